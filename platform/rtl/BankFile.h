@@ -1,0 +1,38 @@
+#pragma once
+// Text files exchanged with banks: Windows-1252 bytes and CR LF line ends.
+// A remittance file is created exclusively; an existing file is never replaced.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+
+QByteArray ToWindows1252(const QString &text);      // unmappable characters become '?'
+QString FromWindows1252(const QByteArray &bytes);
+
+class TBankFileWriter {
+public:
+    // Raises EInOutError when the file exists or cannot be created.
+    explicit TBankFileWriter(const QString &path);
+    ~TBankFileWriter();   // closes; a writer never finished removes its partial file
+    TBankFileWriter(const TBankFileWriter &) = delete;
+    TBankFileWriter &operator=(const TBankFileWriter &) = delete;
+
+    void WriteLine(const QString &line);   // raises EInOutError on a write error
+    // Flushes and closes; raises EInOutError when the data did not reach the disk.
+    void Finish();
+    void Discard();                        // closes and removes the file
+    const QString &Path() const { return m_path; }
+    int LineCount() const { return m_lines; }
+
+private:
+    QString m_path;
+    std::FILE *m_file = nullptr;
+    int m_lines = 0;
+    bool m_finished = false;
+};
+
+// Reads a bank file: Windows-1252, lines ended by CR LF, LF or a lone CR.
+// A last line without an end is kept; the empty tail after the last end is not.
+QStringList ReadBankFile(const QString &path);
+QStringList SplitBankLines(const QByteArray &bytes);
