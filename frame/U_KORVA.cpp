@@ -1,0 +1,174 @@
+#include "frame/U_KORVA.h"
+
+#include "frame/Rotinas.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+// The key shared by every installation that reads another's snapshots: 47
+// printable characters. It is only the default of the setting.
+constexpr char kChavePadrao[] = "Tq7#Lm2$Vx9&Rb4*Nz6@Hc1!Kp8%Wd3?Fs5+Gj0=Yh<Ue>A";
+static_assert(sizeof(kChavePadrao) - 1 == 47);
+
+QString &ChaveDefinida()
+{
+    static QString chave;
+    return chave;
+}
+
+QString ChaveEmbaralhaTexto()
+{
+    if (!ChaveDefinida().isEmpty()) return ChaveDefinida();
+    const QString ambiente = qEnvironmentVariable("KORVA_CHAVE_EMBARALHA");
+    if (!ambiente.isEmpty()) return ambiente;
+    return QString::fromLatin1(kChavePadrao);
+}
+
+// Walks the key: before each use the position advances, back to the first
+// character after the last.
+class PosicaoChave {
+public:
+    explicit PosicaoChave(const QString &chave) : m_chave(chave) {}
+    unsigned Proximo()
+    {
+        m_posicao = m_posicao >= m_chave.size() ? 1 : m_posicao + 1;
+        // The key is 8-bit text: every scrambled pair stays within one byte.
+        return m_chave.at(m_posicao - 1).unicode() & 0xFFu;
+    }
+private:
+    const QString &m_chave;
+    qsizetype m_posicao = 0;
+};
+
+int ValorHexa(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    return -1;
+}
+
+// The value of the (up to) two hexadecimal digits at a 1-based position.
+unsigned LeHexa(const QString &texto, qsizetype posicao)
+{
+    const QString par = texto.mid(posicao - 1, 2);
+    if (par.isEmpty())
+        throw EConvertError(QStringLiteral("'' não é um valor hexadecimal válido"));
+    unsigned valor = 0;
+    for (const QChar c : par) {
+        const int digito = ValorHexa(c);
+        if (digito < 0)
+            throw EConvertError(QStringLiteral("'%1' não é um valor hexadecimal válido").arg(par));
+        valor = valor * 16 + unsigned(digito);
+    }
+    return valor;
+}
+
+QString Hexa2(unsigned valor)
+{
+    return QStringLiteral("%1").arg(valor & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+QString Embaralha(const QString &texto, const QString &chave)
+{
+    PosicaoChave k(chave);
+    unsigned s = QRandomGenerator::global()->bounded(256u);
+    QString saida = Hexa2(s);
+    saida.reserve(2 * texto.size() + 2);
+    for (const QChar c : texto) {
+        unsigned v = (unsigned(c.unicode()) + s) % 255;
+        v ^= k.Proximo();
+        saida += Hexa2(v);
+        s = v;
+    }
+    return saida;
+}
+
+QString Desembaralha(const QString &texto, const QString &chave)
+{
+    const unsigned inicial = LeHexa(texto, 1);
+    // A two-digit text is a scrambled empty text: it comes back empty, so
+    // every text the scrambler writes can be read back.
+    if (texto.size() == 2) return QString();
+    PosicaoChave k(chave);
+    unsigned s = inicial;
+    QString saida;
+    saida.reserve(texto.size() / 2);
+    qsizetype i = 3;
+    do {
+        const unsigned c = LeHexa(texto, i);
+        unsigned t = c ^ k.Proximo();
+        t = t <= s ? t + 255 - s : t - s;
+        saida += QChar(char16_t(t));
+        s = c;
+        i += 2;
+    } while (i < texto.size());
+    return saida;
+}
+
+} // namespace
+
+void DefineChaveEmbaralhaTexto(const QString &Chave)
+{
+    ChaveDefinida() = Chave;
+}
+
+QString EmbaralhaTexto(const QString &Modo, const QString &Texto, const QString &Prefixo)
+{
+    const bool embaralha = Modo == QLatin1String("E");
+    if (!embaralha && Modo != QLatin1String("D")) return QString();
+    const QString chave = Prefixo + ChaveEmbaralhaTexto();
+    return embaralha ? Embaralha(Texto, chave) : Desembaralha(Texto, chave);
+}
+
+QStringList SeparaTexto(const QString &Texto, const QString &Separador)
+{
+    QString texto = Texto;
+    texto.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    QStringList pecas;
+    if (texto.isEmpty()) return pecas;
+    QString atual;
+    for (const QChar c : texto) {
+        if (Separador.contains(c)) {
+            pecas.append(atual);
+            atual.clear();
+        } else {
+            atual.append(c);
+        }
+    }
+    pecas.append(atual);
+    return pecas;
+}
+
+QString NomeArquivoValido(const QString &Texto)
+{
+    static const QString proibidos = QStringLiteral("\"*/:<>?\\|");
+    QString resultado = Texto;
+    for (QChar &c : resultado)
+        if (proibidos.contains(c)) c = QLatin1Char('-');
+    return resultado;
+}
+
+QString LimpaCMC7(const QString &Texto)
+{
+    static const QString separadores = QStringLiteral("!:<>?\u00C7\u00E7");
+    QString resultado;
+    resultado.reserve(Texto.size());
+    for (const QChar c : Texto)
+        if (!separadores.contains(c)) resultado.append(c);
+    return resultado;
+}
+
+int DigitoCodigoBarras(const QString &CodigoBarras)
+{
+    const QString codigo = TiraEspacos(CodigoBarras).left(44);
+    int digitos[44] = {};
+    for (qsizetype i = 0; i < codigo.size(); ++i) {
+        const char16_t c = codigo.at(i).unicode();
+        digitos[i] = (c >= u'0' && c <= u'9') ? c - u'0' : 0;
+    }
+    return DigitoGeralCodigoBarras(digitos);
+}
