@@ -243,12 +243,12 @@ QString NomeMes(std::uint8_t Mes)
     return QString::fromUtf16(nomes[Mes - 1]);
 }
 
-TDataHora DecodificaDataHora(TDateTime DataHora)
+TDataHoraDecodificada DecodificaDataHora(TDateTime DataHora)
 {
     int ano = 0, mes = 0, dia = 0, hora = 0, minuto = 0, segundo = 0, milissegundo = 0;
     DecodeDate(DataHora, ano, mes, dia);
     DecodeTime(DataHora, hora, minuto, segundo, milissegundo);
-    TDataHora r;
+    TDataHoraDecodificada r;
     r.Ano = std::uint16_t(ano);
     r.Mes = std::uint16_t(mes);
     r.Dia = std::uint16_t(dia);

@@ -54,7 +54,7 @@ QString ApagaTexto(const QString &Texto, int Indice, int Quantidade);
 // "Janeiro" .. "Dezembro"; empty for a month outside 1 to 12.
 QString NomeMes(std::uint8_t Mes);
 
-struct TDataHora {
+struct TDataHoraDecodificada {
     std::uint16_t Ano = 0;
     std::uint16_t Mes = 0;
     std::uint16_t Dia = 0;
@@ -62,10 +62,10 @@ struct TDataHora {
     std::uint16_t Minuto = 0;
     std::uint16_t Segundo = 0;
     std::uint16_t Milissegundo = 0;
-    friend bool operator==(const TDataHora &, const TDataHora &) = default;
+    friend bool operator==(const TDataHoraDecodificada &, const TDataHoraDecodificada &) = default;
 };
 
-TDataHora DecodificaDataHora(TDateTime DataHora);
+TDataHoraDecodificada DecodificaDataHora(TDateTime DataHora);
 
 // ---- check digits (FEBRABAN collection standard) ------------------------------
 

@@ -181,10 +181,10 @@ TEST(Rotinas, NamesMonthsAndDecodesDates)
     EXPECT_EQ(NomeMes(13), "");
 
     const TDateTime dataHora = EncodeDate(2024, 2, 29).Value() + EncodeTime(13, 45, 30, 250).Value();
-    EXPECT_EQ(DecodificaDataHora(dataHora), (TDataHora{2024, 2, 29, 13, 45, 30, 250}));
-    EXPECT_EQ(DecodificaDataHora(TDateTime(0.0)), (TDataHora{1899, 12, 30, 0, 0, 0, 0}));
+    EXPECT_EQ(DecodificaDataHora(dataHora), (TDataHoraDecodificada{2024, 2, 29, 13, 45, 30, 250}));
+    EXPECT_EQ(DecodificaDataHora(TDateTime(0.0)), (TDataHoraDecodificada{1899, 12, 30, 0, 0, 0, 0}));
     EXPECT_EQ(DecodificaDataHora(EncodeDate(2025, 12, 31).Value() + EncodeTime(23, 59, 59, 999).Value()),
-              (TDataHora{2025, 12, 31, 23, 59, 59, 999}));
+              (TDataHoraDecodificada{2025, 12, 31, 23, 59, 59, 999}));
 }
 
 // ---- check digits ------------------------------------------------------------------
