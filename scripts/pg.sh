@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# The module's private PostgreSQL cluster for tests and the demo.
+#   scripts/pg.sh start|stop|status|env|psql [db]|reset|demo
+# Unix socket only, fsync off: it holds nothing that must survive the machine.
+# A template database carries the schema and the server stand-ins of
+# database/; it is rebuilt whenever a hash of that folder changes.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BIN=/usr/lib/postgresql/15/bin
+PORT=5432
+ADMIN=postgres
+OWNER=korva_owner
+APP=korva_app
+TEMPLATE=korva_template
+DEMO=korva_demo
+TZONE=${KORVA_TIMEZONE:-America/Sao_Paulo}
+
+hash_of() { printf '%s' "$1" | sha256sum | cut -c1-12; }
+
+# Who runs the server: root hands it to the postgres user.
+if [ "$(id -u)" -eq 0 ]; then
+  RUNAS=(runuser -u postgres --)
+else
+  RUNAS=()
+fi
+as_server() { "${RUNAS[@]}" "$@"; }
+
+can_use_dir() {
+  # The server's user must reach the folder and write in it.
+  local dir=$1
+  mkdir -p "$dir" 2>/dev/null || return 1
+  [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$dir"
+  as_server test -w "$dir" -a -x "$dir" 2>/dev/null
+}
+
+BASE="$ROOT/var/pg"
+if ! can_use_dir "$BASE"; then
+  BASE="/tmp/korva-pg-$(hash_of "$ROOT")"
+  mkdir -p "$BASE"
+  [ "$(id -u)" -eq 0 ] && chown postgres:postgres "$BASE"
+fi
+DATA="$BASE/data"
+SOCK="$BASE/sock"
+# A unix socket path must stay short (the kernel's limit is 107 bytes).
+if [ ${#SOCK} -gt 70 ]; then
+  SOCK="/tmp/korva-pg-$(hash_of "$ROOT")-s"
+fi
+LOG="$BASE/server.log"
+
+pg_env() {
+  cat <<ENV
+export PGHOST='$SOCK'
+export PGPORT=$PORT
+export KORVA_PG_ADMIN=$ADMIN
+export KORVA_PG_OWNER=$OWNER
+export KORVA_PG_APP=$APP
+export KORVA_PG_TEMPLATE=$TEMPLATE
+export KORVA_PG_DEMO=$DEMO
+ENV
+}
+
+sql() {   # sql DB USER: runs standard input, stopping at the first error
+  "$BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$SOCK" -p $PORT -d "$1" -U "$2" >/dev/null
+}
+value() { # value DB SQL: one value
+  "$BIN/psql" -X -At -h "$SOCK" -p $PORT -d "$1" -U $ADMIN -c "$2"
+}
+
+running() { as_server "$BIN/pg_ctl" -D "$DATA" status >/dev/null 2>&1; }
+
+init_cluster() {
+  [ -f "$DATA/PG_VERSION" ] && return 0
+  mkdir -p "$SOCK" "$DATA"
+  if [ "$(id -u)" -eq 0 ]; then chown postgres:postgres "$SOCK" "$DATA"; fi
+  chmod 700 "$DATA"
+  as_server "$BIN/initdb" -D "$DATA" -U $ADMIN --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null
+  cat >>"$DATA/postgresql.conf" <<CONF
+listen_addresses = ''
+unix_socket_directories = '$SOCK'
+port = $PORT
+fsync = off
+synchronous_commit = off
+full_page_writes = off
+max_connections = 300
+shared_buffers = 128MB
+timezone = '$TZONE'
+log_timezone = '$TZONE'
+datestyle = 'ISO, DMY'
+CONF
+}
+
+roles() {
+  sql postgres $ADMIN <<SQL
+DO \$\$
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$OWNER') THEN
+    CREATE ROLE $OWNER LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE;
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$APP') THEN
+    CREATE ROLE $APP LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE;
+  END IF;
+END
+\$\$;
+ALTER ROLE $APP SET search_path = oracle, pg_catalog, "\$user", public;
+ALTER ROLE $OWNER SET search_path = oracle, pg_catalog, "\$user", public;
+ALTER ROLE $APP SET "TimeZone" = '$TZONE';
+ALTER ROLE $APP SET orafce.timezone = '$TZONE';
+ALTER ROLE $APP SET "DateStyle" = 'ISO, DMY';
+SQL
+}
+
+database_hash() {
+  (cd "$ROOT" && { cat scripts/pg.sh; find database -type f -name '*.sql' | LC_ALL=C sort | while read -r f; do echo "$f"; cat "$f"; done; }) | sha256sum | cut -c1-16
+}
+
+apply_folder() { # apply_folder DB DIR...
+  local db=$1; shift
+  local dir f
+  for dir in "$@"; do
+    [ -d "$ROOT/database/$dir" ] || continue
+    for f in $(cd "$ROOT/database/$dir" && ls -1 *.sql 2>/dev/null | LC_ALL=C sort); do
+      if ! sql "$db" $OWNER <"$ROOT/database/$dir/$f" 2>"$BASE/apply.err"; then
+        echo "pg.sh: database/$dir/$f failed:" >&2
+        cat "$BASE/apply.err" >&2
+        return 1
+      fi
+    done
+  done
+}
+
+grant_all() { # the application role reaches every schema the owner made
+  sql "$1" $ADMIN <<SQL
+DO \$\$
+DECLARE s record;
+BEGIN
+  FOR s IN SELECT nspname FROM pg_namespace WHERE nspowner = '$OWNER'::regrole LOOP
+    EXECUTE format('GRANT USAGE ON SCHEMA %I TO $APP', s.nspname);
+    EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO $APP', s.nspname);
+    EXECUTE format('GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %I TO $APP', s.nspname);
+    EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO $APP', s.nspname);
+    EXECUTE format('GRANT EXECUTE ON ALL PROCEDURES IN SCHEMA %I TO $APP', s.nspname);
+  END LOOP;
+END
+\$\$;
+SQL
+}
+
+build_template() {
+  local want have
+  want=$(database_hash)
+  have=$(value postgres "SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = '$TEMPLATE'" || true)
+  [ "$have" = "$want" ] && return 0
+  echo "pg.sh: building the template database ($want)"
+  value postgres "SELECT 1 FROM pg_database WHERE datname = '$TEMPLATE'" | grep -q 1 &&
+    sql postgres $ADMIN <<SQL
+ALTER DATABASE $TEMPLATE IS_TEMPLATE false;
+DROP DATABASE $TEMPLATE WITH (FORCE);
+SQL
+  sql postgres $ADMIN <<SQL
+CREATE DATABASE $TEMPLATE OWNER $OWNER;
+SQL
+  sql $TEMPLATE $ADMIN <<SQL
+CREATE EXTENSION IF NOT EXISTS orafce;
+GRANT CREATE ON DATABASE $TEMPLATE TO $OWNER;
+ALTER DATABASE $TEMPLATE SET search_path = oracle, pg_catalog, "\$user", public;
+ALTER DEFAULT PRIVILEGES FOR ROLE $OWNER GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO $APP;
+ALTER DEFAULT PRIVILEGES FOR ROLE $OWNER GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO $APP;
+ALTER DEFAULT PRIVILEGES FOR ROLE $OWNER GRANT EXECUTE ON FUNCTIONS TO $APP;
+SQL
+  apply_folder $TEMPLATE schema server
+  grant_all $TEMPLATE
+  sql postgres $ADMIN <<SQL
+ALTER DATABASE $TEMPLATE IS_TEMPLATE true;
+REVOKE CONNECT ON DATABASE $TEMPLATE FROM PUBLIC;
+COMMENT ON DATABASE $TEMPLATE IS '$want';
+SQL
+}
+
+start() {
+  init_cluster
+  if ! running; then
+    as_server "$BIN/pg_ctl" -D "$DATA" -l "$LOG" -w -t 60 start >/dev/null 9>&-
+  fi
+  roles
+  build_template
+}
+
+demo() {
+  start
+  if ! value postgres "SELECT 1 FROM pg_database WHERE datname = '$DEMO'" | grep -q 1; then
+    echo "pg.sh: creating the demo database"
+    sql postgres $ADMIN <<SQL
+CREATE DATABASE $DEMO TEMPLATE $TEMPLATE OWNER $OWNER;
+SQL
+    apply_folder $DEMO demo
+    grant_all $DEMO
+  fi
+}
+
+# Concurrent starts (several test runs at once) take turns.
+locked() {
+  exec 9>"$BASE/.lock"
+  flock 9
+  "$@"
+}
+
+case "${1:-status}" in
+  start) locked start ;;
+  stop) if running; then as_server "$BIN/pg_ctl" -D "$DATA" -m fast -w stop >/dev/null; fi ;;
+  status) if running; then echo "running: $DATA (socket $SOCK)"; else echo "stopped: $DATA"; exit 3; fi ;;
+  env) pg_env ;;
+  psql) shift; exec "$BIN/psql" -h "$SOCK" -p $PORT -U $APP -d "${1:-$DEMO}" ;;
+  demo) locked demo ;;
+  reset)
+    if running; then as_server "$BIN/pg_ctl" -D "$DATA" -m fast -w stop >/dev/null; fi
+    rm -rf "$DATA"
+    locked start ;;
+  *) echo "usage: $0 start|stop|status|env|psql [db]|demo|reset" >&2; exit 2 ;;
+esac

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the module and the host program, starts the private cluster, creates
+# the demo database once and starts the host against it.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ROOT"
+
+bash scripts/deps.sh
+BUILD=${KORVA_BUILD_DIR:-$ROOT/build}
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_NOHASHDIR=1
+if [ ! -f "$BUILD/build.ninja" ]; then
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$BUILD" --parallel "$(nproc)"
+
+bash scripts/pg.sh demo
+eval "$(bash scripts/pg.sh env)"
+export KORVA_DB_NAME=${KORVA_DB_NAME:-$KORVA_PG_DEMO}
+export FONTCONFIG_FILE=${FONTCONFIG_FILE:-$ROOT/platform/report/fonts/fonts.conf}
+
+HOST="$BUILD/host/korva-host"
+if [ ! -x "$HOST" ]; then
+  echo "The host program is not built yet; the demo database $KORVA_DB_NAME is ready:"
+  echo "  scripts/pg.sh psql $KORVA_DB_NAME"
+  exit 0
+fi
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then
+  echo "No display: use the batch mode, for example"
+  echo "  $HOST --batch <export> [--pagamento N] [--arquivo F] [--dir D]"
+  exec "$HOST" --help
+fi
+exec "$HOST" "$@"
