@@ -1,0 +1,267 @@
+#include "platform/report/ReportPage.h"
+
+#include "platform/report/ReportFonts.h"
+
+#include "platform/rtl/Exceptions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cmath>
+
+namespace {
+
+QSizeF PortraitPaperMm(const TReportPageSetup &setup)
+{
+    switch (setup.PaperSize) {
+    case A4: return {210, 297};
+    case Letter: return {215.9, 279.4};
+    case Legal: return {215.9, 355.6};
+    case Custom: break;
+    }
+    return {setup.PaperWidthMm, setup.PaperLengthMm};
+}
+
+QPageLayout PageLayoutOf(const TReportPageSetup &setup)
+{
+    QPageSize size;
+    switch (setup.PaperSize) {
+    case A4: size = QPageSize(QPageSize::A4); break;
+    case Letter: size = QPageSize(QPageSize::Letter); break;
+    case Legal: size = QPageSize(QPageSize::Legal); break;
+    case Custom:
+        size = QPageSize(QSizeF(setup.PaperWidthMm, setup.PaperLengthMm), QPageSize::Millimeter,
+                         QString(), QPageSize::ExactMatch);
+        break;
+    }
+    return QPageLayout(size,
+                       setup.Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+TReportPrintDialogHandler &PrintDialogHandler()
+{
+    static TReportPrintDialogHandler handler = [](QPrinter &printer) {
+        QPrintDialog dialog(&printer);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    return handler;
+}
+
+struct ItemPainter {
+    QPainter &painter;
+
+    void operator()(const TReportTextItem &item) const
+    {
+        painter.setFont(ReportFontForDevice(item.Font, painter.device()));
+        painter.setPen(item.Color);
+        painter.drawText(item.Rect, item.Flags, item.Text);
+    }
+    void operator()(const TReportLineItem &item) const
+    {
+        painter.setPen(item.Pen);
+        painter.drawLine(item.From, item.To);
+    }
+    void operator()(const TReportShapeItem &item) const
+    {
+        painter.setPen(item.Pen);
+        painter.setBrush(item.Brush);
+        if (item.Ellipse)
+            painter.drawEllipse(item.Rect);
+        else
+            painter.drawRect(item.Rect);
+        painter.setBrush(Qt::NoBrush);
+    }
+    void operator()(const TReportImageItem &item) const
+    {
+        painter.drawImage(item.Rect, item.Image);
+    }
+    void operator()(const TReportBarsItem &item) const
+    {
+        // Bars must keep their exact widths: no smoothing of their edges.
+        const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        double x = item.Rect.left();
+        bool black = true;
+        for (double width : item.Widths) {
+            if (black)
+                painter.fillRect(QRectF(x, item.Rect.top(), width, item.Rect.height()), Qt::black);
+            x += width;
+            black = !black;
+        }
+        painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    }
+};
+
+} // namespace
+
+QSizeF TReportPageSetup::PaperSizeMm() const
+{
+    const QSizeF portrait = PortraitPaperMm(*this);
+    return Orientation == poLandscape ? portrait.transposed() : portrait;
+}
+
+QSizeF TReportPageSetup::PageSizeUnits() const
+{
+    const QSizeF mm = PaperSizeMm();
+    return {MmToUnits(mm.width()), MmToUnits(mm.height())};
+}
+
+QRectF TReportPageSetup::PrintableRectUnits() const
+{
+    const QSizeF page = PageSizeUnits();
+    const double left = MmToUnits(LeftMarginMm);
+    const double top = MmToUnits(TopMarginMm);
+    return QRectF(left, top, page.width() - left - MmToUnits(RightMarginMm),
+                  page.height() - top - MmToUnits(BottomMarginMm));
+}
+
+QStringList TReportPage::Texts() const
+{
+    QStringList texts;
+    for (const TReportItem &item : Items)
+        if (const auto *text = std::get_if<TReportTextItem>(&item))
+            texts << text->Text;
+    return texts;
+}
+
+void PaintReportItems(QPainter &painter, const std::vector<TReportItem> &items)
+{
+    ItemPainter paint{painter};
+    for (const TReportItem &item : items)
+        std::visit(paint, item);
+}
+
+void TReportDocument::PaintPage(QPainter &painter, int index, double unitScale) const
+{
+    const TReportPage &page = Pages.at(size_t(index));
+    painter.save();
+    painter.scale(unitScale, unitScale);
+    PaintReportItems(painter, page.Items);
+    painter.restore();
+}
+
+QImage TReportDocument::PageImage(int index, double dpi) const
+{
+    const TReportPage &page = Pages.at(size_t(index));
+    const double scale = dpi / kReportUnitsPerInch;
+    const QSizeF size = page.Setup.PageSizeUnits() * scale;
+    QImage image(int(std::lround(size.width())), int(std::lround(size.height())), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    PaintPage(painter, index, scale);
+    painter.end();
+    return image;
+}
+
+QStringList TReportDocument::SavePagesAsPng(const QString &basePath, double dpi) const
+{
+    QStringList paths;
+    for (int i = 0; i < PageCount(); ++i) {
+        const QString path = QStringLiteral("%1-%2.png").arg(basePath).arg(i + 1);
+        if (!PageImage(i, dpi).save(path, "PNG"))
+            throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path));
+        paths << path;
+    }
+    return paths;
+}
+
+void TReportDocument::SavePdf(const QString &path) const
+{
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists())
+        throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1: a pasta não existe.").arg(path));
+
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setCreator(QStringLiteral("KORVA"));
+    writer.setTitle(Title);
+    const double scale = writer.resolution() / kReportUnitsPerInch;
+
+    // A document without pages still gets one blank page: a PDF must have one.
+    const TReportPageSetup firstSetup = Pages.empty() ? TReportPageSetup() : Pages.front().Setup;
+    writer.setPageLayout(PageLayoutOf(firstSetup));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path));
+    for (int i = 0; i < PageCount(); ++i) {
+        if (i > 0) {
+            writer.setPageLayout(PageLayoutOf(Pages[size_t(i)].Setup));
+            writer.newPage();
+        }
+        PaintPage(painter, i, scale);
+    }
+    if (!painter.end() || QFileInfo(path).size() == 0)
+        throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path));
+}
+
+void TReportDocument::Print(QPrinter &printer) const
+{
+    printer.setFullPage(true);
+    int from = 1;
+    int to = PageCount();
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = std::max(1, printer.fromPage());
+        to = std::min(PageCount(), printer.toPage() > 0 ? printer.toPage() : PageCount());
+    }
+    if (from > to)
+        return;
+    printer.setPageLayout(PageLayoutOf(Pages[size_t(from - 1)].Setup));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw EInOutError(QStringLiteral("Não foi possível iniciar a impressão em \"%1\".")
+                              .arg(printer.outputFileName().isEmpty() ? printer.printerName()
+                                                                      : printer.outputFileName()));
+    const double scale = printer.resolution() / kReportUnitsPerInch;
+    for (int page = from; page <= to; ++page) {
+        if (page > from) {
+            printer.setPageLayout(PageLayoutOf(Pages[size_t(page - 1)].Setup));
+            printer.newPage();
+        }
+        PaintPage(painter, page - 1, scale);
+    }
+    painter.end();
+}
+
+void SetReportPrintDialogHandler(TReportPrintDialogHandler handler)
+{
+    PrintDialogHandler() = std::move(handler);
+}
+
+bool PrintReportDocument(const TReportDocument &document, const TReportPrintOptions &options)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(document.Title);
+    printer.setCopyCount(std::max(1, options.Copies));
+    if (!options.OutputFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(options.OutputFile);
+    } else if (!options.PrinterName.isEmpty()) {
+        printer.setPrinterName(options.PrinterName);
+    }
+    if (options.ShowDialog && !PrintDialogHandler()(printer))
+        return false;
+
+    // A printer with neither a file nor an installed device would print
+    // nothing and look like success.
+    if (printer.outputFileName().isEmpty()) {
+        const QString name = printer.printerName();
+        if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull())
+            throw Exception(name.isEmpty()
+                                ? QStringLiteral("Nenhuma impressora instalada.")
+                                : QStringLiteral("Impressora \"%1\" não encontrada.").arg(name));
+    }
+    document.Print(printer);
+    return true;
+}

@@ -1,0 +1,256 @@
+// What reports put on paper: PDF files read back with poppler's tools, PNG
+// pages measured pixel by pixel, printing to a file, and the fonts used.
+
+#include "platform/report/PageReport.h"
+#include "platform/report/tests/ReportTestSupport.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
+
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ReportFonts, DesignFacesMapToMetricCompatibleFonts)
+{
+    for (const char *family : {"Arial", "Tahoma", "MS Sans Serif"}) {
+        const QFont font = ReportFont(family, 13);
+        EXPECT_EQ(QFontInfo(font).family(), "Liberation Sans") << family;
+    }
+    EXPECT_NEAR(ReportFontPixels(ReportFontPt("Arial", 6)), 8.0, 1e-9);
+    EXPECT_NEAR(ReportFontPixels(ReportFont("Arial", 13)), 13.0, 1e-9);
+}
+
+std::unique_ptr<TMemoryPipeline> Titles(int rows)
+{
+    auto data = std::make_unique<TMemoryPipeline>();
+    data->AddColumn("NUMERO_TITULO");
+    data->AddColumn("RAZAO_SOCIAL");
+    data->AddColumn("VALOR", TReportFieldKind::Float);
+    for (int i = 1; i <= rows; ++i)
+        data->AddRow({QString("T%1").arg(i, 5, 10, QChar('0')), QString("Fornecedor %1 Ltda").arg(i), 1000 + i * 0.25});
+    return data;
+}
+
+// A listing of 150 rows makes three A4 pages whose text reads back whole.
+TEST(ReportOutput, ListingOfThreePagesToPdfAndPng)
+{
+    reporttest::OutputDir out;
+    auto data = Titles(150);
+    reporttest::Listing listing(data.get(), "Listagem Títulos a Pagar");
+    listing.AddColumn("Título", "NUMERO_TITULO", 80, taLeftJustify);
+    listing.AddColumn("Fornecedor", "RAZAO_SOCIAL", 250, taLeftJustify);
+    listing.AddColumn("Valor", "VALOR", 100, taRightJustify);
+    static_cast<TQRDBText *>(listing.detail->Printables().back().get())->Mask = "#,##0.00";
+
+    const QString pdf = out.File("listing.pdf");
+    listing.report.ExportToPdf(pdf);
+    ASSERT_EQ(listing.report.PageCount(), 3);
+
+    const QString info = reporttest::PdfInfo(pdf);
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))) << info.toStdString();
+    EXPECT_TRUE(reporttest::Run("pdffonts", {pdf}).contains("LiberationSans"));
+
+    const QString text = reporttest::PdfText(pdf);
+    int row = 1;
+    for (int page = 1; page <= 3; ++page) {
+        const QString pageText = reporttest::PdfPage(text, page);
+        EXPECT_TRUE(pageText.contains("Listagem Títulos a Pagar")) << page;
+        EXPECT_TRUE(pageText.contains(QRegularExpression("Título\\s+Fornecedor\\s+Valor"))) << page;
+        EXPECT_TRUE(pageText.contains(QRegularExpression(QString("Página:\\s+%1\\s*\\n").arg(page)))) << page;
+        // Rows continue where the previous page stopped.
+        while (row <= 150) {
+            const QString line = QString("T%1\\s+Fornecedor %2 Ltda\\s+%3")
+                                     .arg(row, 5, 10, QChar('0'))
+                                     .arg(row)
+                                     .arg(QRegularExpression::escape(FormatFloat("#,##0.00", 1000 + row * 0.25)));
+            if (!pageText.contains(QRegularExpression(line)))
+                break;
+            ++row;
+        }
+    }
+    EXPECT_EQ(row, 151) << "row " << row << " missing";
+
+    const QString pngBase = out.File("listing-pdftoppm");
+    reporttest::Run("pdftoppm", {"-r", "48", "-png", pdf, pngBase});
+    for (int page = 1; page <= 3; ++page) {
+        // A4 is 595 x 842 points in the file: 397 x 562 pixels at 48 dpi.
+        const QImage image(QString("%1-%2.png").arg(pngBase).arg(page));
+        EXPECT_EQ(image.size(), QSize(397, 562)) << page;
+    }
+    const QStringList pages = listing.report.Document().SavePagesAsPng(out.File("listing"));
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(QImage(pages[0]).size(), QSize(794, 1123));
+}
+
+TEST(ReportOutput, LandscapePagesInPdfAndPng)
+{
+    reporttest::OutputDir out;
+    auto data = Titles(30);
+    reporttest::Listing listing(data.get(), "Listagem Larga");
+    listing.AddColumn("Título", "NUMERO_TITULO", 80, taLeftJustify);
+    listing.report.BeforePrint = [](TCustomReport *report, bool &) { report->Page.Orientation = poLandscape; };
+    auto *wide = listing.detail->AddPrintable<TQRDBText>();
+    wide->DataSet = data.get();
+    wide->DataField = "RAZAO_SOCIAL";
+    wide->SetBounds(900, 0, 140, 14);
+
+    const QString pdf = out.File("landscape.pdf");
+    listing.report.ExportToPdf(pdf);
+    const QString info = reporttest::PdfInfo(pdf);
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+84[12](\\.\\d+)? x 595(\\.\\d+)? pts \\(A4\\)"))) << info.toStdString();
+    EXPECT_TRUE(reporttest::PdfText(pdf).contains("Fornecedor 30 Ltda"));
+    const QImage page = listing.report.Document().PageImage(0);
+    EXPECT_EQ(page.size(), QSize(1123, 794));
+}
+
+// Runs of equal colour along one pixel row, from the first black pixel.
+std::vector<int> Runs(const QImage &image, int y, int fromX)
+{
+    std::vector<int> runs;
+    int x = fromX;
+    while (x < image.width() && qGray(image.pixel(x, y)) > 128)
+        ++x;
+    bool black = true;
+    int length = 0;
+    for (; x < image.width(); ++x) {
+        const bool isBlack = qGray(image.pixel(x, y)) < 128;
+        if (isBlack == black) {
+            ++length;
+            continue;
+        }
+        runs.push_back(length);
+        black = isBlack;
+        length = 1;
+    }
+    // The white run at the end reaches the page's edge: not part of the bars.
+    return runs;
+}
+
+// Bars drawn from a wide/narrow pattern measure their widths exactly on the
+// page picture, at the layout resolution and at multiples of it.
+TEST(ReportOutput, BarPatternMeasuresRightOnThePicture)
+{
+    // Start, the digits 1 and 2 interleaved (bars of 1, spaces of 2), stop.
+    const QString pattern = "0000" "1001000011" "100";
+    struct Case {
+        double narrow, wide, dpi;
+    } cases[] = {{1, 3, 96}, {1, 3, 192}, {1, 3, 288}, {2, 5, 96}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.narrow << "/" << c.wide << " at " << c.dpi);
+        TQuickRep report;
+        auto *bars = report.CreateBand(rbDetail, 60)->Create<TQRBarPattern>();
+        bars->Pattern = pattern;
+        bars->NarrowWidth = c.narrow;
+        bars->WideWidth = c.wide;
+        bars->SetBounds(20, 5, 0, 50);
+        const QImage page = report.Prepare().PageImage(0, c.dpi);
+        const double scale = c.dpi / 96.0;
+        std::vector<int> expected;
+        for (QChar e : pattern)
+            expected.push_back(int(std::lround((e == '1' ? c.wide : c.narrow) * scale)));
+        expected.pop_back();   // the last space runs into the white page
+        const int y = int((MmToUnits(10) + 30) * scale);
+        std::vector<int> runs = Runs(page, y, 0);
+        ASSERT_GE(runs.size(), expected.size());
+        runs.resize(expected.size());
+        EXPECT_EQ(runs, expected);
+        // The first bar begins where the printable does.
+        int x = 0;
+        while (qGray(page.pixel(x, y)) > 128)
+            ++x;
+        EXPECT_EQ(x, int(std::lround((MmToUnits(10) + 20) * scale)));
+    }
+
+    const QImage picture = BarPatternImage(pattern, 1, 3, 50);
+    EXPECT_EQ(picture.size(), QSize(27, 50));
+    EXPECT_EQ(Runs(picture, 25, 0), (std::vector<int>{1, 1, 1, 1, 3, 1, 1, 3, 1, 1, 1, 1, 3, 3, 3, 1}));
+    EXPECT_THROW(BarPatternImage("01x0", 1, 3, 50), EConvertError);
+}
+
+TEST(ReportOutput, PrintingToAFileNeedsNoPrinter)
+{
+    reporttest::OutputDir out;
+    auto data = Titles(150);
+    reporttest::Listing listing(data.get(), "Impressão");
+    listing.AddColumn("Título", "NUMERO_TITULO", 80, taLeftJustify);
+
+    listing.report.OutputFile = out.File("printed.pdf");
+    listing.report.Print();
+    EXPECT_TRUE(reporttest::PdfInfo(listing.report.OutputFile).contains(QRegularExpression("Pages:\\s+3\\n")));
+
+    // The dialog answers through the handler: cancel prints nothing, a file
+    // chosen there receives the pages.
+    listing.report.OutputFile.clear();
+    const QString chosen = out.File("chosen.pdf");
+    QFile::remove(chosen);
+    SetReportPrintDialogHandler([](QPrinter &) { return false; });
+    EXPECT_FALSE(listing.report.PrinterSetupAndPrint());
+    EXPECT_FALSE(QFileInfo::exists(chosen));
+    SetReportPrintDialogHandler([&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(chosen);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        return true;
+    });
+    EXPECT_TRUE(listing.report.PrinterSetupAndPrint());
+    EXPECT_TRUE(reporttest::PdfInfo(chosen).contains(QRegularExpression("Pages:\\s+2\\n")));
+    EXPECT_TRUE(reporttest::PdfText(chosen).contains(QRegularExpression("Página:\\s+2")));
+    SetReportPrintDialogHandler(nullptr);
+
+    // With neither a file nor a printer nothing could print: that is an error.
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        EXPECT_THROW(listing.report.Print(), Exception);
+    }
+    listing.report.PrinterName = "Impressora Inexistente";
+    EXPECT_THROW(listing.report.Print(), Exception);
+}
+
+TEST(ReportOutput, UnwritablePdfIsAnError)
+{
+    TQuickRep report;
+    report.CreateBand(rbDetail, 20)->Create<TQRLabel>()->Caption = "x";
+    EXPECT_THROW(report.ExportToPdf("/nonexistent-folder/x.pdf"), EInOutError);
+}
+
+TEST(ReportOutput, ImagesShapesAndSystemData)
+{
+    TQuickRep report;
+    report.ReportTitle = "Título";
+    TQRBand *band = report.CreateBand(rbDetail, 100);
+    QImage red(10, 5, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    auto *stretched = band->Create<TQRImage>();
+    stretched->Picture = red;
+    stretched->Stretch = true;
+    stretched->SetBounds(0, 0, 40, 20);
+    auto *natural = band->Create<TQRImage>();
+    natural->Picture = red;
+    natural->SetBounds(100, 0, 40, 20);
+    auto *line = band->Create<TQRShape>();
+    line->Shape = qrsHorLine;
+    line->SetBounds(0, 50, 300, 1);
+    auto *title = band->Create<TQRSysData>();
+    title->Data = qrsReportTitle;
+    title->Text = "Relatório: ";
+    auto *page = band->Create<TQRSysData>();
+    page->Data = qrsPageNumber;
+
+    const TReportDocument &doc = report.Prepare();
+    EXPECT_EQ(doc.Pages[0].Texts(), (QStringList{"Relatório: Título", "1"}));
+    const QImage image = doc.PageImage(0);
+    const int left = int(std::lround(MmToUnits(10)));
+    const int top = left;
+    EXPECT_EQ(QColor(image.pixel(left + 39, top + 19)), QColor(Qt::red));
+    EXPECT_EQ(QColor(image.pixel(left + 109, top + 4)), QColor(Qt::red));
+    EXPECT_EQ(QColor(image.pixel(left + 111, top + 6)), QColor(Qt::white));
+    EXPECT_LT(qGray(image.pixel(left + 150, top + 50)), 128);
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+// The page viewer driven as the preview window drives it: paging through a
+// three-page report, zoom settings, scroll range and what it shows.
+
+#include "platform/report/ReportViewer.h"
+#include "platform/report/tests/ReportTestSupport.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ViewerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        data.AddColumn("NOME");
+        for (int i = 1; i <= 150; ++i)
+            data.AddRow({QString("Linha %1").arg(i)});
+        listing = std::make_unique<reporttest::Listing>(&data, "Listagem Visualizada");
+        listing->AddColumn("Nome", "NOME", 200, taLeftJustify);
+        viewer.resize(800, 600);
+        viewer.show();
+        QApplication::processEvents();
+        viewer.OnPageChange = [this](TppViewer *v) { changes.push_back(v->AbsolutePageNo()); };
+        viewer.OnStatusChange = [this](TppViewer *v) { statuses << v->Status(); };
+        viewer.SetReport(&listing->report);
+    }
+
+    TMemoryPipeline data;
+    std::unique_ptr<reporttest::Listing> listing;
+    TppViewer viewer;
+    std::vector<int> changes;
+    QStringList statuses;
+};
+
+TEST_F(ViewerTest, MovesThroughPages)
+{
+    ASSERT_EQ(viewer.PageCount(), 3);
+    EXPECT_EQ(viewer.AbsolutePageNo(), 1);
+    EXPECT_EQ(viewer.Status(), "Página 1 de 3");
+    struct Step {
+        std::function<void(TppViewer &)> action;
+        int page;
+    } steps[] = {
+        {[](TppViewer &v) { v.NextPage(); }, 2},
+        {[](TppViewer &v) { v.NextPage(); }, 3},
+        {[](TppViewer &v) { v.NextPage(); }, 3},    // stays on the last page
+        {[](TppViewer &v) { v.PriorPage(); }, 2},
+        {[](TppViewer &v) { v.FirstPage(); }, 1},
+        {[](TppViewer &v) { v.PriorPage(); }, 1},
+        {[](TppViewer &v) { v.LastPage(); }, 3},
+        {[](TppViewer &v) { v.GotoPage(2); }, 2},
+        {[](TppViewer &v) { v.GotoPage(99); }, 3},  // clamped
+        {[](TppViewer &v) { v.GotoPage(0); }, 1},
+    };
+    for (const Step &step : steps) {
+        step.action(viewer);
+        EXPECT_EQ(viewer.AbsolutePageNo(), step.page);
+    }
+    // One page-change event per real change, with the new page.
+    EXPECT_EQ(changes, (std::vector<int>{1, 2, 3, 2, 1, 3, 2, 3, 1}));
+    EXPECT_EQ(statuses.last(), "Página 1 de 3");
+    EXPECT_TRUE(statuses.contains("Página 2 de 3"));
+
+    // The page shown is the page asked for: page 3 carries its own number.
+    viewer.LastPage();
+    EXPECT_TRUE(viewer.Document()->Pages[2].Texts().contains("Linha 150"));
+}
+
+TEST_F(ViewerTest, ZoomsByWidthWholePageAndPercentage)
+{
+    const double screen = viewer.logicalDpiX() / 96.0;
+    const QSize view = viewer.viewport()->size();
+    const QSizeF page = TReportPageSetup().PageSizeUnits();
+
+    viewer.SetZoomSetting(zsPageWidth);
+    EXPECT_NEAR(viewer.PageRect().width(), view.width() - 60, 0.5);
+    EXPECT_GT(viewer.verticalScrollBar()->maximum(), 0);
+
+    viewer.SetZoomSetting(zsWholePage);
+    EXPECT_NEAR(viewer.PageRect().height(), view.height() - 60, 0.5);
+    EXPECT_LE(viewer.PageRect().width(), view.width() - 60);
+    EXPECT_EQ(viewer.verticalScrollBar()->maximum(), 0);
+
+    struct Case {
+        int percentage;
+    } cases[] = {{10}, {50}, {100}, {150}};
+    for (const Case &c : cases) {
+        viewer.SetZoomPercentage(c.percentage);
+        EXPECT_EQ(viewer.ZoomSetting(), zsPercentage);
+        EXPECT_EQ(viewer.ZoomPercentage(), c.percentage);
+        EXPECT_NEAR(viewer.PageRect().width(), page.width() * c.percentage / 100.0 * screen, 0.5);
+    }
+    // At 150% the page is taller than the window: scrolling moves it up.
+    const double top = viewer.PageRect().top();
+    viewer.verticalScrollBar()->setValue(200);
+    EXPECT_NEAR(viewer.PageRect().top(), top - 200, 0.5);
+
+    // What the viewer paints: the page in its colour on the dark background.
+    viewer.SetZoomSetting(zsWholePage);
+    const QImage shot = viewer.viewport()->grab().toImage();
+    const QRectF shown = viewer.PageRect();
+    EXPECT_EQ(QColor(shot.pixel(int(shown.left()) + 3, int(shown.bottom()) - 3)), viewer.PageColor);
+    EXPECT_NE(QColor(shot.pixel(2, 2)), viewer.PageColor);
+}
+
+TEST_F(ViewerTest, PreviewHandlerShowsTheReportInAViewer)
+{
+    int shownPages = 0;
+    SetReportPreviewHandler([&](TCustomReport &report) {
+        TppViewer preview;
+        preview.SetDocument(report.SharedDocument());
+        preview.LastPage();
+        shownPages = preview.AbsolutePageNo();
+    });
+    listing->report.Preview();
+    SetReportPreviewHandler(nullptr);
+    EXPECT_EQ(shownPages, 3);
+}
+
+} // namespace
