@@ -36,5 +36,5 @@ QString IntToStr(std::int64_t value);
 std::int64_t StrToInt(const QString &text);  // raises EConvertError
 bool TryStrToInt(const QString &text, std::int64_t &value);
 std::int64_t StrToIntDef(const QString &text, std::int64_t fallback);
-double StrToFloat(const QString &text);      // accepts "," or "."; raises EConvertError
+double StrToFloat(const QString &text);      // "," as decimal separator; raises EConvertError
 bool TryStrToFloat(const QString &text, double &value);

@@ -1,0 +1,236 @@
+#include "platform/rtl/BankFile.h"
+#include "platform/rtl/Currency.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/TDateTime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+struct FloatCase {
+    const char *format;
+    double value;
+    const char *expected;
+};
+
+TEST(FormatFloat, RoundsHalfAwayFromZeroOnTheExactValue)
+{
+    const FloatCase cases[] = {
+        {"0", 0.5, "1"},
+        {"0", 2.5, "3"},
+        {"0", -0.5, "-1"},
+        {"0.00", 10.004, "10,00"},
+        {"0.00", 1.25, "1,25"},
+        {"0.0", 0.25, "0,3"},
+        {"#,##0.00", 1234.5, "1.234,50"},
+        {"000000000000000", 12.34 * 100, "000000000001234"},
+        // 1.005 is stored just below the half, so it does not round up.
+        {"0.00", 1.005, "1,00"},
+        {"0.00", 10.001, "10,00"},
+        {"#,##0.00", 1234567.891, "1.234.567,89"},
+        {"#,##0.00", -1234.5, "-1.234,50"},
+        {"#,##0.00", 0.0, "0,00"},
+        {"#,##0.00", 999.999, "1.000,00"},
+        {"0.##", 1.5, "1,5"},
+        {"0.##", 2.0, "2"},
+        {"#.##", 0.5, ",5"},
+        {"00000", 42, "00042"},
+        {"0", 123456, "123456"},
+        {"00", 12345, "12345"},
+        {"0", -0.4, "0"},
+        {"#,##0.00;(#,##0.00)", -5.5, "(5,50)"},
+        {"0.00;-0.00;zero", 0.0, "zero"},
+        {"R$ #,##0.00", 1500, "R$ 1.500,00"},
+        {"00\".\"000", 12345, "12.345"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatFloat(QString::fromLatin1(c.format), c.value), QString::fromUtf8(c.expected))
+            << c.format << " of " << c.value;
+}
+
+TEST(FormatFloat, FormatCurrIsExact)
+{
+    EXPECT_EQ(FormatCurr("#,##0.00", Currency::FromString("10.005")), "10,01");
+    EXPECT_EQ(FormatCurr("0.0000", Currency::FromString("10.005")), "10,0050");
+    EXPECT_EQ(FormatCurr("#,##0.00", Currency::FromString("-0.004")), "0,00");
+}
+
+TEST(Round, RoundsHalfToEven)
+{
+    const std::pair<double, std::int64_t> cases[] = {
+        {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {3.5, 4}, {2.4999, 2}, {2.5001, 3}, {-2.6, -3}};
+    for (auto [value, expected] : cases) EXPECT_EQ(Round(value), expected) << value;
+}
+
+TEST(Currency, ExactTextAndConversions)
+{
+    EXPECT_EQ(Currency::FromString("10.005").Raw(), 100050);
+    EXPECT_EQ(Currency::FromString("10.005").ToString(), "10.0050");
+    EXPECT_EQ(Currency::FromString("-3").Raw(), -30000);
+    EXPECT_EQ(Currency::FromString("1234,5").Raw(), 12345000);
+    EXPECT_EQ(Currency::FromString("0.00005").Raw(), 1);      // half away from zero
+    EXPECT_EQ(Currency::FromString("-0.00005").Raw(), -1);
+    EXPECT_EQ(Currency::FromString(".5").Raw(), 5000);
+    EXPECT_THROW(Currency::FromString("abc"), EConvertError);
+    EXPECT_THROW(Currency::FromString(""), EConvertError);
+    EXPECT_EQ(Currency::FromDouble(0.1).Raw(), 1000);
+    EXPECT_EQ(Currency::FromDouble(12.345).Raw(), 123450);
+    // 0.03125 and 0.09375 are exact halves of a ten-thousandth: ties go to even.
+    EXPECT_EQ(Currency::FromDouble(0.03125).Raw(), 312);
+    EXPECT_EQ(Currency::FromDouble(0.09375).Raw(), 938);
+    // 0.00005 is stored just above the half.
+    EXPECT_EQ(Currency::FromDouble(0.00005).Raw(), 1);
+    EXPECT_EQ(Currency::FromString("10.005").CentsHalfAwayFromZero(), 1001);
+    EXPECT_EQ(Currency::FromString("-10.005").CentsHalfAwayFromZero(), -1001);
+    EXPECT_EQ(Currency::FromString("10.004").CentsHalfAwayFromZero(), 1000);
+    EXPECT_EQ((Currency::FromCents(150) + Currency::FromInt(2)).ToString(), "3.5000");
+    EXPECT_LT(Currency::FromCents(1), Currency::FromCents(2));
+}
+
+TEST(TDateTime, RoundTripsThroughTheEpochAndTheFactorDates)
+{
+    const struct { QDate date; double days; } cases[] = {
+        {QDate(1899, 12, 30), 0},
+        {QDate(1899, 12, 31), 1},
+        {QDate(1899, 12, 29), -1},
+        {QDate(1900, 1, 1), 2},
+        {QDate(1997, 10, 7), 35710},
+        {QDate(2000, 7, 3), 36710},
+        {QDate(2025, 2, 21), 45709},
+        {QDate(2025, 2, 22), 45710},
+    };
+    for (const auto &c : cases) {
+        const TDateTime t = TDateTime::FromDate(c.date);
+        EXPECT_EQ(t.Value(), c.days) << c.date.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(t.ToDate(), c.date);
+        EXPECT_EQ(TDateTime(c.days).ToDate(), c.date);
+    }
+    EXPECT_EQ(DaysBetween(EncodeDate(2025, 2, 22), EncodeDate(1997, 10, 7)), 9999 + 1);
+}
+
+TEST(TDateTime, TimeOfDaySurvivesConversions)
+{
+    const QDateTime when(QDate(2025, 2, 22), QTime(13, 45, 30, 250));
+    const TDateTime t = TDateTime::FromDateTime(when);
+    EXPECT_EQ(t.ToDateTime(), when);
+    EXPECT_EQ(t.DateOnly().ToDate(), QDate(2025, 2, 22));
+    EXPECT_EQ(t.DateOnly().ToTime(), QTime(0, 0));
+    // Before the epoch the fraction is still the time of day.
+    const TDateTime before = TDateTime::FromDateTime(QDate(1899, 12, 29), QTime(6, 0));
+    EXPECT_DOUBLE_EQ(before.Value(), -1.25);
+    EXPECT_EQ(before.ToTime(), QTime(6, 0));
+    EXPECT_EQ(before.ToDate(), QDate(1899, 12, 29));
+}
+
+TEST(TDateTime, FormatsAndParsesWithTheModuleSettings)
+{
+    const TDateTime t = TDateTime::FromDateTime(QDate(2024, 5, 10), QTime(8, 5, 9));
+    EXPECT_EQ(DateToStr(t), "10/05/2024");
+    EXPECT_EQ(FormatDateTime("ddmmyyyy", t), "10052024");
+    EXPECT_EQ(FormatDateTime("ddmmyy", t), "100524");
+    EXPECT_EQ(FormatDateTime("yyyymmdd", t), "20240510");
+    EXPECT_EQ(FormatDateTime("hhnnss", t), "080509");
+    EXPECT_EQ(FormatDateTime("hh:mm", t), "08:05");
+    EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss", t), "10/05/2024 08:05:09");
+    EXPECT_EQ(FormatDateTime("d 'de' mmmm 'de' yyyy", t), "10 de maio de 2024");
+    EXPECT_EQ(DateTimeToStr(t.DateOnly()), "10/05/2024");
+    EXPECT_EQ(StrToDate("10/05/2024").ToDate(), QDate(2024, 5, 10));
+    EXPECT_EQ(StrToDateTime("10/05/2024 08:05:09"), t);
+    EXPECT_THROW(StrToDate("31/02/2020"), EConvertError);
+    EXPECT_THROW(StrToDate("2020-01-01"), EConvertError);
+}
+
+TEST(Numbers, TextConversionsUseTheModuleSeparator)
+{
+    EXPECT_EQ(StrToFloat("12,5"), 12.5);
+    EXPECT_THROW(StrToFloat("12.5"), EConvertError);
+    EXPECT_THROW(StrToFloat("abc"), EConvertError);
+    EXPECT_EQ(StrToInt(" 42 "), 42);
+    EXPECT_THROW(StrToInt("4x"), EConvertError);
+    EXPECT_EQ(StrToIntDef("x", 7), 7);
+    EXPECT_EQ(FloatToStr(0.1), "0,1");
+    EXPECT_EQ(FloatToStr(1234.5), "1234,5");
+}
+
+class BankFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString PathOf(const char *name) { return dir.filePath(QString::fromLatin1(name)); }
+    static QByteArray Read(const QString &path)
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+};
+
+TEST_F(BankFileTest, WritesWindows1252WithCrLf)
+{
+    TBankFileWriter w(PathOf("PG1705.REM"));
+    w.WriteLine(QStringLiteral("AÇÃO€"));
+    w.WriteLine(QStringLiteral("ok"));
+    w.Finish();
+    EXPECT_EQ(Read(PathOf("PG1705.REM")), QByteArray("A\xC7\xC3O\x80\r\nok\r\n"));
+    EXPECT_EQ(ReadBankFile(PathOf("PG1705.REM")), (QStringList{QStringLiteral("AÇÃO€"), QStringLiteral("ok")}));
+}
+
+TEST_F(BankFileTest, NeverReplacesAnExistingFile)
+{
+    {
+        QFile f(PathOf("x.rem"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    EXPECT_THROW(TBankFileWriter(PathOf("x.rem")), EInOutError);
+    EXPECT_EQ(Read(PathOf("x.rem")), QByteArray("keep"));
+}
+
+TEST_F(BankFileTest, AnUnfinishedFileIsRemoved)
+{
+    {
+        TBankFileWriter w(PathOf("partial.rem"));
+        w.WriteLine("half");
+    }
+    EXPECT_FALSE(QFile::exists(PathOf("partial.rem")));
+}
+
+TEST_F(BankFileTest, AWriteErrorIsRaisedAndThePartialFileRemoved)
+{
+    // A file-size limit makes the disk refuse the data, as a full disk would.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool raised = false;
+    try {
+        TBankFileWriter w(PathOf("big.rem"));
+        for (int i = 0; i < 100; ++i) w.WriteLine(QString(240, QLatin1Char('0')));
+        w.Finish();
+    } catch (const EInOutError &) {
+        raised = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(raised);
+    EXPECT_FALSE(QFile::exists(PathOf("big.rem")));
+}
+
+TEST(BankLines, SplitsAnyLineEnd)
+{
+    EXPECT_EQ(SplitBankLines("a\r\nb\nc\rd"), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitBankLines("a\r\n"), QStringList{"a"});
+    EXPECT_EQ(SplitBankLines(""), QStringList{});
+    EXPECT_EQ(SplitBankLines("\r\n\r\n"), (QStringList{"", ""}));
+    EXPECT_EQ(FromWindows1252("\x80\x9C"), QStringLiteral("€œ"));
+    EXPECT_EQ(ToWindows1252(QStringLiteral("Œ中")), QByteArray("\x8C?"));
+}
+
+} // namespace
