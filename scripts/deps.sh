@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libpq-dev postgresql-15 postgresql-15-orafce
   libqpdf-dev libxlsxwriter-dev zlib1g-dev libjpeg-dev libpcre2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -24,7 +24,13 @@ done
 
 echo "deps: installing ${missing[*]}"
 SUDO=()
-[ "$(id -u)" -ne 0 ] && SUDO=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "deps: these packages are missing and installing them needs root or sudo: ${missing[*]}" >&2
+    exit 1
+  fi
+  SUDO=(sudo)
+fi
 export DEBIAN_FRONTEND=noninteractive
 "${SUDO[@]}" apt-get update -qq
 "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

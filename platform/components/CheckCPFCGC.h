@@ -6,13 +6,17 @@
 // right by the Receita Federal's modulus-11 rules. Anything else, the empty
 // text included, is invalid.
 
+#include "platform/ui/Classes.h"
+
 #include <QString>
 
 bool CPFValido(const QString &numero);
 bool CNPJValido(const QString &numero);
 
-class TCheckCPF {
+class TCheckCPF : public TComponent {
+    KORVA_CLASS(TCheckCPF, TComponent)
 public:
+    explicit TCheckCPF(TComponent *AOwner = nullptr) : TComponent(AOwner) {}
     const QString &CPF() const { return m_numero; }
     void SetCPF(const QString &numero) { m_numero = numero; m_valido = CPFValido(numero); }
     bool Valid() const { return m_valido; }
@@ -22,8 +26,10 @@ private:
 };
 
 // The CNPJ was once called CGC; the component keeps that name.
-class TCheckCGC {
+class TCheckCGC : public TComponent {
+    KORVA_CLASS(TCheckCGC, TComponent)
 public:
+    explicit TCheckCGC(TComponent *AOwner = nullptr) : TComponent(AOwner) {}
     const QString &CGC() const { return m_numero; }
     void SetCGC(const QString &numero) { m_numero = numero; m_valido = CNPJValido(numero); }
     bool Valid() const { return m_valido; }

@@ -10,6 +10,7 @@
 // and "de reais" right after milhão/milhões when nothing lies below them.
 
 #include "platform/rtl/Currency.h"
+#include "platform/ui/Classes.h"
 
 #include <QString>
 
@@ -27,11 +28,13 @@ struct TNomesMoeda {
 // is left out together with its "de"; a negative value starts with "menos".
 QString ValorPorExtenso(Currency Valor, const TNomesMoeda &Nomes = TNomesMoeda());
 
-// The component as the forms hold it: set the names and the value, read Texto.
-class TExtenso {
+// The component as the forms hold it (owned by its form): set the names and
+// the value, read Texto.
+class TExtenso : public TComponent {
+    KORVA_CLASS(TExtenso, TComponent)
 public:
-    TExtenso() = default;
-    explicit TExtenso(const TNomesMoeda &nomes) : m_nomes(nomes) {}
+    explicit TExtenso(TComponent *AOwner = nullptr) : TComponent(AOwner) {}
+    TExtenso(TComponent *AOwner, const TNomesMoeda &nomes) : TComponent(AOwner), m_nomes(nomes) {}
 
     const QString &MoedaSingular() const { return m_nomes.Singular; }
     const QString &MoedaPlural() const { return m_nomes.Plural; }

@@ -1,6 +1,7 @@
 #include "platform/report/ReportPage.h"
 
 #include "platform/report/ReportFonts.h"
+#include "platform/ui/Dialogs.h"
 
 #include "platform/rtl/Exceptions.h"
 
@@ -10,7 +11,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
@@ -45,13 +45,25 @@ QPageLayout PageLayoutOf(const TReportPageSetup &setup)
                        QMarginsF(0, 0, 0, 0));
 }
 
+// The forms layer's print dialog, which the test driver answers.
+bool DefaultPrintDialog(QPrinter &printer)
+{
+    TPrintDialog dialog(nullptr);
+    dialog.Copies = printer.copyCount();
+    dialog.PrinterName = printer.printerName();
+    if (!dialog.Execute())
+        return false;
+    if (!dialog.PrinterName.isEmpty() && dialog.PrinterName != printer.printerName()) {
+        printer.setOutputFileName(QString());
+        printer.setPrinterName(dialog.PrinterName);
+    }
+    printer.setCopyCount(std::max(1, dialog.Copies));
+    return true;
+}
+
 TReportPrintDialogHandler &PrintDialogHandler()
 {
-    static TReportPrintDialogHandler handler = [](QPrinter &printer) {
-        QPrintDialog dialog(&printer);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        return dialog.exec() == QDialog::Accepted;
-    };
+    static TReportPrintDialogHandler handler = DefaultPrintDialog;
     return handler;
 }
 
@@ -236,7 +248,7 @@ void TReportDocument::Print(QPrinter &printer) const
 
 void SetReportPrintDialogHandler(TReportPrintDialogHandler handler)
 {
-    PrintDialogHandler() = std::move(handler);
+    PrintDialogHandler() = handler ? std::move(handler) : TReportPrintDialogHandler(DefaultPrintDialog);
 }
 
 bool PrintReportDocument(const TReportDocument &document, const TReportPrintOptions &options)

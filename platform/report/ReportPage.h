@@ -107,9 +107,9 @@ public:
 // Paints one item list; shared by the document, the viewer and the tests.
 void PaintReportItems(QPainter &painter, const std::vector<TReportItem> &items);
 
-// Printing. A dialog, when asked for, goes through the handler below, so that
-// a test driver (or the forms layer) can answer it; the default handler runs
-// the print dialog. It returns false when the user cancels.
+// Printing. A dialog, when asked for, goes through the handler below; the
+// default runs the forms layer's print dialog (which the test driver answers).
+// It returns false when the user cancels; an empty handler restores the default.
 struct TReportPrintOptions {
     bool ShowDialog = false;
     QString PrinterName;   // empty: the system's default printer

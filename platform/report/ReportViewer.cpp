@@ -152,13 +152,13 @@ void TppViewer::SetStatus(const QString &status)
         OnStatusChange(this);
 }
 
-void TppViewer::Print()
+bool TppViewer::Print()
 {
     if (!m_document)
-        return;
+        return false;
     TReportPrintOptions options;
     options.ShowDialog = true;
-    PrintReportDocument(*m_document, options);
+    return PrintReportDocument(*m_document, options);
 }
 
 void TppViewer::paintEvent(QPaintEvent *)

@@ -46,8 +46,9 @@ public:
     QRectF PageRect() const;
 
     QString Status() const { return m_status; }
-    // Prints every page on a printer chosen in the print dialog.
-    void Print();
+    // Prints every page on a printer chosen in the print dialog; false when
+    // the dialog was cancelled.
+    bool Print();
 
     int DeadSpace = 30;
     QColor PageColor;

@@ -97,7 +97,7 @@ public:
     bool Enabled() const;
     virtual void SetEnabled(bool enabled);
     // The control's own flag, as set last; not Qt's inherited visibility.
-    bool Visible() const { return m_visible; }
+    virtual bool Visible() const { return m_visible; }
     virtual void SetVisible(bool visible);
     // Really on screen: visible and every container visible.
     bool Showing() const;

@@ -299,6 +299,13 @@ void TEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
+void TEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (AutoSelect && event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        selectAll();
+}
+
 QString EditMaskToInputMask(const QString &editMask)
 {
     const QStringList sections = editMask.split(QLatin1Char(';'));

@@ -200,9 +200,12 @@ public:
     void SetPasswordChar(QChar ch) { setEchoMode(ch.isNull() ? Normal : Password); }
     QString Caption() const override { return text(); }
     void SetCaption(const QString &caption) override { SetText(caption); }
+    // Entering by keyboard or code selects the whole text, as on the original.
+    bool AutoSelect = true;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     TEditCharCase m_charCase = ecNormal;

@@ -163,13 +163,18 @@ public:
         FlushEvents();
     }
 
-    // Sends a key to the focused widget of the control's window (or to the
-    // control when given and nothing inside its window has the focus).
+    // Presses a key in a control (focusing it first) or, given a form, in
+    // whatever has the focus inside it.
     static void PressKey(TControl *target, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                          const QString &text = QString())
     {
         ASSERT_NE(target, nullptr);
         Activate(target->Widget());
+        // A control given as target gets the focus first; a form sends the
+        // key to whatever has the focus in it.
+        if (auto *control = dynamic_cast<TWinControl *>(target); control && !dynamic_cast<TForm *>(target) &&
+                                                                  !control->Focused() && control->CanFocus())
+            Focus(control);
         QWidget *receiver = QApplication::focusWidget();
         if (!receiver || receiver->window() != target->Widget()->window())
             receiver = target->Widget();

@@ -155,4 +155,21 @@ TEST(CheckCGC, ValidInvalidAndRepeatedDigits)
     EXPECT_FALSE(TCheckCPF().Valid());
 }
 
+TEST(Components, AreOwnedAndFoundByName)
+{
+    auto *form = new TComponent(nullptr);
+    auto *extenso = new TExtenso(form);
+    extenso->SetName("Extenso1");
+    auto *cpf = new TCheckCPF(form);
+    cpf->SetName("CheckCPF1");
+    auto *cgc = new TCheckCGC(form);
+    cgc->SetName("CheckCGC1");
+    EXPECT_EQ(form->ComponentCount(), 3);
+    EXPECT_EQ(form->FindComponent("extenso1"), extenso);
+    EXPECT_TRUE(IsA(form->FindComponent("CheckCPF1"), "TCheckCPF"));
+    EXPECT_TRUE(IsA(form->FindComponent("CheckCGC1"), "TComponent"));
+    EXPECT_EQ(extenso->ClassName(), "TExtenso");
+    TComponent::Free(form);   // frees the three with it
+}
+
 } // namespace

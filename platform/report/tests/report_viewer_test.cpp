@@ -3,10 +3,13 @@
 
 #include "platform/report/ReportViewer.h"
 #include "platform/report/tests/ReportTestSupport.h"
+#include "platform/ui/TestDriver.h"
 
 #include <QApplication>
 #include <QScrollBar>
 #include <gtest/gtest.h>
+
+using korvatest::FormDriver;
 
 namespace {
 
@@ -117,6 +120,88 @@ TEST_F(ViewerTest, PreviewHandlerShowsTheReportInAViewer)
     listing->report.Preview();
     SetReportPreviewHandler(nullptr);
     EXPECT_EQ(shownPages, 3);
+}
+
+// A window around the viewer as the preview windows build one: paging
+// buttons, a page box that follows the viewer, zoom and print buttons.
+class TF_ViewerHost : public TForm {
+public:
+    explicit TF_ViewerHost(TComponent *owner) : TForm(owner)
+    {
+        SetName("F_ViewerHost");
+        SetCaption("Visualização");
+        SetBounds(0, 0, 900, 700);
+        Viewer = new TppViewer(this);
+        Viewer->setGeometry(0, 40, 900, 660);
+        int left = 0;
+        auto button = [&](const QString &name, std::function<void()> action) {
+            auto *b = new TSpeedButton(this, this);
+            b->SetName(name);
+            b->SetBounds(left, 5, 60, 30);
+            b->OnClick = [action](TObject *) { action(); };
+            left += 65;
+            return b;
+        };
+        B_Primeira = button("B_Primeira", [this] { Viewer->FirstPage(); });
+        B_Anterior = button("B_Anterior", [this] { Viewer->PriorPage(); });
+        B_Proxima = button("B_Proxima", [this] { Viewer->NextPage(); });
+        B_Ultima = button("B_Ultima", [this] { Viewer->LastPage(); });
+        B_Largura = button("B_Largura", [this] { Viewer->SetZoomSetting(zsPageWidth); });
+        B_Inteira = button("B_Inteira", [this] { Viewer->SetZoomSetting(zsWholePage); });
+        B_Metade = button("B_Metade", [this] { Viewer->SetZoomPercentage(50); });
+        B_Imprime = button("B_Imprime", [this] { printed = Viewer->Print(); });
+        E_Pagina = new TEdit(this, this);
+        E_Pagina->SetName("E_Pagina");
+        E_Pagina->SetBounds(left, 5, 50, 22);
+        E_Pagina->OnKeyDown = [this](TObject *, TKey &key, TShiftState) {
+            if (key == VK_RETURN)
+                Viewer->GotoPage(E_Pagina->Text().toInt());
+        };
+        Viewer->OnPageChange = [this](TppViewer *v) { E_Pagina->SetText(QString::number(v->AbsolutePageNo())); };
+    }
+    TppViewer *Viewer;
+    TSpeedButton *B_Primeira, *B_Anterior, *B_Proxima, *B_Ultima, *B_Largura, *B_Inteira, *B_Metade, *B_Imprime;
+    TEdit *E_Pagina;
+    bool printed = false;
+};
+
+TEST_F(ViewerTest, DrivenThroughAWindowLikeAUser)
+{
+    FormDriver driver;
+    auto *form = CreateForm<TF_ViewerHost>(Application);
+    form->Show();
+    form->Viewer->SetReport(&listing->report);
+    EXPECT_EQ(form->E_Pagina->Text(), "1");
+
+    FormDriver::Click(form->B_Proxima);
+    EXPECT_EQ(form->Viewer->AbsolutePageNo(), 2);
+    EXPECT_EQ(form->E_Pagina->Text(), "2");
+    FormDriver::Click(form->B_Ultima);
+    FormDriver::Click(form->B_Proxima);
+    EXPECT_EQ(form->E_Pagina->Text(), "3");
+    FormDriver::Click(form->B_Primeira);
+    EXPECT_EQ(form->Viewer->AbsolutePageNo(), 1);
+    FormDriver::Type(form->E_Pagina, "\b2");
+    FormDriver::PressKey(form->E_Pagina, Qt::Key_Return);
+    EXPECT_EQ(form->Viewer->AbsolutePageNo(), 2);
+    FormDriver::Click(form->B_Anterior);
+    EXPECT_EQ(form->E_Pagina->Text(), "1");
+
+    const int width = form->Viewer->viewport()->width();
+    FormDriver::Click(form->B_Largura);
+    EXPECT_NEAR(form->Viewer->PageRect().width(), width - 60, 0.5);
+    FormDriver::Click(form->B_Inteira);
+    EXPECT_NEAR(form->Viewer->PageRect().height(), form->Viewer->viewport()->height() - 60, 0.5);
+    FormDriver::Click(form->B_Metade);
+    EXPECT_EQ(form->Viewer->ZoomPercentage(), 50);
+
+    // Print asks through the print dialog; cancelled, nothing prints.
+    driver.ExpectPrintDialog(false);
+    FormDriver::Click(form->B_Imprime);
+    EXPECT_FALSE(form->printed);
+    EXPECT_TRUE(driver.Done());
+    driver.ExpectNoErrors();
+    TComponent::Free(form);
 }
 
 } // namespace
