@@ -1,0 +1,45 @@
+// Banco do Brasil: a seven-digit agreement switches to the 17-digit number.
+#include "boleto/kzCobRegras.h"
+
+namespace kzcob {
+namespace {
+
+bool Convenio7(const TkzTitulo &t) { return t.Cedente.CodigoConvenio.size() == 7; }
+
+class TkzBanco001 final : public TkzClasseBancoArquivoRecusado {
+public:
+    QString CodigoBanco() const override { return QStringLiteral("001"); }
+    QString GetNomeBanco() const override { return QStringLiteral("Banco do Brasil SA"); }
+
+    QString CalcularDigitoNossoNumero(const TkzTitulo &t) const override
+    {
+        return Modulo11(Z(t.NossoNumero, Convenio7(t) ? 17 : 11), 9);
+    }
+
+    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    {
+        if (Convenio7(t))
+            return QStringLiteral("000000") + Z(t.NossoNumero, 17) + Z(t.Carteira, 2);
+        return Z(t.NossoNumero, 11) + Z(Conta(t).CodigoAgencia, 4) + Z(t.Cedente.CodigoCedente, 8)
+             + Z(t.Carteira, 2);
+    }
+
+    void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,
+                        QString &ACarteira, QString &AEspecieDocumento, QString &AUsoBanco) const override
+    {
+        const TkzContaBancaria &conta = Conta(t);
+        AAgenciaCodigoCedente = Z(conta.CodigoAgencia, 4) + QLatin1Char('-') + conta.DigitoAgencia + QLatin1Char('/')
+                              + Z(t.Cedente.CodigoCedente, 8) + QLatin1Char('-') + t.Cedente.DigitoCodigoCedente;
+        ANossoNumero = Z(t.NossoNumero, Convenio7(t) ? 17 : 11);
+        if (conta.ImprimirDigitoBoleto == 1) ANossoNumero += QLatin1Char('-') + t.DigitoNossoNumero();
+        ACarteira = Z(t.Carteira, 2);
+        AEspecieDocumento = QStringLiteral("DM");
+        AUsoBanco = conta.UsoBanco.trimmed();
+    }
+};
+
+} // namespace
+
+void RegistrarBanco001() { RegistrarClasse<TkzBanco001>("001"); }
+
+} // namespace kzcob

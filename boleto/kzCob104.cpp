@@ -1,0 +1,81 @@
+// Caixa Econômica Federal: the 17-digit nosso número is spread over the free
+// field after the beneficiary code. Its collection files are written by the
+// CNAB 240 and 400 layouts of the collection-file units.
+#include "boleto/kzCobRegras.h"
+
+namespace kzcob {
+namespace {
+
+QString EspecieCaixa(TEspecieDocumento especie)
+{
+    switch (especie) {
+    case edApoliceSeguro: return QStringLiteral("AP");
+    case edCheque: return QStringLiteral("CH");
+    case edDuplicataMercantil: return QStringLiteral("DM");
+    case edDuplicataMercantialIndicacao: return QStringLiteral("DMI");
+    case edDuplicataRural: return QStringLiteral("DR");
+    case edDuplicataServico: return QStringLiteral("DS");
+    case edDuplicataServicoIndicacao: return QStringLiteral("DSI");
+    case edFatura: return QStringLiteral("FAT");
+    case edLetraCambio: return QStringLiteral("LC");
+    case edMensalidadeEscolar: return QStringLiteral("ME");
+    case edNotaCreditoComercial: return QStringLiteral("NCC");
+    case edNotaCreditoExportacao: return QStringLiteral("NCE");
+    case edNotaCreditoIndustrial: return QStringLiteral("NCI");
+    case edNotaCreditoRural: return QStringLiteral("NCR");
+    case edNotaDebito: return QStringLiteral("ND");
+    case edNotaPromissoria: return QStringLiteral("NP");
+    case edNotaPromissoriaRural: return QStringLiteral("NPR");
+    case edNotaSeguro: return QStringLiteral("NS");
+    case edParcelaConsorcio: return QStringLiteral("PC");
+    case edRecibo: return QStringLiteral("RC");
+    case edTriplicataMercantil: return QStringLiteral("TM");
+    case edTriplicataServico: return QStringLiteral("TS");
+    default: return QString();
+    }
+}
+
+// The beneficiary code: seven positions of its own, or six and its digit.
+QString Beneficiario(const TkzTitulo &t)
+{
+    const TkzCedente &c = t.Cedente;
+    return c.Cedente7posicoes ? Z(c.CodigoCedente, 7) : Z(c.CodigoCedente, 6) + Z(c.DigitoCodigoCedente, 1);
+}
+
+class TkzBanco104 final : public TkzClasseBancoCodigo {
+public:
+    QString CodigoBanco() const override { return QStringLiteral("104"); }
+    QString GetNomeBanco() const override { return QStringLiteral("Caixa Econ. Federal"); }
+
+    QString CalcularDigitoNossoNumero(const TkzTitulo &t) const override
+    {
+        return Modulo11(Z(t.NossoNumero, 17), 9);
+    }
+
+    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    {
+        const QString n = Z(t.NossoNumero, 17);
+        const QString l = Beneficiario(t) + n.mid(2, 3) + n.mid(0, 1) + n.mid(5, 3) + n.mid(1, 1) + n.mid(8, 9);
+        return l + Modulo11(l, 9);
+    }
+
+    void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,
+                        QString &ACarteira, QString &AEspecieDocumento, QString &AUsoBanco) const override
+    {
+        const TkzContaBancaria &conta = Conta(t);
+        const TkzCedente &c = t.Cedente;
+        AAgenciaCodigoCedente = Z(conta.CodigoAgencia, 4) + QLatin1Char('/')
+                              + Z(c.CodigoCedente, c.Cedente7posicoes ? 7 : 6) + QLatin1Char('-')
+                              + c.DigitoCodigoCedente;
+        ANossoNumero = Z(t.NossoNumero, 17) + QLatin1Char('-') + t.DigitoNossoNumero();
+        ACarteira = E(t.Carteira, 2);
+        AEspecieDocumento = EspecieCaixa(t.EspecieDocumento);
+        AUsoBanco = conta.UsoBanco.trimmed();
+    }
+};
+
+} // namespace
+
+void RegistrarBanco104() { RegistrarClasse<TkzBanco104>("104"); }
+
+} // namespace kzcob

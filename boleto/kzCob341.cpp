@@ -1,0 +1,46 @@
+// Itaú. Its collection files are written by the CNAB 400 layout of the
+// collection-file units.
+#include "boleto/kzCobRegras.h"
+
+namespace kzcob {
+namespace {
+
+class TkzBanco341 final : public TkzClasseBancoCodigo {
+public:
+    QString CodigoBanco() const override { return QStringLiteral("341"); }
+    QString GetNomeBanco() const override { return QStringLiteral("Banco Itaú S.A."); }
+
+    QString CalcularDigitoNossoNumero(const TkzTitulo &t) const override
+    {
+        const TkzContaBancaria &conta = Conta(t);
+        return Modulo10(Z(conta.CodigoAgencia, 4) + Z(conta.NumeroConta, 5) + Z(t.Carteira, 3)
+                        + Z(t.NossoNumero, 8));
+    }
+
+    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    {
+        const TkzContaBancaria &conta = Conta(t);
+        const QString agConta = Z(conta.CodigoAgencia, 4) + Z(conta.NumeroConta, 5);
+        return Z(t.Carteira, 3) + Z(t.NossoNumero, 8) + CalcularDigitoNossoNumero(t) + agConta
+             + Modulo10(agConta) + QStringLiteral("000");
+    }
+
+    void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,
+                        QString &ACarteira, QString &AEspecieDocumento, QString &AUsoBanco) const override
+    {
+        const TkzContaBancaria &conta = Conta(t);
+        AAgenciaCodigoCedente = Z(conta.CodigoAgencia, 4) + QLatin1Char('/') + Z(t.Cedente.CodigoCedente, 5)
+                              + QLatin1Char('-') + t.Cedente.DigitoCodigoCedente;
+        ANossoNumero = Z(t.Carteira, 3) + QLatin1Char('/') + Z(t.NossoNumero, 8) + QLatin1Char('-')
+                     + t.DigitoNossoNumero();
+        ACarteira = Z(t.Carteira, 3);
+        AEspecieDocumento = QStringLiteral("DM");
+        AUsoBanco = conta.UsoBanco.trimmed();
+    }
+};
+
+} // namespace
+
+void RegistrarBanco341() { RegistrarClasse<TkzBanco341>("341"); }
+
+} // namespace kzcob

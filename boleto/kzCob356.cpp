@@ -1,0 +1,42 @@
+// Banco Real ABN AMRO: Real's digit, with a digit of its own in the free
+// field.
+#include "boleto/kzCobRegras.h"
+
+namespace kzcob {
+namespace {
+
+class TkzBanco356 final : public TkzClasseBancoArquivoRecusado {
+public:
+    QString CodigoBanco() const override { return QStringLiteral("356"); }
+    QString GetNomeBanco() const override { return QStringLiteral("Banco Real ABN AMRO"); }
+
+    QString CalcularDigitoNossoNumero(const TkzTitulo &t) const override { return DigitoReal(t); }
+
+    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    {
+        const TkzContaBancaria &conta = Conta(t);
+        const QString agConta = Z(conta.CodigoAgencia, 4) + Z(conta.NumeroConta, 7);
+        const QString nn13 = Z(t.NossoNumero, 13);
+        return agConta + Modulo10(nn13 + agConta) + nn13;
+    }
+
+    void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,
+                        QString &ACarteira, QString &AEspecieDocumento, QString &AUsoBanco) const override
+    {
+        const TkzContaBancaria &conta = Conta(t);
+        const QString agencia = Z(conta.CodigoAgencia, 4);
+        const QString numeroConta = Z(conta.NumeroConta, 7);
+        AAgenciaCodigoCedente = agencia + QLatin1Char('/') + numeroConta + QLatin1Char('-')
+                              + Modulo10(Z(t.NossoNumero, 7) + agencia + numeroConta);
+        ANossoNumero = Z(t.NossoNumero, 7);
+        ACarteira = Z(t.Carteira, 2);
+        AEspecieDocumento = QStringLiteral("DM");
+        AUsoBanco = conta.UsoBanco.trimmed();
+    }
+};
+
+} // namespace
+
+void RegistrarBanco356() { RegistrarClasse<TkzBanco356>("356"); }
+
+} // namespace kzcob

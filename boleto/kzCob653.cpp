@@ -1,0 +1,41 @@
+// Banco Indusval (Voiter). Its collection files are written by the CNAB 400
+// layout of the collection-file units.
+#include "boleto/kzCobRegras.h"
+
+namespace kzcob {
+namespace {
+
+class TkzBanco653 final : public TkzClasseBancoCodigo {
+public:
+    QString CodigoBanco() const override { return QStringLiteral("653"); }
+    QString GetNomeBanco() const override { return QStringLiteral("Banco Indusval S. A. - Voiter"); }
+
+    QString CalcularDigitoNossoNumero(const TkzTitulo &t) const override
+    {
+        return Modulo10(Z(t.NossoNumero, 8));
+    }
+
+    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    {
+        return QStringLiteral("30000") + Z(t.NossoNumero, 8) + Z(t.Cedente.CodigoEmpresaBanco, 8)
+             + QStringLiteral("0000");
+    }
+
+    void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,
+                        QString &ACarteira, QString &AEspecieDocumento, QString &AUsoBanco) const override
+    {
+        const TkzContaBancaria &conta = Conta(t);
+        AAgenciaCodigoCedente = Z(conta.CodigoAgencia, 4) + QLatin1Char('/') + Z(t.Cedente.CodigoCedente, 9)
+                              + QLatin1Char('-') + t.Cedente.DigitoCodigoCedente;
+        ANossoNumero = Z(t.NossoNumero, 8);
+        ACarteira = Z(t.Carteira, 3);
+        AEspecieDocumento = QStringLiteral("DM");
+        AUsoBanco = conta.UsoBanco.trimmed();
+    }
+};
+
+} // namespace
+
+void RegistrarBanco653() { RegistrarClasse<TkzBanco653>("653"); }
+
+} // namespace kzcob

@@ -1,0 +1,96 @@
+#include "boleto/kzCobRegras.h"
+
+#include "platform/rtl/Exceptions.h"
+
+namespace kzcob {
+
+QString RegraP(const QString &texto)
+{
+    const int r = Modulo11(texto, 7, true).toInt();
+    if (r == 0) return QStringLiteral("0");
+    if (r == 1) return QStringLiteral("P");
+    return QString::number(11 - r);
+}
+
+int TamanhoCedente(const TkzTitulo &titulo)
+{
+    const qsizetype tamanho = titulo.Cedente.CodigoCedente.size();
+    return tamanho < 8 ? 7 : int(tamanho);
+}
+
+void UsoBancoSeInformado(const TkzTitulo &titulo, QString &AUsoBanco)
+{
+    const QString &uso = Conta(titulo).UsoBanco;
+    if (!uso.trimmed().isEmpty()) AUsoBanco = Z(uso, 7);
+}
+
+QString AnoAtual2()
+{
+    return FormatDateTime(QStringLiteral("yy"), DataAtualCobranca());
+}
+
+void TkzClasseBancoCodigo::RecusarRemessa() const
+{
+    throw Exception(QStringLiteral("Geração de arquivo remessa não está disponível para o banco %1 - %2")
+                        .arg(CodigoBanco(), GetNomeBanco()));
+}
+
+void TkzClasseBancoCodigo::RecusarRetorno() const
+{
+    throw Exception(QStringLiteral("Processamento de arquivo retorno não está disponível para o banco %1 - %2")
+                        .arg(CodigoBanco(), GetNomeBanco()));
+}
+
+void TkzClasseBancoCodigo::RecusarRetornoComTextoRemessa() const
+{
+    throw Exception(QStringLiteral("Processamento de arquivo remessa não está disponível para o banco %1 - %2")
+                        .arg(CodigoBanco(), GetNomeBanco()));
+}
+
+QString DigitoAgenciaCarteiraNossoNumero(const TkzTitulo &titulo)
+{
+    const TkzContaBancaria &conta = Conta(titulo);
+    return Modulo10(Z(conta.CodigoAgencia, 4) + Z(titulo.Carteira, 3) + Z(titulo.NossoNumero, 10));
+}
+
+QString CampoLivreAgenciaCarteiraConvenio(const TkzTitulo &titulo)
+{
+    const TkzContaBancaria &conta = Conta(titulo);
+    return Z(conta.CodigoAgencia, 4) + Z(titulo.Carteira, 3) + Z(titulo.Cedente.CodigoConvenio, 7)
+         + Z(titulo.NossoNumero, 10) + DigitoAgenciaCarteiraNossoNumero(titulo);
+}
+
+QString DigitoCarteiraNossoNumero11(const TkzTitulo &titulo)
+{
+    return RegraP(Z(titulo.Carteira, 2) + Z(titulo.NossoNumero, 11));
+}
+
+QString CampoLivreAgenciaCarteiraConta(const TkzTitulo &titulo)
+{
+    const TkzContaBancaria &conta = Conta(titulo);
+    return Z(conta.CodigoAgencia, 4) + Z(titulo.Carteira, 2) + Z(titulo.NossoNumero, 11)
+         + Z(conta.NumeroConta, 7) + QLatin1Char('0');
+}
+
+QString DigitoReal(const TkzTitulo &titulo)
+{
+    const TkzContaBancaria &conta = Conta(titulo);
+    return Modulo10(Z(titulo.NossoNumero, 15) + Z(conta.CodigoAgencia, 4) + Z(conta.NumeroConta, 7));
+}
+
+void FormatarBoleto212(const TkzTitulo &titulo, QString &AAgenciaCodigoCedente, QString &ANossoNumero,
+                       QString &ACarteira, QString &AEspecieDocumento, QString &AUsoBanco)
+{
+    const TkzContaBancaria &conta = Conta(titulo);
+    const TkzCedente &cedente = titulo.Cedente;
+    AAgenciaCodigoCedente = Z(conta.CodigoAgencia, 5) + QLatin1Char('/') + Z(cedente.CodigoCedente, 8)
+                          + cedente.DigitoCodigoCedente;
+    ANossoNumero = Z(conta.CodigoAgencia, 4) + Z(conta.DigitoAgencia, 1) + QLatin1Char('/')
+                 + Z(titulo.Carteira, 3) + QLatin1Char('/') + Z(titulo.NossoNumero, 10) + QLatin1Char('-')
+                 + titulo.DigitoNossoNumero();
+    ACarteira = Z(titulo.Carteira, 3);
+    AEspecieDocumento = QStringLiteral("DM");
+    AUsoBanco = conta.UsoBanco.trimmed();
+}
+
+} // namespace kzcob
