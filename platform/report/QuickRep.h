@@ -9,6 +9,7 @@
 #include "platform/report/ReportPage.h"
 #include "platform/report/ReportPipeline.h"
 #include "platform/rtl/TDateTime.h"
+#include "platform/ui/Controls.h"   // TAlignment, the same as the forms'
 
 #include <QColor>
 #include <QFont>
@@ -23,8 +24,6 @@
 
 class TCustomReport;
 class TQRCustomBand;
-
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // What a printable sees while the report is laid out.
 class TReportPrintState {
