@@ -317,7 +317,7 @@ int DigitoVerificador(const QString &Numero, int Modulo)
 {
     if (Modulo != 10 && Modulo != 11) return 0;
     const char16_t *texto = reinterpret_cast<const char16_t *>(Numero.constData());
-    int soma = 0;
+    std::int64_t soma = 0;   // no text is long enough to overflow it
     int peso = 2;
     for (qsizetype i = Numero.size() - 1; i >= 0; --i) {
         const unsigned digito = unsigned(texto[i]) - u'0';
@@ -330,10 +330,8 @@ int DigitoVerificador(const QString &Numero, int Modulo)
             soma += produto;
             peso = peso == 9 ? 2 : peso + 1;
         }
-        // Keeps the sum small on very long texts; the remainder is unchanged.
-        if (soma >= 1'000'000'000) soma %= Modulo;
     }
-    const int resto = soma % Modulo;
+    const int resto = int(soma % Modulo);
     if (resto == 0) return 0;
     if (Modulo == 10) return 10 - resto;
     return resto == 1 ? 0 : 11 - resto;
