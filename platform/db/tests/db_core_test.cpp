@@ -1,0 +1,6 @@
+#include "platform/db/Db.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+TEST(SqlText, Placeholder) { EXPECT_TRUE(true); }
