@@ -20,8 +20,10 @@ int QtAlignment(TAlignment alignment)
 }
 
 // Greedy word wrap at `width` layout units; explicit line breaks are kept and
-// a word wider than the line is cut where it no longer fits.
-QStringList WrapLines(const QString &text, const QFont &font, double width)
+// a word wider than the line is cut where it no longer fits. `paragraphEnds`,
+// when given, receives for each line whether it closes its paragraph.
+QStringList WrapLines(const QString &text, const QFont &font, double width,
+                      std::vector<bool> *paragraphEnds = nullptr)
 {
     const QFontMetricsF metrics = ReportFontMetrics(font);
     QStringList lines;
@@ -51,6 +53,10 @@ QStringList WrapLines(const QString &text, const QFont &font, double width)
             line = word;
         }
         lines << line;
+        if (paragraphEnds) {
+            paragraphEnds->resize(size_t(lines.size()), false);
+            paragraphEnds->back() = true;
+        }
     }
     return lines;
 }
@@ -141,14 +147,20 @@ void TQRCustomLabel::Print(const TReportPrintState &state, QPointF origin, doubl
         return;
     }
     const double lineHeight = metrics.lineSpacing();
-    const QStringList lines = WrapLines(text, Font, box.width());
+    std::vector<bool> paragraphEnds;
+    const QStringList lines = WrapLines(text, Font, box.width(), &paragraphEnds);
     for (int i = 0; i < lines.size(); ++i) {
         const double top = box.top() + i * lineHeight;
         // A line that does not fit the box is cut, as on the original page.
         if (i > 0 && top + lineHeight > box.bottom() + 0.5)
             break;
-        items.push_back(TReportTextItem{QRectF(box.left(), top, box.width(), lineHeight), lines[i],
-                                        Font, FontColor, flags});
+        TReportTextItem item{QRectF(box.left(), top, box.width(), lineHeight), lines[i], Font, FontColor, flags};
+        const int blanks = int(lines[i].count(QLatin1Char(' ')));
+        if (Justify && !paragraphEnds[size_t(i)] && blanks > 0) {
+            item.Flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+            item.WordSpacing = (box.width() - metrics.horizontalAdvance(lines[i])) / blanks;
+        }
+        items.push_back(item);
     }
 }
 

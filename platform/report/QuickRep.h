@@ -62,6 +62,7 @@ public:
     bool AutoSize = false;       // width follows the text (single-line texts)
     bool AutoStretch = false;    // height follows the wrapped text; the band grows with it
     bool WordWrap = false;
+    bool Justify = false;        // wrapped lines fill the width, but a paragraph's last
     bool Transparent = true;
     QColor Color = Qt::white;    // background when not transparent
     QFont Font;                  // the report's font when created

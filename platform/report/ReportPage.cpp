@@ -72,7 +72,10 @@ struct ItemPainter {
 
     void operator()(const TReportTextItem &item) const
     {
-        painter.setFont(ReportFontForDevice(item.Font, painter.device()));
+        QFont font = ReportFontForDevice(item.Font, painter.device());
+        if (item.WordSpacing > 0)
+            font.setWordSpacing(item.WordSpacing);
+        painter.setFont(font);
         painter.setPen(item.Color);
         painter.drawText(item.Rect, item.Flags, item.Text);
     }

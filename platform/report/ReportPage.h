@@ -51,6 +51,7 @@ struct TReportTextItem {
     QFont Font;            // sized in layout units (ReportFonts.h)
     QColor Color = Qt::black;
     int Flags = 0;         // Qt alignment flags
+    double WordSpacing = 0;  // extra units per blank (justified lines)
 };
 struct TReportLineItem {
     QPointF From, To;

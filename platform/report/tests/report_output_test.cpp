@@ -253,4 +253,52 @@ TEST(ReportOutput, ImagesShapesAndSystemData)
     EXPECT_LT(qGray(image.pixel(left + 150, top + 50)), 128);
 }
 
+// Rightmost dark pixel within a band of rows, in layout units.
+double InkRight(const QImage &image, double top, double bottom, double scale)
+{
+    int right = -1;
+    for (int y = int(top * scale); y < int(bottom * scale); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = image.width() - 1; x > right; --x)
+            if (qGray(line[x]) < 160) {
+                right = x;
+                break;
+            }
+    }
+    return (right + 1) / scale;
+}
+
+// A justified memo's wrapped lines reach its right edge; the last line of a
+// paragraph, and every line of a memo aligned left, do not.
+TEST(ReportOutput, JustifiedMemoFillsItsWidth)
+{
+    for (bool justify : {true, false}) {
+        SCOPED_TRACE(justify ? "justified" : "left");
+        TQuickRep report;
+        auto *memo = report.CreateBand(rbDetail, 200)->Create<TQRMemo>();
+        memo->Font = ReportFontPt("Arial", 7);
+        memo->SetBounds(8, 0, 300, 150);
+        memo->Justify = justify;
+        memo->Lines = QStringList{"Não receber após o vencimento. Após o vencimento cobrar multa de 2% e juros "
+                                  "de mora de 0,33% ao dia sobre o valor do documento até a data do pagamento."};
+        const double scale = 3;
+        const TReportDocument &doc = report.Prepare();
+        const int lines = int(doc.Pages[0].Texts().size());
+        ASSERT_GE(lines, 2);
+        const QImage page = doc.PageImage(0, 96 * scale);
+        const double lineHeight = ReportFontMetrics(memo->Font).lineSpacing();
+        const double top = MmToUnits(10);
+        const double right = MmToUnits(10) + 8 + 300;
+        const double first = InkRight(page, top, top + lineHeight, scale);
+        const double last = InkRight(page, top + (lines - 1) * lineHeight, top + lines * lineHeight, scale);
+        ASSERT_GT(last, 0);
+        if (justify) {
+            EXPECT_NEAR(first, right, 1.5);
+        } else {
+            EXPECT_LT(first, right - 3);
+        }
+        EXPECT_LT(last, right - 20);
+    }
+}
+
 } // namespace
