@@ -3,6 +3,7 @@
 
 #include "platform/report/PageReport.h"
 #include "platform/report/tests/ReportTestSupport.h"
+#include "platform/report/tests/TitleListing.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -41,51 +42,16 @@ TEST(ReportOutput, ListingOfThreePagesToPdfAndPng)
 {
     reporttest::OutputDir out;
     auto data = Titles(150);
-    reporttest::Listing listing(data.get(), "Listagem Títulos a Pagar");
-    listing.AddColumn("Título", "NUMERO_TITULO", 80, taLeftJustify);
-    listing.AddColumn("Fornecedor", "RAZAO_SOCIAL", 250, taLeftJustify);
-    listing.AddColumn("Valor", "VALOR", 100, taRightJustify);
-    static_cast<TQRDBText *>(listing.detail->Printables().back().get())->Mask = "#,##0.00";
-
     const QString pdf = out.File("listing.pdf");
-    listing.report.ExportToPdf(pdf);
-    ASSERT_EQ(listing.report.PageCount(), 3);
+    ASSERT_EQ(reporttest::WriteTitleListingPdf(data.get(), pdf, "#,##0.00"), 3);
+    reporttest::CheckTitleListingPdf(pdf, 150, 3);
 
-    const QString info = reporttest::PdfInfo(pdf);
-    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+3\\n"))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))) << info.toStdString();
-    EXPECT_TRUE(reporttest::Run("pdffonts", {pdf}).contains("LiberationSans"));
-
-    const QString text = reporttest::PdfText(pdf);
-    int row = 1;
-    for (int page = 1; page <= 3; ++page) {
-        const QString pageText = reporttest::PdfPage(text, page);
-        EXPECT_TRUE(pageText.contains("Listagem Títulos a Pagar")) << page;
-        EXPECT_TRUE(pageText.contains(QRegularExpression("Título\\s+Fornecedor\\s+Valor"))) << page;
-        EXPECT_TRUE(pageText.contains(QRegularExpression(QString("Página:\\s+%1\\s*\\n").arg(page)))) << page;
-        // Rows continue where the previous page stopped.
-        while (row <= 150) {
-            const QString line = QString("T%1\\s+Fornecedor %2 Ltda\\s+%3")
-                                     .arg(row, 5, 10, QChar('0'))
-                                     .arg(row)
-                                     .arg(QRegularExpression::escape(FormatFloat("#,##0.00", 1000 + row * 0.25)));
-            if (!pageText.contains(QRegularExpression(line)))
-                break;
-            ++row;
-        }
-    }
-    EXPECT_EQ(row, 151) << "row " << row << " missing";
-
-    const QString pngBase = out.File("listing-pdftoppm");
-    reporttest::Run("pdftoppm", {"-r", "48", "-png", pdf, pngBase});
-    for (int page = 1; page <= 3; ++page) {
-        // A4 is 595 x 842 points in the file: 397 x 562 pixels at 48 dpi.
-        const QImage image(QString("%1-%2.png").arg(pngBase).arg(page));
-        EXPECT_EQ(image.size(), QSize(397, 562)) << page;
-    }
-    const QStringList pages = listing.report.Document().SavePagesAsPng(out.File("listing"));
+    // The same pages as PNG pictures straight from the engine, at 96 dpi.
+    reporttest::Listing listing(data.get(), "Listagem");
+    const QStringList pages = listing.report.ExportToPng(out.File("listing"));
     ASSERT_EQ(pages.size(), 3);
-    EXPECT_EQ(QImage(pages[0]).size(), QSize(794, 1123));
+    for (const QString &page : pages)
+        EXPECT_EQ(QImage(page).size(), QSize(794, 1123));
 }
 
 TEST(ReportOutput, LandscapePagesInPdfAndPng)
