@@ -1,6 +1,417 @@
-#include "platform/db/Db.h"
-#include "tests/support/TestDatabase.h"
+// Connection, statements, parameters, fields and transactions of the dataset
+// layer, against the test program's own PostgreSQL database.
 
-#include <gtest/gtest.h>
+#include "platform/db/tests/DbTestSupport.h"
+#include "platform/db/SqlText.h"
 
-TEST(SqlText, Placeholder) { EXPECT_TRUE(true); }
+#include <libpq-fe.h>
+
+using namespace dbtest;
+
+// ---------------------------------------------------------------- SQL text
+
+TEST(SqlText, ParametersInOrderIgnoringCastsQuotesAndComments)
+{
+    const QString sql = QStringLiteral(
+        "SELECT x::numeric, ':nao' AS a, \":tampouco\" FROM t -- :comentario\n"
+        "/* :bloco */ WHERE a = :Empresa AND b = :1 AND c = :EMPRESA AND d = ::FORNECEDOR AND e = :data_base");
+    EXPECT_EQ(korvadb::ParseParamNames(sql), (QStringList{QStringLiteral("Empresa"), QStringLiteral("1"), QStringLiteral("data_base")}));
+}
+
+TEST(SqlText, TranslationRules)
+{
+    struct Case { const char *in; const char *out; };
+    const Case cases[] = {
+        {"SELECT KORVA.PKG_KORVA.GET_EMPRESA EMPRESA FROM DUAL", "SELECT korva.pkg_korva__get_empresa() EMPRESA FROM DUAL"},
+        {"CALL KORVA.PKG_KORVA.SET_EMPRESA(:empresa)", "CALL korva.pkg_korva__set_empresa($1)"},
+        {"SELECT korva_fin.pkg_titulo_receber.valor_aberto (:t, :t) v", "SELECT korva_fin.pkg_titulo_receber__valor_aberto ($1, $1) v"},
+        {"SELECT SQ_X.NEXTVAL SEQUENCIAL FROM DUAL", "SELECT nextval('sq_x') SEQUENCIAL FROM DUAL"},
+        {"SELECT KORVA_FIN.SQ_CAIXA.CURRVAL", "SELECT currval('korva_fin.sq_caixa')"},
+        {"SELECT X.\"NOME\", \"Misto\" FROM T", "SELECT X.\"nome\", \"Misto\" FROM T"},
+        {"SELECT KORVA_FIN.TITULO_RECEBER.VALOR FROM KORVA_FIN.TITULO_RECEBER", "SELECT KORVA_FIN.TITULO_RECEBER.VALOR FROM KORVA_FIN.TITULO_RECEBER"},
+        {"CREATE TABLE WORK_CHEQUE (A NUMERIC)", "CREATE TEMPORARY TABLE WORK_CHEQUE (A NUMERIC)"},
+        {"create table korva_fin.nao_temporaria (a numeric)", "create table korva_fin.nao_temporaria (a numeric)"},
+        {"SELECT 'KORVA.PKG_KORVA.GET_EMPRESA :x \"NOME\"' FROM DUAL", "SELECT 'KORVA.PKG_KORVA.GET_EMPRESA :x \"NOME\"' FROM DUAL"},
+        {"DO $$ BEGIN PERFORM A.PKG_B.C; END $$", "DO $$ BEGIN PERFORM A.PKG_B.C; END $$"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(QString::fromUtf8(korvadb::TranslateSql(QString::fromUtf8(c.in)).text), QString::fromUtf8(c.out)) << c.in;
+}
+
+// ---------------------------------------------------------------- connection and session
+
+TEST(Database, SessionSettingsAtConnect)
+{
+    auto db = OwnDatabase();
+    TQuery q(QStringLiteral("Q"), QStringLiteral("data_base"));   // the name is looked up case-insensitively
+    q.SQL().Add(QStringLiteral("SELECT current_setting('search_path') SP, current_setting('TimeZone') TZ,"));
+    q.SQL().Add(QStringLiteral("       current_setting('DateStyle') DS, current_setting('korva.sessao') SESSAO,"));
+    q.SQL().Add(QStringLiteral("       pg_backend_pid() PID, current_setting('orafce.timezone') OTZ"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName("SP")->AsString(), QStringLiteral("oracle, pg_catalog, \"$user\", public"));
+    EXPECT_EQ(q.FieldByName("TZ")->AsString(), QStringLiteral("America/Sao_Paulo"));
+    EXPECT_EQ(q.FieldByName("OTZ")->AsString(), QStringLiteral("America/Sao_Paulo"));
+    EXPECT_EQ(q.FieldByName("DS")->AsString(), QStringLiteral("ISO, DMY"));
+    EXPECT_EQ(q.FieldByName("SESSAO")->AsString(), q.FieldByName("PID")->AsString());
+    EXPECT_EQ(db->Sessao(), q.FieldByName("PID")->AsString());
+}
+
+TEST(Database, AfterConnectRunsOnlyForItsOwnConnection)
+{
+    auto db = OwnDatabase();
+    int fired = 0;
+    db->AfterConnect = [&](TDatabase *) { ++fired; };
+    db->Open();
+    EXPECT_EQ(fired, 1);
+    db->Close();
+
+    HostSession host(korvatest::ConnInfo());
+    db->SetHandle(&host);
+    TQuery q(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    q.SQL().Add(QStringLiteral("SELECT 1 UM"));
+    q.Open();
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(q.FieldByName("UM")->AsInteger(), 1);
+}
+
+TEST(Database, HostSessionStaysOpenWhenTheModuleLetsGo)
+{
+    CreateTablesOnce();
+    HostSession host(korvatest::ConnInfo());
+    {
+        TDatabase module(QStringLiteral("Data_Base"));
+        module.SetHandle(&host);
+        TQuery q(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+        q.SQL().Add(QStringLiteral("SELECT current_setting('korva.sessao') S"));
+        q.Open();
+        EXPECT_EQ(q.FieldByName("S")->AsInteger(), PQbackendPID(host.Handle()));
+        module.SetHandle(nullptr);   // unbind
+        EXPECT_FALSE(q.Active());
+        module.SetHandle(&host);     // bind again
+        module.Close();              // close the module's side
+        EXPECT_TRUE(host.Connected());
+    }                                // and free it
+    ASSERT_TRUE(host.Connected());
+    PGresult *r = PQexec(host.Handle(), "SELECT 42");
+    ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK);
+    EXPECT_STREQ(PQgetvalue(r, 0, 0), "42");
+    PQclear(r);
+}
+
+TEST(Database, ForgedAndDeletedSessionsAreRefused)
+{
+    CreateTablesOnce();
+    TDatabase module(QStringLiteral("Data_Base"));
+    int notASession = 7;
+    EXPECT_THROW(module.SetHandle(&notASession), EDatabaseError);
+    EXPECT_THROW(module.SetHandle(reinterpret_cast<void *>(std::uintptr_t(0x10))), EDatabaseError);
+
+    auto *host = new HostSession(korvatest::ConnInfo());
+    void *stale = host;
+    module.SetHandle(stale);
+    EXPECT_TRUE(module.Connected());
+    delete host;
+    EXPECT_FALSE(HostSession::IsLive(stale));
+    EXPECT_THROW(module.SetHandle(stale), EDatabaseError);
+    TQuery q(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    q.SQL().Add(QStringLiteral("SELECT 1"));
+    EXPECT_THROW(q.Open(), EDatabaseError);
+}
+
+TEST(Database, SideConnectionSeesTheSessionPrivateRows)
+{
+    auto db = OwnDatabase();
+    Exec(*db, QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 77"));
+    Exec(*db, QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (77, 1)"));
+    TDatabase *side = db->SideDatabase();
+    EXPECT_EQ(side->Sessao(), db->Sessao());
+    EXPECT_NE(PQbackendPID(side->Conn()->Handle()), PQbackendPID(db->Conn()->Handle()));
+    TQuery onSide;
+    onSide.SetDatabase(side);
+    onSide.SQL().Add(QStringLiteral("SELECT COUNT(*) N FROM KORVA.CLAUSULA_IN WHERE CHAVE = 77"));
+    onSide.Open();
+    EXPECT_EQ(onSide.FieldByName("N")->AsInteger(), 1);
+
+    // Another module session does not see them.
+    auto other = OwnDatabase(QStringLiteral("Outra_Base"));
+    TQuery elsewhere(QStringLiteral("Q"), QStringLiteral("Outra_Base"));
+    elsewhere.SQL().Add(QStringLiteral("SELECT COUNT(*) N FROM KORVA.CLAUSULA_IN WHERE CHAVE = 77"));
+    elsewhere.Open();
+    EXPECT_EQ(elsewhere.FieldByName("N")->AsInteger(), 0);
+}
+
+TEST(Database, PackagedRoutinesAndSequencesReachTheirCounterparts)
+{
+    auto db = OwnDatabase();
+    TQuery set(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    set.SQL().Add(QStringLiteral("CALL KORVA.PKG_KORVA.SET_EMPRESA(:empresa)"));
+    set.ParamByName("empresa").SetAsFloat(3);
+    set.ExecSQL();
+
+    TQuery get(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    get.SQL().Add(QStringLiteral("select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual"));
+    get.Open();
+    EXPECT_EQ(get.FieldByName("EMPRESA")->AsInteger(), 3);
+
+    TQuery seq(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    seq.SQL().Add(QStringLiteral("SELECT SQ_X.NEXTVAL SEQUENCIAL FROM DUAL"));
+    seq.Open();
+    const double first = seq.FieldByName("SEQUENCIAL")->AsFloat();
+    seq.Close();
+    seq.Open();
+    EXPECT_EQ(seq.FieldByName("SEQUENCIAL")->AsFloat(), first + 1);
+    seq.SQL().Clear();
+    seq.SQL().Add(QStringLiteral("SELECT SQ_X.CURRVAL ATUAL FROM DUAL"));
+    seq.Open();
+    EXPECT_EQ(seq.FieldByName("ATUAL")->AsFloat(), first + 1);
+}
+
+TEST(Database, ServerErrorsKeepTheirTextAndStatementsUndoOnlyThemselves)
+{
+    auto db = OwnDatabase();
+    Exec(*db, QStringLiteral("DELETE FROM korva_fin.teste_valor WHERE id BETWEEN 100 AND 199"));
+    db->StartTransaction();
+    Exec(*db, QStringLiteral("INSERT INTO korva_fin.teste_valor (id, nome) VALUES (100, 'primeiro')"));
+    try {
+        Exec(*db, QStringLiteral("SELECT korva_fin.falha_controlada('Mensagem do servidor: título 7 bloqueado')"));
+        FAIL() << "no error";
+    } catch (const EDBEngineError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Mensagem do servidor: título 7 bloqueado"));
+        EXPECT_EQ(e.SqlState(), QStringLiteral("P0001"));
+    }
+    EXPECT_THROW(Exec(*db, QStringLiteral("INSERT INTO korva_fin.teste_valor (id) VALUES (100)")), EDatabaseError);
+    EXPECT_TRUE(db->InTransaction());
+    Exec(*db, QStringLiteral("INSERT INTO korva_fin.teste_valor (id, nome) VALUES (101, 'segundo')"));
+    db->Commit();
+    EXPECT_EQ(CountRows(*db, QStringLiteral("id BETWEEN 100 AND 199")), 2);
+
+    // A rollback undoes the whole transaction; outside one each statement commits.
+    db->StartTransaction();
+    Exec(*db, QStringLiteral("DELETE FROM korva_fin.teste_valor WHERE id = 100"));
+    db->Rollback();
+    EXPECT_EQ(CountRows(*db, QStringLiteral("id = 100")), 1);
+    EXPECT_THROW(db->Commit(), EDatabaseError);
+}
+
+TEST(Database, FlatTransactionAndServerCommit)
+{
+    auto db = OwnDatabase();
+    Exec(*db, QStringLiteral("DELETE FROM korva_fin.teste_valor WHERE id BETWEEN 200 AND 299"));
+    db->StartTransaction();
+    EXPECT_THROW(db->StartTransaction(), EDatabaseError);   // one transaction per connection
+    Exec(*db, QStringLiteral("INSERT INTO korva_fin.teste_valor (id) VALUES (200)"));
+    db->CommitServerWork();                                  // a server block that ended with COMMIT
+    EXPECT_TRUE(db->InTransaction());
+    Exec(*db, QStringLiteral("INSERT INTO korva_fin.teste_valor (id) VALUES (201)"));
+    db->Rollback();
+    EXPECT_EQ(CountRows(*db, QStringLiteral("id BETWEEN 200 AND 299")), 1);
+}
+
+// ---------------------------------------------------------------- parameters
+
+TEST(Query, RepeatedNameTakesOneValueAndTypesFollowTheValue)
+{
+    auto db = OwnDatabase();
+    TQuery q(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    q.SQL().Add(QStringLiteral("SELECT :a + 1 AS MAIS, :A * 2 AS VEZES, pg_typeof(:a)::text TIPO,"));
+    q.SQL().Add(QStringLiteral("       pg_typeof(:d)::text TD, :d + interval '1 day' AMANHA, :t || 'x' TEXTO, pg_typeof(:t)::text TT"));
+    ASSERT_EQ(q.ParamCount(), 3);
+    EXPECT_EQ(q.Params()[0].Name(), QStringLiteral("a"));
+    q.ParamByName("A").SetAsInteger(20);
+    q.ParamByName("d").SetAsDateTime(EncodeDate(2024, 2, 28));
+    q.ParamByName("T").SetAsString(QStringLiteral("ç"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName("MAIS")->AsInteger(), 21);
+    EXPECT_EQ(q.FieldByName("VEZES")->AsInteger(), 40);
+    EXPECT_EQ(q.FieldByName("tipo")->AsString(), QStringLiteral("integer"));
+    EXPECT_EQ(q.FieldByName("TD")->AsString(), QStringLiteral("timestamp without time zone"));
+    EXPECT_EQ(q.FieldByName("AMANHA")->AsDateTime().Value(), EncodeDate(2024, 2, 29).Value());
+    EXPECT_EQ(q.FieldByName("TEXTO")->AsString(), QStringLiteral("çx"));
+    EXPECT_EQ(q.FieldByName("TT")->AsString(), QStringLiteral("text"));
+
+    q.Close();
+    q.ParamByName("a").SetAsFloat(1.5);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("TIPO")->AsString(), QStringLiteral("numeric"));
+    EXPECT_EQ(q.FieldByName("MAIS")->AsString(), QStringLiteral("2.5"));
+}
+
+TEST(Query, UntypedTextIsConvertedByTheServer)
+{
+    auto db = OwnDatabase();
+    Exec(*db, QStringLiteral("DELETE FROM korva_fin.teste_valor WHERE id = 300"));
+    TQuery ins(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    ins.SQL().Add(QStringLiteral("INSERT INTO korva_fin.teste_valor (id, valor, data) VALUES (:id, :valor, :data)"));
+    ins.ParamByName("id").SetAsUntypedText(QStringLiteral("300"));
+    ins.ParamByName("valor").SetAsUntypedText(QStringLiteral("12.5"));
+    ins.ParamByName("data").SetAsUntypedText(QStringLiteral("31/01/2024"));   // DateStyle DMY
+    ins.ExecSQL();
+    EXPECT_EQ(ins.RowsAffected(), 1);
+    TQuery q(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    q.SQL().Add(QStringLiteral("SELECT VALOR, DATA FROM korva_fin.teste_valor WHERE ID = :1"));
+    q.ParamByName("1").SetAsUntypedText(QStringLiteral("300"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName("VALOR")->AsCurrency(), Currency::FromRaw(125000));
+    EXPECT_EQ(q.FieldByName("DATA")->AsDateTime().Value(), EncodeDate(2024, 1, 31).Value());
+}
+
+TEST(Query, StatementEditedByLinesKeepsWorking)
+{
+    auto db = OwnDatabase();
+    TQuery q(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    q.SQL().Add(QStringLiteral("SELECT :a::integer AS V"));
+    q.SQL().Add(QStringLiteral("WHERE 1 = 1"));
+    q.ParamByName("a").SetAsInteger(5);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("V")->AsInteger(), 5);
+
+    q.SQL().Insert(1, QStringLiteral(", :b::integer AS W"));   // changing the text closes the query
+    EXPECT_FALSE(q.Active());
+    EXPECT_EQ(q.SQL().Count(), 3);
+    EXPECT_EQ(q.SQL().Strings(1), QStringLiteral(", :b::integer AS W"));
+    ASSERT_EQ(q.ParamCount(), 2);
+    q.ParamByName("b").SetAsInteger(6);
+    q.SQL().SetStrings(2, QStringLiteral("WHERE :a > 0"));
+    q.SQL().Delete(2);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("V")->AsInteger(), 5);   // the kept name keeps its value
+    EXPECT_EQ(q.FieldByName("W")->AsInteger(), 6);
+    EXPECT_EQ(q.SQL().Text(), QStringLiteral("SELECT :a::integer AS V\n, :b::integer AS W\n"));
+
+    TParams saved = q.Params();
+    q.ParamByName("a").SetAsInteger(9);
+    q.Params().AssignValues(saved);
+    EXPECT_EQ(q.ParamByName("a").AsInteger(), 5);
+
+    q.Close();
+    q.SQL().Clear();
+    q.SQL().Add(QStringLiteral("SELECT :nunca AS X"));
+    EXPECT_THROW(q.Open(), EDatabaseError);   // no value for a parameter
+}
+
+TEST(Query, EmptyTextIsStoredAsNull)
+{
+    auto db = OwnDatabase();
+    Exec(*db, QStringLiteral("DELETE FROM korva_fin.teste_valor WHERE id = 400"));
+    TQuery ins(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    ins.SQL().Add(QStringLiteral("INSERT INTO korva_fin.teste_valor (id, nome, observacao) VALUES (400, :nome, :obs)"));
+    ins.ParamByName("nome").SetAsString(QString());
+    ins.ParamByName("obs").SetAsUntypedText(QStringLiteral(""));
+    ins.ExecSQL();
+    EXPECT_EQ(CountRows(*db, QStringLiteral("id = 400 AND nome IS NULL AND observacao IS NULL")), 1);
+}
+
+// ---------------------------------------------------------------- fields
+
+TEST(Fields, NumericKeepsItsExactDecimalText)
+{
+    auto db = OwnDatabase();
+    TQuery q(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    q.SQL().Add(QStringLiteral("SELECT CAST(10.005 AS NUMERIC(17,4)) VALOR, CAST(NULL AS NUMERIC) NADA,"));
+    q.SQL().Add(QStringLiteral("       CAST(-0.5 AS NUMERIC(17,4)) NEGATIVO FROM DUAL"));
+    q.Open();
+    TField *valor = q.FieldByName("valor");
+    EXPECT_STREQ(valor->ClassName(), "TFloatField");
+    EXPECT_EQ(valor->DataType(), ftFloat);
+    EXPECT_EQ(valor->AsCurrency().Raw(), 100050);
+    EXPECT_EQ(valor->AsString(), QStringLiteral("10.005"));
+    EXPECT_DOUBLE_EQ(valor->AsFloat(), 10.005);
+    EXPECT_EQ(valor->DisplayText(), QStringLiteral("10,005"));
+    valor->DisplayFormat = QStringLiteral("##,###,##0.00");
+    EXPECT_EQ(valor->DisplayText(), QStringLiteral("10,01"));   // from the exact value, half away from zero
+    EXPECT_EQ(q.FieldByName("NEGATIVO")->AsString(), QStringLiteral("-0.5"));
+    EXPECT_TRUE(q.FieldByName("NADA")->IsNull());
+    EXPECT_EQ(q.FieldByName("NADA")->AsCurrency().Raw(), 0);
+    EXPECT_FALSE(q.FieldByName("NADA")->Value().isValid());
+}
+
+TEST(Fields, QuotedUpperCaseAliasFindsTheColumn)
+{
+    auto db = OwnDatabase();
+    TQuery q(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    q.SQL().Add(QStringLiteral("SELECT X.\"NOME\", \"QTDE\" FROM (SELECT 'Ana' NOME, 2 AS \"QTDE\" FROM DUAL) X"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName("NOME")->AsString(), QStringLiteral("Ana"));
+    EXPECT_EQ(q.FieldByName("Qtde")->AsInteger(), 2);
+    EXPECT_EQ(q.Fields(0)->FieldName(), QStringLiteral("NOME"));
+    EXPECT_THROW(q.FieldByName("NAO_EXISTE"), EDatabaseError);
+    EXPECT_EQ(q.FindField("NAO_EXISTE"), nullptr);
+}
+
+TEST(Fields, TypesClassNamesAndTexts)
+{
+    auto db = OwnDatabase();
+    TQuery q(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    q.SQL().Add(QStringLiteral(
+        "SELECT CAST('abc' AS VARCHAR(30)) S, 7 I, CAST(7 AS BIGINT) L, CAST('2024-03-05 14:30:00' AS TIMESTAMP(0)) D,"
+        " CAST('2024-03-05' AS pg_catalog.date) DT, CAST('\\x4142' AS BYTEA) B, true BO, X.observacao M"
+        " FROM (SELECT CAST('longo' AS TEXT) observacao) X LEFT JOIN korva_fin.teste_valor T ON false"));
+    q.Open();
+    struct Case { const char *field; TFieldType type; const char *cls; const char *text; const char *display; };
+    const Case cases[] = {
+        {"S", ftString, "TStringField", "abc", "abc"},
+        {"I", ftInteger, "TIntegerField", "7", "7"},
+        {"L", ftLargeint, "TLargeintField", "7", "7"},
+        {"D", ftDateTime, "TDateTimeField", "05/03/2024 14:30:00", "05/03/2024 14:30:00"},
+        {"DT", ftDate, "TDateField", "05/03/2024", "05/03/2024"},
+        {"B", ftBlob, "TBlobField", "AB", "(BLOB)"},
+        {"BO", ftBoolean, "TBooleanField", "True", "True"},
+        {"M", ftString, "TStringField", "longo", "longo"},
+    };
+    for (const Case &c : cases) {
+        TField *f = q.FieldByName(QString::fromLatin1(c.field));
+        EXPECT_EQ(f->DataType(), c.type) << c.field;
+        EXPECT_STREQ(f->ClassName(), c.cls) << c.field;
+        EXPECT_EQ(f->AsString(), QString::fromUtf8(c.text)) << c.field;
+        EXPECT_EQ(f->DisplayText(), QString::fromUtf8(c.display)) << c.field;
+    }
+    EXPECT_EQ(q.FieldByName("S")->Size(), 30);
+    EXPECT_EQ(q.FieldByName("B")->AsBytes(), QByteArray("AB"));
+    EXPECT_EQ(q.FieldByName("D")->AsDateTime().Value(), EncodeDate(2024, 3, 5).Value() + EncodeTime(14, 30, 0).Value());
+    q.FieldByName("D")->DisplayFormat = QStringLiteral("dd/mm/yyyy");
+    EXPECT_EQ(q.FieldByName("D")->DisplayText(), QStringLiteral("05/03/2024"));
+    q.FieldByName("I")->OnGetText = [](TField *f, QString &text, bool) { text = QStringLiteral("n.%1").arg(f->AsInteger()); };
+    EXPECT_EQ(q.FieldByName("I")->DisplayText(), QStringLiteral("n.7"));
+    q.FieldByName("I")->SetDisplayLabel(QStringLiteral("Número"));
+    EXPECT_EQ(q.FieldByName("I")->DisplayName(), QStringLiteral("Número"));
+
+    TTable t(QStringLiteral("T"), QStringLiteral("Data_Base"));
+    t.SetTableName(QStringLiteral("korva_fin.teste_valor"));
+    t.Open();
+    EXPECT_STREQ(t.FieldByName("OBSERVACAO")->ClassName(), "TMemoField");
+    EXPECT_STREQ(t.FieldByName("ARQUIVO")->ClassName(), "TBlobField");
+    EXPECT_STREQ(t.FieldByName("DATA")->ClassName(), "TDateTimeField");
+}
+
+TEST(Query, NavigationOverRows)
+{
+    auto db = OwnDatabase();
+    TQuery q(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    q.SQL().Add(QStringLiteral("SELECT g N FROM generate_series(1, 3) g ORDER BY g"));
+    q.Open();
+    EXPECT_TRUE(q.Bof());
+    EXPECT_FALSE(q.Eof());
+    EXPECT_EQ(q.RecordCount(), 3);
+    QList<int> seen;
+    while (!q.Eof()) {
+        seen << q.FieldByName("N")->AsInteger();
+        q.Next();
+    }
+    EXPECT_EQ(seen, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(q.RecNo(), 3);
+    q.Prior();
+    EXPECT_EQ(q.FieldByName("N")->AsInteger(), 2);
+    q.First();
+    EXPECT_TRUE(q.Bof());
+    q.Last();
+    EXPECT_TRUE(q.Eof());
+    EXPECT_EQ(q.FieldByName("N")->AsInteger(), 3);
+
+    q.Close();
+    q.SQL().SetText(QStringLiteral("SELECT 1 N WHERE false"));
+    q.Open();
+    EXPECT_TRUE(q.IsEmpty());
+    EXPECT_TRUE(q.Eof() && q.Bof());
+    EXPECT_TRUE(q.FieldByName("N")->IsNull());
+    EXPECT_EQ(q.RecNo(), 0);
+}
