@@ -345,6 +345,10 @@ TControl::TControl(TComponent *AOwner, QWidget *self) : TComponent(AOwner), m_wi
 {
     Filter();
     WidgetMap().insert(self, this);
+    // A control created on a form already on screen shows at once, as on the
+    // original (Qt would leave a late child hidden).
+    if (self->parentWidget() && self->parentWidget()->isVisible())
+        self->show();
 }
 
 TControl::~TControl()

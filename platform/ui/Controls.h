@@ -8,6 +8,7 @@
 // them through the dispatcher when Qt delivers something (a click, a key, a
 // focus change), and a routine may call them itself as plain methods.
 
+#include "platform/db/Fields.h"
 #include "platform/ui/Classes.h"
 
 #include <QColor>
@@ -73,7 +74,8 @@ using TKeyEvent = std::function<void(TObject *Sender, TKey &Key, TShiftState Shi
 using TKeyPressEvent = std::function<void(TObject *Sender, QChar &Key)>;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+// TAlignment (taLeftJustify, taRightJustify, taCenter) is the fields' own,
+// so a column, a label and a field share one type.
 
 class TControl : public TComponent {
     KORVA_CLASS(TControl, TComponent)

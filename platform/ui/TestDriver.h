@@ -40,6 +40,9 @@
 #include "platform/ui/StdCtrls.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -198,11 +201,19 @@ public:
         AfterAction(window);
     }
 
-    // Types text into a control as key presses, after focusing it.
+    // Types text into a control as key presses, after focusing it. A
+    // one-line edit has its text selected first (as entering it by Tab does),
+    // so the typed text replaces it; a memo receives it at the cursor.
     static void Type(TWinControl *control, const QString &text)
     {
         ASSERT_NE(control, nullptr);
         Focus(control);
+        if (auto *line = qobject_cast<QLineEdit *>(control->Widget()))
+            line->selectAll();
+        else if (auto *spin = qobject_cast<QAbstractSpinBox *>(control->Widget()))
+            spin->selectAll();
+        else if (auto *combo = qobject_cast<QComboBox *>(control->Widget()); combo && combo->lineEdit())
+            combo->lineEdit()->selectAll();
         QPointer<QWidget> window(control->Widget()->window());
         for (QChar ch : text) {
             QWidget *receiver = QApplication::focusWidget() ? QApplication::focusWidget() : control->Widget();
