@@ -72,11 +72,13 @@ struct ItemPainter {
 
     void operator()(const TReportTextItem &item) const
     {
+        // Glyphs are laid out in layout units under the painter's scale, so
+        // text measures on every device as it was measured when wrapped.
+        painter.setPen(item.Color);
         QFont font = ReportFontForDevice(item.Font, painter.device());
         if (item.WordSpacing > 0)
             font.setWordSpacing(item.WordSpacing);
         painter.setFont(font);
-        painter.setPen(item.Color);
         painter.drawText(item.Rect, item.Flags, item.Text);
     }
     void operator()(const TReportLineItem &item) const

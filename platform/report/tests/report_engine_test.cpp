@@ -236,6 +236,47 @@ TEST(ReportLayout, FixedLayoutBandsFlowOverPages)
     }
 }
 
+// Where a label's text box lands: its own box, the text's width (automatic
+// size keeps the aligned edge), or the whole band.
+TEST(ReportLayout, LabelBoxesByAlignmentAutoSizeAndBand)
+{
+    const double textWidth = ReportFontMetrics(TQuickRep().Font).horizontalAdvance("Emissão:");
+    const double left = MmToUnits(10);
+    struct Case {
+        TAlignment alignment;
+        bool autoSize, alignToBand;
+        double expectedLeft, expectedWidth;
+        int flags;
+    } cases[] = {
+        {taLeftJustify, false, false, left + 100, 150, Qt::AlignLeft},
+        {taRightJustify, false, false, left + 100, 150, Qt::AlignRight},
+        {taLeftJustify, true, false, left + 100, textWidth, Qt::AlignLeft},
+        {taRightJustify, true, false, left + 250 - textWidth, textWidth, Qt::AlignRight},
+        {taCenter, true, false, left + 175 - textWidth / 2, textWidth, Qt::AlignHCenter},
+        {taCenter, false, true, left, 718.1, Qt::AlignHCenter},
+    };
+    for (const Case &c : cases) {
+        TQuickRep report;
+        auto *label = report.CreateBand(rbDetail, 20)->Create<TQRLabel>();
+        label->Caption = "Emissão:";
+        label->SetBounds(100, 2, 150, 16);
+        label->Alignment = c.alignment;
+        label->AutoSize = c.autoSize;
+        label->AlignToBand = c.alignToBand;
+        label->Transparent = false;
+        label->Color = Qt::yellow;
+        const auto &items = report.Prepare().Pages.at(0).Items;
+        ASSERT_EQ(items.size(), 2u);
+        const auto &fill = std::get<TReportShapeItem>(items[0]);
+        const auto &text = std::get<TReportTextItem>(items[1]);
+        EXPECT_EQ(fill.Brush.color(), QColor(Qt::yellow));
+        EXPECT_EQ(fill.Rect, text.Rect);
+        EXPECT_NEAR(text.Rect.left(), c.expectedLeft, 0.1) << c.alignment << c.autoSize << c.alignToBand;
+        EXPECT_NEAR(text.Rect.width(), c.expectedWidth, 0.1) << c.alignment << c.autoSize << c.alignToBand;
+        EXPECT_EQ(text.Flags & Qt::AlignHorizontal_Mask, c.flags);
+    }
+}
+
 TEST(ReportData, DisplayTextsAndMasks)
 {
     struct Case {

@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QPrinter>
@@ -52,6 +53,22 @@ TEST(ReportOutput, ListingOfThreePagesToPdfAndPng)
     ASSERT_EQ(pages.size(), 3);
     for (const QString &page : pages)
         EXPECT_EQ(QImage(page).size(), QSize(794, 1123));
+}
+
+// Paper sizes other than A4 reach the PDF and the pictures as given.
+TEST(ReportOutput, CustomPaperInPdfAndPng)
+{
+    reporttest::OutputDir out;
+    TQuickRep report;
+    report.Page.PaperSize = Custom;
+    report.Page.PaperWidthMm = 100;
+    report.Page.PaperLengthMm = 150;
+    report.CreateBand(rbDetail, 20)->Create<TQRLabel>()->Caption = "Etiqueta";
+    const QString pdf = out.File("custom.pdf");
+    report.ExportToPdf(pdf);
+    EXPECT_TRUE(reporttest::PdfInfo(pdf).contains(QRegularExpression("Page size:\\s+283(\\.\\d+)? x 425(\\.\\d+)? pts")));
+    EXPECT_TRUE(reporttest::PdfText(pdf).contains("Etiqueta"));
+    EXPECT_EQ(report.Document().PageImage(0).size(), QSize(378, 567));
 }
 
 TEST(ReportOutput, LandscapePagesInPdfAndPng)
@@ -207,6 +224,24 @@ TEST(ReportOutput, ImagesShapesAndSystemData)
     title->Text = "Relatório: ";
     auto *page = band->Create<TQRSysData>();
     page->Data = qrsPageNumber;
+    // A picture read from a blob field.
+    QByteArray png;
+    {
+        QImage blue(4, 4, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        blue.save(&buffer, "PNG");
+    }
+    TMemoryPipeline pictures;
+    pictures.AddColumn("LOGOTIPO", TReportFieldKind::Blob);
+    pictures.AddRow({png});
+    report.DataSet = &pictures;
+    auto *logo = band->Create<TQRDBImage>();
+    logo->DataSet = &pictures;
+    logo->DataField = "LOGOTIPO";
+    logo->Stretch = true;
+    logo->SetBounds(200, 0, 20, 20);
 
     const TReportDocument &doc = report.Prepare();
     EXPECT_EQ(doc.Pages[0].Texts(), (QStringList{"Relatório: Título", "1"}));
@@ -217,6 +252,7 @@ TEST(ReportOutput, ImagesShapesAndSystemData)
     EXPECT_EQ(QColor(image.pixel(left + 109, top + 4)), QColor(Qt::red));
     EXPECT_EQ(QColor(image.pixel(left + 111, top + 6)), QColor(Qt::white));
     EXPECT_LT(qGray(image.pixel(left + 150, top + 50)), 128);
+    EXPECT_EQ(QColor(image.pixel(left + 219, top + 19)), QColor(Qt::blue));
 }
 
 // Rightmost dark pixel within a band of rows, in layout units.
