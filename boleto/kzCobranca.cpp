@@ -81,6 +81,41 @@ std::vector<int> Digitos(const QString &texto)
     return digitos;
 }
 
+void ExigirDigitos(QStringView texto)
+{
+    for (QChar c : texto) {
+        if (c.unicode() < '0' || c.unicode() > '9') NaoNumerico(QString(c));
+    }
+}
+
+// Modulus 10 with weights 2, 1, 2, 1 ... from the right, the digits of each
+// product added; straight over the text, as the bar code reads it a million
+// times a batch.
+int Modulo10Valor(QStringView texto)
+{
+    ExigirDigitos(texto);
+    int soma = 0;
+    bool dois = true;
+    for (qsizetype i = texto.size() - 1; i >= 0; --i) {
+        const int produto = (texto[i].unicode() - '0') * (dois ? 2 : 1);
+        soma += produto / 10 + produto % 10;
+        dois = !dois;
+    }
+    return (10 - soma % 10) % 10;
+}
+
+int Resto11(QStringView texto, int base)
+{
+    ExigirDigitos(texto);
+    int soma = 0;
+    int peso = 2;
+    for (qsizetype i = texto.size() - 1; i >= 0; --i) {
+        soma += (texto[i].unicode() - '0') * peso;
+        peso = peso >= base ? 2 : peso + 1;
+    }
+    return soma % 11;
+}
+
 // Sum of the digits weighted 2, 3 ... base from the right.
 int SomaPesos2aBase(const std::vector<int> &digitos, int base)
 {
@@ -184,13 +219,26 @@ TkzRelogio g_relogio = nullptr;
 QString FormatarCampo(const QString &texto, int tamanho, bool alinharEsquerda, QChar preenchimento)
 {
     if (!IsAsciiLetterOrDigit(preenchimento)) preenchimento = QLatin1Char(' ');
+    if (tamanho < 0) tamanho = 0;
+
+    // Digits and capitals need no cleaning: only the fit.
+    bool simples = true;
+    for (QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z'))) { simples = false; break; }
+    }
+    if (simples) {
+        const QChar enche = preenchimento.toUpper();
+        const qsizetype faltam = tamanho - texto.size();
+        if (faltam <= 0) return alinharEsquerda ? texto.left(tamanho) : texto.right(tamanho);
+        return alinharEsquerda ? texto + QString(faltam, enche) : QString(faltam, enche) + texto;
+    }
 
     QString campo = Aparado(texto.toUpper());
     for (QChar &c : campo) {
         if (!IsCaractereAceito(c.unicode())) c = Substituto(c.unicode());
     }
 
-    if (tamanho < 0) tamanho = 0;
     const qsizetype faltam = tamanho - campo.size();
     if (alinharEsquerda) {
         if (faltam < 0) campo.truncate(tamanho);
@@ -207,21 +255,12 @@ QString FormatarCampo(const QString &texto, int tamanho, bool alinharEsquerda, Q
 
 QString Modulo10(const QString &texto)
 {
-    const std::vector<int> digitos = Digitos(texto);
-    int soma = 0;
-    int peso = 2;
-    for (auto it = digitos.rbegin(); it != digitos.rend(); ++it) {
-        const int produto = *it * peso;
-        soma += produto / 10 + produto % 10;
-        peso = peso == 2 ? 1 : 2;
-    }
-    const int digito = 10 - soma % 10;
-    return Digito(digito == 10 ? 0 : digito);
+    return Digito(Modulo10Valor(texto));
 }
 
 QString Modulo11(const QString &texto, int base, bool resto)
 {
-    const int r = SomaPesos2aBase(Digitos(texto), base) % 11;
+    const int r = Resto11(texto, base);
     if (resto) return QString::number(r);
     const int digito = 11 - r;
     return Digito(digito > 9 ? 0 : digito);
@@ -234,7 +273,7 @@ QString Modulo11Peso9(const QString &texto)
 
 QString Modulo11Variante(const QString &texto, int base, bool resto)
 {
-    const int r = SomaPesos2aBase(Digitos(texto), base) % 11;
+    const int r = Resto11(texto, base);
     if (resto) return QString::number(r);
     if (r == 0) return QStringLiteral("1");
     if (r == 1) return QStringLiteral("0");
@@ -439,16 +478,29 @@ QString CodificarBarras(const QString &codigo)
 
 QString TkzCobCodBar::LinhaDigitavel() const
 {
-    const QString bloco1 = Codigo.mid(0, 4) + Codigo.mid(19, 5);
-    const QString bloco2 = Codigo.mid(24, 10);
-    const QString bloco3 = Codigo.mid(34, 10);
-    const QString campo1 = bloco1 + Modulo10(bloco1);
-    const QString campo2 = bloco2 + Modulo10(bloco2);
-    const QString campo3 = bloco3 + Modulo10(bloco3);
-    return campo1.left(5) + QLatin1Char('.') + campo1.mid(5) + QLatin1Char(' ')
-         + campo2.left(5) + QLatin1Char('.') + campo2.mid(5) + QLatin1Char(' ')
-         + campo3.left(5) + QLatin1Char('.') + campo3.mid(5) + QLatin1Char(' ')
-         + Codigo.mid(4, 1) + QLatin1Char(' ') + Codigo.mid(5, 14);
+    const QStringView codigo(Codigo);
+    QString linha;
+    linha.reserve(54);
+    // A block is shown as its first five characters, ".", the rest and its
+    // own digit.
+    auto bloco = [&linha](QStringView digitos) {
+        linha += digitos.left(5);
+        linha += QLatin1Char('.');
+        linha += digitos.mid(5);
+        linha += QChar(u'0' + Modulo10Valor(digitos));
+        linha += QLatin1Char(' ');
+    };
+    QString bloco1;
+    bloco1.reserve(9);
+    bloco1 += codigo.mid(0, 4);
+    bloco1 += codigo.mid(19, 5);
+    bloco(bloco1);
+    bloco(codigo.mid(24, 10));
+    bloco(codigo.mid(34, 10));
+    linha += codigo.mid(4, 1);
+    linha += QLatin1Char(' ');
+    linha += codigo.mid(5, 14);
+    return linha;
 }
 
 QImage TkzCobCodBar::Imagem() const
