@@ -460,9 +460,9 @@ void TBoleto::ConstruirParte(TQRCustomBand *b, const TParteBoleto &parte)
     // Header title at the right.
     if (recibo) {
         if (caixa) {
-            NovoRotulo(b, QStringLiteral("lblReciboSacado"), 581, 1, 130, 15, 11, false, taRightJustify,
+            NovoRotulo(b, QStringLiteral("lblReciboSacado"), 581, 1, 130, 15, 10, false, taRightJustify,
                        QStringLiteral("Recibo do Pagador"));
-            NovoRotulo(b, QStringLiteral("txtLinhaDigitavel4"), 224, 16, 481, 19, 12, true, taCenter);
+            NovoRotulo(b, QStringLiteral("txtLinhaDigitavel4"), 224, 16, 481, 19, 12, false, taCenter);
         } else if (antigo) {
             NovoRotulo(b, QStringLiteral("lblCNR"), 225, 14, 285, 19, 12, false, taRightJustify,
                        QStringLiteral("CNR - COBRANÇA NÃO REGISTRADA"));
@@ -473,13 +473,13 @@ void TBoleto::ConstruirParte(TQRCustomBand *b, const TParteBoleto &parte)
                        QStringLiteral("Recibo Pagador"));
             NovoRotulo(b, QStringLiteral("lblReciboSacado"), 225, 12, 481, 19, 11, false, taRightJustify,
                        QStringLiteral("Recibo do Pagador"));
-            NovoRotulo(b, QStringLiteral("txtLinhaDigitavel"), 224, 17, 481, 18, 11, true, taRightJustify);
+            NovoRotulo(b, QStringLiteral("txtLinhaDigitavel"), 224, 17, 481, 18, 11, false, taRightJustify);
         }
     } else if (registro) {
         NovoRotulo(b, QStringLiteral("lblFichaCaixa"), 224, 13, 481, 19, 12, false, taRightJustify,
                    QStringLiteral("Ficha de Registro"));
     } else {
-        NovoRotulo(b, QStringLiteral("txtLinhaDigitavel3"), 225, 16, 481, 19, 12, true, taCenter);
+        NovoRotulo(b, QStringLiteral("txtLinhaDigitavel3"), 225, 16, 481, 19, 12, false, taCenter);
     }
 
     // Grid.

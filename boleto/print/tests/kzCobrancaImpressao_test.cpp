@@ -389,4 +389,43 @@ TEST_F(CobrancaImpressaoTest, OriginAKeepsTheReportsPrinter)
     EXPECT_EQ(PaginasPdf(Pasta() + QStringLiteral("a.pdf")), 1);
 }
 
+TEST_F(CobrancaImpressaoTest, EveryLayoutRendersItsPartsWithTheBanksPicture)
+{
+    struct Caso {
+        const char *banco;
+        int cobrancaRegistrada;
+        const char *layout;
+    };
+    const Caso casos[] = {{"341", 1, "TBoleto"}, {"021", 1, "TBoleto021"},
+                          {"104", 1, "TBoleto104"}, {"399", 0, "TBoletoSemRegistro"}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.banco);
+        TkzTitulo titulo;
+        TituloPadrao(titulo);
+        titulo.Cedente.ContaBancaria.Banco.Codigo = c.banco;
+        titulo.Cedente.CodigoCedente = "123456";
+        titulo.CobrancaRegistrada = c.cobrancaRegistrada;
+        titulo.ImprimeComprovanteEntrega = aSim;
+        titulo.ImprimeFichaRegistro = tSim;
+        titulo.Cedente.LinhaDigitavelRecibPagador = "1";
+        titulo.SacadoAvalista.Nome = Q("Distribuidora Sul");
+        titulo.SacadoAvalista.NumeroCPFCGC = "11222333000181";
+        const std::unique_ptr<TBoletoLayout> boleto = CriarBoletoPreenchido(titulo);
+        EXPECT_EQ(boleto->Name, Q(c.layout));
+        const QStringList paginas =
+            boleto->Prepare().SavePagesAsPng(Saida(QStringLiteral("layout-%1").arg(c.banco)), 120);
+        ASSERT_EQ(paginas.size(), 2);
+        // The bank's picture is drawn in colour in the top-left corner of the
+        // first part of the page.
+        const QImage primeira(paginas.front());
+        bool colorido = false;
+        for (int y = 20; y < 80 && !colorido; ++y)
+            for (int x = 50; x < 250 && !colorido; ++x) {
+                const QColor cor = primeira.pixelColor(x, y);
+                colorido = cor.saturation() > 100 && cor.value() > 60;
+            }
+        EXPECT_TRUE(colorido);
+    }
+}
+
 } // namespace
