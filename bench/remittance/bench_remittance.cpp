@@ -1,0 +1,110 @@
+// Formatting speed of the payment remittance layouts: a batch of many items
+// turned into CNAB 240 and PAG-FOR records in memory and into a file, with
+// no database involved.
+
+#include "platform/rtl/BankFile.h"
+#include "remittance/Cnab240.h"
+#include "remittance/PagFor500.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+TRemessa Lote(int itens, const char *leiaute)
+{
+    TRemessa r;
+    r.Agora = EncodeDate(2026, 12, 17);
+    r.Pagamento.DATA_PAGAMENTO = EncodeDate(2026, 12, 18);
+    r.Pagamento.DATA_PAGAMENTO_ARQUIVO = QStringLiteral("20261218");
+    r.Pagamento.CODIGO_BANCO = QStringLiteral("237");
+    r.Pagamento.LEIAUTE_PAGFOR = QString::fromLatin1(leiaute);
+    r.Pagamento.NUMERO_PAGAMENTO = QStringLiteral("42");
+    TParametroRemessa &p = r.Parametro;
+    p.CODIGO_BANCO = QStringLiteral("237");
+    p.TIPO_INSCRICAO_EMPRESA = 2;
+    p.CNPJ_EMPRESA = QStringLiteral("12.345.678/0001-95");
+    p.CODIGO_AGENCIA = QStringLiteral("1234");
+    p.NUMERO_CONTA = QStringLiteral("98765");
+    p.RAZAO_SOCIAL_EMPRESA = QStringLiteral("Frigorífico Três Irmãos Ltda");
+    p.VERSAO_LEIAUTE_ARQUIVO_PAGFOR = QStringLiteral("089");
+    p.DENSIDADE_GRAVACAO_PAGFOR = QStringLiteral("1600");
+    p.IDENTIFICACAO_EMPRESA = QStringLiteral("123456");
+    r.Lotes = {{QString(), QStringLiteral("01"), 1, 1}};
+    r.Itens.reserve(itens);
+    for (int n = 0; n < itens; ++n) {
+        TItemRemessa i;
+        i.TIPO = QStringLiteral("D");
+        i.SEQUENCIAL_ITEM_PAGAMENTO = n + 1;
+        i.SEQUENCIAL_TITULO_PAGAR = 100000 + n;
+        i.MODALIDADE_PAGAMENTO = QStringLiteral("01");
+        i.CODIGO_BANCO_FORNECEDOR = QStringLiteral("341");
+        i.CODIGO_AGENCIA_FORNECEDOR = QStringLiteral("0123");
+        i.DIGITO_AGENCIA_FORNECEDOR = QStringLiteral("4");
+        i.CONTA_CORRENTE = QString::number(100000 + n);
+        i.DIGITO_CONTA_CORRENTE = QStringLiteral("7");
+        i.TIPO_PESSOA = QStringLiteral("J");
+        i.CGC_FORNECEDOR = QStringLiteral("11.222.333/0001-81");
+        i.RAZAO_SOCIAL_FORNECEDOR = QStringLiteral("Açougue São Jorge");
+        i.RAZAO_SOCIAL_FAVORECIDO = QStringLiteral("Açougue São Jorge");
+        i.CNPJ_FAVORECIDO = QStringLiteral("11.222.333/0001-81");
+        i.ENDERECO_FORNECEDOR = QStringLiteral("Av. Brasil, 500");
+        i.CIDADE_FORNECEDOR = QStringLiteral("São Paulo");
+        i.CEP_FORNECEDOR = QStringLiteral("01310-100");
+        i.UF_FORNECEDOR = QStringLiteral("SP");
+        i.NUMERO_TITULO = QStringLiteral("NF %1").arg(n);
+        i.DATA_VENCIMENTO_SEM_FORMATO = EncodeDate(2026, 12, 20);
+        i.DATA_VENCIMENTO_ORIGINAL = EncodeDate(2026, 12, 20);
+        i.DATA_VENCIMENTO = QStringLiteral("20261220");
+        i.DATA_EMISSAO = QStringLiteral("20261101");
+        i.VALOR_BRUTO = Currency::FromCents(10000 + n);
+        i.ABATIMENTO = Currency::FromCents(100);
+        r.Itens.push_back(i);
+    }
+    return r;
+}
+
+void Cnab240EmMemoria(benchmark::State &state)
+{
+    const TRemessa r = Lote(int(state.range(0)), "CNAB 240");
+    std::size_t bytes = 0;
+    const std::function<void(const QString &)> grava = [&](const QString &l) { bytes += l.size(); };
+    for (auto _ : state) {
+        const TArquivoGerado a = GeraArquivoCnab240(LeiauteCnab240Generico(), r, [](const QString &, double, double) {}, grava);
+        benchmark::DoNotOptimize(a.Contadores.Qtde_Registros_Arquivo);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(Cnab240EmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void Cnab240EmArquivo(benchmark::State &state)
+{
+    const TRemessa r = Lote(int(state.range(0)), "CNAB 240");
+    QTemporaryDir dir;
+    int n = 0;
+    for (auto _ : state) {
+        TBankFileWriter w(dir.filePath(QStringLiteral("PG%1.REM").arg(n++)));
+        const TArquivoGerado a = GeraArquivoCnab240(LeiauteCnab240Generico(), r, [](const QString &, double, double) {},
+                                                    [&](const QString &l) { w.WriteLine(l); });
+        w.Finish();
+        benchmark::DoNotOptimize(a.Contadores.Qtde_Registros_Arquivo);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(Cnab240EmArquivo)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void PagForEmMemoria(benchmark::State &state)
+{
+    const TRemessa r = Lote(int(state.range(0)), "CNAB 500");
+    for (auto _ : state) {
+        const TArquivoGerado a = GeraArquivoPagFor(LeiautePagFor500(), r, [](const QString &, double, double) {},
+                                                   [](const QString &l) { benchmark::DoNotOptimize(l.size()); });
+        benchmark::DoNotOptimize(a.Contadores.Contador_Registros);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(PagForEmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,280 @@
+#pragma once
+// The one fixed-width record writer of the payment remittance files. A record
+// layout is a table of fields (name, start, width, kind, source); every bank
+// layout is such a table, and this writer is the only code that pads, cuts
+// and joins fields into a line. A line always has exactly its layout's width:
+// a value that does not fit is refused with a readable text instead of
+// shifting every later field of the line.
+
+#include "platform/rtl/Currency.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TDateTime.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+// Texto preceded by as many "0" as Largura exceeds its length. Never trims and
+// never cuts: a longer text comes back unchanged.
+QString PreencheZeros(const QString &Texto, int Largura);
+// Texto followed by blanks up to Largura; same rules.
+QString PreencheEspacos(const QString &Texto, int Largura);
+
+// Text conversions the layouts name.
+// DIG: the characters 0 to 9 only.
+QString SomenteDigitos(const QString &Texto);
+// ASCII letters upper-cased, other characters untouched (accented letters keep
+// their case): the platform's UpperCase.
+QString MaiusculasAscii(const QString &Texto);
+// T(n): upper-cased first, then accents removed, so an accented small letter
+// comes out as a small letter ("São" gives "SaO").
+QString TextoBanco(const QString &Texto);
+// T(n)(a): accents removed first, then upper-cased: wholly upper case.
+QString TextoBancoSemAcento(const QString &Texto);
+
+// Raised by a field's source when the item gives it nothing it can write (a
+// due date without factor, a rate over a zero base): the record is refused
+// with this text.
+class ECampoRemessa : public Exception { using Exception::Exception; };
+
+// NUMERO_TITULO without its first "-" and then its first "/", cut to its
+// first 10 characters: the document number of payments by credit in account.
+QString NumeroDocumentoTitulo(const QString &NumeroTitulo);
+
+enum class TFormaCampo {
+    Fixo,            // a literal of exactly the field's width
+    Zeros,           // numeric: zeros on the left (PreencheZeros)
+    Espacos,         // text: blanks on the right (PreencheEspacos)
+    Texto,           // T(n): TextoBanco, cut to the width, blanks on the right
+    TextoSemAcento,  // T(n)(a): TextoBancoSemAcento, cut, blanks on the right
+    DataDDMMAAAA,    // D8 "DDMMYYYY"; an absent date is written as zeros
+    DataAAAAMMDD,    // "YYYYMMDD"; an absent date is written as zeros
+    Centavos         // whole cents, half away from zero, zeros on the left
+};
+
+// One field of a record layout. Positions count from 1. Corte > 0 cuts the
+// source to its first Corte characters before padding ("first k" of the
+// layouts); without it a longer value is refused.
+template <class C>
+struct TCampo {
+    QString Nome;
+    int Inicio = 0;
+    int Largura = 0;
+    TFormaCampo Forma = TFormaCampo::Espacos;
+    int Corte = 0;
+    std::function<QString(const C &)> Texto;
+    std::function<Currency(const C &)> Valor;
+    std::function<std::optional<TDateTime>(const C &)> Data;
+
+    int Fim() const { return Inicio + Largura - 1; }
+};
+
+// Field builders, so that a layout table reads like the bank's own table.
+namespace campo {
+
+template <class C>
+TCampo<C> Fixo(int inicio, const QString &literal)
+{
+    TCampo<C> c;
+    c.Nome = QStringLiteral("\"%1\"").arg(literal);
+    c.Inicio = inicio;
+    c.Largura = int(literal.size());
+    c.Forma = TFormaCampo::Fixo;
+    c.Texto = [literal](const C &) { return literal; };
+    return c;
+}
+
+// A value that must have exactly the field's width, as the source gives it.
+template <class C, class F>
+TCampo<C> Exato(const QString &nome, int inicio, int largura, F fonte)
+{
+    TCampo<C> c;
+    c.Nome = nome;
+    c.Inicio = inicio;
+    c.Largura = largura;
+    c.Forma = TFormaCampo::Fixo;
+    c.Texto = std::move(fonte);
+    return c;
+}
+
+template <class C>
+TCampo<C> Brancos(int inicio, int largura)
+{
+    return Fixo<C>(inicio, QString(largura, QLatin1Char(' ')));
+}
+
+template <class C>
+TCampo<C> Zerados(int inicio, int largura)
+{
+    return Fixo<C>(inicio, QString(largura, QLatin1Char('0')));
+}
+
+template <class C, class F>
+TCampo<C> Zeros(const QString &nome, int inicio, int largura, F fonte, int corte = 0)
+{
+    TCampo<C> c;
+    c.Nome = nome;
+    c.Inicio = inicio;
+    c.Largura = largura;
+    c.Forma = TFormaCampo::Zeros;
+    c.Corte = corte;
+    c.Texto = std::move(fonte);
+    return c;
+}
+
+template <class C, class F>
+TCampo<C> Espacos(const QString &nome, int inicio, int largura, F fonte, int corte = 0)
+{
+    TCampo<C> c = Zeros<C>(nome, inicio, largura, std::move(fonte), corte);
+    c.Forma = TFormaCampo::Espacos;
+    return c;
+}
+
+template <class C, class F>
+TCampo<C> Texto(const QString &nome, int inicio, int largura, F fonte)
+{
+    TCampo<C> c = Zeros<C>(nome, inicio, largura, std::move(fonte), largura);
+    c.Forma = TFormaCampo::Texto;
+    return c;
+}
+
+template <class C, class F>
+TCampo<C> TextoSemAcento(const QString &nome, int inicio, int largura, F fonte)
+{
+    TCampo<C> c = Zeros<C>(nome, inicio, largura, std::move(fonte), largura);
+    c.Forma = TFormaCampo::TextoSemAcento;
+    return c;
+}
+
+template <class C, class F>
+TCampo<C> Data(const QString &nome, int inicio, F fonte, TFormaCampo forma = TFormaCampo::DataDDMMAAAA)
+{
+    TCampo<C> c;
+    c.Nome = nome;
+    c.Inicio = inicio;
+    c.Largura = 8;
+    c.Forma = forma;
+    c.Data = std::move(fonte);
+    return c;
+}
+
+template <class C, class F>
+TCampo<C> Centavos(const QString &nome, int inicio, int largura, F fonte)
+{
+    TCampo<C> c;
+    c.Nome = nome;
+    c.Inicio = inicio;
+    c.Largura = largura;
+    c.Forma = TFormaCampo::Centavos;
+    c.Valor = std::move(fonte);
+    return c;
+}
+
+} // namespace campo
+
+// The text of one field from an already computed source value, or the reason
+// it cannot be written. Shared by every layout instance.
+struct TTextoCampo {
+    QString Texto;
+    QString Erro;   // empty when the field fits
+};
+TTextoCampo FormataCampo(TFormaCampo forma, int largura, int corte, const QString &nome,
+                         const QString &registro, int inicio, const QString &texto,
+                         Currency valor, const std::optional<TDateTime> &data);
+
+// A record layout: its name, its width and its fields in order. The table is
+// checked when it is built (fields from position 1, touching, ending at the
+// width), so a layout error shows at once and not in a bank's hands.
+template <class C>
+class TLeiauteRegistro {
+public:
+    TLeiauteRegistro() = default;
+    TLeiauteRegistro(QString nome, int largura, std::vector<TCampo<C>> campos)
+        : m_nome(std::move(nome)), m_largura(largura), m_campos(std::move(campos))
+    {
+        Confere();
+    }
+
+    const QString &Nome() const { return m_nome; }
+    int Largura() const { return m_largura; }
+    const std::vector<TCampo<C>> &Campos() const { return m_campos; }
+
+    // The field that starts at a position (throws when there is none).
+    const TCampo<C> &CampoEm(int inicio) const { return m_campos.at(Indice(inicio)); }
+
+    // Another bank's variant of this layout: the field starting at the same
+    // position is replaced by one or more fields covering the same positions.
+    TLeiauteRegistro Substitui(int inicio, std::vector<TCampo<C>> novos, QString nome = {}) const
+    {
+        TLeiauteRegistro r = *this;
+        const auto i = r.Indice(inicio);
+        r.m_campos.erase(r.m_campos.begin() + i);
+        r.m_campos.insert(r.m_campos.begin() + i, novos.begin(), novos.end());
+        if (!nome.isEmpty()) r.m_nome = std::move(nome);
+        r.Confere();
+        return r;
+    }
+
+    // Builds the line. Every field that cannot be written adds its reason to
+    // erros and the result is empty: a partial line is never returned.
+    std::optional<QString> Monta(const C &contexto, QStringList &erros) const
+    {
+        QString linha;
+        linha.reserve(m_largura);
+        bool ok = true;
+        for (const TCampo<C> &c : m_campos) {
+            QString texto;
+            Currency valor;
+            std::optional<TDateTime> data;
+            try {
+                if (c.Texto) texto = c.Texto(contexto);
+                if (c.Valor) valor = c.Valor(contexto);
+                if (c.Data) data = c.Data(contexto);
+            } catch (const ECampoRemessa &e) {
+                erros << e.Message();
+                ok = false;
+                continue;
+            }
+            TTextoCampo t = FormataCampo(c.Forma, c.Largura, c.Corte, c.Nome, m_nome, c.Inicio,
+                                         texto, valor, data);
+            if (!t.Erro.isEmpty()) {
+                erros << t.Erro;
+                ok = false;
+                continue;
+            }
+            linha += t.Texto;
+        }
+        if (!ok) return std::nullopt;
+        return linha;
+    }
+
+private:
+    std::size_t Indice(int inicio) const
+    {
+        for (std::size_t i = 0; i < m_campos.size(); ++i)
+            if (m_campos[i].Inicio == inicio) return i;
+        throw std::logic_error("no field starts at that position");
+    }
+
+    void Confere() const
+    {
+        int proximo = 1;
+        for (const TCampo<C> &c : m_campos) {
+            if (c.Inicio != proximo || c.Largura <= 0)
+                throw std::logic_error(("record layout " + m_nome.toStdString() + ": field "
+                                        + c.Nome.toStdString() + " does not start at position "
+                                        + std::to_string(proximo)));
+            proximo += c.Largura;
+        }
+        if (proximo - 1 != m_largura)
+            throw std::logic_error("record layout " + m_nome.toStdString() + " does not end at its width");
+    }
+
+    QString m_nome;
+    int m_largura = 0;
+    std::vector<TCampo<C>> m_campos;
+};

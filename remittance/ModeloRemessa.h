@@ -1,0 +1,201 @@
+#pragma once
+// The payment batch as the remittance layouts read it: the batch row, the
+// paying account's parameters, the lotes and the items, with the column names
+// of the payment form's queries. The generation frame fills these from the
+// queries; the layouts never see a dataset, so they are tested on plain data.
+//
+// An empty text stands for a null column (the server makes no difference);
+// an absent date is an empty optional.
+
+#include "platform/rtl/Currency.h"
+#include "platform/rtl/TDateTime.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+using TDataOpcional = std::optional<TDateTime>;
+
+// Q_Pagamento: the batch being sent.
+struct TPagamentoRemessa {
+    std::int64_t SEQUENCIAL_PAGAMENTO = 0;
+    TDateTime DATA_PAGAMENTO;
+    QString DATA_PAGAMENTO_ARQUIVO;        // YYYYMMDD
+    QString CODIGO_BANCO;
+    QString LEIAUTE_PAGFOR;
+    QString NUMERO_PAGAMENTO;
+    QString RAZAO_SOCIAL_EMPRESA;
+    int REMESSA_PIX = 0;
+    std::int64_t SEQUENCIAL_CONTA_CORRENTE = 0;
+};
+
+// Q_Parametro: the paying account and its bank.
+struct TParametroRemessa {
+    QString CODIGO_BANCO;
+    int TIPO_INSCRICAO_EMPRESA = 0;
+    QString CNPJ_EMPRESA;
+    QString CODIGO_CONVENIO_PAGAMENTO;
+    QString CODIGO_AGENCIA;
+    QString DIGITO_AGENCIA;
+    QString NUMERO_CONTA;
+    QString DIGITO_CONTA;
+    QString RAZAO_SOCIAL_EMPRESA;
+    QString BANCO;
+    QString VERSAO_LEIAUTE_ARQUIVO_PAGFOR;
+    QString DENSIDADE_GRAVACAO_PAGFOR;
+    QString ENDERECO;
+    QString CIDADE;
+    QString CEP;
+    QString COMPLEMENTO_CEP;
+    QString UF;
+    QString IDENTIFICACAO_EMPRESA;
+    QString CONTA_COMPLEMENTAR;
+    QString DIRETORIO_ARQUIVO_REMESSA;
+};
+
+// Q_Lote: one lote of the batch, in NUMERO_LOTE order.
+struct TLoteRemessa {
+    QString FINALIDADE_DOC;
+    QString MODALIDADE_PAGAMENTO;
+    int NUMERO_LOTE = 0;
+    int QTDE_LOTES = 0;
+};
+
+// Q_Arquivo: one item of the batch (TIPO 'D' payable title, 'T' transfer).
+struct TItemRemessa {
+    QString TIPO;
+    std::int64_t SEQUENCIAL_ITEM_PAGAMENTO = 0;
+    std::int64_t SEQUENCIAL_TITULO_PAGAR = 0;
+    std::int64_t CODIGO_FORNECEDOR = 0;
+    QString MODALIDADE_PAGAMENTO;
+    QString FINALIDADE_DOC;
+    QString TIPO_DOCUMENTO;
+    QString NUMERO_TITULO;
+    QString ORIGEM;
+
+    // the supplier and the favoured party
+    QString TIPO_PESSOA;                   // the supplier's, from its register
+    QString CPF_FORNECEDOR;
+    QString CGC_FORNECEDOR;
+    QString RAZAO_SOCIAL_FORNECEDOR;
+    QString ENDERECO_FORNECEDOR;
+    QString BAIRRO_FORNECEDOR;
+    QString CIDADE_FORNECEDOR;
+    QString CEP_FORNECEDOR;
+    QString UF_FORNECEDOR;
+    QString TIPO_PESSOA_FAVORECIDO;
+    QString CPF_FAVORECIDO;
+    QString CNPJ_FAVORECIDO;
+    QString RAZAO_SOCIAL_FAVORECIDO;
+
+    // the supplier's bank account
+    QString CODIGO_COMPENSACAO;
+    QString CODIGO_BANCO_FORNECEDOR;
+    QString CODIGO_AGENCIA_FORNECEDOR;
+    QString DIGITO_AGENCIA_FORNECEDOR;
+    QString CONTA_CORRENTE;
+    QString DIGITO_CONTA_CORRENTE;
+    QString TIPO_CONTA;
+    QString TIPO_CONTA_TITULO_PAGAR;
+    QString COMP_TIPO_SERVICO;
+    QString INSTRUCAO;
+
+    // bill read from its bar code or typed line
+    QString CARTEIRA;
+    QString NOSSO_NUMERO;
+    QString CAMPO_LIVRE;
+    QString DIGITO_CODIGO_BARRA;
+    QString CODIGO_INDICE;
+    QString FATOR_VENCIMENTO;
+    QString MOEDA;
+    QString RECONHECIMENTO_DIVIDA;
+    QString CODIGO_MOTIVO_ALEGACAO;
+    QString CODIGO_RASTREAMENTO;
+    QString CODIGO_BARRA_BOLETO;
+    TDataOpcional DATA_VENCIMENTO_BOLETO;
+    TDataOpcional DATA_PAGAMENTO_BOLETO;
+    QString HORA_CONSULTA_SALDO;           // HH24MI
+
+    // parties of the bill
+    QString TIPO_PESSOA_PAGADOR;
+    QString CNPJ_CPF_PAGADOR;
+    QString RAZAO_SOCIAL_PAGADOR;
+    QString TIPO_PESSOA_SACADOR;
+    QString CNPJ_CPF_SACADOR;
+    QString RAZAO_SOCIAL_SACADOR;
+
+    // taxes
+    int PAGAMENTO_FGTS = 0;
+    QString CODIGO_RECEITA_TRIBUTO;
+    QString TIPO_CONTRIBUINTE;
+    QString ID_CONTRIBUINTE;
+    QString ID_FGTS;
+    QString NUMERO_LACRE_CONECT_SOCIAL;
+    QString DIGITO_LACRE_CONECT_SOCIAL;
+    QString NOME_CONTRIBUINTE;
+    QString EXERCICIO;
+    QString NUMERO_REFERENCIA_TRIBUTO;
+    Currency VALOR_OUTRAS_ENTIDADES;
+    Currency VALOR_RECEITA_BRUTA_ACUMULADA;
+
+    // amounts
+    Currency VALOR_BRUTO;
+    Currency VALOR_DOCUMENTO;
+    Currency VALOR_TOTAL;                  // the batch's total, on every row
+    Currency DESPESAS;
+    Currency TAXA_BOLETO;
+    Currency VALOR_MORA;
+    Currency MORA_DIARIA;
+    Currency MULTA;
+    int DIAS_ATRASO = 0;
+    Currency ABATIMENTO;
+    QString TIPO_DESCONTO;                 // 'P' percentage, else a fixed amount
+    Currency DESCONTO;
+    Currency DESCONTO_DIARIO;
+
+    // dates
+    TDataOpcional DATA_DESCONTO1;
+    TDataOpcional DATA_VENCIMENTO_ORIGINAL;
+    TDataOpcional DATA_VENCIMENTO_SEM_FORMATO;
+    QString DATA_VENCIMENTO;               // YYYYMMDD text
+    QString DATA_EMISSAO;                  // YYYYMMDD text
+    QString DATA_DESCONTO;                 // YYYYMMDD text
+};
+
+// Everything one generation reads. Agora is the generation's clock, read once,
+// so that every record of a file carries the same date and time.
+struct TRemessa {
+    TPagamentoRemessa Pagamento;
+    TParametroRemessa Parametro;
+    std::vector<TLoteRemessa> Lotes;
+    std::vector<TItemRemessa> Itens;
+    TDateTime Agora;
+};
+
+// The confirmation form's four counters and the module's detail counter, as
+// a generation leaves them for the file check. Every run starts them at 0.
+struct TContadoresRemessa {
+    double Valor_Total_Gerado = 0;
+    double Valor_Total_Pagar = 0;
+    double Qtde_Registros_Controle = 0;
+    double Qtde_Registros_Arquivo = 0;
+    double Contador_Registros = 0;
+};
+
+// A rejected item, as the rejection log records it (title 0 and supplier 0
+// for a record that belongs to no item).
+using TRejeicaoRemessa =
+    std::function<void(const QString &Mensagem, double SequencialTitulo, double CodigoFornecedor)>;
+
+// A generated file: its lines (without line ends) and the counters.
+struct TArquivoGerado {
+    QStringList Linhas;
+    TContadoresRemessa Contadores;
+    bool Rejeitado = false;   // something could not be written: no file
+};
+
+// Text is blank when empty after trimming blanks.
+inline bool EmBranco(const QString &texto) { return texto.trimmed().isEmpty(); }
