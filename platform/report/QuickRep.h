@@ -286,6 +286,12 @@ public:
     bool PrintIfEmpty = true;      // pages even when the pipeline has no row
     std::function<void(TCustomReport *Sender, bool &PrintReport)> BeforePrint;
     std::function<void(TCustomReport *Sender)> AfterPrint;
+    // How the preview window opens: maximised or at the given size, and with
+    // the whole page in view or at its real size.
+    bool PreviewMaximized = true;
+    int PreviewWidth = 500;
+    int PreviewHeight = 500;
+    bool PreviewZoomToFit = true;
 
     template <class B = TQRBand> B *CreateBand(TQRBandType type, double height, const QString &name = QString())
     {
@@ -355,8 +361,9 @@ public:
     void Preview() { ShowPreview(); }
 };
 
-// Preview: shows a prepared report and returns when the viewer is closed.
-// The forms layer (and the tests) replace the default window.
+// Preview: shows a prepared report and returns when the window is closed.
+// The default is the modal TQRPreview form (QRPreview.h); an empty handler
+// restores it.
 using TReportPreviewHandler = std::function<void(TCustomReport &report)>;
 void SetReportPreviewHandler(TReportPreviewHandler handler);
 TReportPreviewHandler ReportPreviewHandler();

@@ -1,13 +1,8 @@
 #include "platform/report/ReportViewer.h"
 
-#include <QComboBox>
-#include <QEventLoop>
-#include <QHBoxLayout>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollBar>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -187,81 +182,4 @@ void TppViewer::resizeEvent(QResizeEvent *event)
 void TppViewer::scrollContentsBy(int, int)
 {
     viewport()->update();
-}
-
-// --- preview ----------------------------------------------------------------
-
-namespace {
-
-// The platform's plain preview window, used when the forms layer has not
-// installed its own.
-void DefaultPreview(TCustomReport &report)
-{
-    QWidget window;
-    window.setAttribute(Qt::WA_DeleteOnClose, false);
-    window.setWindowTitle(report.ReportTitle.isEmpty() ? QStringLiteral("Visualização") : report.ReportTitle);
-    window.setWindowModality(Qt::ApplicationModal);
-    auto *layout = new QVBoxLayout(&window);
-    auto *bar = new QHBoxLayout;
-    auto *viewer = new TppViewer(&window);
-    auto button = [&](const QString &caption, auto action) {
-        auto *b = new QPushButton(caption, &window);
-        QObject::connect(b, &QPushButton::clicked, &window, action);
-        bar->addWidget(b);
-    };
-    button(QStringLiteral("Primeira"), [viewer] { viewer->FirstPage(); });
-    button(QStringLiteral("Anterior"), [viewer] { viewer->PriorPage(); });
-    button(QStringLiteral("Próxima"), [viewer] { viewer->NextPage(); });
-    button(QStringLiteral("Última"), [viewer] { viewer->LastPage(); });
-    auto *zoom = new QComboBox(&window);
-    zoom->addItems({QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"),
-                    QStringLiteral("100%"), QStringLiteral("50%"), QStringLiteral("150%")});
-    QObject::connect(zoom, &QComboBox::currentTextChanged, &window, [viewer](const QString &text) {
-        if (text == QStringLiteral("Largura da Página"))
-            viewer->SetZoomSetting(zsPageWidth);
-        else if (text == QStringLiteral("Página Inteira"))
-            viewer->SetZoomSetting(zsWholePage);
-        else
-            viewer->SetZoomPercentage(QString(text).remove(QLatin1Char('%')).toInt());
-    });
-    bar->addWidget(zoom);
-    button(QStringLiteral("Imprimir"), [viewer] { viewer->Print(); });
-    button(QStringLiteral("Fechar"), [&window] { window.close(); });
-    bar->addStretch();
-    layout->addLayout(bar);
-    layout->addWidget(viewer, 1);
-    viewer->SetDocument(report.SharedDocument());
-
-    QEventLoop loop;
-    struct CloseWatch : QObject {
-        QEventLoop *loop;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Close)
-                loop->quit();
-            return false;
-        }
-    } watch;
-    watch.loop = &loop;
-    window.installEventFilter(&watch);
-    window.showMaximized();
-    loop.exec();
-}
-
-TReportPreviewHandler &PreviewHandlerSlot()
-{
-    static TReportPreviewHandler handler = DefaultPreview;
-    return handler;
-}
-
-} // namespace
-
-void SetReportPreviewHandler(TReportPreviewHandler handler)
-{
-    PreviewHandlerSlot() = handler ? std::move(handler) : TReportPreviewHandler(DefaultPreview);
-}
-
-TReportPreviewHandler ReportPreviewHandler()
-{
-    return PreviewHandlerSlot();
 }

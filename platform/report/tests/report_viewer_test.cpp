@@ -1,6 +1,7 @@
 // The page viewer driven as the preview window drives it: paging through a
 // three-page report, zoom settings, scroll range and what it shows.
 
+#include "platform/report/QRPreview.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/report/tests/ReportTestSupport.h"
 #include "platform/ui/TestDriver.h"
@@ -202,6 +203,29 @@ TEST_F(ViewerTest, DrivenThroughAWindowLikeAUser)
     EXPECT_TRUE(driver.Done());
     driver.ExpectNoErrors();
     TComponent::Free(form);
+}
+
+// The banded report's own preview is a modal form: the driver meets it by
+// the report's title, pages through it and closes it.
+TEST_F(ViewerTest, DefaultPreviewIsAModalFormOfTheReport)
+{
+    FormDriver driver;
+    int lastPage = 0;
+    QString status;
+    driver.ExpectModal("Listagem Visualizada", [&](TForm *form) {
+        auto *preview = dynamic_cast<TQRPreview *>(form);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->Viewer->ZoomSetting(), zsWholePage);
+        FormDriver::Click(preview->B_Ultima);
+        lastPage = preview->Viewer->AbsolutePageNo();
+        status = preview->L_Status->Caption();
+        FormDriver::Click(preview->B_Sair);
+    });
+    listing->report.Preview();
+    EXPECT_TRUE(driver.Done());
+    driver.ExpectNoErrors();
+    EXPECT_EQ(lastPage, 3);
+    EXPECT_EQ(status, "Página 3 de 3");
 }
 
 } // namespace
