@@ -30,8 +30,12 @@
 // - Errors that reach the application exception handler are collected in
 //   Errors() (unless the test installed its own handler): a test states them
 //   with ExpectNoErrors() or checks the texts.
-// - Type, PressKey and Click activate the control's window first, so focus,
-//   KeyPreview and menu short cuts behave offscreen as on screen.
+// - Type, PressKey, Click and ClickAt activate the control's window first, so
+//   focus, KeyPreview and menu short cuts behave offscreen as on screen. A
+//   grid is clicked through its table (TGridEngine::Table()): ClickAt on
+//   table->viewport() at table->visualRect(index) (Ctrl for marking rows,
+//   doubleClick for a double click), or on the header's viewport for a title.
+//   After each action the driver lets a modal form close as its loop would.
 // - Grab writes a form (or any control) to a PNG file.
 
 #include "platform/ui/Dialogs.h"
@@ -248,6 +252,28 @@ public:
         }
         AfterAction(window);
     }
+    // A mouse click at a point of any widget (a grid's cell or title):
+    // press and release, with keyboard modifiers such as Ctrl.
+    static void ClickAt(QWidget *widget, const QPoint &pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                        bool doubleClick = false)
+    {
+        ASSERT_NE(widget, nullptr);
+        Activate(widget);
+        QPointer<QWidget> window(widget->window());
+        const QPointF global = widget->mapToGlobal(QPointF(pos));
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(pos), global, Qt::LeftButton, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(pos), global, Qt::LeftButton, Qt::NoButton, modifiers);
+        QApplication::sendEvent(widget, &release);
+        if (doubleClick) {
+            QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(pos), global, Qt::LeftButton, Qt::LeftButton, modifiers);
+            QApplication::sendEvent(widget, &dbl);
+            QMouseEvent release2(QEvent::MouseButtonRelease, QPointF(pos), global, Qt::LeftButton, Qt::NoButton, modifiers);
+            QApplication::sendEvent(widget, &release2);
+        }
+        AfterAction(window);
+    }
+
     static void Click(TMenuItem *item)
     {
         ASSERT_NE(item, nullptr);

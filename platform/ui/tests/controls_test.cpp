@@ -1,5 +1,7 @@
 // Controls: original names and behaviour, the class-name registry.
 
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/DBGrids.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -73,6 +75,44 @@ public:
     using TForm::TForm;
 };
 } // namespace
+
+// Every class the control-state routines name, with the rows of their
+// tables that must match it (exact class or descendant) and must not.
+TEST(ClassNames, EveryClassTheControlStateRoutinesNameAnswers)
+{
+    Host h;
+    struct Case {
+        TControl *control;
+        const char *exact;
+        std::vector<const char *> isA;
+        std::vector<const char *> isNot;
+    };
+    const Case cases[] = {
+        {new TDBEdit(h.form, h.form), "TDBEdit", {"TCustomMaskEdit", "TCustomEdit"}, {"TEdit", "TCustomMemo"}},
+        {new TDBMemo(h.form, h.form), "TDBMemo", {"TCustomMemo", "TCustomEdit"}, {"TMemo", "TEdit"}},
+        {new TcxDBMemo(h.form, h.form), "TcxDBMemo", {"TcxCustomMemo", "TcxCustomEdit"}, {"TCustomMemo", "TCustomEdit"}},
+        {new TDBCheckBox(h.form, h.form), "TDBCheckBox", {"TCustomCheckBox"}, {"TCheckBox"}},
+        {new TcxDBCheckBox(h.form, h.form), "TcxDBCheckBox", {"TcxCustomCheckBox", "TcxCustomEdit"}, {"TCheckBox", "TCustomCheckBox"}},
+        {new TDBRadioGroup(h.form, h.form), "TDBRadioGroup", {"TCustomRadioGroup"}, {"TRadioGroup", "TcxRadioGroup"}},
+        {new TcxDBRadioGroup(h.form, h.form), "TcxDBRadioGroup", {"TcxCustomRadioGroup"}, {"TcxRadioGroup", "TCustomRadioGroup"}},
+        {new TcxDBDateEdit(h.form, h.form), "TcxDBDateEdit", {"TcxCustomDateEdit", "TcxCustomEdit"}, {"TcxDateEdit", "TCustomEdit"}},
+        {new TDBDateEdit(h.form, h.form), "TDBDateEdit", {"TCustomDateEdit", "TCustomEdit"}, {"TDateEdit", "TcxCustomDateEdit"}},
+        {new TcxDBCalcEdit(h.form, h.form), "TcxDBCalcEdit", {"TcxCustomCalcEdit", "TcxCustomEdit"}, {"TCustomEdit"}},
+        {new TDBComboBox(h.form, h.form), "TDBComboBox", {"TCustomComboBox"}, {"TComboBox", "TCustomEdit"}},
+        {new TDBLookupComboBox(h.form, h.form), "TDBLookupComboBox", {"TDBLookupControl", "TWinControl"}, {"TCustomComboBox", "TCustomEdit"}},
+        {new TDBGrid(h.form, h.form), "TDBGrid", {"TCustomDBGrid", "TWinControl"}, {"TcxGrid"}},
+        {new TcxGrid(h.form, h.form), "TcxGrid", {"TcxCustomGrid", "TcxControl"}, {"TDBGrid", "TCustomDBGrid"}},
+        {new TDBText(h.form, h.form), "TDBText", {"TCustomLabel", "TGraphicControl"}, {"TLabel", "TWinControl"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.exact);
+        EXPECT_EQ(c.control->ClassName(), QString::fromLatin1(c.exact));
+        for (const char *a : c.isA)
+            EXPECT_TRUE(IsA(c.control, QString::fromLatin1(a))) << a;
+        for (const char *a : c.isNot)
+            EXPECT_FALSE(IsA(c.control, QString::fromLatin1(a))) << a;
+    }
+}
 
 TEST(ClassNames, FormsOfTheModuleRegisterTheirOwnNames)
 {

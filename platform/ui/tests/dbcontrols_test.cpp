@@ -263,18 +263,29 @@ TEST(Grid, DBGridFollowsTheQueryTitleClickMultiSelectAndColours)
     grid->SetSelectedIndex(2);
     EXPECT_EQ(grid->SelectedField()->FieldName(), QStringLiteral("VALOR"));
 
-    grid->Engine().ClickTitle(2);
-    emit table->horizontalHeader()->sectionClicked(1);   // the user's click on the header
+    QHeaderView *header = table->horizontalHeader();
+    auto titleCenter = [&](int column) {
+        return QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    };
+    FormDriver::ClickAt(header->viewport(), titleCenter(2));
+    FormDriver::ClickAt(header->viewport(), titleCenter(1));
     EXPECT_EQ(titles, (QStringList{"Valor", "Nome"}));
 
-    table->clearSelection();   // moving the cursor marked the row it reached
-    EXPECT_EQ(grid->SelectedRows().Count(), 0);
-    grid->Engine().SetRowSelected(0, true);
-    grid->Engine().SetRowSelected(2, true);
+    // The user clicks the first row, then Ctrl+clicks the third.
+    int doubleClicks = 0;
+    grid->OnDblClick = [&](TObject *) { ++doubleClicks; };
+    FormDriver::ClickAt(table->viewport(), table->visualRect(table->model()->index(0, 1)).center());
+    FormDriver::ClickAt(table->viewport(), table->visualRect(table->model()->index(2, 1)).center(), Qt::ControlModifier);
     EXPECT_EQ(grid->SelectedRows().Count(), 2);
     EXPECT_TRUE(grid->SelectedRows().IsRowSelected(0));
     EXPECT_FALSE(grid->SelectedRows().IsRowSelected(1));
     EXPECT_TRUE(grid->Engine().CellInfo(2, 0).Selected);
+    EXPECT_EQ(f.query.RecNo(), 3);
+    FormDriver::ClickAt(table->viewport(), table->visualRect(table->model()->index(1, 1)).center(), Qt::NoModifier, true);
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(f.query.RecNo(), 2);
+    grid->Engine().SetRowSelected(2, true);
+    EXPECT_EQ(grid->SelectedRows().Count(), 2);
     (void)valor;
     driver.ExpectNoErrors();
 }
@@ -303,7 +314,9 @@ TEST(Grid, CheckBoxColumnPostsAtOnceAndFooterSums)
     EXPECT_EQ(view->FooterText(id), QStringLiteral("3"));
     QTableView *table = grid->Engine().Table();
     EXPECT_EQ(table->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
-    table->model()->setData(table->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    // The user clicks the check box of the first row.
+    const QRect cell = table->visualRect(table->model()->index(0, 0));
+    FormDriver::ClickAt(table->viewport(), QPoint(cell.left() + 10, cell.center().y()));
     EXPECT_EQ(f.query.State(), dsBrowse);
     EXPECT_EQ(f.Stored(1, QStringLiteral("seleciona")), QStringLiteral("1"));
     EXPECT_EQ(table->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
