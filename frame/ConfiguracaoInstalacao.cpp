@@ -1,0 +1,18 @@
+#include "frame/ConfiguracaoInstalacao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+
+TConfiguracaoInstalacao LeConfiguracaoInstalacao()
+{
+    QString path = qEnvironmentVariable("KORVAFIN_CONFIG");
+    if (path.isEmpty())
+        path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("korvafin.ini"));
+    const QSettings ini(path, QSettings::IniFormat);
+    TConfiguracaoInstalacao c;
+    c.ServerName = ini.value(QStringLiteral("Database/ServerName")).toString();
+    c.UserName = ini.value(QStringLiteral("Database/UserName")).toString();
+    c.Password = ini.value(QStringLiteral("Database/Password")).toString();
+    return c;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Installation settings of the module's own database connection (used only
+// when the module connects by itself, never after DBSync has bound it to the
+// host's session). Read from the INI file named by the environment variable
+// KORVAFIN_CONFIG, else "korvafin.ini" in the host program's folder:
+//
+//     [Database]
+//     ServerName=<libpq connection string or database name>
+//     UserName=<login>
+//     Password=<password>
+//
+// A missing file or key gives an empty value. The password is never logged
+// or shown.
+
+#include <QString>
+
+struct TConfiguracaoInstalacao {
+    QString ServerName;
+    QString UserName;
+    QString Password;
+};
+
+TConfiguracaoInstalacao LeConfiguracaoInstalacao();

@@ -1,0 +1,28 @@
+#include "frame/placeholders/C_PesquisaGlobal.h"
+#include "frame/placeholders/C_PesquisaGlobal2.h"
+#include "frame/placeholders/C_PesquisaGlobal5.h"
+#include "frame/placeholders/C_PesquisaGlobal5Report.h"
+#include "frame/placeholders/U_Cancelamento_Liquidacao_Titulo.h"
+#include "frame/placeholders/U_Erro.h"
+#include "frame/placeholders/U_Impressao_Cheque_Pexora.h"
+
+#include "platform/ui/Dialogs.h"
+
+#include <cstdio>
+
+QPointer<TF_PesquisaGlobal> F_PesquisaGlobal;
+QPointer<TF_PesquisaGlobal2> F_PesquisaGlobal2;
+QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;
+QPointer<TF_PesquisaGlobal5Report> F_PesquisaGlobal5Report;
+QPointer<TF_Erro> F_Erro;
+QPointer<TF_Cancelamento_Liquidacao_Titulo> F_Cancelamento_Liquidacao_Titulo;
+QPointer<TF_Impressao_Cheque_Pexora> F_Impressao_Cheque_Pexora;
+
+void TF_Erro::Translate(TObject *, const Exception &E) noexcept
+{
+    try {
+        MessageDlg(E.Message(), mtError, mbOK);
+    } catch (...) {
+        std::fprintf(stderr, "korva: %s\n", E.what());
+    }
+}

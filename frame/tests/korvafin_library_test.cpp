@@ -1,0 +1,160 @@
+// libkorvafin.so as the host sees it: exactly the 32 entry points, loaded with
+// dlopen, bound to a host session, every export called once, released and
+// unloaded, and the process then ending cleanly.
+//
+// The load-to-unload story runs in a child process (this program again, with
+// only that test), so that its exit, after the unloading, is observed whole.
+
+#include "frame/korvafin_exports.h"
+
+#include "platform/db/Db.h"
+#include "platform/ui/TestDriver.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+namespace {
+
+const char *const kChildVariable = "KORVAFIN_DLOPEN_CHILD";
+
+TEST(KorvaFinLibrary, ExportsExactlyTheModuleEntryPoints)
+{
+    QProcess nm;
+    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(KORVAFIN_LIBRARY)});
+    ASSERT_TRUE(nm.waitForFinished(60000));
+    ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
+    QSet<QString> defined;
+    for (const QString &line : QString::fromLatin1(nm.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        defined.insert(parts.last());
+    }
+    QSet<QString> expected;
+    for (const char *name : KorvaFinExportNames)
+        expected.insert(QString::fromLatin1(name));
+    EXPECT_EQ(expected.size(), 32);
+    EXPECT_EQ(defined, expected);
+}
+
+TEST(KorvaFinLibrary, LoadsBindsCallsEveryExportUnloadsAndTheProcessEndsCleanly)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+    QTemporaryDir runtime;
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=KorvaFinLibraryChild.*"), QStringLiteral("--gtest_brief=0")});
+    ASSERT_TRUE(child.waitForFinished(300000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    const QString err = QString::fromUtf8(child.readAllStandardError());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("libkorvafin.so unloaded"))) << out.toStdString();
+    // No warning of any kind (Qt, sanitizer, allocator); the server's notices
+    // of the test database's own set-up are not the module's.
+    QStringList warnings = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    warnings.removeIf([](const QString &line) { return line.startsWith(QLatin1String("NOTICE:")); });
+    EXPECT_TRUE(warnings.isEmpty()) << err.toStdString();
+}
+
+// What the routines behind the bank-file and print exports received, read
+// from the module's log category (the library keeps its own state local).
+QStringList g_calls;
+QtMessageHandler g_previousHandler = nullptr;
+void Capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (context.category && QByteArray(context.category) == "korva.pendente") {
+        g_calls << message;
+        return;
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+template <class F>
+F Resolve(void *library, const char *name)
+{
+    return reinterpret_cast<F>(dlsym(library, name));
+}
+
+TEST(KorvaFinLibraryChild, Story)
+{
+    if (!qEnvironmentVariableIsSet(kChildVariable))
+        GTEST_SKIP() << "runs in the child process of the test above";
+
+    void *library = dlopen(KORVAFIN_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    for (const char *name : KorvaFinExportNames)
+        ASSERT_NE(dlsym(library, name), nullptr) << name;
+
+    {
+        HostSession host(korvatest::ConnInfo());
+        PGresult *r = PQexec(host.Handle(), "INSERT INTO korva.korva_session (name, n_value, c_value) "
+                                            "VALUES ('*BDE*LANGUAGE', 1, '3')");
+        ASSERT_EQ(PQresultStatus(r), PGRES_COMMAND_OK);
+        PQclear(r);
+
+        Resolve<decltype(&DBSync)>(library, "DBSync")(nullptr, &host, nullptr);
+        r = PQexec(host.Handle(), "SELECT count(*) FROM korva.korva_session");
+        EXPECT_EQ(QByteArray(PQgetvalue(r, 0, 0)), QByteArray("0"));
+        PQclear(r);
+
+        {
+            korvatest::FormDriver driver;
+            driver.ExpectModal(QStringLiteral("TF_Cancelamento_Liquidacao_Titulo"),
+                               [](TForm *form) { form->SetModalResult(mrOk); });
+            Resolve<decltype(&Ex_F_Cancelamento_Liquidacao_Titulo)>(library, "Ex_F_Cancelamento_Liquidacao_Titulo")(nullptr, 1);
+            // Modeless: lives on until the library is unloaded.
+            Resolve<decltype(&ex_impressao_cheque_pexora)>(library, "ex_impressao_cheque_pexora")(nullptr, 0);
+            EXPECT_TRUE(driver.Done());
+            driver.ExpectNoErrors();
+        }
+
+        g_calls.clear();
+        g_previousHandler = qInstallMessageHandler(Capture);
+        // Distinct addresses that are never dereferenced by a routine that
+        // only records: each export must hand both on unchanged.
+        char area[64];
+        QStringList expected;
+        int slot = 0;
+        auto address = [&](int i) { return static_cast<void *>(area + i); };
+        auto text = [](void *p) { return QString::asprintf("%p", p); };
+        for (size_t i = 4; i < std::size(KorvaFinExportNames); ++i, slot += 2) {
+            void *a = address(slot % 64);
+            void *b = address((slot + 1) % 64);
+            using Export = void (*)(void *, void *);
+            Resolve<Export>(library, KorvaFinExportNames[i])(a, b);
+            expected << text(a) + QLatin1Char(' ') + text(b);
+        }
+        qInstallMessageHandler(g_previousHandler);
+        ASSERT_EQ(g_calls.size(), 28);
+        for (int i = 0; i < 28; ++i)
+            EXPECT_TRUE(g_calls[i].endsWith(expected[i])) << g_calls[i].toStdString() << " / " << expected[i].toStdString();
+        EXPECT_TRUE(g_calls[0].startsWith(QStringLiteral("GeraPagamentoEletronicoBradesco ")));
+        EXPECT_TRUE(g_calls[27].startsWith(QStringLiteral("ImpressaoDuplicataTressola ")));
+
+        Resolve<decltype(&LibExit)>(library, "LibExit")();
+        EXPECT_EQ(Application->ComponentCount(), 2) << "the multi-selection lookup and the modeless form remain";
+    }
+
+    ASSERT_EQ(dlclose(library), 0) << dlerror();
+    EXPECT_EQ(Application->ComponentCount(), 0) << "unloading freed what the module still owned";
+    void *again = dlopen(KORVAFIN_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(again, nullptr) << "libkorvafin.so is still mapped after dlclose";
+    if (again)
+        dlclose(again);
+    else
+        std::printf("libkorvafin.so unloaded\n");
+}
+
+} // namespace
