@@ -95,11 +95,19 @@ double TQRPrintable::PrintHeight(const TReportPrintState &) const
     return Height;
 }
 
-QString TQRCustomLabel::FinalText(const TReportPrintState &state) const
+QString TQRCustomLabel::FinalText(const TReportPrintState &state, bool keep) const
 {
+    if (m_measured) {
+        m_measured = keep;
+        return m_measuredText;
+    }
     QString text = PrintText(state);
     if (OnPrint)
         OnPrint(const_cast<TQRCustomLabel *>(this), text);
+    if (keep) {
+        m_measuredText = text;
+        m_measured = true;
+    }
     return text;
 }
 
@@ -112,7 +120,7 @@ double TQRCustomLabel::PrintHeight(const TReportPrintState &state) const
 {
     if (!AutoStretch)
         return Height;
-    const QString text = FinalText(state);
+    const QString text = FinalText(state, true);
     if (!Wraps(text))
         return Height;
     const double lineHeight = ReportFontMetrics(Font).lineSpacing();
@@ -122,7 +130,7 @@ double TQRCustomLabel::PrintHeight(const TReportPrintState &state) const
 void TQRCustomLabel::Print(const TReportPrintState &state, QPointF origin, double height,
                            std::vector<TReportItem> &items) const
 {
-    const QString text = FinalText(state);
+    const QString text = FinalText(state, false);
     QRectF box(origin.x() + Left, origin.y() + Top, Width, height);
     if (AlignToBand) {
         box.setLeft(origin.x());

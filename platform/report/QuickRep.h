@@ -91,8 +91,13 @@ public:
                std::vector<TReportItem> &items) const override;
 
 private:
-    QString FinalText(const TReportPrintState &state) const;
+    // The text of this row, asked once: OnPrint runs once per printing even
+    // when the height was measured first.
+    QString FinalText(const TReportPrintState &state, bool keep) const;
     bool Wraps(const QString &text) const;
+
+    mutable QString m_measuredText;
+    mutable bool m_measured = false;
 };
 
 class TQRLabel : public TQRCustomLabel {

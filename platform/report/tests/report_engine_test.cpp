@@ -186,7 +186,11 @@ TEST(ReportLayout, StretchingMemoPushesContentBelowDown)
     total->Caption = "Resumo";
     total->SetBounds(0, 0, 100, 14);
 
+    int printEvents = 0;
+    memo->OnPrint = [&](TQRCustomLabel *, QString &) { ++printEvents; };
+
     const TReportDocument &doc = report.Prepare();
+    EXPECT_EQ(printEvents, 1);   // measured and printed, asked once
     const double top = MmToUnits(10);
     const double lineHeight = ReportFontMetrics(memo->Font).lineSpacing();
     const auto last = FindText(doc, "Segunda linha");
