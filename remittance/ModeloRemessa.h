@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <variant>
 #include <vector>
 
 using TDataOpcional = std::optional<TDateTime>;
@@ -196,6 +197,21 @@ struct TArquivoGerado {
     TContadoresRemessa Contadores;
     bool Rejeitado = false;   // something could not be written: no file
 };
+
+// The columns of each row kind, by name and member, so that the frame fills
+// a row from its query column by column with each column's own type (an
+// empty text or an absent date for a null column).
+template <class Linha>
+struct TColunaRemessa {
+    QString Nome;
+    std::variant<QString Linha::*, Currency Linha::*, TDataOpcional Linha::*, TDateTime Linha::*, int Linha::*,
+                 std::int64_t Linha::*>
+        Membro;
+};
+const std::vector<TColunaRemessa<TPagamentoRemessa>> &ColunasPagamentoRemessa();
+const std::vector<TColunaRemessa<TParametroRemessa>> &ColunasParametroRemessa();
+const std::vector<TColunaRemessa<TLoteRemessa>> &ColunasLoteRemessa();
+const std::vector<TColunaRemessa<TItemRemessa>> &ColunasItemRemessa();
 
 // Text is blank when empty after trimming blanks.
 inline bool EmBranco(const QString &texto) { return texto.trimmed().isEmpty(); }
