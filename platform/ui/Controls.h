@@ -180,7 +180,8 @@ public:
     // Child controls in the order they were embedded.
     int ControlCount() const;
     TControl *Controls(int index) const;
-    QList<TControl *> ChildControls() const;
+    // A page control's children are its pages, as on the original.
+    virtual QList<TControl *> ChildControls() const;
 
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;

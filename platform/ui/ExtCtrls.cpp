@@ -612,6 +612,14 @@ void TPageControl::SetActivePageIndex(int index)
     SetActivePage(m_pages.value(index));
 }
 
+QList<TControl *> TPageControl::ChildControls() const
+{
+    QList<TControl *> pages;
+    for (TTabSheet *page : m_pages)
+        pages.append(page);
+    return pages;
+}
+
 void TPageControl::SelectPageByUser(int index)
 {
     if (TTabSheet *page = m_pages.value(index); page && page->m_tabVisible)

@@ -269,6 +269,7 @@ public:
     std::function<void(TObject *Sender, bool &AllowChange)> OnChanging;
     // Clicks on a tab as the user would (for tests and short cuts).
     void SelectPageByUser(int index);
+    QList<TControl *> ChildControls() const override;
 
 private:
     friend class TTabSheet;

@@ -393,8 +393,10 @@ TApplication::~TApplication() = default;
 
 void TApplication::ShowException(const Exception &error)
 {
+    // The original's rule: a period is added unless the text already ends
+    // in one (or in a character sorting before it, such as "!").
     QString text = error.Message().trimmed();
-    if (!text.isEmpty() && !text.endsWith(QLatin1Char('.')))
+    if (!text.isEmpty() && text.back() > QLatin1Char('.'))
         text += QLatin1Char('.');
     MessageBox(text, m_title, MB_OK | MB_ICONSTOP);
 }

@@ -284,6 +284,9 @@ TEST(Controls, PageControlChangeEventIsTheUsersAndTabsHideOnTheirOwnFlag)
     EXPECT_FALSE(b->TabVisible());
     EXPECT_FALSE(b->Visible());
     EXPECT_EQ(pages->PageCount(), 3);
+    EXPECT_EQ(pages->ControlCount(), 3);
+    EXPECT_EQ(pages->Controls(1), b);
+    EXPECT_EQ(b->Parent(), pages);
     EXPECT_EQ(b->PageIndex(), 1);
     EXPECT_EQ(events, (QStringList{"show b", "change 2"}));
     bool allow = false;
