@@ -28,8 +28,8 @@
 // - InputBox/InputQuery, file dialogs (TOpenDialog/TSaveDialog) and print
 //   dialogs take the next ExpectInput / ExpectFileDialog / ExpectPrintDialog.
 // - Errors that reach the application exception handler are collected in
-//   Errors() (unless the test installed its own handler): a test states them
-//   with ExpectNoErrors() or checks the texts.
+//   Errors(): a test states them with ExpectNoErrors() or checks the texts. A
+//   test of the error form installs its handler after creating the driver.
 // - Type, PressKey, Click and ClickAt activate the control's window first, so
 //   focus, KeyPreview and menu short cuts behave offscreen as on screen. A
 //   grid is clicked through its table (TGridEngine::Table()): ClickAt on
@@ -333,8 +333,17 @@ public:
                 auto handler = std::move(it->handler);
                 m_modals.erase(it);
                 Activate(form);
-                if (handler)
-                    handler(form);
+                if (handler) {
+                    try {
+                        handler(form);
+                    } catch (const std::exception &e) {
+                        // An error in the test's own handler must not leave
+                        // the form modal: it fails the test and cancels.
+                        ADD_FAILURE() << "modal handler of \"" << form->Caption().toStdString()
+                                      << "\" raised: " << e.what();
+                        form->SetModalResult(mrCancel);
+                    }
+                }
                 return;
             }
         }

@@ -7,6 +7,8 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TestDriver.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -375,4 +377,21 @@ TEST(Controls, AlignedPanelsAndToolBarsLayOutAsTheOriginal)
     // Hiding the top panel gives its room to the client.
     top->SetVisible(false);
     EXPECT_EQ(client->Widget()->geometry().top(), 0);
+}
+
+TEST(Controls, ImagesLoadPicturesAndRefuseWhatIsNoPicture)
+{
+    Host h;
+    auto *image = new TImage(h.form, h.form);
+    EXPECT_THROW(image->LoadFromFile(QStringLiteral("/nonexistent/logo.png")), EInOutError);
+    QPixmap logo(40, 20);
+    logo.fill(Qt::red);
+    const QString path = QDir::temp().filePath(QStringLiteral("korva-ui-logo.png"));
+    ASSERT_TRUE(logo.save(path));
+    image->SetBounds(0, 0, 80, 40);
+    image->SetStretch(true);
+    image->LoadFromFile(path);
+    EXPECT_EQ(image->Picture().size(), QSize(40, 20));
+    EXPECT_EQ(image->pixmap().size(), QSize(80, 40));
+    QFile::remove(path);
 }
