@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/StatementLog.h"
 
+#include <QElapsedTimer>
 #include <QTimeZone>
 
 namespace korvadb {
@@ -199,11 +200,14 @@ ResultPtr Connection::Exec(const TranslatedSql &sql, const std::vector<BoundPara
         lengths[i] = int(p.Data.size());
         formats[i] = p.Binary ? 1 : 0;
     }
+    QElapsedTimer timer;
+    timer.start();
     PGresult *r = PQexecParams(m_conn, sql.text.constData(), int(n), types.data(), values.data(), lengths.data(),
                                formats.data(), 0);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const ExecStatusType st = PQresultStatus(r);
     const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
-    StatementLog::Append({database, original, QString::fromUtf8(sql.text), !ok});
+    StatementLog::Append({database, original, QString::fromUtf8(sql.text), !ok, seconds});
     if (!ok) {
         if (m_inTx && PQstatus(m_conn) == CONNECTION_OK) PQclear(PQexec(m_conn, "ROLLBACK TO SAVEPOINT korva_stmt"));
         Fail(r, original);

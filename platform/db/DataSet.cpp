@@ -9,6 +9,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 using namespace korvadb;
 
@@ -189,6 +190,7 @@ void TDataSet::BuildFields()
         m_dataFields.push_back(std::move(field));
     }
     m_dataFieldCount = n;
+    ClearNameCache();
     m_fields.clear();
     for (auto &f : m_dataFields) m_fields.push_back(f.get());
     for (size_t i = 0; i < m_calcFields.size(); ++i) {
@@ -246,6 +248,7 @@ TField *TDataSet::AddCalculatedField(const QString &name, TFieldType type, int s
     f->Bind(int(m_fields.size()), int(m_calcFields.size()), type, size);
     m_calcFields.push_back(std::move(field));
     m_fields.push_back(f);
+    ClearNameCache();
     for (auto &r : m_records)
         if (r.X) r.X->CalcValid = false;
     m_editCalcValid = false;
@@ -258,8 +261,10 @@ TField *TDataSet::AddCalculatedField(const QString &name, TFieldType type, int s
 TDataSet::CellView TDataSet::ResultCell(int src, int col) const
 {
     PGresult *r = m_result.get();
-    if (PQgetisnull(r, src, col)) return {};
-    return {PQgetvalue(r, src, col), PQgetlength(r, src, col), false, true};
+    const int length = PQgetlength(r, src, col);
+    // libpq gives NULL as an empty value: only an empty one needs the check.
+    if (length == 0 && PQgetisnull(r, src, col)) return {};
+    return {PQgetvalue(r, src, col), length, false, true};
 }
 
 TDataSet::CellView TDataSet::RecordCell(const Record &r, int col) const
@@ -458,10 +463,48 @@ void TDataSet::WriteCell(TField *field, const QByteArray &text)
 
 // ------------------------------------------------------------ fields
 
+void TDataSet::ClearNameCache() const
+{
+    for (NameCacheEntry &e : m_nameCache) e = NameCacheEntry();
+}
+
 TField *TDataSet::FindField(QAnyStringView name) const
 {
+    const int kind = name.visit([](auto v) {
+        using T = decltype(v);
+        if constexpr (std::is_same_v<T, QStringView>) return 2;
+        else if constexpr (std::is_same_v<T, QLatin1StringView>) return 1;
+        else return 0;
+    });
+    const qsizetype bytes = name.size_bytes();
+    // Loops ask for the same names in the same order: try the entry after
+    // the last hit first.
+    for (int k = 0; k < 8; ++k) {
+        const int i = (m_nameCacheHit + 1 + k) & 7;
+        const NameCacheEntry &e = m_nameCache[i];
+        if (e.Field && e.Data == name.data() && e.Size == name.size() && e.Kind == kind) {
+            const char *a = e.Bytes.constData();
+            const char *b = static_cast<const char *>(name.data());
+            qsizetype j = 0;
+            while (j < bytes && a[j] == b[j]) ++j;
+            if (j == bytes) {
+                m_nameCacheHit = i;
+                return e.Field;
+            }
+        }
+    }
     for (TField *f : m_fields)
-        if (QAnyStringView::compare(f->FieldName(), name, Qt::CaseInsensitive) == 0) return f;
+        if (QAnyStringView::compare(f->FieldName(), name, Qt::CaseInsensitive) == 0) {
+            NameCacheEntry &e = m_nameCache[m_nameCacheNext];
+            m_nameCacheNext = (m_nameCacheNext + 1) % 8;
+            e.Data = name.data();
+            e.Size = name.size();
+            e.Kind = kind;
+            e.Bytes = QByteArray(static_cast<const char *>(name.data()), bytes);
+            e.Field = f;
+            m_nameCacheHit = int(&e - m_nameCache);
+            return f;
+        }
     return nullptr;
 }
 

@@ -313,4 +313,18 @@ private:
     bool m_pendingChange = false;
     std::vector<TDataSource *> m_sources;
     mutable int m_bookmarksIssued = 0;
+
+    // FieldByName is called in tight loops with the same literal names:
+    // remember the last look-ups by the name's storage, checked byte by byte.
+    struct NameCacheEntry {
+        const void *Data = nullptr;
+        qsizetype Size = 0;
+        int Kind = -1;
+        QByteArray Bytes;
+        TField *Field = nullptr;
+    };
+    mutable NameCacheEntry m_nameCache[8];
+    mutable int m_nameCacheNext = 0;
+    mutable int m_nameCacheHit = 7;
+    void ClearNameCache() const;
 };

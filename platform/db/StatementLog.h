@@ -11,6 +11,7 @@ struct TStatementLogEntry {
     QString Sql;        // the statement as the module wrote it
     QString Sent;       // the statement as sent to the server
     bool Failed = false;
+    double Seconds = 0;   // time the server took to answer
 };
 
 namespace StatementLog {

@@ -78,6 +78,20 @@ double Seconds(const char *&t, const char *e)
     return sec;
 }
 constexpr qint64 kEpochJulian = 2415019;   // 1899-12-30
+
+// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's
+// algorithm); a result row holds thousands of dates, so no calendar object.
+constexpr qint64 DaysFromCivil(qint64 y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + qint64(doe) - 719468;
+}
+constexpr qint64 kEpochDays = DaysFromCivil(1899, 12, 30);
+static_assert(DaysFromCivil(1970, 1, 1) == 0 && DaysFromCivil(2000, 3, 1) == 11017);
 } // namespace
 
 TDateTime ParseDateTime(const char *p, int len)
@@ -96,7 +110,7 @@ TDateTime ParseDateTime(const char *p, int len)
     const int y = Digits(t, e, 6); ++t;
     const int m = Digits(t, e, 2); ++t;
     const int d = Digits(t, e, 2);
-    const double days = double(QDate(y, m, d).toJulianDay() - kEpochJulian);
+    const double days = double(DaysFromCivil(y, m, d) - kEpochDays);
     double frac = 0;
     if (t < e && (*t == ' ' || *t == 'T')) {
         ++t;
