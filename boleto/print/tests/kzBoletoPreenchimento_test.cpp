@@ -8,7 +8,12 @@
 #include "boleto/print/kzBoleto104.h"
 #include "boleto/print/kzBoleto5SemRegistro.h"
 #include "boleto/print/kzCobrancaImpressao.h"
+#include "platform/report/ReportFonts.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <map>
 #include <vector>
 
 using namespace boletoteste;
@@ -547,6 +552,46 @@ TEST_F(PreencherBoletoTest, FillsEveryFieldByItsRule)
     }
 }
 
+// The whole filled page of each layout, every part switched on, against its
+// listing in golden/ (written afresh when KORVA_GRAVAR_ESPERADO is set).
+TEST_F(PreencherBoletoTest, EachLayoutsWholePageMatchesItsListing)
+{
+    struct Caso {
+        const char *banco;
+        int cobrancaRegistrada;
+        const char *arquivo;
+    };
+    const Caso casos[] = {{"990", 1, "TBoleto.txt"}, {"021", 1, "TBoleto021.txt"},
+                          {"104", 1, "TBoleto104.txt"}, {"399", 0, "TBoletoSemRegistro.txt"}};
+    const QDir golden(qEnvironmentVariable("KORVA_SOURCE_DIR") + QStringLiteral("/boleto/print/tests/golden"));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        TkzTitulo t;
+        TituloPadrao(t);
+        Banco(t, c.banco);
+        t.Cedente.CodigoCedente = "123456";
+        t.CobrancaRegistrada = c.cobrancaRegistrada;
+        t.ImprimeComprovanteEntrega = aSim;
+        t.ImprimeFichaRegistro = tSim;
+        t.Cedente.LinhaDigitavelRecibPagador = "1";
+        t.Parcela = "1/3";
+        t.SacadoAvalista.Nome = Q("Distribuidora Sul");
+        t.SacadoAvalista.NumeroCPFCGC = "11222333000181";
+        const QString obtido = CriarBoletoPreenchido(t)->Listagem().join(QLatin1Char('\n')) + QLatin1Char('\n');
+        QFile arquivo(golden.filePath(QLatin1String(c.arquivo)));
+        if (!qEnvironmentVariableIsEmpty("KORVA_GRAVAR_ESPERADO")) {
+            ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            arquivo.write(obtido.toUtf8());
+            continue;
+        }
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << arquivo.fileName().toStdString();
+        const QStringList esperadas = QString::fromUtf8(arquivo.readAll()).split(QLatin1Char('\n'));
+        const QStringList obtidas = obtido.split(QLatin1Char('\n'));
+        for (int i = 0; i < std::max(esperadas.size(), obtidas.size()); ++i)
+            EXPECT_EQ(obtidas.value(i), esperadas.value(i)) << "linha " << i + 1;
+    }
+}
+
 TEST_F(PreencherBoletoTest, CaixaPageHasNoCipBoxAndTheUnregisteredPageNoAddressField)
 {
     TkzTitulo t;
@@ -655,6 +700,53 @@ TEST_F(PreencherBoletoTest, ANossoNumeroThatIsNotANumberRaisesTheConversionError
     t.NossoNumero = "12A";
     TBoleto boleto;
     EXPECT_THROW(PreencherBoleto(t, boleto), EConvertError);
+}
+
+} // namespace
+
+namespace {
+
+// The payer's receipt spreads a long instruction to both margins and leaves
+// its last line at the left; the registration part keeps every line at the
+// left.
+TEST(TQRMemoBoleto, JustifiesEveryLineButTheLastOfEachInstruction)
+{
+    const QString longa = QStringLiteral(
+        "Após o vencimento cobrar multa de dois por cento e juros de mora de um por cento ao mês, "
+        "não receber após trinta dias do vencimento e protestar no quinto dia útil");
+    for (const bool justificado : {true, false}) {
+        SCOPED_TRACE(justificado);
+        TBoleto boleto;
+        TQRMemoBoleto *memo = boleto.Memo(justificado ? "txtInstrucoes" : "txtInstrucoes2");
+        EXPECT_EQ(memo->Justificado, justificado);
+        memo->Lines = {longa, QStringLiteral("Curta")};
+        std::vector<TReportItem> itens;
+        memo->Print(TReportPrintState(), QPointF(0, 0), memo->Height, itens);
+        std::map<double, std::pair<double, double>> linhas;   // top -> leftmost left, rightmost right
+        for (const TReportItem &item : itens) {
+            const auto &texto = std::get<TReportTextItem>(item);
+            const QFontMetricsF metricas = ReportFontMetrics(texto.Font);
+            const double direita = texto.Rect.left() + metricas.horizontalAdvance(texto.Text);
+            auto [it, nova] = linhas.try_emplace(texto.Rect.top(), texto.Rect.left(), direita);
+            if (!nova) {
+                it->second.first = std::min(it->second.first, texto.Rect.left());
+                it->second.second = std::max(it->second.second, direita);
+            }
+        }
+        ASSERT_GE(linhas.size(), 3u);   // the long line wraps, then "Curta"
+        const double direitaMemo = memo->Left + memo->Width;
+        const auto primeira = linhas.begin()->second;
+        EXPECT_DOUBLE_EQ(primeira.first, memo->Left);
+        if (justificado) {
+            EXPECT_NEAR(primeira.second, direitaMemo, 1.0);
+        } else {
+            EXPECT_LT(primeira.second, direitaMemo - 5);
+        }
+        // "Curta" stays at the left, short.
+        const auto ultima = linhas.rbegin()->second;
+        EXPECT_DOUBLE_EQ(ultima.first, memo->Left);
+        EXPECT_LT(ultima.second, memo->Left + 50);
+    }
 }
 
 } // namespace
