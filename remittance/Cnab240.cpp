@@ -459,6 +459,7 @@ TLeiauteCnab240 MontaLeiauteGenerico()
     l.VersaoLote = VersaoLoteGenerica;
     l.VerificaItem = VerificaItemCnab240;
     l.Valores = ValoresItemCnab240;
+    l.ItemDoLote = ItemDoLoteCnab240;
     return l;
 }
 
@@ -634,7 +635,7 @@ TArquivoGerado GeraArquivoCnab240(const TLeiauteCnab240 &leiaute, const TRemessa
         c.SequenciaLote = 0;
         const TItemRemessa *ultimo = nullptr;
         for (const TItemRemessa &item : remessa.Itens) {
-            if (!ItemDoLoteCnab240(item, lote)) continue;
+            if (!leiaute.ItemDoLote(item, lote)) continue;
             ultimo = &item;
             c.Item = &item;
             c.Valores = leiaute.Valores(remessa, item);

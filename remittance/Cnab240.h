@@ -59,6 +59,8 @@ struct TLeiauteCnab240 {
     std::function<void(const TRemessa &, const TItemRemessa &, const TRejeicaoRemessa &)> VerificaItem;
     // The three amounts of an item.
     std::function<TValoresItemCnab240(const TRemessa &, const TItemRemessa &)> Valores;
+    // Whether an item belongs to a lote (the items keep the batch's order).
+    std::function<bool(const TItemRemessa &, const TLoteRemessa &)> ItemDoLote;
 };
 
 const TLeiauteCnab240 &LeiauteCnab240Generico();

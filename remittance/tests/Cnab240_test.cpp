@@ -507,3 +507,25 @@ TEST(Cnab240, WrittenFileIsByteExactWindows1252WithCrLf)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Cnab240, ABankLayoutReusesTheEngineAndReplacesOnlyWhatDiffers)
+{
+    TLeiauteCnab240 banco = LeiauteCnab240Generico();
+    banco.Segmentos.at(QStringLiteral("A")) = banco.Segmentos.at(QStringLiteral("A")).Substitui(
+        230, {campo::Fixo<TContextoCnab240>(230, QStringLiteral("1"))}, QStringLiteral("Segmento A do banco"));
+    banco.ItemDoLote = [](const TItemRemessa &item, const TLoteRemessa &lote) {
+        return ModalidadeCnab240(item.MODALIDADE_PAGAMENTO) == ModalidadeCnab240(lote.MODALIDADE_PAGAMENTO);
+    };
+    TRemessa r = UmLote();
+    r.Itens[1].FINALIDADE_DOC = QStringLiteral("07");   // joins the lote all the same
+    Log log;
+    const TArquivoGerado a = GeraArquivoCnab240(banco, r, log.callback());
+    ASSERT_EQ(a.Linhas.size(), 8);
+    EXPECT_EQ(a.Linhas[2].mid(229, 1), QStringLiteral("1"));
+    EXPECT_EQ(a.Linhas[4].mid(219, 5), QStringLiteral("00007"));
+    EXPECT_EQ(Gera(UmLote(), log).Linhas[2].mid(229, 1), QStringLiteral("0"));
+}
+
+} // namespace
