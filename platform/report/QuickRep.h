@@ -9,7 +9,7 @@
 #include "platform/report/ReportPage.h"
 #include "platform/report/ReportPipeline.h"
 #include "platform/rtl/TDateTime.h"
-#include "platform/ui/Controls.h"   // TAlignment, the same as the forms'
+#include "platform/db/Fields.h"     // TAlignment, shared by fields, controls and reports
 
 #include <QColor>
 #include <QFont>

@@ -1,7 +1,6 @@
 #pragma once
 // Output files of the report tests and poppler's command-line tools that
-// read them back. Free of the report headers, so that a test that also
-// includes the database layer can use it.
+// read them back.
 
 #include <QDir>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #pragma once
-// Helpers shared by the report tests: poppler's command-line tools, a place
-// for output files, and a listing built the way the module's listings are.
+// Helpers shared by the report tests: a listing built the way the module's
+// listings are, with the output helpers of PopplerTools.h.
 
 #include "platform/report/QuickRep.h"
 #include "platform/report/ReportFonts.h"

@@ -1,7 +1,6 @@
 #pragma once
 // The listing of payable titles used by the output tests, over any pipeline:
-// a memory pipeline, or a query of the database layer. Free of the report
-// headers, so that a test that also includes the database layer can use it.
+// a memory pipeline, or a query of the database layer.
 
 #include "platform/report/ReportPipeline.h"
 
