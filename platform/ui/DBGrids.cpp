@@ -54,6 +54,8 @@ public:
         TColumn *c = m_engine->Columns(index.column());
         if (c && c->CheckBox && !c->ReadOnly && !m_engine->ReadOnly)
             f |= Qt::ItemIsUserCheckable;
+        if (m_engine->CanEditCell(index.column()))
+            f |= Qt::ItemIsEditable;
         return f;
     }
     QVariant data(const QModelIndex &index, int role) const override
@@ -79,6 +81,14 @@ public:
             font.setBold(info.Bold);
             return font;
         }
+        case Qt::EditRole: {
+            TDataSet *ds = m_engine->DataSet();
+            TField *f = c->Field();
+            if (!ds || !f)
+                return {};
+            TDataSet::TRowScope scope(ds, index.row());
+            return f->Text();
+        }
         case Qt::CheckStateRole: {
             if (!c->CheckBox)
                 return {};
@@ -101,8 +111,12 @@ public:
             return {};
         }
     }
-    bool setData(const QModelIndex &index, const QVariant &, int role) override
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
     {
+        if (role == Qt::EditRole) {
+            m_engine->WriteCell(index.row(), index.column(), value.toString());
+            return true;
+        }
         if (role != Qt::CheckStateRole)
             return false;
         m_engine->ToggleCheck(index.row(), index.column());
@@ -279,7 +293,9 @@ TGridEngine::TGridEngine(TControl *control, QWidget *host) : d(std::make_unique<
     d->model = new GridModel(this);
     d->model->setParent(d->table);
     d->table->setModel(d->model);
-    d->table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Typing or F2 edits a cell; a double click stays the form's (it opens
+    // the record's detail on most lists).
+    d->table->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     d->table->setSelectionBehavior(QAbstractItemView::SelectRows);
     d->table->setSelectionMode(QAbstractItemView::SingleSelection);
     d->table->verticalHeader()->setDefaultSectionSize(20);
@@ -506,6 +522,33 @@ TCellDrawInfo TGridEngine::CellInfo(int row, int column) const
     return info;
 }
 
+bool TGridEngine::CanEditCell(int column) const
+{
+    TColumn *c = Columns(column);
+    TDataSet *ds = DataSet();
+    if (!c || c->CheckBox || c->ReadOnly || ReadOnly || !Editing || !ds || !ds->Active() || !ds->CanModify())
+        return false;
+    TField *f = c->Field();
+    return f && !f->ReadOnly && !f->Calculated();
+}
+
+void TGridEngine::WriteCell(int row, int column, const QString &text)
+{
+    TColumn *c = Columns(column);
+    TDataSet *ds = DataSet();
+    if (!CanEditCell(column))
+        return;
+    ui::Dispatch([&] {
+        if (ds->CurrentRow() != row)
+            ds->SetRecNo(row + 1);
+        TField *f = c->Field();
+        if (f->Text() == text && ds->State() == dsBrowse)
+            return;
+        ds->Edit();
+        f->SetText(text);
+    }, m_control);
+}
+
 void TGridEngine::ToggleCheck(int row, int column)
 {
     TColumn *c = Columns(column);
@@ -566,6 +609,7 @@ int TDBGrid::FieldCount() const
 void TDBGrid::SetOptions(TDBGridOptions options)
 {
     m_options = options;
+    m_engine->Editing = options & dgEditing;
     m_engine->SetMultiSelect(options & dgMultiSelect);
     m_engine->Table()->horizontalHeader()->setVisible(options & dgTitles);
     m_engine->Table()->verticalHeader()->setVisible(options & dgIndicator);

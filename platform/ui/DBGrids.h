@@ -15,8 +15,10 @@
 //     run at paint time through the dispatcher (errors are queued);
 //   - the empty grid shows EmptyText ("<Sem dados para Exibição>").
 //
-// In-cell text editing is not offered: the module's grids are read-only lists
-// apart from their check-box columns.
+//   - in-cell editing (TDBGrid dgEditing, cx OptionsData.Editing) where the
+//     dataset can be modified: typing or F2 opens the cell's editor, the text
+//     goes to the field when the editor closes, and the row is posted when
+//     the grid (or the dataset) moves to another row, as on the original.
 //
 //     auto *grid = new TDBGrid(this, Panel1);
 //     grid->SetDataSource(DS_Transacao);
@@ -106,6 +108,11 @@ public:
     int SelectedIndex() const;
     void SetSelectedIndex(int index);
     bool ReadOnly = false;
+    bool Editing = true;
+    // The cell's text can be edited now.
+    bool CanEditCell(int column) const;
+    // The user's typed text for a cell (what closing its editor does).
+    void WriteCell(int row, int column, const QString &text);
     bool MultiSelect() const { return m_multiSelect; }
     void SetMultiSelect(bool on);
     TBookmarkList &SelectedRows() { return m_selected; }
@@ -186,7 +193,7 @@ public:
     TCustomDrawCellEvent &OnDrawColumnCell;
 
 private:
-    TDBGridOptions m_options = dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
+    TDBGridOptions m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
                                dgConfirmDelete | dgCancelOnExit;
 };
 
@@ -213,7 +220,7 @@ public:
     void ColumnsChanged() { Engine().ColumnsChanged(); }
     // OptionsView.Footer, OptionsData.Editing, OptionsSelection.MultiSelect
     void SetFooter(bool on) { Engine().SetFooter(on); }
-    void SetEditing(bool on) { Engine().ReadOnly = !on; }
+    void SetEditing(bool on) { Engine().Editing = on; }
     void SetMultiSelect(bool on) { Engine().SetMultiSelect(on); }
     // OptionsView.NoDataToDisplayInfoText
     void SetNoDataToDisplayInfoText(const QString &text);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QTableView>
 #include <gtest/gtest.h>
 #include <memory>
@@ -329,6 +330,39 @@ TEST(Grid, CheckBoxColumnPostsAtOnceAndFooterSums)
     f.query.FieldByName("VALOR")->SetAsCurrency(Currency::FromInt(-10000));
     f.query.Post();
     EXPECT_EQ(view->FooterText(valor), QStringLiteral("-5.500,25"));
+    driver.ExpectNoErrors();
+}
+
+TEST(Grid, TypedCellIsWrittenOnCloseAndPostedWhenTheRowChanges)
+{
+    Fixture f;
+    FormDriver driver;
+    auto *grid = new TDBGrid(f.form, f.form);
+    grid->SetBounds(0, 0, 600, 300);
+    grid->SetDataSource(&f.source);
+    grid->AddColumn(QStringLiteral("ID"), QStringLiteral("Código"), 60)->ReadOnly = true;
+    grid->AddColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 200);
+    grid->ColumnsChanged();
+    f.form->Show();
+    QTableView *table = grid->Engine().Table();
+    EXPECT_FALSE(table->model()->flags(table->model()->index(0, 0)) & Qt::ItemIsEditable);
+    FormDriver::Focus(grid);
+    table->setCurrentIndex(table->model()->index(1, 1));
+    FormDriver::PressKey(grid, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Beta Frigorífico"));
+    editor->setText(QStringLiteral("Beta Carnes"));
+    FormDriver::PressKey(grid, Qt::Key_Return);
+    EXPECT_EQ(f.query.State(), dsEdit);
+    EXPECT_EQ(f.query.FieldByName("NOME")->AsString(), QStringLiteral("Beta Carnes"));
+    EXPECT_EQ(f.Stored(2, QStringLiteral("nome")), QStringLiteral("Beta Frigorífico"));
+    table->setCurrentIndex(table->model()->index(2, 1));   // another row: posted
+    EXPECT_EQ(f.query.State(), dsBrowse);
+    EXPECT_EQ(f.Stored(2, QStringLiteral("nome")), QStringLiteral("Beta Carnes"));
+    // Without dgEditing the cells stay read-only.
+    grid->SetOptions(grid->Options() & ~dgEditing);
+    EXPECT_FALSE(table->model()->flags(table->model()->index(0, 1)) & Qt::ItemIsEditable);
     driver.ExpectNoErrors();
 }
 
