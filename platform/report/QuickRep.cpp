@@ -1,5 +1,6 @@
 #include "platform/report/QuickRep.h"
 
+#include "platform/report/DataSetPipeline.h"
 #include "platform/report/ReportFonts.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
@@ -373,6 +374,15 @@ TCustomReport::TCustomReport() : m_document(std::make_shared<TReportDocument>())
 }
 
 TCustomReport::~TCustomReport() = default;
+
+TReportPipeline *TCustomReport::PipelineFor(TDataSet *dataSet)
+{
+    for (const auto &pipeline : m_pipelines)
+        if (pipeline->DataSet() == dataSet)
+            return pipeline.get();
+    m_pipelines.push_back(std::make_unique<TDataSetPipeline>(dataSet));
+    return m_pipelines.back().get();
+}
 
 TQRGroup *TCustomReport::CreateGroup(const QString &expression, double height, const QString &name)
 {

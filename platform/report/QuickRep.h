@@ -23,6 +23,8 @@
 #include <vector>
 
 class TCustomReport;
+class TDataSet;
+class TDataSetPipeline;
 class TQRCustomBand;
 
 // What a printable sees while the report is laid out.
@@ -320,6 +322,9 @@ public:
     TQRCustomBand *Band(TQRBandType type) const;
     TQRCustomBand *FindBand(const QString &name) const;
     double BandWidth() const { return Page.PrintableRectUnits().width(); }
+    // The pipeline over a dataset of the database layer, made on first use
+    // and kept with the report: `report.DataSet = report.PipelineFor(Q_Relatorio)`.
+    TReportPipeline *PipelineFor(TDataSet *dataSet);
 
     // Lays the report out into pages, running the before-print events.
     const TReportDocument &Prepare();
@@ -350,6 +355,7 @@ private:
                        std::vector<double> &heights) const;
 
     std::vector<std::unique_ptr<TQRCustomBand>> m_bands;
+    std::vector<std::unique_ptr<TDataSetPipeline>> m_pipelines;
     std::shared_ptr<TReportDocument> m_document;
     TReportPrintState m_state;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/db/Db.h"
 #include "platform/report/DataSetPipeline.h"
+#include "platform/report/QuickRep.h"
 #include "platform/report/tests/PopplerTools.h"
 #include "platform/report/tests/TitleListing.h"
 #include "tests/support/TestDatabase.h"
@@ -67,6 +68,11 @@ TEST_F(ReportQueryTest, ClosedQueryOpensWhenTheReportReads)
     query.ParamByName("LIMITE").SetAsFloat(1002);
     TDataSetPipeline pipeline(&query);
     EXPECT_TRUE(pipeline.Eof());
+    // A report keeps one pipeline per dataset.
+    TQuickRep report;
+    TReportPipeline *kept = report.PipelineFor(&query);
+    EXPECT_EQ(report.PipelineFor(&query), kept);
+    EXPECT_EQ(static_cast<TDataSetPipeline *>(kept)->DataSet(), &query);
     reporttest::OutputDir out;
     const QString pdf = out.File("query-short.pdf");
     EXPECT_EQ(reporttest::WriteTitleListingPdf(&pipeline, pdf, "#,##0.00"), 1);
