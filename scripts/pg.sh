@@ -12,6 +12,8 @@ PORT=5432
 ADMIN=postgres
 OWNER=korva_owner
 APP=korva_app
+# The suite's database role the module enables on a connection of its own.
+USERROLE=korva_user
 TEMPLATE=korva_template
 DEMO=korva_demo
 TZONE=${KORVA_TIMEZONE:-America/Sao_Paulo}
@@ -61,7 +63,7 @@ ENV
 }
 
 sql() {   # sql DB USER: runs standard input, stopping at the first error
-  "$BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$SOCK" -p $PORT -d "$1" -U "$2" >/dev/null
+  PGOPTIONS="-c client_min_messages=warning" "$BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$SOCK" -p $PORT -d "$1" -U "$2" >/dev/null
 }
 value() { # value DB SQL: one value
   "$BIN/psql" -X -At -h "$SOCK" -p $PORT -d "$1" -U $ADMIN -c "$2"
@@ -100,8 +102,12 @@ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$APP') THEN
     CREATE ROLE $APP LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE;
   END IF;
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '$USERROLE') THEN
+    CREATE ROLE $USERROLE NOLOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE;
+  END IF;
 END
 \$\$;
+GRANT $USERROLE TO $APP;
 ALTER ROLE $APP SET search_path = oracle, pg_catalog, "\$user", public;
 ALTER ROLE $OWNER SET search_path = oracle, pg_catalog, "\$user", public;
 ALTER ROLE $APP SET "TimeZone" = '$TZONE';
@@ -129,21 +135,24 @@ apply_folder() { # apply_folder DB DIR...
   done
 }
 
-grant_all() { # the application role reaches every schema the owner made
-  sql "$1" $ADMIN <<SQL
+grant_all() { # the application roles reach every schema the owner made
+  local role
+  for role in $APP $USERROLE; do
+    sql "$1" $ADMIN <<SQL
 DO \$\$
 DECLARE s record;
 BEGIN
   FOR s IN SELECT nspname FROM pg_namespace WHERE nspowner = '$OWNER'::regrole LOOP
-    EXECUTE format('GRANT USAGE ON SCHEMA %I TO $APP', s.nspname);
-    EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO $APP', s.nspname);
-    EXECUTE format('GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %I TO $APP', s.nspname);
-    EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO $APP', s.nspname);
-    EXECUTE format('GRANT EXECUTE ON ALL PROCEDURES IN SCHEMA %I TO $APP', s.nspname);
+    EXECUTE format('GRANT USAGE ON SCHEMA %I TO $role', s.nspname);
+    EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO $role', s.nspname);
+    EXECUTE format('GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %I TO $role', s.nspname);
+    EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO $role', s.nspname);
+    EXECUTE format('GRANT EXECUTE ON ALL PROCEDURES IN SCHEMA %I TO $role', s.nspname);
   END LOOP;
 END
 \$\$;
 SQL
+  done
 }
 
 build_template() {
@@ -167,6 +176,9 @@ ALTER DATABASE $TEMPLATE SET search_path = oracle, pg_catalog, "\$user", public;
 ALTER DEFAULT PRIVILEGES FOR ROLE $OWNER GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO $APP;
 ALTER DEFAULT PRIVILEGES FOR ROLE $OWNER GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO $APP;
 ALTER DEFAULT PRIVILEGES FOR ROLE $OWNER GRANT EXECUTE ON FUNCTIONS TO $APP;
+ALTER DEFAULT PRIVILEGES FOR ROLE $OWNER GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO $USERROLE;
+ALTER DEFAULT PRIVILEGES FOR ROLE $OWNER GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO $USERROLE;
+ALTER DEFAULT PRIVILEGES FOR ROLE $OWNER GRANT EXECUTE ON FUNCTIONS TO $USERROLE;
 SQL
   apply_folder $TEMPLATE schema server
   grant_all $TEMPLATE

@@ -43,6 +43,8 @@ void Run(const QString &conninfo, const QString &sql)
         PQfinish(c);
         throw std::runtime_error(("cannot reach the test cluster (is scripts/pg.sh start running?): " + msg).toStdString());
     }
+    // "does not exist, skipping" and the like are not worth a line in the log.
+    PQsetNoticeProcessor(c, [](void *, const char *) {}, nullptr);
     PGresult *r = PQexec(c, sql.toUtf8().constData());
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
     const QString msg = QString::fromUtf8(PQresultErrorMessage(r));

@@ -1,0 +1,200 @@
+#include "host/U_Host_Modulo.h"
+
+#include "host/forms/U_Enviar_Pagamento_Banco.h"
+#include "host/forms/U_Nota_Saida.h"
+#include "host/forms/U_Processar_Retorno.h"
+#include "platform/db/Query.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/Forms.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <dlfcn.h>
+#include <memory>
+
+class TRDprint;
+
+namespace {
+
+using FnDBSync = void (*)(void *, HostSession *, void *);
+using FnLibExit = void (*)();
+using FnFormulario = void (*)(void *, std::uint8_t);
+using FnRemessa = void (*)(TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *);
+using FnRetorno = void (*)(TF_Processar_Retorno **, void *);
+using FnBoleto = void (*)(TQuery **, TRDprint **);
+using FnDuplicata = void (*)(TForm **, void *);
+
+} // namespace
+
+const std::vector<TExportacao> &ExportacoesDoModulo()
+{
+    using T = TTipoExportacao;
+    static const std::vector<TExportacao> lista = {
+        {"Ex_F_Cancelamento_Liquidacao_Titulo", T::Formulario, "Cancelamento de liquidação de títulos"},
+        {"ex_impressao_cheque_pexora", T::Formulario, "Impressão de cheques"},
+        {"ex_gera_pagamento_eletronico_bradesco", T::Remessa, "Bradesco (PAG-FOR)"},
+        {"ex_gera_pagamento_eletronico_bradescocnab240", T::Remessa, "Bradesco CNAB 240"},
+        {"ex_gera_pagamento_eletronico_brasil", T::Remessa, "Banco do Brasil"},
+        {"ex_gera_pagamento_eletronico_citibank", T::Remessa, "Citibank"},
+        {"ex_gera_pagamento_eletronico_cnab240", T::Remessa, "CNAB 240 genérico"},
+        {"ex_gera_pagamento_eletronico_hsbc", T::Remessa, "HSBC"},
+        {"ex_gera_pagamento_eletronico_itau", T::Remessa, "Itaú"},
+        {"ex_gera_pagamento_eletronico_real", T::Remessa, "Banco Real"},
+        {"ex_gera_pagamento_eletronico_safra", T::Remessa, "Safra"},
+        {"ex_gera_pagamento_eletronico_santander", T::Remessa, "Santander"},
+        {"ex_gera_pagamento_eletronico_unibanco", T::Remessa, "Unibanco"},
+        {"ex_processar_retorno_bradesco", T::Retorno, "Bradesco (PAG-FOR)"},
+        {"ex_processar_retorno_bradescocnab240", T::Retorno, "Bradesco CNAB 240"},
+        {"ex_processar_retorno_brasil", T::Retorno, "Banco do Brasil"},
+        {"ex_processar_retorno_cnab240", T::Retorno, "CNAB 240 genérico"},
+        {"ex_processar_retorno_hsbc", T::Retorno, "HSBC"},
+        {"ex_processar_retorno_itau", T::Retorno, "Itaú"},
+        {"ex_processar_retorno_real", T::Retorno, "Banco Real"},
+        {"ex_processar_retorno_safra", T::Retorno, "Safra"},
+        {"ex_processar_retorno_santander", T::Retorno, "Santander"},
+        {"ex_processar_retorno_unibanco", T::Retorno, "Unibanco"},
+        {"ex_impressao_boleto_bravenor", T::Boleto, "Boletos Bravenor"},
+        {"ex_imprime_boletos_nota_saida_banco_do_brasil", T::Boleto, "Boletos da nota - Banco do Brasil"},
+        {"ex_imprime_boletos_nota_saida_bradesco", T::Boleto, "Boletos da nota - Bradesco"},
+        {"ex_imprime_boletos_nota_saida_credinosp", T::Boleto, "Boletos da nota - Credinosp"},
+        {"ex_imprime_boletos_nota_saida_real", T::Boleto, "Boletos da nota - Banco Real"},
+        {"ex_impressao_duplicata_marvilo", T::Duplicata, "Duplicata Marvilo"},
+        {"ex_impressao_duplicata_tressola", T::Duplicata, "Duplicata Tressola"},
+    };
+    return lista;
+}
+
+const TExportacao *ProcuraExportacao(const QString &nome)
+{
+    for (const auto &e : ExportacoesDoModulo())
+        if (nome == QLatin1String(e.Nome)) return &e;
+    return nullptr;
+}
+
+QString THostModulo::CaminhoPadrao()
+{
+    const QString definido = qEnvironmentVariable("KORVA_MODULE");
+    if (!definido.isEmpty()) return definido;
+    // Installed beside the host program, else where the build put it.
+    const QString aoLado = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libkorvafin.so"));
+    if (QFileInfo::exists(aoLado)) return aoLado;
+    return QStringLiteral(KORVA_MODULE_PATH);
+}
+
+THostModulo::THostModulo(const QString &caminho) : m_caminho(caminho.isEmpty() ? CaminhoPadrao() : caminho)
+{
+    m_biblioteca = ::dlopen(QFile::encodeName(m_caminho).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_biblioteca)
+        throw Exception(QStringLiteral("Não foi possível carregar o módulo financeiro %1: %2")
+                            .arg(m_caminho, QString::fromLocal8Bit(::dlerror())));
+}
+
+THostModulo::~THostModulo() { Descarrega(); }
+
+void THostModulo::Descarrega()
+{
+    if (!m_biblioteca) return;
+    if (auto libExit = reinterpret_cast<FnLibExit>(::dlsym(m_biblioteca, "LibExit"))) {
+        try {
+            libExit();
+        } catch (...) {
+            // The module is going away; nothing the user could act on.
+        }
+    }
+    ::dlclose(m_biblioteca);
+    m_biblioteca = nullptr;
+}
+
+void *THostModulo::Simbolo(const char *nome) const
+{
+    if (!m_biblioteca) throw Exception(QStringLiteral("O módulo financeiro não está carregado."));
+    void *s = ::dlsym(m_biblioteca, nome);
+    if (!s)
+        throw Exception(QStringLiteral("O módulo financeiro não exporta %1.").arg(QString::fromLatin1(nome)));
+    return s;
+}
+
+namespace {
+
+// A message may point into the module's own constant data (string literals);
+// the host keeps a copy of its own, so the text outlives dlclose.
+QString CopiaPropria(const QString &texto) { return QString(texto.unicode(), texto.size()); }
+
+} // namespace
+
+TResultadoChamada THostModulo::Protegido(const std::function<void()> &chamada)
+{
+    TResultadoChamada r;
+    try {
+        chamada();
+    } catch (const EAbort &) {
+        r.Situacao = TResultadoChamada::Abortada;
+    } catch (const Exception &e) {
+        r.Situacao = TResultadoChamada::Erro;
+        r.Mensagem = CopiaPropria(e.Message());
+    } catch (const std::exception &e) {
+        r.Situacao = TResultadoChamada::Erro;
+        r.Mensagem = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        r.Situacao = TResultadoChamada::Erro;
+        r.Mensagem = QStringLiteral("Erro desconhecido no módulo financeiro.");
+    }
+    return r;
+}
+
+TResultadoChamada THostModulo::Sincroniza(THostSessao &sessao)
+{
+    return Protegido([&] {
+        auto dbSync = reinterpret_cast<FnDBSync>(Simbolo("DBSync"));
+        sessao.GravaParametrosSessao();
+        m_chamadas << QStringLiteral("DBSync");
+        dbSync(nullptr, sessao.Sessao(), nullptr);
+    });
+}
+
+TResultadoChamada THostModulo::Chama(const QString &nome, const TParametrosChamada &p)
+{
+    return Protegido([&] {
+        const TExportacao *e = ProcuraExportacao(nome);
+        if (!e) throw Exception(QStringLiteral("Exportação desconhecida: %1").arg(nome));
+        void *simbolo = Simbolo(e->Nome);
+        m_chamadas << nome;
+        switch (e->Tipo) {
+        case TTipoExportacao::Formulario:
+            reinterpret_cast<FnFormulario>(simbolo)(nullptr, p.Modal ? 1 : 0);
+            break;
+        case TTipoExportacao::Remessa: {
+            // The host owns its forms; the module only uses them.
+            std::unique_ptr<TF_Enviar_Pagamento_Banco> tela(new TF_Enviar_Pagamento_Banco(nullptr));
+            std::unique_ptr<TF_Enviar_Pagamento_Banco_Senha> senha(new TF_Enviar_Pagamento_Banco_Senha(nullptr));
+            tela->Pagamento = p.Pagamento;
+            tela->Diretorio = p.Diretorio;
+            TF_Enviar_Pagamento_Banco *variavel = tela.get();
+            reinterpret_cast<FnRemessa>(simbolo)(&variavel, senha.get());
+            break;
+        }
+        case TTipoExportacao::Retorno: {
+            std::unique_ptr<TF_Processar_Retorno> tela(new TF_Processar_Retorno(nullptr));
+            tela->NomeArquivo = p.Arquivo;
+            TF_Processar_Retorno *variavel = tela.get();
+            reinterpret_cast<FnRetorno>(simbolo)(&variavel, nullptr);
+            break;
+        }
+        case TTipoExportacao::Boleto: {
+            TQuery titulos(QStringLiteral("Q_Titulos"));
+            TQuery *variavel = &titulos;
+            TRDprint *impressora = nullptr;
+            reinterpret_cast<FnBoleto>(simbolo)(&variavel, &impressora);
+            break;
+        }
+        case TTipoExportacao::Duplicata: {
+            std::unique_ptr<TF_Nota_Saida> nota(new TF_Nota_Saida(nullptr));
+            TForm *variavel = nota.get();
+            reinterpret_cast<FnDuplicata>(simbolo)(&variavel, nullptr);
+            break;
+        }
+        }
+    });
+}

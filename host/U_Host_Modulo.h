@@ -1,0 +1,66 @@
+#pragma once
+// The module as the host sees it: a library loaded at run time whose exports
+// are found by name, each called with the host's own objects. Every call is
+// guarded: whatever an export raises comes back here and never ends the host.
+
+#include "host/forms/U_Host_Sessao.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+enum class TTipoExportacao { Formulario, Remessa, Retorno, Boleto, Duplicata };
+
+struct TExportacao {
+    const char *Nome;
+    TTipoExportacao Tipo;
+    const char *Titulo;   // the menu's text
+};
+
+// Every export the host offers, in the order of its menu.
+const std::vector<TExportacao> &ExportacoesDoModulo();
+const TExportacao *ProcuraExportacao(const QString &nome);
+
+// What the user chose on the host's screens for one call.
+struct TParametrosChamada {
+    int Pagamento = 0;
+    QString Arquivo;
+    QString Diretorio;
+    bool Modal = true;
+};
+
+// How a call ended: the export returned, was silently aborted, or raised.
+struct TResultadoChamada {
+    enum Situacao { Concluida, Abortada, Erro } Situacao = Concluida;
+    QString Mensagem;
+};
+
+class THostModulo {
+public:
+    // Loads the library (KORVA_MODULE, else the one built beside the host).
+    explicit THostModulo(const QString &caminho = {});
+    ~THostModulo();   // LibExit, then dlclose
+    THostModulo(const THostModulo &) = delete;
+    THostModulo &operator=(const THostModulo &) = delete;
+
+    static QString CaminhoPadrao();
+    const QString &Caminho() const { return m_caminho; }
+
+    // DBSync with the host's session.
+    TResultadoChamada Sincroniza(THostSessao &sessao);
+    TResultadoChamada Chama(const QString &exportacao, const TParametrosChamada &parametros);
+    // LibExit and dlclose; safe to call twice.
+    void Descarrega();
+
+    // The exports called, in order, for the host's log and its tests.
+    const QStringList &Chamadas() const { return m_chamadas; }
+
+private:
+    void *Simbolo(const char *nome) const;
+    TResultadoChamada Protegido(const std::function<void()> &chamada);
+
+    QString m_caminho;
+    void *m_biblioteca = nullptr;
+    QStringList m_chamadas;
+};

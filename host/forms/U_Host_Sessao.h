@@ -1,0 +1,43 @@
+#pragma once
+// The host's database session: the host opens it from its own settings, owns
+// it for the whole run and hands it to the module through DBSync. Before that
+// it writes the hand-over rows the module reads ("*BDE*" + parameter name).
+
+#include "platform/db/HostSession.h"
+
+#include <QString>
+#include <memory>
+
+struct THostConfiguracao {
+    // A libpq connection string or a database name; host, port and the like
+    // come from the usual PG* environment when not given here.
+    QString Banco;
+    QString Usuario;
+    int Idioma = 1;          // 1 Portuguese, 2 Spanish, 3 English
+    int EmpresaPadrao = 1;
+    QString NomeUsuario;     // the suite's user, handed over as "USER NAME"
+
+    // KORVA_DB_NAME (default korva_demo), KORVA_DB_USER (default korva_app),
+    // KORVA_LANGUAGE, KORVA_EMPRESA and the login name.
+    static THostConfiguracao DoAmbiente();
+    QString ConnInfo() const;
+};
+
+class THostSessao {
+public:
+    explicit THostSessao(const THostConfiguracao &configuracao);   // raises EDatabaseError
+    ~THostSessao();
+    THostSessao(const THostSessao &) = delete;
+    THostSessao &operator=(const THostSessao &) = delete;
+
+    HostSession *Sessao() const { return m_sessao.get(); }
+    const THostConfiguracao &Configuracao() const { return m_configuracao; }
+
+    // Writes the connection parameters the module reads at DBSync, replacing
+    // any the session left behind.
+    void GravaParametrosSessao();
+
+private:
+    THostConfiguracao m_configuracao;
+    std::unique_ptr<HostSession> m_sessao;
+};
