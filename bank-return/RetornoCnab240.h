@@ -1,0 +1,196 @@
+#pragma once
+// The CNAB 240 payment-return files of the seven CNAB 240 processors: their
+// record layouts as tables, one reader that turns the lines of a file into
+// return rows, and each bank's verdict and kind-of-file rule. Nothing here
+// knows the host's form or the database: the reader asks a lookup for the
+// payment item of each record and hands every matched row to a sink, so the
+// same code serves the processors, the tests, the fuzzer and the benchmark.
+
+#include "platform/rtl/Currency.h"
+#include "platform/rtl/TDateTime.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+
+// A field of a line: 1-based first position and length. A field of length 0
+// is one the layout does not have (read as empty).
+struct TPosicao {
+    int Inicio = 0;
+    int Tamanho = 0;
+};
+
+// The field's text, trimmed of blanks; a field beyond the end of a short line
+// reads as empty or shortened.
+QString CampoRetorno(const QString &linha, TPosicao posicao);
+
+// The characters "0" to "9" of Texto read as one number; 0 without digits.
+// Digits beyond what a 64-bit number holds raise EConvertError.
+std::int64_t SomenteDigitos(const QString &Texto);
+
+// How CAMPO_TOTAL shows the destination of a row.
+enum class TCampoTotal {
+    Conta,       // bank "/" agency "-" digit "/" account "-" digit
+    BancoNome,   // bank "/" name
+};
+
+// Where one segment keeps its fields.
+struct TSegmentoRetorno {
+    TPosicao Chave;                 // company's document number: the item number
+    TPosicao ChaveTransferencia;    // the key in a lot of transfers (HSBC)
+    TPosicao Fornecedor;
+    TPosicao Banco;
+    TPosicao Agencia, DigitoAgencia, Conta, DigitoConta;
+    TPosicao DataVencimento;
+    TPosicao DataPagamento;
+    TPosicao ValorDocumento, ValorPagamento;   // two implied decimals
+    // Both amounts from an integer part and its cents (HSBC).
+    TPosicao ValorInteiro, ValorCentavos;
+    // Segment O: the bank whose bar code carries the payee's agency (38-41)
+    // and account (42-48); 0 when no bar code is read for them.
+    int BancoContaNoCodigoBarras = 0;
+    TCampoTotal CampoTotal = TCampoTotal::Conta;
+};
+
+// What a processor does with the first line of the file.
+enum class TPrimeiraLinha {
+    NoLaco,          // read in the loop like any other line
+    Ignorada,        // read before the loop and passed over
+    RecusaRemessa,   // read before the loop; a remittance file is refused
+    TipoRetorno,     // read before the loop; gives the kind of file (position 181)
+};
+
+// Which records of segment J are J-52 records, passed over.
+enum class TRegraJ52 {
+    Posicao15EmBranco,   // positions 18-19 "52" and position 15 blank
+    Posicao18,           // positions 18-19 "52", position 15 not looked at
+    Nenhuma,             // every J record is examined
+};
+
+// How the key and NUMERO_PAGAMENTO come out of the document-number field.
+enum class TRegraChave {
+    Digitos,          // its digits; NUMERO_PAGAMENTO keeps the digits' text
+    SomenteDigitos,   // SomenteDigitos; NUMERO_PAGAMENTO is that number
+    Texto,            // the trimmed text as it stands, which must be a number
+};
+
+enum class TRegraVeredito { Referencia, Real, Itau, Santander, HSBC };
+
+struct TLeiauteRetornoCnab240 {
+    QString Nome;
+    TPrimeiraLinha PrimeiraLinha = TPrimeiraLinha::NoLaco;
+    std::map<char, TSegmentoRetorno> Segmentos;   // the segments examined
+    TRegraJ52 J52 = TRegraJ52::Posicao15EmBranco;
+    TRegraChave Chave = TRegraChave::Digitos;
+    int Ocorrencias = 5;            // occurrence codes read from 231 on
+    bool LotesTransferencia = false;   // lot header gives TIPO, TIPO_DOCUMENTO and transfer lots
+    TRegraVeredito Veredito = TRegraVeredito::Referencia;
+    bool VereditoSemDataEmBranco = false;   // a blank payment date gives no verdict
+    bool Agendamento = false;        // the verdict sets AGENDAMENTO
+    QStringList SqlItem;             // lookup of payable-title items
+    QStringList SqlTransferencia;    // lookup of transfer items
+};
+
+const TLeiauteRetornoCnab240 &LeiauteRetornoBrasil();
+const TLeiauteRetornoCnab240 &LeiauteRetornoCNAB240();
+const TLeiauteRetornoCnab240 &LeiauteRetornoBradescoCNAB240();
+const TLeiauteRetornoCnab240 &LeiauteRetornoReal();
+const TLeiauteRetornoCnab240 &LeiauteRetornoItau();
+const TLeiauteRetornoCnab240 &LeiauteRetornoSantander();
+const TLeiauteRetornoCnab240 &LeiauteRetornoHSBC();
+
+// The payment item a record was matched with.
+struct TItemRetorno {
+    std::optional<std::int64_t> SequencialTituloPagar;      // or the transfer item's key
+    std::optional<std::int64_t> IdTituloPagarModalidade;    // none on a transfer
+};
+
+// Looks up the item of a key among the items not yet returned paid; nothing
+// when there is none. Database errors are raised, never taken for "none".
+using TLocalizaItemRetorno = std::function<std::optional<TItemRetorno>(std::int64_t chave, bool transferencia)>;
+
+// One row of the return list, as the processor posts it. An empty optional
+// is a null column; a column the processor does not set keeps what the new
+// row held (Veredito false: SITUACAO, DATA_PAGAMENTO and AGENDAMENTO untouched).
+struct TLinhaRetorno {
+    std::int64_t ID = 0;
+    bool Veredito = false;
+    QString SITUACAO;
+    QString FORNECEDOR;
+    std::optional<std::int64_t> BANCO;
+    QString AGENCIA;
+    QString DIGITO_AGENCIA;
+    std::optional<std::int64_t> CONTA_CORRENTE;
+    QString DIGITO_CONTA_CORRENTE;
+    QString CAMPO_TOTAL;
+    QString NUMERO_PAGAMENTO;
+    Currency VALOR_DOCUMENTO;
+    Currency VALOR_PAGAMENTO;
+    std::optional<std::int64_t> TIPO_DOCUMENTO;
+    std::optional<std::int64_t> FORMA_PAGAMENTO;
+    std::optional<TDateTime> DATA_VENCIMENTO;
+    std::optional<TDateTime> DATA_PAGAMENTO;
+    std::array<QString, 5> IR;
+    std::optional<std::int64_t> NUMERO_TITULO;
+    QString TIPO;
+    std::optional<std::int64_t> CODIGO_BANCO;
+    std::optional<std::int64_t> ID_TITULO_PAGAR_MODALIDADE;
+    std::optional<int> AGENDAMENTO;
+};
+
+// What a run leaves in the host form; an empty optional leaves the member as
+// it stood.
+struct TEstadoRetorno {
+    std::optional<QString> Legenda;      // Label8
+    std::optional<int> TipoRetorno;      // Tipo_Retorno
+    std::optional<bool> Processa;        // b_processa enabled
+    bool RemessaRecusada = false;        // the file was a remittance file
+};
+
+extern const QString LegendaPagamentos;    // "Confirmação de Pagamentos"
+extern const QString LegendaAgendamento;   // "Confirmação de Agendamento"
+extern const QString LegendaConsistencia;  // "Consistência de Arquivo"
+
+// Reads the lines of one return file. A conversion error (an amount, a number
+// or a payment date the verdict needs) ends the run with EConvertError; the
+// rows handed to the sink before stay handed, and Estado() holds what the run
+// had left so far.
+class TLeituraRetornoCnab240 {
+public:
+    TLeituraRetornoCnab240(const TLeiauteRetornoCnab240 &leiaute, TLocalizaItemRetorno localiza,
+                           std::function<void(const TLinhaRetorno &)> grava);
+
+    void Processa(const QStringList &linhas);
+    const TEstadoRetorno &Estado() const { return m_estado; }
+    std::int64_t Examinados() const { return m_examinados; }
+
+private:
+    struct TLote {
+        QString FormaPagamento;
+        QString TipoDocumento = QStringLiteral("00");
+        QString Tipo = QStringLiteral("D");
+        bool Transferencia = false;
+    };
+
+    void PrimeiraLinha(const QString &linha);
+    void Linha(const QString &linha);
+    void Examina(const QString &linha, char segmento);
+    void Preenche(TLinhaRetorno &r, const QString &linha, const TSegmentoRetorno &s) const;
+    void Veredito(TLinhaRetorno &r, const QString &dataPagamento);
+    void TipoDoArquivo(const std::array<QString, 5> &ocorrencias);
+    void EstadoFinal();
+
+    const TLeiauteRetornoCnab240 &m_leiaute;
+    TLocalizaItemRetorno m_localiza;
+    std::function<void(const TLinhaRetorno &)> m_grava;
+    TEstadoRetorno m_estado;
+    TLote m_lote;
+    std::int64_t m_examinados = 0;
+    int m_tipoRetorno = 0;
+    bool m_pago = false;
+    bool m_rejeitado = false;
+};

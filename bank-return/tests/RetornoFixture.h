@@ -1,0 +1,94 @@
+#pragma once
+// Return-file lines for the tests: 240 blank positions with the fields a
+// story needs placed at their 1-based positions, and a return row written
+// out whole so that a difference names its column.
+
+#include "bank-return/RetornoCnab240.h"
+
+#include "platform/rtl/FormatSettings.h"
+
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace retornotest {
+
+struct Campo {
+    int Posicao;
+    QString Texto;
+};
+
+inline QString Linha(std::initializer_list<Campo> campos, int largura = 240)
+{
+    QString l(largura, QLatin1Char(' '));
+    for (const Campo &c : campos) l.replace(c.Posicao - 1, c.Texto.size(), c.Texto);
+    return l;
+}
+
+// Compares two rows written out by Descreve and names every column that differs.
+inline QString Diferencas(const QString &esperado, const QString &obtido)
+{
+    const QStringList e = esperado.split(QLatin1Char('|'));
+    const QStringList o = obtido.split(QLatin1Char('|'));
+    QStringList d;
+    for (qsizetype i = 0; i < std::max(e.size(), o.size()); ++i) {
+        const QString a = i < e.size() ? e.at(i) : QString();
+        const QString b = i < o.size() ? o.at(i) : QString();
+        if (a != b) d << QStringLiteral("expected %1, got %2").arg(a, b);
+    }
+    return d.join(QLatin1String("; "));
+}
+
+inline QString Zeros(int n, qint64 valor) { return QString::number(valor).rightJustified(n, QLatin1Char('0')); }
+
+inline QString Descreve(const TLinhaRetorno &r)
+{
+    auto n = [](const std::optional<std::int64_t> &v) { return v ? QString::number(*v) : QStringLiteral("null"); };
+    auto d = [](const std::optional<TDateTime> &v) {
+        return v ? FormatDateTime(QStringLiteral("dd/mm/yyyy"), *v) : QStringLiteral("null");
+    };
+    QStringList c;
+    c << QStringLiteral("ID=%1").arg(r.ID)
+      << QStringLiteral("SITUACAO=%1").arg(r.Veredito ? r.SITUACAO : QStringLiteral("-"))
+      << QStringLiteral("FORNECEDOR=%1").arg(r.FORNECEDOR) << QStringLiteral("BANCO=%1").arg(n(r.BANCO))
+      << QStringLiteral("AGENCIA=%1").arg(r.AGENCIA) << QStringLiteral("DIGITO_AGENCIA=%1").arg(r.DIGITO_AGENCIA)
+      << QStringLiteral("CONTA_CORRENTE=%1").arg(n(r.CONTA_CORRENTE))
+      << QStringLiteral("DIGITO_CONTA_CORRENTE=%1").arg(r.DIGITO_CONTA_CORRENTE)
+      << QStringLiteral("CAMPO_TOTAL=%1").arg(r.CAMPO_TOTAL)
+      << QStringLiteral("NUMERO_PAGAMENTO=%1").arg(r.NUMERO_PAGAMENTO)
+      << QStringLiteral("VALOR_DOCUMENTO=%1").arg(r.VALOR_DOCUMENTO.ToString())
+      << QStringLiteral("VALOR_PAGAMENTO=%1").arg(r.VALOR_PAGAMENTO.ToString())
+      << QStringLiteral("TIPO_DOCUMENTO=%1").arg(n(r.TIPO_DOCUMENTO))
+      << QStringLiteral("FORMA_PAGAMENTO=%1").arg(n(r.FORMA_PAGAMENTO))
+      << QStringLiteral("DATA_VENCIMENTO=%1").arg(d(r.DATA_VENCIMENTO))
+      << QStringLiteral("DATA_PAGAMENTO=%1").arg(r.Veredito ? d(r.DATA_PAGAMENTO) : QStringLiteral("-"))
+      << QStringLiteral("IR=%1").arg(QStringList(r.IR.begin(), r.IR.end()).join(QLatin1Char(',')))
+      << QStringLiteral("NUMERO_TITULO=%1").arg(n(r.NUMERO_TITULO)) << QStringLiteral("TIPO=%1").arg(r.TIPO)
+      << QStringLiteral("CODIGO_BANCO=%1").arg(n(r.CODIGO_BANCO))
+      << QStringLiteral("ID_TITULO_PAGAR_MODALIDADE=%1").arg(n(r.ID_TITULO_PAGAR_MODALIDADE))
+      << QStringLiteral("AGENDAMENTO=%1").arg(r.AGENDAMENTO ? QString::number(*r.AGENDAMENTO) : QStringLiteral("-"));
+    return c.join(QLatin1Char('|'));
+}
+
+// Items of a fake lookup: every key is found (title key*10, modality
+// key*100) except the missing ones; transfers answer with their own key.
+struct ItensFalsos {
+    std::set<std::int64_t> Ausentes;
+    std::vector<std::pair<std::int64_t, bool>> Procurados;
+
+    TLocalizaItemRetorno Localiza()
+    {
+        return [this](std::int64_t chave, bool transferencia) -> std::optional<TItemRetorno> {
+            Procurados.emplace_back(chave, transferencia);
+            if (Ausentes.count(chave)) return std::nullopt;
+            if (transferencia) return TItemRetorno{chave, std::nullopt};
+            return TItemRetorno{chave * 10, chave * 100};
+        };
+    }
+};
+
+} // namespace retornotest
