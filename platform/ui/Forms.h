@@ -12,6 +12,18 @@
 // OnCreate, so the creation handler already finds the form in its variable.
 // Unit variables should be QPointer<TF_X>, which becomes null when the form
 // is freed by its owner or by Release.
+//
+// Freeing: TComponent::Free(form), the owner, or Release (from inside the
+// form's own handlers). OnDestroy runs before anything of the form is torn
+// down; a plain delete still works but runs OnDestroy after the descendant's
+// own members are gone.
+//
+// Handlers: each event is a std::function member the form binds in its
+// constructor to a plain method of its own, which other code may also call:
+//     E_Caixa->OnExit = [this](TObject *s) { E_CaixaExit(s); };
+//     ...  E_CaixaExit(E_Caixa);   // run explicitly, errors go to the caller
+// Reassigning the member at run time replaces the handler. What Qt delivers
+// (clicks, keys, focus, timers, signals) runs through ui::Dispatch.
 
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dispatch.h"
