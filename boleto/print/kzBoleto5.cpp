@@ -5,69 +5,6 @@
 #include "platform/report/ReportFonts.h"
 #include "platform/rtl/Exceptions.h"
 
-#include <QFontMetricsF>
-
-// ---------------------------------------------------------------------------
-// Justified memo
-
-void TQRMemoBoleto::Print(const TReportPrintState &state, QPointF origin, double height,
-                          std::vector<TReportItem> &items) const
-{
-    if (!Justificado) {
-        TQRMemo::Print(state, origin, height, items);
-        return;
-    }
-    const QRectF box(origin.x() + Left, origin.y() + Top, Width, height);
-    const QFontMetricsF metrics = ReportFontMetrics(Font);
-    const double alturaLinha = metrics.lineSpacing();
-    const double espaco = metrics.horizontalAdvance(QLatin1Char(' '));
-    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
-    double top = box.top();
-    int linhasImpressas = 0;
-    for (const QString &paragrafo : Lines) {
-        const QStringList palavras = paragrafo.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        // Greedy wrap into lines of words.
-        std::vector<QStringList> linhas;
-        QStringList atual;
-        double larguraAtual = 0;
-        for (const QString &palavra : palavras) {
-            const double w = metrics.horizontalAdvance(palavra);
-            if (!atual.isEmpty() && larguraAtual + espaco + w > box.width()) {
-                linhas.push_back(atual);
-                atual.clear();
-                larguraAtual = 0;
-            }
-            larguraAtual += (atual.isEmpty() ? 0 : espaco) + w;
-            atual << palavra;
-        }
-        linhas.push_back(atual);
-        for (size_t i = 0; i < linhas.size(); ++i) {
-            // A line that does not fit the box is cut, as on the printed page.
-            if (linhasImpressas > 0 && top + alturaLinha > box.bottom() + 0.5)
-                return;
-            const QStringList &linha = linhas[i];
-            const bool ultima = i + 1 == linhas.size();
-            if (ultima || linha.size() < 2) {
-                items.push_back(TReportTextItem{QRectF(box.left(), top, box.width(), alturaLinha),
-                                                linha.join(QLatin1Char(' ')), Font, FontColor, flags});
-            } else {
-                double soma = 0;
-                for (const QString &palavra : linha)
-                    soma += metrics.horizontalAdvance(palavra);
-                const double folga = (box.width() - soma) / (linha.size() - 1);
-                double x = box.left();
-                for (const QString &palavra : linha) {
-                    const double w = metrics.horizontalAdvance(palavra);
-                    items.push_back(TReportTextItem{QRectF(x, top, w + 1, alturaLinha), palavra, Font,
-                                                    FontColor, flags});
-                    x += w + folga;
-                }
-            }
-            top += alturaLinha;
-            ++linhasImpressas;
-        }
-    }
-}
 
 // ---------------------------------------------------------------------------
 // Layout base
@@ -108,9 +45,9 @@ TQRLabel *TBoletoLayout::Rotulo(const QString &nome) const
     return rotulo;
 }
 
-TQRMemoBoleto *TBoletoLayout::Memo(const QString &nome) const
+TQRMemo *TBoletoLayout::Memo(const QString &nome) const
 {
-    auto *memo = dynamic_cast<TQRMemoBoleto *>(Campo(nome));
+    auto *memo = dynamic_cast<TQRMemo *>(Campo(nome));
     if (!memo)
         throw Exception(QStringLiteral("Campo %1 do boleto não é um memo.").arg(nome));
     return memo;
@@ -158,10 +95,10 @@ TQRLabel *TBoletoLayout::Legenda(TQRCustomBand *banda, const QString &nome, doub
     return NovoRotulo(banda, nome, left, top, width, 9, 6, false, taLeftJustify, texto);
 }
 
-TQRMemoBoleto *TBoletoLayout::NovoMemo(TQRCustomBand *banda, const QString &nome, double left, double top,
+TQRMemo *TBoletoLayout::NovoMemo(TQRCustomBand *banda, const QString &nome, double left, double top,
                                        double width, double height, double pontos)
 {
-    auto *memo = banda->Create<TQRMemoBoleto>(nome);
+    auto *memo = banda->Create<TQRMemo>(nome);
     memo->SetBounds(left, top, width, height);
     memo->Font = ReportFontPt(QStringLiteral("Arial"), pontos);
     Registrar(memo);
@@ -304,6 +241,14 @@ TBoleto::TBoleto(TVarianteBoleto variante, double alturaRecibo, double alturaReg
 void TBoleto::Construir(double alturaRecibo, double alturaRegistro, double alturaCompensacao)
 {
     Name = QStringLiteral("TBoleto");
+    // A small window showing the whole page; the unregistered HSBC page
+    // keeps the platform's preview.
+    if (Variante() != vbSemRegistro) {
+        PreviewMaximized = false;
+        PreviewWidth = 500;
+        PreviewHeight = 500;
+        PreviewZoomToFit = true;
+    }
     QRBandComprovanteEntrega = CreateBand(rbTitle, 187, QStringLiteral("QRBandComprovanteEntrega"));
     QRSubDetail1 = CreateSubDetail(alturaRecibo, QStringLiteral("QRSubDetail1"));
     QRFichaRegistro = CreateSubDetail(alturaRegistro, QStringLiteral("QRFichaRegistro"));
@@ -595,9 +540,10 @@ void TBoleto::ConstruirParte(TQRCustomBand *b, const TParteBoleto &parte)
         ? QStringLiteral("Instruções (Todas as informações deste bloqueto são de exclusiva responsabilidade do cedente.)")
         : QStringLiteral("Instruções (Todas as informações deste bloqueto são de exclusiva responsabilidade do beneficiário.)");
     Legenda(b, nome("lblInstrucoes"), 2, Y(134), cabecalho, 510);
-    TQRMemoBoleto *memo = NovoMemo(b, nome("txtInstrucoes"), 8, Y(145), caixa ? 500 : 502,
+    TQRMemo *memo = NovoMemo(b, nome("txtInstrucoes"), 8, Y(145), caixa ? 500 : 502,
                                    banestes ? 96 : 105, caixa ? 6 : 7);
-    memo->Justificado = !registro;
+    // The registration part keeps its instructions at the left.
+    memo->Justify = !registro;
     if (banestes) {
         const double topoChave = recibo ? 240 : (registro ? 236 : 239);
         NovoRotulo(b, QStringLiteral("txtChaveASBACE") + (recibo ? QStringLiteral("1") : s), 5, topoChave + desce,
@@ -650,7 +596,7 @@ void TBoleto::ConstruirParte(TQRCustomBand *b, const TParteBoleto &parte)
                 QStringLiteral("Esta quitação só terá validade após o pagamento do cheque pelo"), 233);
         Legenda(b, QStringLiteral("lblCheque3"), 8, Y(328), banco, 233);
         if (caixa) {
-            TQRMemoBoleto *sac = NovoMemo(b, QStringLiteral("QRMemo1"), 43, 343, 633, 36, 7);
+            TQRMemo *sac = NovoMemo(b, QStringLiteral("QRMemo1"), 43, 343, 633, 36, 7);
             sac->Alignment = taCenter;
             sac->Lines = {QStringLiteral("SAC CAIXA: 0800 726 0101 (informações, reclamações, sugestões e elogios)"),
                           QStringLiteral("Para pessoas com deficiência auditiva ou de fala: 0800 726 2492"),

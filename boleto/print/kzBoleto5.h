@@ -19,16 +19,6 @@
 
 enum TVarianteBoleto { vbPrincipal, vbBanestes, vbCaixa, vbSemRegistro };
 
-// An instruction memo that can spread its lines to both margins; the last
-// line of each instruction stays at the left.
-class TQRMemoBoleto : public TQRMemo {
-public:
-    using TQRMemo::TQRMemo;
-    bool Justificado = false;
-    void Print(const TReportPrintState &state, QPointF origin, double height,
-               std::vector<TReportItem> &items) const override;
-};
-
 // What the four layouts share: the bands, the lookup of fields by name, the
 // bar code drawn just before the compensation part prints.
 class TBoletoLayout : public TQuickRep {
@@ -45,7 +35,7 @@ public:
     bool TemCampo(const QString &nome) const { return m_campos.contains(nome); }
     TQRCustomLabel *Texto(const QString &nome) const;
     TQRLabel *Rotulo(const QString &nome) const;
-    TQRMemoBoleto *Memo(const QString &nome) const;
+    TQRMemo *Memo(const QString &nome) const;
     TQRImage *Figura(const QString &nome) const;
     // The band that holds a field.
     TQRCustomBand *BandaDe(const QString &nome) const { return Campo(nome)->Parent(); }
@@ -66,7 +56,7 @@ protected:
                          TAlignment alinhamento = taLeftJustify, const QString &texto = QString());
     TQRLabel *Legenda(TQRCustomBand *banda, const QString &nome, double left, double top,
                       const QString &texto, double width = 0);
-    TQRMemoBoleto *NovoMemo(TQRCustomBand *banda, const QString &nome, double left, double top,
+    TQRMemo *NovoMemo(TQRCustomBand *banda, const QString &nome, double left, double top,
                             double width, double height, double pontos);
     TQRImage *NovaFigura(TQRCustomBand *banda, const QString &nome, double left, double top,
                          double width, double height);

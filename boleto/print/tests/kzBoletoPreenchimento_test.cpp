@@ -709,7 +709,7 @@ namespace {
 // The payer's receipt spreads a long instruction to both margins and leaves
 // its last line at the left; the registration part keeps every line at the
 // left.
-TEST(TQRMemoBoleto, JustifiesEveryLineButTheLastOfEachInstruction)
+TEST(TQRMemo, JustifiesEveryLineButTheLastOfEachInstruction)
 {
     const QString longa = QStringLiteral(
         "Após o vencimento cobrar multa de dois por cento e juros de mora de um por cento ao mês, "
@@ -717,8 +717,8 @@ TEST(TQRMemoBoleto, JustifiesEveryLineButTheLastOfEachInstruction)
     for (const bool justificado : {true, false}) {
         SCOPED_TRACE(justificado);
         TBoleto boleto;
-        TQRMemoBoleto *memo = boleto.Memo(justificado ? "txtInstrucoes" : "txtInstrucoes2");
-        EXPECT_EQ(memo->Justificado, justificado);
+        TQRMemo *memo = boleto.Memo(justificado ? "txtInstrucoes" : "txtInstrucoes2");
+        EXPECT_EQ(memo->Justify, justificado);
         memo->Lines = {longa, QStringLiteral("Curta")};
         std::vector<TReportItem> itens;
         memo->Print(TReportPrintState(), QPointF(0, 0), memo->Height, itens);
@@ -726,7 +726,8 @@ TEST(TQRMemoBoleto, JustifiesEveryLineButTheLastOfEachInstruction)
         for (const TReportItem &item : itens) {
             const auto &texto = std::get<TReportTextItem>(item);
             const QFontMetricsF metricas = ReportFontMetrics(texto.Font);
-            const double direita = texto.Rect.left() + metricas.horizontalAdvance(texto.Text);
+            const double direita = texto.Rect.left() + metricas.horizontalAdvance(texto.Text)
+                                   + texto.Text.count(QLatin1Char(' ')) * texto.WordSpacing;
             auto [it, nova] = linhas.try_emplace(texto.Rect.top(), texto.Rect.left(), direita);
             if (!nova) {
                 it->second.first = std::min(it->second.first, texto.Rect.left());

@@ -104,6 +104,11 @@ protected:
         SetReportPreviewHandler([this](TCustomReport &relatorio) {
             previas << relatorio.ReportTitle;
             paginasPrevia = relatorio.PageCount();
+            janelaPrevia = QStringLiteral("%1 %2x%3 %4")
+                               .arg(relatorio.PreviewMaximized ? "maximizada" : "normal")
+                               .arg(relatorio.PreviewWidth)
+                               .arg(relatorio.PreviewHeight)
+                               .arg(relatorio.PreviewZoomToFit ? "inteira" : "100%");
         });
         TituloPadrao(t);
     }
@@ -133,6 +138,7 @@ protected:
     TkzTitulo t;
     QStringList previas;
     int paginasPrevia = 0;
+    QString janelaPrevia;
 
 private:
     QTemporaryDir m_cache;
@@ -192,6 +198,17 @@ TEST_F(CobrancaImpressaoTest, VisualizarShowsThePreviewTitledWithTheReportTitle)
     ASSERT_EQ(previas.size(), 1);
     EXPECT_EQ(previas.front(), Q(" Cobrança - NF4711/1  BRADESCO S.A. - Sacado: Mercado São João Ltda"));
     EXPECT_EQ(paginasPrevia, 2);
+    EXPECT_EQ(janelaPrevia, QStringLiteral("normal 500x500 inteira"));
+}
+
+TEST_F(CobrancaImpressaoTest, TheUnregisteredHsbcPageKeepsThePlatformsPreviewWindow)
+{
+    t.Cedente.ContaBancaria.Banco.Codigo = "399";
+    t.CobrancaRegistrada = 0;
+    Visualizar(t);
+    ASSERT_EQ(previas.size(), 1);
+    EXPECT_EQ(previas.front(), Q("Cobrança - NF4711/1  HSBC - Sacado: Mercado São João Ltda"));
+    EXPECT_EQ(janelaPrevia, QStringLiteral("maximizada 500x500 inteira"));
 }
 
 TEST_F(CobrancaImpressaoTest, OnePagePerThreePartsTwoWhenAllFourPrint)
