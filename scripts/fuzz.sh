@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the clang-14 libFuzzer targets (never part of the CMake build or CI)
+# and runs one of them for a number of seconds.
+#
+#   scripts/fuzz.sh [seconds] [target] [build dir]
+#
+# seconds defaults to 60; target defaults to retorno_cnab240; the build dir
+# (default build-fuzz) holds the binaries, the working corpus and the log.
+# Crashes are written there as crash-* files and make the script fail.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+SECONDS_TO_RUN="${1:-60}"
+TARGET="${2:-retorno_cnab240}"
+OUT="${3:-$ROOT/build-fuzz}"
+
+need=()
+command -v clang++-14 >/dev/null 2>&1 || need+=(clang-14)
+dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
+if [ ${#need[@]} -gt 0 ]; then
+  SUDO=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null 2>&1 || { echo "fuzz: installing ${need[*]} needs root or sudo" >&2; exit 1; }
+    SUDO=(sudo)
+  fi
+  "${SUDO[@]}" apt-get update -qq
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+
+# The platform's run-time units the readers use, compiled again with the
+# fuzzer's instrumentation; Qt Core is the only library linked.
+RTL=(platform/rtl/TDateTime.cpp platform/rtl/Currency.cpp platform/rtl/FormatSettings.cpp
+     platform/rtl/Exceptions.cpp platform/rtl/BankFile.cpp)
+case "$TARGET" in
+  retorno_cnab240)
+    SOURCES=(bank-return/fuzz/RetornoCnab240_fuzz.cpp bank-return/RetornoCnab240.cpp "${RTL[@]}")
+    CORPUS_SEED="$ROOT/bank-return/fuzz/corpus"
+    ;;
+  *) echo "fuzz: unknown target $TARGET" >&2; exit 1 ;;
+esac
+
+mkdir -p "$OUT/corpus-$TARGET"
+BIN="$OUT/fuzz_$TARGET"
+src=()
+for s in "${SOURCES[@]}"; do src+=("$ROOT/$s"); done
+# shellcheck disable=SC2046
+clang++-14 -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+  -I"$ROOT" $(pkg-config --cflags Qt6Core) "${src[@]}" $(pkg-config --libs Qt6Core) -o "$BIN"
+
+cp -n "$CORPUS_SEED"/* "$OUT/corpus-$TARGET/" 2>/dev/null || true
+cd "$OUT"
+echo "fuzz: running $TARGET for $SECONDS_TO_RUN s"
+status=0
+"$BIN" -max_total_time="$SECONDS_TO_RUN" -max_len=65536 -rss_limit_mb=4096 -print_final_stats=1 \
+  "$OUT/corpus-$TARGET" >"$OUT/fuzz_$TARGET.log" 2>&1 || status=$?
+grep -E "^#[0-9]+ +(pulse|DONE)|ERROR|SUMMARY|stat::" "$OUT/fuzz_$TARGET.log" | tail -n 12 || true
+if [ "$status" -ne 0 ] || ls "$OUT"/crash-* "$OUT"/leak-* "$OUT"/timeout-* >/dev/null 2>&1; then
+  echo "fuzz: $TARGET failed (status $status); see $OUT/fuzz_$TARGET.log" >&2
+  exit 1
+fi
+echo "fuzz: $TARGET ran $SECONDS_TO_RUN s without a fault"
