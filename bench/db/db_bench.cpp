@@ -40,11 +40,13 @@ void BM_DataSetFieldByName(benchmark::State &state)
     Db();
     TQuery q(QStringLiteral("Q"), QStringLiteral("Bench_Base"));
     q.SQL().Add(QString::fromLatin1(kSql));
+    double openSeconds = 0, walkSeconds = 0;
     for (auto _ : state) {
         StatementLog::Clear();
         QElapsedTimer timer;
         timer.start();
         q.Open();
+        const double opened = double(timer.nsecsElapsed()) / 1e9;
         qint64 rows = 0;
         while (!q.Eof()) {
             const int id = q.FieldByName("ID")->AsInteger();
@@ -63,8 +65,13 @@ void BM_DataSetFieldByName(benchmark::State &state)
         q.Close();
         if (rows != kRows) state.SkipWithError("wrong row count");
         state.SetIterationTime(total - execution);
+        openSeconds += opened - execution;
+        walkSeconds += total - opened;
     }
     state.SetItemsProcessed(state.iterations() * kRows);
+    // Where the time goes: building the rows after the server answered, and the walk.
+    state.counters["open_ms"] = benchmark::Counter(1000 * openSeconds / double(state.iterations()));
+    state.counters["walk_ms"] = benchmark::Counter(1000 * walkSeconds / double(state.iterations()));
 }
 
 void BM_PlainLibpq(benchmark::State &state)
