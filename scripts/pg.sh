@@ -200,14 +200,21 @@ start() {
 
 demo() {
   start
-  if ! value postgres "SELECT 1 FROM pg_database WHERE datname = '$DEMO'" | grep -q 1; then
-    echo "pg.sh: creating the demo database"
-    sql postgres $ADMIN <<SQL
+  # The demo follows the schema: rebuilt when database/ changes, else kept.
+  local want have
+  want=$(database_hash)
+  have=$(value postgres "SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = '$DEMO'" || true)
+  [ "$have" = "$want" ] && return 0
+  echo "pg.sh: creating the demo database"
+  sql postgres $ADMIN <<SQL
+DROP DATABASE IF EXISTS $DEMO WITH (FORCE);
 CREATE DATABASE $DEMO TEMPLATE $TEMPLATE OWNER $OWNER;
 SQL
-    apply_folder $DEMO demo
-    grant_all $DEMO
-  fi
+  apply_folder $DEMO demo
+  grant_all $DEMO
+  sql postgres $ADMIN <<SQL
+COMMENT ON DATABASE $DEMO IS '$want';
+SQL
 }
 
 # Concurrent starts (several test runs at once) take turns.
