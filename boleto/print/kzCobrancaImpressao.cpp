@@ -138,21 +138,45 @@ QString GerarPDF(TkzTitulo &titulo, const QString &Operacao, const QString &Orig
     return caminho;
 }
 
-QImage ImagemBoleto(TkzTitulo &titulo)
+namespace {
+
+// Page 1 of the main layout at one pixel per layout unit, and the row where
+// its compensation part begins there (-1 when that part went to page 2).
+QImage PaginaBoleto(TkzTitulo &titulo, int *topoCompensacao)
 {
     TBoleto boleto;
     PreencherBoleto(titulo, boleto);
     const TReportDocument &paginas = boleto.Prepare();
+    if (topoCompensacao) {
+        *topoCompensacao = -1;
+        const double topoBarras = boleto.Campo(QStringLiteral("imgCodigoBarras3"))->Top;
+        for (const TReportItem &item : paginas.Pages.front().Items)
+            if (const auto *barras = std::get_if<TReportBarsItem>(&item))
+                *topoCompensacao = int(barras->Rect.top() - topoBarras + 0.5);
+    }
     return paginas.PageImage(0).convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+}
+
+} // namespace
+
+QImage ImagemBoleto(TkzTitulo &titulo)
+{
+    return PaginaBoleto(titulo, nullptr);
 }
 
 QImage ImagemFichaCompensacao(TkzTitulo &titulo)
 {
-    const QImage boleto = ImagemBoleto(titulo);
+    int topo = -1;
+    const QImage boleto = PaginaBoleto(titulo, &topo);
+    // The part is cut where it was laid out: a fixed row would start inside
+    // the payer's receipt or the part itself depending on the parts printed.
+    // With the part on page 2 the cut keeps the fixed row of the design.
+    if (topo < 0)
+        topo = 720;
     const int largura = boleto.width();
-    const int altura = boleto.height() - 719;
+    const int altura = boleto.height() - topo;
     if (altura <= 0)
         return QImage();
-    return boleto.copy(QRect(35, 720, 762 - 35, boleto.height() - 720))
+    return boleto.copy(QRect(35, topo, 762 - 35, altura))
         .scaled(largura, altura, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }

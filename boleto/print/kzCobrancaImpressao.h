@@ -30,7 +30,8 @@ QString GerarPDF(TkzTitulo &titulo, const QString &Operacao, const QString &Orig
 // Page 1 of the main layout (whatever the bank) as a monochrome picture, one
 // pixel per layout unit.
 QImage ImagemBoleto(TkzTitulo &titulo);
-// The compensation part cut from ImagemBoleto.
+// The compensation part cut from ImagemBoleto, from the row where it begins
+// to the foot of the page, stretched to the page's width.
 QImage ImagemFichaCompensacao(TkzTitulo &titulo);
 
 // The pages of a filled report written as one PDF file.

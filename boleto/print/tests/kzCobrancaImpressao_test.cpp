@@ -371,9 +371,34 @@ TEST_F(CobrancaImpressaoTest, ImagemBoletoAlwaysDrawsTheMainLayout)
     PreencherBoleto104(t, caixa);
     EXPECT_FALSE(imagem == caixa.Prepare().PageImage(0).convertToFormat(QImage::Format_Mono, Qt::ThresholdDither));
 
-    const QImage ficha = ImagemFichaCompensacao(t);
-    EXPECT_EQ(ficha.width(), imagem.width());
-    EXPECT_EQ(ficha.height(), imagem.height() - 719);
+}
+
+TEST_F(CobrancaImpressaoTest, ImagemFichaCompensacaoStartsAtTheCompensationPart)
+{
+    struct Caso {
+        TImprimeComprovanteEntrega entrega;
+        int topo;   // 5 mm of top margin, then the parts above it
+    };
+    const Caso casos[] = {{aNao, 19 + 367}, {aSim, 19 + 187 + 367}};
+    for (const Caso &c : casos) {
+        t.ImprimeComprovanteEntrega = c.entrega;
+        const QImage pagina = ImagemBoleto(t);
+        const QImage ficha = ImagemFichaCompensacao(t);
+        EXPECT_EQ(ficha.width(), pagina.width());
+        EXPECT_EQ(ficha.height(), pagina.height() - c.topo);
+        // The part's first ruled line lies 36 pixels below its top, across
+        // the whole width.
+        auto escuros = [](const QImage &imagem, int y) {
+            int n = 0;
+            for (int x = 0; x < imagem.width(); ++x)
+                n += qGray(imagem.pixel(x, y)) < 128;
+            return n;
+        };
+        int linha = 0;
+        for (int y = 30; y < 42; ++y)
+            linha = std::max(linha, escuros(ficha, y));
+        EXPECT_GT(linha, ficha.width() * 9 / 10);
+    }
 }
 
 TEST_F(CobrancaImpressaoTest, SelecionarImpressoraPdfTakesTheFirstPrinterNamedPdf)
