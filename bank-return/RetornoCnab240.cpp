@@ -176,7 +176,8 @@ TSegmentoRetorno SegmentoN()
 
 QStringList SqlItem(const char *tag)
 {
-    return {QStringLiteral("Select %1 rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade from "
+    // ROWNUM is not PostgreSQL's; the numbering function keeps the column.
+    return {QStringLiteral("Select %1 row_number() over () rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade from "
                            "korva_fin.item_pagamento_eletronico")
                 .arg(QLatin1String(tag)),
             QStringLiteral(" where sequencial_item_pagamento = :sequencial"),
@@ -317,7 +318,7 @@ const TLeiauteRetornoCnab240 &LeiauteRetornoSantander()
         l.Veredito = TRegraVeredito::Santander;
         l.VereditoSemDataEmBranco = false;
         l.Agendamento = false;
-        l.SqlItem = QStringList{QStringLiteral("select rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade   "),
+        l.SqlItem = QStringList{QStringLiteral("select row_number() over () rownum, sequencial_titulo_pagar, id_titulo_pagar_modalidade   "),
                                 QStringLiteral(" from korva_fin.item_pagamento_eletronico                          "),
                                 QStringLiteral("where sequencial_item_pagamento = :sequencial                      "),
                                 QStringLiteral("   and (retorno <> 'O' or retorno is null)                         ")};
@@ -352,7 +353,7 @@ const TLeiauteRetornoCnab240 &LeiauteRetornoHSBC()
         l.Veredito = TRegraVeredito::HSBC;
         l.SqlItem = SqlItem("/*PRG# 7328*/");
         l.SqlTransferencia = QStringList{
-            QStringLiteral("Select /*PRG# 7328*/ rownum, id_item_pagamento_transf  from korva_fin.item_pagamento_transferencia"),
+            QStringLiteral("Select /*PRG# 7328*/ row_number() over () rownum, id_item_pagamento_transf  from korva_fin.item_pagamento_transferencia"),
             QStringLiteral(" where id_item_pagamento_transf = :sequencial"),
             QStringLiteral("   and (retorno <> 'O' or retorno is null)")};
         return l;

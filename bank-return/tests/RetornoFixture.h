@@ -15,6 +15,11 @@
 #include <set>
 #include <vector>
 
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString &texto, std::ostream *os) { *os << '"' << texto.toStdString() << '"'; }
+
 namespace retornotest {
 
 struct Campo {

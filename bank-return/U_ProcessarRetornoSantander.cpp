@@ -1,0 +1,12 @@
+// Body of the return export of its bank's CNAB 240 layout.
+
+#include "bank-return/ProcessarRetorno.h"
+
+namespace korvaretorno {
+
+void ProcessarRetornoSantander(TF_Processar_Retorno **form, void *)
+{
+    ProcessaRetornoCnab240(form, LeiauteRetornoSantander());
+}
+
+} // namespace korvaretorno

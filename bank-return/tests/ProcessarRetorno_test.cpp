@@ -1,0 +1,245 @@
+// The CNAB 240 processors against the real database and the host's return
+// form: the list filled from a file, items already returned, transfer lots,
+// a refused remittance file, a missing file, a conversion error in the middle
+// of a file and a database error that must reach the user.
+
+#include "bank-return/ProcessarRetorno.h"
+#include "bank-return/tests/RetornoFixture.h"
+
+#include "host/forms/U_Processar_Retorno.h"
+#include "platform/db/Database.h"
+#include "platform/db/HostSession.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/TestDriver.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace retornotest;
+using korvatest::FormDriver;
+
+namespace {
+
+QString Header(const char *banco = "001") { return Linha({{1, QLatin1String(banco)}, {8, QStringLiteral("0")}}); }
+QString HeaderLote(const char *servico = "20", const char *forma = "01")
+{
+    return Linha({{1, QStringLiteral("001")}, {8, QStringLiteral("1")}, {10, QLatin1String(servico)},
+                  {12, QLatin1String(forma)}});
+}
+QString Trailer(const char *tipo = "9") { return Linha({{1, QStringLiteral("001")}, {8, QLatin1String(tipo)}}); }
+
+QString A(const char *documento, const char *codigo = "00", const QString &valor = Zeros(15, 12345))
+{
+    return Linha({{1, QStringLiteral("001")}, {8, QStringLiteral("3")}, {14, QStringLiteral("A")},
+                  {21, QStringLiteral("341")}, {24, QStringLiteral("01234")}, {29, QStringLiteral("5")},
+                  {30, QStringLiteral("000000012345")}, {42, QStringLiteral("6")},
+                  {44, QStringLiteral("ACOUGUE SAO JORGE LTDA")}, {74, QLatin1String(documento)},
+                  {94, QStringLiteral("17122026")}, {120, valor}, {155, QStringLiteral("18122026")}, {163, valor},
+                  {231, QLatin1String(codigo)}});
+}
+
+class ProcessarRetorno : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The item tables carry more than the readers need; the rows here only
+        // fill what the readers read.
+        korvatest::AdminExec(QStringLiteral(
+            "DO $$ DECLARE c record; BEGIN "
+            "FOR c IN SELECT table_name, column_name FROM information_schema.columns "
+            " WHERE table_schema = 'korva_fin' AND is_nullable = 'NO' "
+            "   AND table_name IN ('item_pagamento_eletronico', 'item_pagamento_transferencia') "
+            "   AND column_name NOT IN ('sequencial_item_pagamento', 'id_item_pagamento_transf') LOOP "
+            " EXECUTE format('ALTER TABLE korva_fin.%I ALTER COLUMN %I DROP NOT NULL', c.table_name, c.column_name); "
+            "END LOOP; END $$;"
+            "SET session_replication_role = replica;"
+            "INSERT INTO korva_fin.item_pagamento_eletronico "
+            "  (sequencial_item_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade, retorno) VALUES "
+            "  (501, 9001, 7001, NULL), (502, 9002, 7002, 'O'), (503, 9003, 7003, 'N'), (504, 9004, 7004, NULL);"
+            "INSERT INTO korva_fin.item_pagamento_transferencia (id_item_pagamento_transf, retorno) VALUES "
+            "  (88, NULL), (89, 'O');"
+            "SET session_replication_role = origin;"));
+    }
+
+    void SetUp() override
+    {
+        m_host = std::make_unique<HostSession>(korvatest::ConnInfo());
+        m_database = std::make_unique<TDatabase>(QStringLiteral("Data_Base"));
+        m_database->SetHandle(m_host.get());
+        m_form = std::make_unique<TF_Processar_Retorno>(nullptr);
+        ASSERT_TRUE(m_dir.isValid());
+    }
+
+    void TearDown() override
+    {
+        m_form.reset();
+        m_database.reset();
+        m_host.reset();
+    }
+
+    void Arquivo(const QStringList &linhas)
+    {
+        const QString nome = m_dir.filePath(QStringLiteral("retorno%1.ret").arg(++m_arquivos));
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(linhas.join(QLatin1String("\r\n")).toLatin1() + "\r\n");
+        m_form->Edit2->SetText(nome);
+    }
+
+    // The list as "ID:SITUACAO:NUMERO_TITULO:ID_TITULO_PAGAR_MODALIDADE" rows.
+    QString Lista()
+    {
+        TQuery &q = *m_form->Q_Retorno;
+        const TBookmark atual = q.GetBookmark();
+        QStringList linhas;
+        for (q.First(); !q.Eof(); q.Next())
+            linhas << QStringLiteral("%1:%2:%3:%4")
+                          .arg(q.FieldByName(u"ID")->AsString(), q.FieldByName(u"SITUACAO")->AsString(),
+                               q.FieldByName(u"NUMERO_TITULO")->AsString(),
+                               q.FieldByName(u"ID_TITULO_PAGAR_MODALIDADE")->AsString());
+        if (!atual.IsNull()) q.GotoBookmark(atual);
+        return linhas.join(QLatin1Char(' '));
+    }
+
+    TF_Processar_Retorno *Form() { return m_form.get(); }
+    TF_Processar_Retorno *m_variavel = nullptr;
+    TF_Processar_Retorno **Variavel() { m_variavel = m_form.get(); return &m_variavel; }
+
+    std::unique_ptr<HostSession> m_host;
+    std::unique_ptr<TDatabase> m_database;
+    std::unique_ptr<TF_Processar_Retorno> m_form;
+    QTemporaryDir m_dir;
+    int m_arquivos = 0;
+};
+
+TEST_F(ProcessarRetorno, FillsTheListWithTheMatchedRecordsOnly)
+{
+    Arquivo({Header(), HeaderLote(), A("D501"), A("D502"), A("D503", "XX"), A("D999"), A("D504", "BD"),
+             Trailer("5"), Trailer()});
+    korvaretorno::ProcessarRetornoBrasil(Variavel(), nullptr);
+
+    TQuery &q = *Form()->Q_Retorno;
+    EXPECT_EQ(Lista(), QStringLiteral("1:OK:9001:7001 3:REJEITADO:9003:7003 5:OK:9004:7004"));
+    EXPECT_EQ(q.RecNo(), 1);
+    EXPECT_EQ(q.FieldByName(u"FORNECEDOR")->AsString(), QStringLiteral("ACOUGUE SAO JORGE LTDA"));
+    EXPECT_EQ(q.FieldByName(u"CAMPO_TOTAL")->AsString(), QStringLiteral("341/01234-5/12345-6"));
+    EXPECT_EQ(q.FieldByName(u"NUMERO_PAGAMENTO")->AsString(), QStringLiteral("501"));
+    EXPECT_EQ(q.FieldByName(u"VALOR_PAGAMENTO")->AsCurrency(), Currency::FromCents(12345));
+    EXPECT_EQ(q.FieldByName(u"CONTA_CORRENTE")->AsLargeInt(), 12345);
+    EXPECT_EQ(q.FieldByName(u"CODIGO_BANCO")->AsInteger(), 1);
+    EXPECT_EQ(q.FieldByName(u"DATA_PAGAMENTO")->AsDateTime(), EncodeDate(2026, 12, 18));
+    EXPECT_EQ(q.FieldByName(u"DATA_VENCIMENTO")->AsDateTime(), EncodeDate(2026, 12, 17));
+    EXPECT_EQ(q.FieldByName(u"IR1")->AsString(), QStringLiteral("00"));
+    EXPECT_TRUE(q.FieldByName(u"IR2")->IsNull());
+    q.Last();
+    EXPECT_EQ(q.FieldByName(u"AGENDAMENTO")->AsInteger(), 1);
+    EXPECT_EQ(q.FieldByName(u"PROCESSAR")->AsInteger(), 0);
+
+    EXPECT_EQ(Form()->Label8->Caption(), QStringLiteral("Confirmação de Pagamentos"));
+    EXPECT_EQ(Form()->Tipo_Retorno, 0);
+    EXPECT_TRUE(Form()->b_processa->Enabled());
+    // The list stays in the host's cache; the run wrote nothing.
+    EXPECT_TRUE(q.UpdatesPending());
+}
+
+TEST_F(ProcessarRetorno, ASecondRunListsOnlyTheSecondFile)
+{
+    Arquivo({Header(), HeaderLote(), A("501"), Trailer("5"), Trailer()});
+    korvaretorno::ProcessarRetornoCNAB240(Variavel(), nullptr);
+    Arquivo({Header(), HeaderLote(), A("503", "BD"), A("504"), Trailer("5"), Trailer()});
+    korvaretorno::ProcessarRetornoCNAB240(Variavel(), nullptr);
+    EXPECT_EQ(Lista(), QStringLiteral("1:OK:9003:7003 2:OK:9004:7004"));
+}
+
+TEST_F(ProcessarRetorno, HsbcTransferLotsMatchTransferItems)
+{
+    const auto hsbcA = [](const char *chave) {
+        return Linha({{1, QStringLiteral("399")}, {8, QStringLiteral("3")}, {14, QStringLiteral("A")},
+                      {21, QStringLiteral("341")}, {74, QLatin1String(chave)}, {94, QStringLiteral("17122026")},
+                      {122, QStringLiteral("00000001234")}, {133, QStringLiteral("56")}, {231, QStringLiteral("00")}});
+    };
+    Arquivo({Linha({{8, QStringLiteral("0")}, {181, QStringLiteral("0")}}), HeaderLote("50"), hsbcA("88"), hsbcA("89"),
+             HeaderLote("20"), hsbcA("501"), Trailer("5"), Trailer()});
+    korvaretorno::ProcessarRetornoHSBC(Variavel(), nullptr);
+    EXPECT_EQ(Lista(), QStringLiteral("1:OK:88: 3:OK:9001:7001"));
+    TQuery &q = *Form()->Q_Retorno;
+    EXPECT_EQ(q.FieldByName(u"TIPO")->AsString(), QStringLiteral("T"));
+    EXPECT_EQ(q.FieldByName(u"VALOR_DOCUMENTO")->AsCurrency(), Currency::FromCents(123456));
+    EXPECT_EQ(Form()->Label8->Caption(), QStringLiteral("Confirmação de Pagamentos"));
+}
+
+TEST_F(ProcessarRetorno, SantanderRefusesARemittanceFile)
+{
+    Form()->Label8->SetCaption(QStringLiteral("antes"));
+    Arquivo({Header(), HeaderLote(), A("501"), Trailer("5"), Trailer()});
+    korvaretorno::ProcessarRetornoSantander(Variavel(), nullptr);
+    ASSERT_EQ(Lista(), QStringLiteral("1:OK:9001:7001"));
+
+    FormDriver driver;
+    driver.ExpectMessage(QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!"), mrOk);
+    Arquivo({Linha({{8, QStringLiteral("0")}, {143, QStringLiteral("1")}}), HeaderLote(), A("501"), Trailer("5"),
+             Trailer()});
+    Form()->b_processa->SetEnabled(false);
+    korvaretorno::ProcessarRetornoSantander(Variavel(), nullptr);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(Lista(), QString());
+    EXPECT_EQ(Form()->Tipo_Retorno, 1);
+    EXPECT_EQ(Form()->Label8->Caption(), QStringLiteral("Confirmação de Pagamentos"));
+    EXPECT_FALSE(Form()->b_processa->Enabled());
+}
+
+TEST_F(ProcessarRetorno, AMissingFileEndsTheRunWithTheListEmptied)
+{
+    Arquivo({Header(), HeaderLote(), A("501"), Trailer("5"), Trailer()});
+    korvaretorno::ProcessarRetornoItau(Variavel(), nullptr);
+    ASSERT_EQ(Lista(), QStringLiteral("1:OK:9001:7001"));
+    Form()->Edit2->SetText(m_dir.filePath(QStringLiteral("nao_existe.ret")));
+    EXPECT_THROW(korvaretorno::ProcessarRetornoItau(Variavel(), nullptr), EInOutError);
+    EXPECT_EQ(Lista(), QString());
+}
+
+TEST_F(ProcessarRetorno, AConversionErrorKeepsTheRowsPostedBefore)
+{
+    Arquivo({Header(), HeaderLote(), A("501"), A("503", "00", QStringLiteral("0000000001234X5")), A("504"), Trailer("5"),
+             Trailer()});
+    try {
+        korvaretorno::ProcessarRetornoBradescoCNAB240(Variavel(), nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const EConvertError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("'0000000001234X5' não é um valor válido para VALOR_DOCUMENTO"));
+    }
+    EXPECT_EQ(Lista(), QStringLiteral("1:OK:9001:7001"));
+    EXPECT_EQ(Form()->Tipo_Retorno, 0);
+}
+
+TEST_F(ProcessarRetorno, ADatabaseErrorReachesTheUserInsteadOfNothingMatched)
+{
+    Arquivo({Header(), HeaderLote(), A("501"), Trailer("5"), Trailer()});
+    korvatest::AdminExec(QStringLiteral("ALTER TABLE korva_fin.item_pagamento_eletronico RENAME TO item_pagamento_fora"));
+    EXPECT_THROW(korvaretorno::ProcessarRetornoReal(Variavel(), nullptr), EDatabaseError);
+    korvatest::AdminExec(QStringLiteral("ALTER TABLE korva_fin.item_pagamento_fora RENAME TO item_pagamento_eletronico"));
+    korvaretorno::ProcessarRetornoReal(Variavel(), nullptr);
+    EXPECT_EQ(Lista(), QStringLiteral("1:OK:9001:7001"));
+}
+
+TEST_F(ProcessarRetorno, TenMegabytesOfRandomBytesEndQuietlyOrWithAConversionError)
+{
+    QByteArray bytes(10 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(17122026).fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    const QString nome = m_dir.filePath(QStringLiteral("aleatorio.ret"));
+    QFile f(nome);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    Form()->Edit2->SetText(nome);
+    try {
+        korvaretorno::ProcessarRetornoCNAB240(Variavel(), nullptr);
+    } catch (const EConvertError &) {
+    }
+    EXPECT_EQ(Lista(), QString());
+}
+
+} // namespace
