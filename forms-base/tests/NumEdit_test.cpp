@@ -200,3 +200,24 @@ TEST(NumEdit, UnfocusedPaintingFollowsTheAlignment)
     ASSERT_GE(firstInk(left), 0);
     EXPECT_GT(firstInk(right), firstInk(left) + 40);
 }
+
+TEST(NumEdit, OnKeyPressSeesTheKeyBeforeTheFilter)
+{
+    EditHost h;
+    h.edit->SetDecimals(0);
+    QString seen;
+    h.edit->OnKeyPress = [&](TObject *, QChar &key) {
+        seen += key;
+        if (key == QLatin1Char('a'))
+            key = QLatin1Char('7');   // the handler's key is the one filtered
+        else if (key == QLatin1Char('b'))
+            key = QChar(0);           // and a swallowed key never reaches it
+    };
+    FormDriver::Focus(h.edit);
+    h.edit->SetText(QString());
+    for (int key : {Qt::Key_A, Qt::Key_B, Qt::Key_C})
+        FormDriver::PressKey(h.edit, key);
+    EXPECT_EQ(seen, QStringLiteral("abc"));
+    EXPECT_EQ(h.edit->Text(), QStringLiteral("7"));
+    EXPECT_EQ(h.edit->BeepCount(), 1);   // only the "c"
+}
