@@ -206,7 +206,7 @@ QString CampoRetorno(const QString &linha, TPosicao posicao)
     return linha.mid(posicao.Inicio - 1, posicao.Tamanho).trimmed();
 }
 
-std::int64_t SomenteDigitos(const QString &Texto)
+std::int64_t korvaretorno::SomenteDigitos(const QString &Texto)
 {
     const QString d = DigitosDe(Texto);
     if (d.isEmpty()) return 0;

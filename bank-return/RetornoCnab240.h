@@ -28,9 +28,12 @@ struct TPosicao {
 // reads as empty or shortened.
 QString CampoRetorno(const QString &linha, TPosicao posicao);
 
+namespace korvaretorno {
 // The characters "0" to "9" of Texto read as one number; 0 without digits.
-// Digits beyond what a 64-bit number holds raise EConvertError.
+// Digits beyond what a 64-bit number holds raise EConvertError. (The
+// remittance layouts have a text routine of the same name.)
 std::int64_t SomenteDigitos(const QString &Texto);
+} // namespace korvaretorno
 
 // How CAMPO_TOTAL shows the destination of a row.
 enum class TCampoTotal {

@@ -7,6 +7,9 @@
 #include "bank-return/tests/RetornoFixture.h"
 
 #include "host/forms/U_Processar_Retorno.h"
+#include "platform/rtl/BankFile.h"
+#include "remittance/Cnab240.h"
+#include "remittance/tests/FixtureRemessa.h"
 #include "platform/db/Database.h"
 #include "platform/db/HostSession.h"
 #include "platform/rtl/Exceptions.h"
@@ -58,7 +61,8 @@ protected:
             "SET session_replication_role = replica;"
             "INSERT INTO korva_fin.item_pagamento_eletronico "
             "  (sequencial_item_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade, retorno) VALUES "
-            "  (501, 9001, 7001, NULL), (502, 9002, 7002, 'O'), (503, 9003, 7003, 'N'), (504, 9004, 7004, NULL);"
+            "  (501, 9001, 7001, NULL), (502, 9002, 7002, 'O'), (503, 9003, 7003, 'N'), (504, 9004, 7004, NULL),"
+            "  (601, 9601, 8601, NULL), (602, NULL, NULL, NULL), (603, 9603, 8603, NULL);"
             "INSERT INTO korva_fin.item_pagamento_transferencia (id_item_pagamento_transf, retorno) VALUES "
             "  (88, NULL), (89, 'O');"
             "SET session_replication_role = origin;"));
@@ -240,6 +244,62 @@ TEST_F(ProcessarRetorno, TenMegabytesOfRandomBytesEndQuietlyOrWithAConversionErr
     } catch (const EConvertError &) {
     }
     EXPECT_EQ(Lista(), QString());
+}
+
+// A batch written by the generic CNAB 240 generator comes back from the bank
+// with an occurrence code per item and the effective payment filled in; every
+// item is matched to its payment with its verdict.
+TEST_F(ProcessarRetorno, RoundTripWithTheGenericCnab240Generator)
+{
+    TRemessa remessa = remessatest::RemessaBase("237", "CNAB 240");
+    TItemRemessa credito = remessatest::TituloCredito();
+    credito.SEQUENCIAL_ITEM_PAGAMENTO = 601;
+    TItemRemessa transferencia = remessatest::Transferencia();
+    transferencia.SEQUENCIAL_ITEM_PAGAMENTO = 602;
+    TItemRemessa boleto = remessatest::Boleto();
+    boleto.SEQUENCIAL_ITEM_PAGAMENTO = 603;
+    remessa.Lotes = {{QString(), QStringLiteral("01"), 1, 2}, {QString(), QStringLiteral("31"), 2, 2}};
+    remessa.Itens = {credito, transferencia, boleto};
+    remessatest::FechaTotal(remessa);
+    QStringList rejeicoes;
+    const TArquivoGerado gerado = GeraArquivoCnab240(LeiauteCnab240Generico(), remessa,
+                                                     [&](const QString &m, double, double) { rejeicoes << m; });
+    ASSERT_FALSE(gerado.Rejeitado) << rejeicoes.join(QLatin1Char('\n')).toStdString();
+
+    // The bank's answer: paid, scheduled, rejected.
+    const std::map<QString, QString> codigos = {{QStringLiteral("D601"), QStringLiteral("00")},
+                                                {QStringLiteral("T602"), QStringLiteral("BD")},
+                                                {QStringLiteral("D603"), QStringLiteral("AB")}};
+    const QString nome = m_dir.filePath(QStringLiteral("IDA_VOLTA.RET"));
+    {
+        TBankFileWriter retorno(nome);
+        for (QString linha : gerado.Linhas) {
+            if (linha.mid(7, 1) == QLatin1String("3") && linha.mid(13, 1) == QLatin1String("A")) {
+                linha.replace(154, 8, QStringLiteral("19122026"));
+                linha.replace(162, 15, linha.mid(119, 15));
+                linha.replace(230, 10, codigos.at(linha.mid(73, 20).trimmed()).leftJustified(10));
+            } else if (linha.mid(7, 1) == QLatin1String("3") && linha.mid(13, 2) == QLatin1String("J0")) {
+                linha.replace(144, 8, QStringLiteral("19122026"));
+                linha.replace(230, 10, codigos.at(linha.mid(182, 20).trimmed()).leftJustified(10));
+            }
+            retorno.WriteLine(linha);
+        }
+        retorno.Finish();
+    }
+    Form()->Edit2->SetText(nome);
+    korvaretorno::ProcessarRetornoCNAB240(Variavel(), nullptr);
+
+    EXPECT_EQ(Lista(), QStringLiteral("1:OK:9601:8601 2:OK:: 3:REJEITADO:9603:8603"));
+    TQuery &q = *Form()->Q_Retorno;
+    EXPECT_EQ(q.FieldByName(u"NUMERO_PAGAMENTO")->AsString(), QStringLiteral("601"));
+    EXPECT_EQ(q.FieldByName(u"VALOR_PAGAMENTO")->AsCurrency(), credito.VALOR_BRUTO);
+    EXPECT_EQ(q.FieldByName(u"DATA_PAGAMENTO")->AsDateTime(), EncodeDate(2026, 12, 19));
+    EXPECT_EQ(q.FieldByName(u"CODIGO_BANCO")->AsInteger(), 237);
+    q.Next();
+    EXPECT_EQ(q.FieldByName(u"AGENDAMENTO")->AsInteger(), 1);
+    q.Next();
+    EXPECT_TRUE(q.FieldByName(u"DATA_PAGAMENTO")->IsNull());
+    EXPECT_EQ(q.FieldByName(u"IR1")->AsString(), QStringLiteral("AB"));
 }
 
 } // namespace

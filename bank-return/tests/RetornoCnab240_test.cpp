@@ -268,6 +268,14 @@ TEST(RetornoCnab240, KeysAsEachBankReadsThem)
     }
 }
 
+TEST(RetornoCnab240, SomenteDigitosReadsTheDigitsAsOneNumber)
+{
+    const std::pair<const char *, std::int64_t> casos[] = {
+        {"", 0}, {"ABC", 0}, {"00000000000000012345", 12345}, {" D-12/3 ", 123}, {"999999999999999999", 999999999999999999}};
+    for (const auto &[texto, numero] : casos) EXPECT_EQ(korvaretorno::SomenteDigitos(QLatin1String(texto)), numero) << texto;
+    EXPECT_THROW(korvaretorno::SomenteDigitos(QStringLiteral("99999999999999999999")), EConvertError);
+}
+
 // ---------------------------------------------------------------- file rules
 
 QString Resumo(const std::vector<TLinhaRetorno> &linhas)

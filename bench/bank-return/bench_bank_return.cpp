@@ -1,0 +1,118 @@
+// Reading a CNAB 240 return file of 100,000 payment items (segments A and B,
+// one lot): the reader alone over an in-memory lookup, from the file's bytes
+// to the rows; and the whole processor, file on disk, one lookup statement
+// per record against the private cluster and the rows posted into the host's
+// return list. Needs the cluster for the second (scripts/pg.sh start;
+// eval "$(scripts/pg.sh env)").
+
+#include "bank-return/ProcessarRetorno.h"
+#include "bank-return/RetornoCnab240.h"
+
+#include "host/forms/U_Processar_Retorno.h"
+#include "platform/db/Database.h"
+#include "platform/rtl/BankFile.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kItens = 100000;
+
+QString Campo(QString linha, int posicao, const QString &texto)
+{
+    return linha.replace(posicao - 1, texto.size(), texto);
+}
+
+QByteArray ArquivoRetorno()
+{
+    const QString branco(240, QLatin1Char(' '));
+    QByteArray bytes;
+    bytes.reserve((kItens * 2 + 4) * 242);
+    auto linha = [&](const QString &l) { bytes += l.toLatin1() + "\r\n"; };
+    linha(Campo(Campo(branco, 1, QStringLiteral("001")), 8, QStringLiteral("0")));
+    linha(Campo(Campo(Campo(branco, 1, QStringLiteral("001")), 8, QStringLiteral("1")), 12, QStringLiteral("01")));
+    QString a = branco;
+    a = Campo(a, 1, QStringLiteral("0010001300001A000"));
+    a = Campo(a, 18, QStringLiteral("018341012345000000012345"));
+    a = Campo(a, 42, QStringLiteral("6 ACOUGUE SAO JORGE LTDA"));
+    a = Campo(a, 94, QStringLiteral("17122026BRL"));
+    a = Campo(a, 155, QStringLiteral("18122026000000000012345"));
+    a = Campo(a, 231, QStringLiteral("00"));
+    QString b = Campo(Campo(branco, 1, QStringLiteral("0010001300002B")), 33, QStringLiteral("RUA DAS FLORES"));
+    for (int i = 1; i <= kItens; ++i) {
+        linha(Campo(a, 74, QStringLiteral("D%1").arg(i).leftJustified(20)));
+        linha(b);
+    }
+    linha(Campo(Campo(branco, 1, QStringLiteral("001")), 8, QStringLiteral("5")));
+    linha(Campo(Campo(branco, 1, QStringLiteral("001")), 8, QStringLiteral("9")));
+    return bytes;
+}
+
+void BM_LeituraRetornoCnab240(benchmark::State &state)
+{
+    const QByteArray bytes = ArquivoRetorno();
+    std::int64_t linhas = 0;
+    for (auto _ : state) {
+        const QStringList l = SplitBankLines(bytes);
+        TLeituraRetornoCnab240 leitura(
+            LeiauteRetornoCNAB240(),
+            [](std::int64_t chave, bool) { return std::optional<TItemRetorno>(TItemRetorno{chave * 10, chave}); },
+            [&](const TLinhaRetorno &r) { linhas += r.ID > 0; });
+        leitura.Processa(l);
+    }
+    benchmark::DoNotOptimize(linhas);
+    state.SetItemsProcessed(state.iterations() * kItens);
+}
+BENCHMARK(BM_LeituraRetornoCnab240)->Unit(benchmark::kMillisecond);
+
+void BM_ProcessarRetornoCNAB240(benchmark::State &state)
+{
+    static TDatabase *db = [] {
+        korvatest::AdminExec(QStringLiteral(
+            "DO $$ DECLARE c record; BEGIN "
+            "FOR c IN SELECT column_name FROM information_schema.columns "
+            " WHERE table_schema = 'korva_fin' AND table_name = 'item_pagamento_eletronico' AND is_nullable = 'NO' "
+            "   AND column_name <> 'sequencial_item_pagamento' LOOP "
+            " EXECUTE format('ALTER TABLE korva_fin.item_pagamento_eletronico ALTER COLUMN %I DROP NOT NULL', c.column_name); "
+            "END LOOP; END $$;"
+            "SET session_replication_role = replica;"
+            "INSERT INTO korva_fin.item_pagamento_eletronico "
+            "  (sequencial_item_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade) "
+            "  SELECT g, g * 10, g FROM generate_series(1, 100000) g;"
+            "SET session_replication_role = origin; ANALYZE korva_fin.item_pagamento_eletronico;"));
+        auto *d = new TDatabase(QStringLiteral("Data_Base"));
+        d->Params() << QStringLiteral("SERVER NAME=") + korvatest::ConnInfo();
+        d->Open();
+        return d;
+    }();
+    benchmark::DoNotOptimize(db);
+    QTemporaryDir dir;
+    const QString nome = dir.filePath(QStringLiteral("CEM_MIL.RET"));
+    QFile f(nome);
+    f.open(QIODevice::WriteOnly);
+    f.write(ArquivoRetorno());
+    f.close();
+    TF_Processar_Retorno form(nullptr);
+    form.Edit2->SetText(nome);
+    TF_Processar_Retorno *variavel = &form;
+    for (auto _ : state) korvaretorno::ProcessarRetornoCNAB240(&variavel, nullptr);
+    if (form.Q_Retorno->RecordCount() != kItens) state.SkipWithError("not every item was matched");
+    state.SetItemsProcessed(state.iterations() * kItens);
+}
+BENCHMARK(BM_ProcessarRetornoCNAB240)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
