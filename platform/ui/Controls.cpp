@@ -43,8 +43,12 @@ public:
     bool resending = false;
 
 private:
+    bool FirstDelivery(QWidget *w, QEvent *event);
     bool Key(QWidget *w, QKeyEvent *event);
     bool KeyRelease(QWidget *w, QKeyEvent *event);
+    // The key event seen last and where it arrived first.
+    const QEvent *m_keyEvent = nullptr;
+    QPointer<QWidget> m_keyTarget;
 };
 
 ControlEventFilter *Filter()
@@ -79,9 +83,9 @@ bool ControlEventFilter::eventFilter(QObject *watched, QEvent *event)
     auto *w = static_cast<QWidget *>(watched);
     switch (type) {
     case QEvent::KeyPress:
-        return !resending && Key(w, static_cast<QKeyEvent *>(event));
+        return !resending && FirstDelivery(w, event) && Key(w, static_cast<QKeyEvent *>(event));
     case QEvent::KeyRelease:
-        return !resending && KeyRelease(w, static_cast<QKeyEvent *>(event));
+        return !resending && FirstDelivery(w, event) && KeyRelease(w, static_cast<QKeyEvent *>(event));
     case QEvent::FocusIn: {
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         // Switching windows or closing a pop-up does not move the form's focus.
@@ -115,6 +119,23 @@ bool ControlEventFilter::eventFilter(QObject *watched, QEvent *event)
     default:
         return false;
     }
+}
+
+// A key the focused widget ignores travels on to its parents, and the filter
+// sees it again at each of them. A key press is one message to the focused
+// control, so the handlers run only where the key was delivered first: the
+// focused widget, or the widget the key was sent to when the focus lies
+// elsewhere.
+bool ControlEventFilter::FirstDelivery(QWidget *w, QEvent *event)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != w && w->isAncestorOf(focus))
+        return false;
+    if (event == m_keyEvent && m_keyTarget && m_keyTarget != w && w->isAncestorOf(m_keyTarget))
+        return false;
+    m_keyEvent = event;
+    m_keyTarget = w;
+    return true;
 }
 
 bool ControlEventFilter::Key(QWidget *w, QKeyEvent *event)

@@ -95,10 +95,13 @@ void TForm::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
-    if (m_activeControl && m_activeControl->CanFocus())
-        m_activeControl->Widget()->setFocus(Qt::OtherFocusReason);
+    // OnShow first: the active control it chooses is the one that gets the
+    // focus when the form is activated.
+    QPointer<TForm> self(this);
     if (OnShow)
         ui::Dispatch([this] { OnShow(this); }, this);
+    if (self && m_activeControl && m_activeControl->CanFocus())
+        m_activeControl->Widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm::hideEvent(QHideEvent *event)

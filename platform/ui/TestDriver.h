@@ -177,11 +177,16 @@ public:
     {
         ASSERT_NE(target, nullptr);
         Activate(target->Widget());
-        // A control given as target gets the focus first; a form sends the
-        // key to whatever has the focus in it.
+        // A control given as target gets the focus first, as the user's click
+        // would: also when the window's activation alone put Qt's focus in it,
+        // which leaves the form's active control unset and its OnEnter unrun.
+        // A form sends the key to whatever has the focus in it.
         if (auto *control = dynamic_cast<TWinControl *>(target); control && !dynamic_cast<TForm *>(target) &&
-                                                                  !control->Focused() && control->CanFocus())
-            Focus(control);
+                                                                  control->CanFocus()) {
+            TForm *form = control->ParentForm();
+            if (!control->Focused() || (form && form->ActiveControl() != control))
+                Focus(control);
+        }
         QWidget *receiver = QApplication::focusWidget();
         if (!receiver || receiver->window() != target->Widget()->window())
             receiver = target->Widget();

@@ -435,3 +435,69 @@ TEST(Grid, ScreenshotOfASampleFormShowsTheRows)
         }
     EXPECT_TRUE(blue);
 }
+
+// One physical key press is one delivery: the form's preview handler first,
+// then the focused control's, once each, even when the focused widget ignores
+// the key (Enter in an edit or a grid) and Qt passes it on to the containers.
+TEST(Keys, EachPressReachesTheHandlersOnceInPreviewOrder)
+{
+    Fixture f;
+    FormDriver driver;
+    auto *panel = new TPanel(f.form, f.form);
+    panel->SetBounds(0, 0, 640, 360);
+    auto *edit = new TEdit(f.form, panel);
+    edit->SetBounds(10, 10, 120, 22);
+    auto *memo = new TMemo(f.form, panel);
+    memo->SetBounds(10, 40, 200, 60);
+    auto *grid = new TDBGrid(f.form, panel);
+    grid->SetBounds(10, 110, 600, 200);
+    grid->SetDataSource(&f.source);
+    grid->AddColumn(QStringLiteral("ID"), QStringLiteral("Código"), 60);
+    grid->AddColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 200);
+    grid->ColumnsChanged();
+    auto *menu = new TPopupMenu(f.form);
+    int shortCuts = 0;
+    menu->Add(QStringLiteral("Pesquisa1"), QStringLiteral("&Pesquisa"), QStringLiteral("F3"),
+              [&](TObject *) { ++shortCuts; });
+    f.form->SetPopupMenu(menu);
+
+    QStringList calls;
+    auto record = [&](TWinControl *c, const QString &who) {
+        c->OnKeyDown = [&calls, who](TObject *, TKey &key, TShiftState) {
+            calls << who + QStringLiteral(" down %1").arg(key);
+        };
+        c->OnKeyPress = [&calls, who](TObject *, QChar &key) {
+            calls << who + QStringLiteral(" press %1").arg(key.unicode());
+        };
+        c->OnKeyUp = [&calls, who](TObject *, TKey &key, TShiftState) {
+            calls << who + QStringLiteral(" up %1").arg(key);
+        };
+    };
+    record(f.form, QStringLiteral("form"));
+    record(edit, QStringLiteral("control"));
+    record(memo, QStringLiteral("control"));
+    record(grid, QStringLiteral("control"));
+    f.form->Show();
+
+    const QStringList withPreview{"form down 13", "control down 13", "form press 13", "control press 13",
+                                  "form up 13", "control up 13"};
+    const QStringList withoutPreview{"control down 13", "control press 13", "control up 13"};
+    struct Case {
+        const char *name;
+        TWinControl *control;
+    };
+    for (const Case &c : {Case{"edit", edit}, Case{"grid", grid}, Case{"memo", memo}}) {
+        for (const bool preview : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (preview ? " with preview" : " without preview"));
+            f.form->SetKeyPreview(preview);
+            calls.clear();
+            FormDriver::PressKey(c.control, Qt::Key_Return);
+            EXPECT_EQ(calls, preview ? withPreview : withoutPreview);
+            // A short cut runs its menu item once.
+            shortCuts = 0;
+            FormDriver::PressKey(c.control, Qt::Key_F3);
+            EXPECT_EQ(shortCuts, 1);
+        }
+    }
+    driver.ExpectNoErrors();
+}

@@ -561,3 +561,51 @@ TEST(Focus, AnExitThatRaisesKeepsTheFocus)
     EXPECT_EQ(driver.Errors(), QStringList{"Conta inválida"});
     TComponent::Free(form);
 }
+
+// The original runs OnShow before the form is activated and focused, so the
+// active control OnShow chooses is the one that gets the focus.
+TEST(Forms, OnShowRunsBeforeTheFocusAndItsActiveControlWins)
+{
+    FormDriver driver;
+    auto *form = CreateForm<TF_Sample>(Application);
+    form->SetActiveControl(form->E_A);
+    QStringList events;
+    form->OnShow = [&](TObject *) {
+        events << QStringLiteral("show");
+        if (form->focusWidget() == form->E_A->Widget())
+            events << QStringLiteral("focus already placed");
+        form->SetActiveControl(form->E_C);
+    };
+    form->OnActivate = [&](TObject *) { events << QStringLiteral("activate"); };
+    form->E_C->OnEnter = [&](TObject *) { events << QStringLiteral("enter C"); };
+    form->Show();
+    FormDriver::FlushEvents();
+    EXPECT_EQ(events.value(0), QStringLiteral("show"));
+    EXPECT_FALSE(events.contains(QStringLiteral("focus already placed")));
+    EXPECT_LT(events.indexOf(QStringLiteral("show")), events.indexOf(QStringLiteral("activate")));
+    EXPECT_EQ(events.count(QStringLiteral("enter C")), 1);
+    EXPECT_EQ(form->ActiveControl(), form->E_C);
+    EXPECT_TRUE(form->E_C->Focused());
+    driver.ExpectNoErrors();
+    TComponent::Free(form);
+}
+
+// Activating a window gives Qt's focus to its first control without the form
+// knowing; a key pressed "in" that control is pressed as after the user's
+// click: the control becomes the active one and enters first.
+TEST(Forms, PressKeyFocusesAControlThatWasNeverFocused)
+{
+    FormDriver driver;
+    auto *form = CreateForm<TF_Sample>(Application);
+    QStringList events;
+    form->E_A->OnEnter = [&](TObject *) { events << QStringLiteral("enter A"); };
+    form->E_A->OnKeyPress = [&](TObject *, QChar &key) { events << QStringLiteral("press ") + key; };
+    form->Show();
+    FormDriver::FlushEvents();
+    FormDriver::PressKey(form->E_A, Qt::Key_X);
+    EXPECT_EQ(events, (QStringList{"enter A", "press x"}));
+    EXPECT_EQ(form->ActiveControl(), form->E_A);
+    EXPECT_EQ(form->E_A->Text(), QStringLiteral("x"));
+    driver.ExpectNoErrors();
+    TComponent::Free(form);
+}
