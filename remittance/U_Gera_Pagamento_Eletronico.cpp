@@ -1,0 +1,29 @@
+// The generators behind the remittance exports: each is its layout's item
+// checks and file writer run in the frame of U_Remessa.
+
+#include "frame/placeholders/ServicosVizinhos.h"
+#include "remittance/Cnab240.h"
+#include "remittance/PagFor500.h"
+#include "remittance/U_Remessa.h"
+
+void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
+{
+    TGeradorRemessa g;
+    g.LeLotes = true;
+    g.VerificaItem = LeiauteCnab240Generico().VerificaItem;
+    g.Gera = [](const TRemessa &r, const TRejeicaoRemessa &rejeita, const std::function<void(const QString &)> &grava) {
+        return GeraArquivoCnab240(LeiauteCnab240Generico(), r, rejeita, grava);
+    };
+    ExecutaRemessa(form, senha, g);
+}
+
+void GeraPagamentoEletronicoBradesco(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
+{
+    TGeradorRemessa g;
+    g.VerificaCpfCnpj = true;
+    g.VerificaItem = VerificaItemPagFor;
+    g.Gera = [](const TRemessa &r, const TRejeicaoRemessa &rejeita, const std::function<void(const QString &)> &grava) {
+        return GeraArquivoPagFor(LeiautePagFor500(), r, rejeita, grava);
+    };
+    ExecutaRemessa(form, senha, g);
+}

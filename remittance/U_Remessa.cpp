@@ -1,0 +1,306 @@
+#include "remittance/U_Remessa.h"
+
+#include "frame/U_KORVA_Sessao.h"
+#include "host/forms/U_Enviar_Pagamento_Banco.h"
+#include "platform/db/Database.h"
+#include "platform/db/Fields.h"
+#include "platform/db/Query.h"
+#include "platform/rtl/BankFile.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/TDateTime.h"
+#include "platform/ui/Dialogs.h"
+#include "remittance/CampoRemessa.h"
+#include "remittance/U_Relatorio_Log_Remessa_Pagfor.h"
+#include "remittance/ValidaArquivoRemessa.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <memory>
+#include <type_traits>
+
+QString Arquivo_Remessa;
+double Contador_Registros = 0;
+int Erro_Remessa = 0;
+TF_Relatorio_Log_Remessa_Pagfor *F_Relatorio_Log_Remessa_Pagfor = nullptr;
+
+namespace {
+
+const QString kDataBase = QStringLiteral("Data_Base");
+
+TDatabase *BancoPrincipal()
+{
+    TDatabase *banco = TDatabase::FindDatabase(kDataBase);
+    if (!banco) throw EDatabaseError(QStringLiteral("Banco de dados \"Data_Base\" não encontrado!"));
+    return banco;
+}
+
+template <class Linha>
+void LeLinha(const TDataSet &ds, Linha &linha, const std::vector<TColunaRemessa<Linha>> &colunas)
+{
+    for (const TColunaRemessa<Linha> &c : colunas) {
+        const TField *f = ds.FindField(c.Nome);
+        if (!f) continue;   // a layout reads only the columns its query gives
+        const bool nulo = f->IsNull();
+        std::visit(
+            [&](auto membro) {
+                using T = std::remove_reference_t<decltype(linha.*membro)>;
+                if constexpr (std::is_same_v<T, QString>) linha.*membro = nulo ? QString() : f->AsString();
+                else if constexpr (std::is_same_v<T, Currency>) linha.*membro = nulo ? Currency() : f->AsCurrency();
+                else if constexpr (std::is_same_v<T, TDataOpcional>)
+                    linha.*membro = nulo ? TDataOpcional() : TDataOpcional(f->AsDateTime());
+                else if constexpr (std::is_same_v<T, TDateTime>) linha.*membro = nulo ? TDateTime() : f->AsDateTime();
+                else if constexpr (std::is_same_v<T, int>) linha.*membro = nulo ? 0 : int(f->AsLargeInt());
+                else linha.*membro = nulo ? 0 : f->AsLargeInt();
+            },
+            c.Membro);
+    }
+}
+
+void Informa(const QString &texto) { MessageDlg(texto, mtInformation, mbOK); }
+
+// The folder with its separator: a setting written without one still names
+// the folder, not a prefix of the file name.
+QString ComSeparador(const QString &diretorio)
+{
+    if (diretorio.endsWith(QLatin1Char('/')) || diretorio.endsWith(QLatin1Char('\\'))) return diretorio;
+    return diretorio + QLatin1Char('/');
+}
+
+// The name part of a path upper-cased; the folder stays as given.
+QString NomeMaiusculo(const QString &caminho)
+{
+    const int barra = int(std::max(caminho.lastIndexOf(QLatin1Char('/')), caminho.lastIndexOf(QLatin1Char('\\'))));
+    return caminho.left(barra + 1) + caminho.mid(barra + 1).toUpper();
+}
+
+} // namespace
+
+void LeLinhaPagamento(const TDataSet &ds, TPagamentoRemessa &linha) { LeLinha(ds, linha, ColunasPagamentoRemessa()); }
+void LeLinhaParametro(const TDataSet &ds, TParametroRemessa &linha) { LeLinha(ds, linha, ColunasParametroRemessa()); }
+void LeLinhaLote(const TDataSet &ds, TLoteRemessa &linha) { LeLinha(ds, linha, ColunasLoteRemessa()); }
+void LeLinhaItem(const TDataSet &ds, TItemRemessa &linha) { LeLinha(ds, linha, ColunasItemRemessa()); }
+
+void GravaLogRemessa(const QString &Mensagem, double SequencialTitulo, double CodigoFornecedor)
+{
+    TQuery q;
+    q.SetDatabase(BancoPrincipal()->SideDatabase());
+    q.SQL().Add(QStringLiteral("INSERT INTO KORVA_FIN.LOG_REMESSA_PAGFOR(SEQUENCIAL_TITULO_PAGAR, CODIGO_FORNECEDOR, OBSERVACAO) "));
+    q.SQL().Add(QStringLiteral(" VALUES (:SEQUENCIAL, :CODIGO, :MENSAGEM) "));
+    q.ParamByName(u"SEQUENCIAL").SetAsFloat(SequencialTitulo);
+    q.ParamByName(u"CODIGO").SetAsFloat(CodigoFornecedor);
+    q.ParamByName(u"MENSAGEM").SetAsString(Mensagem);
+    q.ExecSQL();
+}
+
+void LimpaLogRemessa()
+{
+    TQuery q;
+    q.SetDatabase(BancoPrincipal()->SideDatabase());
+    q.SQL().Add(QStringLiteral("DELETE FROM KORVA_FIN.LOG_REMESSA_PAGFOR"));
+    q.ExecSQL();
+}
+
+int QuantidadeLogRemessa()
+{
+    TQuery q(QString(), kDataBase);
+    q.SQL().Add(QStringLiteral("SELECT COUNT(*) QUANTIDADE FROM KORVA_FIN.LOG_REMESSA_PAGFOR"));
+    q.Open();
+    return q.FieldByName(u"QUANTIDADE")->AsInteger();
+}
+
+void ValidaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha *Confirmacao, TF_Enviar_Pagamento_Banco *Pagamento)
+{
+    TContadoresRemessa k;
+    k.Valor_Total_Gerado = Confirmacao->Valor_Total_Gerado;
+    k.Valor_Total_Pagar = Confirmacao->Valor_Total_Pagar;
+    k.Qtde_Registros_Controle = Confirmacao->Qtde_Registros_Controle;
+    k.Qtde_Registros_Arquivo = Confirmacao->Qtde_Registros_Arquivo;
+    k.Contador_Registros = Contador_Registros;
+    const int banco = int(Pagamento->Q_Pagamento->FieldByName(u"CODIGO_BANCO")->AsFloat());
+    const QString leiaute = Pagamento->Q_Pagamento->FieldByName(u"LEIAUTE_PAGFOR")->AsString();
+    if (ValidaArquivoRemessa(Arquivo_Remessa, banco, leiaute, k, Informa) != 0) Erro_Remessa = 1;
+}
+
+TRemessa LeRemessa(TF_Enviar_Pagamento_Banco *Form, bool Lotes)
+{
+    TRemessa r;
+    r.Agora = Now();
+    TQuery *pag = Form->Q_Pagamento;
+    if (!pag->Active() && Form->Pagamento > 0) Form->SelecionaPagamento(Form->Pagamento);
+    if (pag->IsEmpty()) throw Exception(QStringLiteral("Nenhum pagamento eletrônico selecionado!"));
+    LeLinhaPagamento(*pag, r.Pagamento);
+    if (!Form->Q_Parametro->Active()) Form->Q_Parametro->Open();
+    if (!Form->Q_Parametro->IsEmpty()) LeLinhaParametro(*Form->Q_Parametro, r.Parametro);
+
+    TQuery *arq = Form->Q_Arquivo;
+    arq->Close();
+    arq->SQL().SetText(Form->SQL_Arquivo);
+    arq->ParamByName(u"SEQUENCIAL_PAGAMENTO").SetAsFloat(double(r.Pagamento.SEQUENCIAL_PAGAMENTO));
+    arq->ParamByName(u"DATA_PAGAMENTO").SetAsDateTime(r.Pagamento.DATA_PAGAMENTO);
+    arq->Open();
+    for (arq->First(); !arq->Eof(); arq->Next()) {
+        TItemRemessa item;
+        LeLinhaItem(*arq, item);
+        r.Itens.push_back(std::move(item));
+    }
+
+    if (Lotes) {
+        TQuery *lote = Form->Q_Lote;
+        lote->Close();
+        lote->ParamByName(u"SEQUENCIAL_PAGAMENTO").SetAsFloat(double(r.Pagamento.SEQUENCIAL_PAGAMENTO));
+        lote->Open();
+        for (lote->First(); !lote->Eof(); lote->Next()) {
+            TLoteRemessa l;
+            LeLinhaLote(*lote, l);
+            r.Lotes.push_back(std::move(l));
+        }
+    }
+    return r;
+}
+
+void ExecutaRemessa(TF_Enviar_Pagamento_Banco **Form, TF_Enviar_Pagamento_Banco_Senha *Senha,
+                    const TGeradorRemessa &Gerador)
+{
+    TF_Enviar_Pagamento_Banco *form = *Form;
+    Erro_Remessa = 0;
+    Contador_Registros = 0;
+    Arquivo_Remessa.clear();
+    // Every run starts its counters at 0, so a confirmation form that served
+    // an earlier run does not fail this run's count check.
+    Senha->Valor_Total_Gerado = 0;
+    Senha->Valor_Total_Pagar = 0;
+    Senha->Qtde_Registros_Controle = 0;
+    Senha->Qtde_Registros_Arquivo = 0;
+
+    const TRemessa remessa = LeRemessa(form, Gerador.LeLotes);
+
+    // The log holds this session's rejections only; an earlier run of this
+    // session may have left its own, which must not stop this one.
+    LimpaLogRemessa();
+
+    // Item checks: every failure is one log row and the pass goes on.
+    int rejeicoes = 0;
+    const TRejeicaoRemessa rejeita = [&](const QString &mensagem, double titulo, double fornecedor) {
+        ++rejeicoes;
+        GravaLogRemessa(mensagem, titulo, fornecedor);
+    };
+    const bool validaCpfCnpj = Gerador.VerificaCpfCnpj && LeConfiguracao(QStringLiteral("VALIDAR_CNPJ_CPF")).toInt() == 1;
+    TQuery *arq = form->Q_Arquivo;
+    std::size_t i = 0;
+    for (arq->First(); !arq->Eof(); arq->Next(), ++i) {
+        const TItemRemessa &item = remessa.Itens.at(i);
+        const auto log = [&](const QString &m) {
+            rejeita(m, double(item.SEQUENCIAL_TITULO_PAGAR), double(item.CODIGO_FORNECEDOR));
+        };
+        const bool titulo = item.TIPO == QLatin1String("D");
+        const TField *baixa = arq->FindField(u"DATA_BAIXA");
+        if (titulo && baixa && !baixa->IsNull()) log(QStringLiteral("Título já está liquidado!"));
+        if (titulo && validaCpfCnpj) {
+            if (item.TIPO_PESSOA == QLatin1String("F")) {
+                Senha->CheckCPF1->SetCPF(item.CGC_FORNECEDOR);
+                if (!Senha->CheckCPF1->Valid()) log(QStringLiteral("CPF ") + item.CGC_FORNECEDOR + QStringLiteral(" está inválido!"));
+            } else {
+                Senha->CheckCGC1->SetCGC(item.CGC_FORNECEDOR);
+                if (!Senha->CheckCGC1->Valid()) log(QStringLiteral("CNPJ ") + item.CGC_FORNECEDOR + QStringLiteral(" está inválido!"));
+            }
+        }
+        if (EmBranco(item.MODALIDADE_PAGAMENTO)) log(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
+        if (Gerador.VerificaItem) Gerador.VerificaItem(remessa, item, rejeita);
+    }
+    // Items that passed every check may still hold values their layout
+    // cannot carry: a dry run writes nothing and logs those too, so a file is
+    // never begun that could not be finished.
+    if (rejeicoes == 0) Gerador.Gera(remessa, rejeita, {});
+
+    if (QuantidadeLogRemessa() > 0) {
+        Erro_Remessa = 1;
+        try {
+            MostraRelatorioLogRemessa(form);
+        } catch (...) {
+            MessageDlg(QStringLiteral("Envio do arquivo cancelado !"), mtInformation, mbOK);
+            Abort();
+        }
+        MessageDlg(QStringLiteral("Envio do arquivo cancelado !"), mtInformation, mbOK);
+        Abort();
+    }
+
+    // Nothing to send: no file and no message.
+    if (remessa.Itens.empty()) return;
+
+    QString diretorio = form->Diretorio;
+    if (diretorio.trimmed().isEmpty()) diretorio = remessa.Parametro.DIRETORIO_ARQUIVO_REMESSA;
+    if (form->Q_Parametro->IsEmpty() || diretorio.trimmed().isEmpty()) {
+        MessageDlg(QStringLiteral("É necessário parametrizar o diretório do arquivo de remessa!"), mtError, mbOK);
+        Abort();
+    }
+
+    TQuery *rem = form->Q_Remessa;
+    rem->Close();
+    rem->ParamByName(u"DATA").SetAsDateTime(remessa.Pagamento.DATA_PAGAMENTO);
+    rem->Open();
+    QString nomePuro = QStringLiteral("PG") + FormatDateTime(QStringLiteral("dd"), remessa.Agora)
+                       + FormatDateTime(QStringLiteral("mm"), remessa.Agora)
+                       + PreencheZeros(QString::number(rem->FieldByName(u"REMESSA")->AsLargeInt()), 2);
+    QString nomeCompleto = NomeMaiusculo(ComSeparador(diretorio) + nomePuro + QStringLiteral(".REM"));
+    while (QFileInfo::exists(nomeCompleto)) {
+        MessageDlg(QStringLiteral("O arquivo ") + nomeCompleto
+                       + QStringLiteral(" já existe no diretório! Por favor, digite outro nome!"),
+                   mtWarning, mbOK);
+        Senha->OpenDialog1->FileName = nomeCompleto;
+        if (!Senha->OpenDialog1->Execute()) Abort();
+        nomeCompleto = NomeMaiusculo(Senha->OpenDialog1->FileName);
+        nomePuro = QFileInfo(nomeCompleto).completeBaseName();
+    }
+
+    // Created exclusively; a write error removes the partial file and ends
+    // the run before the batch is marked.
+    Arquivo_Remessa = nomeCompleto;
+    TArquivoGerado gerado;
+    {
+        TBankFileWriter arquivo(nomeCompleto);
+        gerado = Gerador.Gera(remessa, rejeita, [&](const QString &linha) { arquivo.WriteLine(linha); });
+        if (gerado.Rejeitado) {
+            arquivo.Discard();
+            MessageDlg(QStringLiteral("Envio do arquivo cancelado !"), mtInformation, mbOK);
+            Abort();
+        }
+        arquivo.Finish();
+    }
+    Contador_Registros = gerado.Contadores.Contador_Registros;
+    Senha->Valor_Total_Gerado = gerado.Contadores.Valor_Total_Gerado;
+    Senha->Valor_Total_Pagar = gerado.Contadores.Valor_Total_Pagar;
+    Senha->Qtde_Registros_Controle = gerado.Contadores.Qtde_Registros_Controle;
+    Senha->Qtde_Registros_Arquivo = gerado.Contadores.Qtde_Registros_Arquivo;
+
+    ValidaArquivoRemessa(Senha, form);
+    if (Erro_Remessa != 0) return;
+
+    {
+        // Only the paying account's counter: the batch was sent from it.
+        TQuery q(QString(), kDataBase);
+        q.SQL().Add(QStringLiteral("UPDATE KORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO"));
+        q.SQL().Add(QStringLiteral("   SET SEQUENCIAL_PAGA_ELETRONICO = NVL(SEQUENCIAL_PAGA_ELETRONICO, 0) + 1"));
+        q.SQL().Add(QStringLiteral(" WHERE SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"));
+        q.ParamByName(u"SEQUENCIAL_CONTA_CORRENTE").SetAsFloat(double(remessa.Pagamento.SEQUENCIAL_CONTA_CORRENTE));
+        q.ExecSQL();
+    }
+    {
+        TQuery q(QString(), kDataBase);
+        q.SQL().Add(QStringLiteral("UPDATE KORVA_FIN.PAGAMENTO_ELETRONICO"));
+        q.SQL().Add(QStringLiteral("   SET NOME_ARQUIVO = :NOME_ARQUIVO"));
+        q.SQL().Add(QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO"));
+        q.ParamByName(u"NOME_ARQUIVO").SetAsString(nomePuro);
+        q.ParamByName(u"SEQUENCIAL_PAGAMENTO").SetAsFloat(double(remessa.Pagamento.SEQUENCIAL_PAGAMENTO));
+        q.ExecSQL();
+    }
+    {
+        TQuery q(QString(), kDataBase);
+        q.SQL().Add(QStringLiteral("UPDATE KORVA_FIN.PAGAMENTO_ELETRONICO"));
+        q.SQL().Add(QStringLiteral("   SET SITUACAO = 'E'"));
+        q.SQL().Add(QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO"));
+        q.ParamByName(u"SEQUENCIAL_PAGAMENTO").SetAsFloat(double(remessa.Pagamento.SEQUENCIAL_PAGAMENTO));
+        q.ExecSQL();
+    }
+    MessageDlg(QStringLiteral("Arquivo ") + nomeCompleto + QStringLiteral(" gerado !"), mtInformation, mbOK);
+}
