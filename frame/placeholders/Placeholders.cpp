@@ -1,7 +1,3 @@
-#include "frame/placeholders/C_PesquisaGlobal.h"
-#include "frame/placeholders/C_PesquisaGlobal2.h"
-#include "frame/placeholders/C_PesquisaGlobal5.h"
-#include "frame/placeholders/C_PesquisaGlobal5Report.h"
 #include "frame/placeholders/U_Cancelamento_Liquidacao_Titulo.h"
 #include "frame/placeholders/U_Erro.h"
 #include "frame/placeholders/U_Impressao_Cheque_Pexora.h"
@@ -10,10 +6,6 @@
 
 #include <cstdio>
 
-QPointer<TF_PesquisaGlobal> F_PesquisaGlobal;
-QPointer<TF_PesquisaGlobal2> F_PesquisaGlobal2;
-QPointer<TF_PesquisaGlobal5> F_PesquisaGlobal5;
-QPointer<TF_PesquisaGlobal5Report> F_PesquisaGlobal5Report;
 QPointer<TF_Erro> F_Erro;
 QPointer<TF_Cancelamento_Liquidacao_Titulo> F_Cancelamento_Liquidacao_Titulo;
 QPointer<TF_Impressao_Cheque_Pexora> F_Impressao_Cheque_Pexora;
