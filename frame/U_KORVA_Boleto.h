@@ -1,0 +1,12 @@
+#pragma once
+// Unit U_KORVA, the boleto homologation check: a boleto is issued for a
+// current account and collection species only once the pair was approved
+// with the bank (KORVA_FIN.HOMOLOGACAO_BOLETO).
+
+#include <QString>
+
+// True when the pair has a homologation row whose HOMOLOGADO is set (not 0
+// and not null); a row still in homologation does not count. Otherwise,
+// with Mostra, warns naming the account (Conta, as the user knows it) and
+// the species formatted "00000", and returns false. Server errors propagate.
+bool BoletoHomologado(const QString &Conta, bool Mostra, double SequencialContaCorrente, double IdEspecieCobranca);
