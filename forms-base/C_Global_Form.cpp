@@ -2,9 +2,7 @@
 
 #include "platform/ui/DBGrids.h"
 
-#include <QApplication>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -15,14 +13,8 @@ void AplicaRegraEnter(TForm *Form, QChar &Key, TRegraEnter Regra)
     TWinControl *ativo = Form->ActiveControl();
     if (Regra != reSimples) {
         if (auto *grade = dynamic_cast<TDBGrid *>(ativo)) {
-            // The grid receives Enter too: the key is left as it is. A key
-            // the grid does not take goes on to its containers, which preview
-            // it again; the column moves once per key press.
-            static QPointer<QWidget> movida;
-            if (movida == grade)
-                return;
-            movida = grade;
-            QMetaObject::invokeMethod(qApp, [] { movida = nullptr; }, Qt::QueuedConnection);
+            // The grid receives Enter too: the key is left as it is. The
+            // form previews each key press once, so each press moves one column.
             const int proxima = grade->SelectedIndex() + 1;
             grade->SetSelectedIndex(grade->SelectedIndex() == grade->FieldCount() - 1 ? 0 : proxima);
             return;

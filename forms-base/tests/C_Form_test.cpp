@@ -133,6 +133,16 @@ template <class F> struct Enter {
                 EXPECT_EQ(form->ActiveControl(), c.grid);
                 EXPECT_GT(c.gridKeys, received);
             }
+            // Presses typed ahead arrive in one turn of the event loop: each
+            // still moves one column.
+            c.grid->SetSelectedIndex(0);
+            QWidget *alvo = QApplication::focusWidget();
+            ASSERT_NE(alvo, nullptr);
+            for (int i = 0; i < 2; ++i) {
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                QApplication::sendEvent(alvo, &enter);
+            }
+            EXPECT_EQ(c.grid->SelectedIndex(), 2);
         } else {
             FormDriver::Focus(c.grid);
             FormDriver::PressKey(c.grid, Qt::Key_Return);
