@@ -7,7 +7,7 @@
 #include "forms-base/C_PesquisaGlobal5.h"
 #include "forms-base/C_PesquisaGlobal5Report.h"
 #include "frame/placeholders/U_Cancelamento_Liquidacao_Titulo.h"
-#include "frame/placeholders/U_Erro.h"
+#include "frame/U_Erro.h"
 #include "frame/placeholders/U_Impressao_Cheque_Pexora.h"
 #include "platform/db/HostSession.h"
 #include "platform/db/Query.h"

@@ -11,7 +11,7 @@
 #include "forms-base/C_PesquisaGlobal5.h"
 #include "forms-base/C_PesquisaGlobal5Report.h"
 #include "frame/placeholders/U_Cancelamento_Liquidacao_Titulo.h"
-#include "frame/placeholders/U_Erro.h"
+#include "frame/U_Erro.h"
 #include "frame/placeholders/U_Impressao_Cheque_Pexora.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/TestDriver.h"
@@ -220,8 +220,13 @@ TEST_F(KorvaFin, ErrorsAfterDBSyncReachTheErrorForm)
     FormDriver driver;   // answers the box the error form shows
     Application->OnException = nullptr;
     korvafin::DBSync(nullptr, host.get(), nullptr);   // installs the error form again
-    driver.ExpectMessage(QStringLiteral("falhou"));
+    QString mostrada;
+    driver.ExpectModal(QStringLiteral("Mensagem"), [&](TForm *form) {
+        mostrada = dynamic_cast<TF_Erro *>(form)->Memo1->Text();
+        FormDriver::Click(dynamic_cast<TF_Erro *>(form)->SpeedButton1);
+    });
     ui::HandleException(Exception(QStringLiteral("falhou")));
+    EXPECT_EQ(mostrada, QStringLiteral("falhou"));
     EXPECT_TRUE(driver.Done());
 }
 
