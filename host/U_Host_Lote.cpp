@@ -122,6 +122,7 @@ int ExecutaLote(const QStringList &argumentos, QTextStream &saida)
         THostLote respostas(p, saida);
         TResultadoChamada r = modulo.Sincroniza(sessao);
         if (r.Situacao == TResultadoChamada::Concluida) r = modulo.Chama(exportacao, p);
+        for (const QString &linha : r.Linhas) saida << linha << Qt::endl;
         modulo.Descarrega();
         switch (r.Situacao) {
         case TResultadoChamada::Erro:

@@ -124,11 +124,29 @@ QString CopiaPropria(const QString &texto) { return QString(texto.unicode(), tex
 
 } // namespace
 
-TResultadoChamada THostModulo::Protegido(const std::function<void()> &chamada)
+// The rows of the return screen's list as "FIELD=value" pairs.
+static QStringList LinhasDoRetorno(TF_Processar_Retorno &tela)
+{
+    QStringList linhas;
+    TQuery *q = tela.Q_Retorno.get();
+    if (!q || !q->Active()) return linhas;
+    for (q->First(); !q->Eof(); q->Next()) {
+        QStringList campos;
+        for (int i = 0; i < q->FieldCount(); ++i) {
+            TField *f = q->Fields(i);
+            campos << f->FieldName() + QLatin1Char('=') + CopiaPropria(f->AsString());
+        }
+        linhas << campos.join(QStringLiteral("; "));
+    }
+    return linhas;
+}
+
+TResultadoChamada THostModulo::Protegido(const std::function<void()> &chamada, QStringList *linhas)
 {
     TResultadoChamada r;
     try {
         chamada();
+        if (linhas) r.Linhas = *linhas;
     } catch (const EAbort &) {
         r.Situacao = TResultadoChamada::Abortada;
     } catch (const Exception &e) {
@@ -156,6 +174,7 @@ TResultadoChamada THostModulo::Sincroniza(THostSessao &sessao)
 
 TResultadoChamada THostModulo::Chama(const QString &nome, const TParametrosChamada &p)
 {
+    QStringList linhas;
     return Protegido([&] {
         const TExportacao *e = ProcuraExportacao(nome);
         if (!e) throw Exception(QStringLiteral("Exportação desconhecida: %1").arg(nome));
@@ -180,6 +199,7 @@ TResultadoChamada THostModulo::Chama(const QString &nome, const TParametrosChama
             tela->NomeArquivo = p.Arquivo;
             TF_Processar_Retorno *variavel = tela.get();
             reinterpret_cast<FnRetorno>(simbolo)(&variavel, nullptr);
+            linhas = LinhasDoRetorno(*tela);
             break;
         }
         case TTipoExportacao::Boleto: {
@@ -196,5 +216,5 @@ TResultadoChamada THostModulo::Chama(const QString &nome, const TParametrosChama
             break;
         }
         }
-    });
+    }, &linhas);
 }

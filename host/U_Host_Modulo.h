@@ -34,6 +34,8 @@ struct TParametrosChamada {
 struct TResultadoChamada {
     enum Situacao { Concluida, Abortada, Erro } Situacao = Concluida;
     QString Mensagem;
+    // What a return export left in the return screen's list, one line a row.
+    QStringList Linhas;
 };
 
 class THostModulo {
@@ -58,7 +60,7 @@ public:
 
 private:
     void *Simbolo(const char *nome) const;
-    TResultadoChamada Protegido(const std::function<void()> &chamada);
+    TResultadoChamada Protegido(const std::function<void()> &chamada, QStringList *linhas = nullptr);
 
     QString m_caminho;
     void *m_biblioteca = nullptr;

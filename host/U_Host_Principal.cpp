@@ -75,6 +75,11 @@ void THostPrincipal::Mostra(const TResultadoChamada &resultado, const QString &e
     switch (resultado.Situacao) {
     case TResultadoChamada::Concluida:
         statusBar()->showMessage(QStringLiteral("%1: concluído").arg(exportacao));
+        if (ProcuraExportacao(exportacao)->Tipo == TTipoExportacao::Retorno)
+            MessageDlg(QStringLiteral("%1 registro(s) lido(s) do arquivo de retorno.\n\n%2")
+                           .arg(resultado.Linhas.size())
+                           .arg(resultado.Linhas.join(QLatin1Char('\n'))),
+                       mtInformation, mbOK);
         break;
     case TResultadoChamada::Abortada:
         statusBar()->showMessage(QStringLiteral("%1: interrompido").arg(exportacao));
