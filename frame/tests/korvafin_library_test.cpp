@@ -6,6 +6,8 @@
 // only that test), so that its exit, after the unloading, is observed whole.
 
 #include "frame/korvafin_exports.h"
+#include "host/forms/U_Enviar_Pagamento_Banco.h"
+#include "host/forms/U_Processar_Retorno.h"
 
 #include "platform/db/Db.h"
 #include "platform/ui/TestDriver.h"
@@ -120,16 +122,31 @@ TEST(KorvaFinLibraryChild, Story)
             driver.ExpectNoErrors();
         }
 
+        // The routines the subsystems have built take the host's real objects;
+        // the others are still the frame's stand-ins, which record what they
+        // got: each export must hand both arguments on unchanged.
+        const QSet<QString> proprias = {
+            QStringLiteral("ex_gera_pagamento_eletronico_cnab240"),
+            QStringLiteral("ex_gera_pagamento_eletronico_bradesco"),
+            QStringLiteral("ex_processar_retorno_cnab240"),
+            QStringLiteral("ex_processar_retorno_brasil"),
+            QStringLiteral("ex_processar_retorno_bradescocnab240"),
+            QStringLiteral("ex_processar_retorno_hsbc"),
+            QStringLiteral("ex_processar_retorno_itau"),
+            QStringLiteral("ex_processar_retorno_real"),
+            QStringLiteral("ex_processar_retorno_santander"),
+        };
         g_calls.clear();
         g_previousHandler = qInstallMessageHandler(Capture);
         // Distinct addresses that are never dereferenced by a routine that
-        // only records: each export must hand both on unchanged.
+        // only records.
         char area[64];
         QStringList expected;
         int slot = 0;
         auto address = [&](int i) { return static_cast<void *>(area + i); };
         auto text = [](void *p) { return QString::asprintf("%p", p); };
         for (size_t i = 4; i < std::size(KorvaFinExportNames); ++i, slot += 2) {
+            if (proprias.contains(QLatin1String(KorvaFinExportNames[i]))) continue;
             void *a = address(slot % 64);
             void *b = address((slot + 1) % 64);
             using Export = void (*)(void *, void *);
@@ -137,11 +154,48 @@ TEST(KorvaFinLibraryChild, Story)
             expected << text(a) + QLatin1Char(' ') + text(b);
         }
         qInstallMessageHandler(g_previousHandler);
-        ASSERT_EQ(g_calls.size(), 28);
-        for (int i = 0; i < 28; ++i)
+        ASSERT_EQ(g_calls.size(), expected.size());
+        ASSERT_EQ(expected.size(), 28 - proprias.size());
+        for (int i = 0; i < expected.size(); ++i)
             EXPECT_TRUE(g_calls[i].endsWith(expected[i])) << g_calls[i].toStdString() << " / " << expected[i].toStdString();
-        EXPECT_TRUE(g_calls[0].startsWith(QStringLiteral("GeraPagamentoEletronicoBradesco ")));
-        EXPECT_TRUE(g_calls[27].startsWith(QStringLiteral("ImpressaoDuplicataTressola ")));
+        EXPECT_TRUE(g_calls.last().startsWith(QStringLiteral("ImpressaoDuplicataTressola ")));
+
+        // A batch that does not exist: the generator reached the host's form
+        // and refuses with its message.
+        {
+            TF_Enviar_Pagamento_Banco tela(nullptr);
+            TF_Enviar_Pagamento_Banco_Senha senha(nullptr);
+            tela.Pagamento = 999999;
+            TF_Enviar_Pagamento_Banco *variavel = &tela;
+            for (const char *nome : {"ex_gera_pagamento_eletronico_cnab240", "ex_gera_pagamento_eletronico_bradesco"}) {
+                QString erro;
+                try {
+                    Resolve<decltype(&ex_gera_pagamento_eletronico_cnab240)>(library, nome)(&variavel, &senha);
+                } catch (const Exception &e) {
+                    erro = e.Message();
+                }
+                EXPECT_TRUE(erro.contains(QLatin1String("pagamento eletrônico"), Qt::CaseInsensitive))
+                    << nome << ": " << erro.toStdString();
+            }
+        }
+        // A return file that is not there: the processor reached the form's
+        // file name and says which file it could not read.
+        {
+            TF_Processar_Retorno tela(nullptr);
+            const QString arquivo = QStringLiteral("/nonexistent/korva-retorno.ret");
+            tela.NomeArquivo = arquivo;
+            TF_Processar_Retorno *variavel = &tela;
+            for (const QString &nome : proprias) {
+                if (!nome.startsWith(QLatin1String("ex_processar_retorno_"))) continue;
+                QString erro;
+                try {
+                    Resolve<decltype(&ex_processar_retorno_cnab240)>(library, nome.toLatin1().constData())(&variavel, nullptr);
+                } catch (const Exception &e) {
+                    erro = e.Message();
+                }
+                EXPECT_TRUE(erro.contains(arquivo)) << nome.toStdString() << ": " << erro.toStdString();
+            }
+        }
 
         Resolve<decltype(&LibExit)>(library, "LibExit")();
         EXPECT_EQ(Application->ComponentCount(), 2) << "the multi-selection lookup and the modeless form remain";
