@@ -174,7 +174,7 @@ TEST(KorvaFinLibraryChild, Story)
                 } catch (const Exception &e) {
                     erro = e.Message();
                 }
-                EXPECT_TRUE(erro.contains(QLatin1String("pagamento eletrônico"), Qt::CaseInsensitive))
+                EXPECT_TRUE(erro.contains(QStringLiteral("pagamento eletrônico"), Qt::CaseInsensitive))
                     << nome << ": " << erro.toStdString();
             }
         }
