@@ -182,8 +182,9 @@ TEST_F(Pesquisa, GlobalTitleClickAlternatesTheOrderAndKeepsTheParameters)
             EXPECT_EQ(f->Query->SQL()[0].simplified().toStdString(), c.sql.simplified().toStdString());
             EXPECT_TRUE(f->Query->SQL()[0].endsWith(c.sql.mid(c.sql.indexOf(QLatin1String(" where ")))));
             EXPECT_EQ(f->Query->ParamByName(u"MINIMO").AsInteger(), 2);
-            if (!c.codigos.isEmpty())
+            if (!c.codigos.isEmpty()) {
                 EXPECT_EQ(Codigos(*f->Query), c.codigos);
+            }
         }
         FormDriver::Click(f->B_Cancela);
     });

@@ -106,8 +106,9 @@ TEST_F(PreviewTest, ZoomPageBoxAndPagingKeys)
             FormDriver::PressKey(f->NumEdit1, s.key, s.modifiers);
             EXPECT_EQ(viewer->AbsolutePageNo(), s.page);
             EXPECT_EQ(f->NumEdit1->Value(), s.page);
-            if (s.position)
+            if (s.position) {
                 EXPECT_EQ(vertical->value(), s.position());
+            }
         }
         ASSERT_GT(vertical->maximum(), 10 * vertical->singleStep());
 

@@ -107,10 +107,14 @@ TEST(Database, ForgedAndDeletedSessionsAreRefused)
     EXPECT_THROW(module.SetHandle(reinterpret_cast<void *>(std::uintptr_t(0x10))), EDatabaseError);
 
     auto *host = new HostSession(korvatest::ConnInfo());
-    void *stale = host;
+    // Kept as a plain number, as a host's stale handle would be: never used
+    // as a pointer to a live object again.
+    volatile std::uintptr_t staleAddress = reinterpret_cast<std::uintptr_t>(host);
+    void *stale = reinterpret_cast<void *>(staleAddress);
     module.SetHandle(stale);
     EXPECT_TRUE(module.Connected());
     delete host;
+    stale = reinterpret_cast<void *>(staleAddress);
     EXPECT_FALSE(HostSession::IsLive(stale));
     EXPECT_THROW(module.SetHandle(stale), EDatabaseError);
     TQuery q(QStringLiteral("Q"), QStringLiteral("Data_Base"));
