@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QImage>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -55,9 +56,10 @@ TEST(HostDesktop, EveryMenuEntryReachesItsExport)
     {
         THostPrincipal janela(modulo, sessao);
         janela.show();
-        const QString png = QDir(QDir::tempPath()).filePath(QStringLiteral("korva-host-main.png"));
-        janela.grab().save(png);
-        EXPECT_TRUE(QFileInfo::exists(png));
+        QTemporaryDir pasta;
+        const QString png = pasta.filePath(QStringLiteral("korva-host-main.png"));
+        EXPECT_TRUE(janela.grab().save(png));
+        EXPECT_FALSE(QImage(png).isNull());
 
         int entradas = 0;
         for (const TExportacao &e : ExportacoesDoModulo()) {

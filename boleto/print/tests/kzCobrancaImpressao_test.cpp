@@ -344,16 +344,21 @@ TEST_F(CobrancaImpressaoTest, AFillingFailureWritesNothingAndShowsNothing)
 TEST_F(CobrancaImpressaoTest, AnUnwritableFolderRaisesTheFileError)
 {
     QStringList mensagens;
+    // The boleto folder itself is put back to the owner's rights on every
+    // use, so what cannot be written is the folder it lives in.
     const QString pasta = PastaArquivosBoleto();
-    QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool root = QFileInfo(pasta).isWritable();
+    const QString acima = QFileInfo(QDir(pasta).absolutePath()).absolutePath();
+    ASSERT_TRUE(QDir(pasta).removeRecursively());
+    QFile::setPermissions(acima, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool root = QFileInfo(acima).isWritable();
     if (!root) {
         EXPECT_THROW(GerarPDF(t, "X", "M", mensagens), EInOutError);
     }
-    QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(acima, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     TBoleto boleto;
     PreencherBoleto(t, boleto);
-    EXPECT_THROW(GerarPDFDoRelatorio(boleto, pasta + QStringLiteral("não/existe/x.pdf"), "A"), EInOutError);
+    EXPECT_THROW(GerarPDFDoRelatorio(boleto, PastaArquivosBoleto() + QStringLiteral("não/existe/x.pdf"), "A"),
+                 EInOutError);
 }
 
 TEST_F(CobrancaImpressaoTest, ImagemBoletoAlwaysDrawsTheMainLayout)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using korvatest::FormDriver;
@@ -386,7 +387,8 @@ TEST(Controls, ImagesLoadPicturesAndRefuseWhatIsNoPicture)
     EXPECT_THROW(image->LoadFromFile(QStringLiteral("/nonexistent/logo.png")), EInOutError);
     QPixmap logo(40, 20);
     logo.fill(Qt::red);
-    const QString path = QDir::temp().filePath(QStringLiteral("korva-ui-logo.png"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("logo.png"));
     ASSERT_TRUE(logo.save(path));
     image->SetBounds(0, 0, 80, 40);
     image->SetStretch(true);

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -418,7 +419,9 @@ TEST(Grid, ScreenshotOfASampleFormShowsTheRows)
             cell.FontColor = clBlue;
     };
     f.form->Show();
-    const QString dir = QDir::temp().filePath(QStringLiteral("korva-ui-shots"));
+    // KORVA_UI_SHOTS keeps the picture to be looked at; else a folder of the test's own.
+    QTemporaryDir own;
+    const QString dir = qEnvironmentVariableIsSet("KORVA_UI_SHOTS") ? qEnvironmentVariable("KORVA_UI_SHOTS") : own.path();
     QDir().mkpath(dir);
     const QString png = dir + QStringLiteral("/grid_form.png");
     ASSERT_TRUE(FormDriver::Grab(f.form, png));
