@@ -1,20 +1,13 @@
 #include "forms-base/C_PesquisaGlobal.h"
+#include "forms-base/C_PesquisaGlobal2.h"
 
 #include "platform/ui/Dialogs.h"
 
 QPointer<TF_PesquisaGlobal> F_PesquisaGlobal;
 
-namespace {
+using namespace pesquisaglobal;
 
-TSpeedButton *BotaoBarra(TComponent *owner, TToolBar *barra, const QString &nome, const QString &texto)
-{
-    auto *b = new TSpeedButton(owner, barra);
-    b->SetName(nome);
-    b->SetCaption(texto);
-    b->SetFontBold(true);
-    b->SetFontColor(clNavy);
-    return b;
-}
+namespace {
 
 TRadioButton *Modo(TComponent *owner, TPanel *painel, const QString &nome, const QString &texto,
                    const QString &dica, int left)
@@ -44,20 +37,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent *AOwner) : TForm(AOwner)
     DataSource1 = std::make_unique<TDataSource>(QStringLiteral("DataSource1"));
     DataSource1->SetDataSet(Query.get());
 
-    Panel_ToolBar = new TPanel(this, this);
-    Panel_ToolBar->SetName(QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->SetColor(clWhite);
-    Panel_ToolBar->SetHeight(37);
-    Panel_ToolBar->SetAlign(alTop);
-    Panel_TopToolBar = new TPanel(this, Panel_ToolBar);
-    Panel_TopToolBar->SetName(QStringLiteral("Panel_TopToolBar"));
-    Panel_TopToolBar->SetHeight(5);
-    Panel_TopToolBar->SetAlign(alTop);
-    Bevel_Panel = new TBevel(this, Panel_ToolBar);
-    Bevel_Panel->SetName(QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->SetShape(bsBottomLine);
-    Bevel_Panel->SetHeight(2);
-    Bevel_Panel->SetAlign(alBottom);
+    MontaFaixaBarra(this, Panel_ToolBar, Panel_TopToolBar, Bevel_Panel);
     ToolBar1 = new TToolBar(this, Panel_ToolBar);
     ToolBar1->SetName(QStringLiteral("ToolBar1"));
     ToolBar1->SetButtonWidth(70);

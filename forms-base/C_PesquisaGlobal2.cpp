@@ -108,12 +108,6 @@ void ConfirmaUnicaLinha(TQuery &query, const std::function<void()> &confirma)
     confirma();
 }
 
-} // namespace pesquisaglobal
-
-using namespace pesquisaglobal;
-
-namespace {
-
 TSpeedButton *BotaoBarra(TComponent *owner, TToolBar *barra, const QString &nome, const QString &texto)
 {
     auto *b = new TSpeedButton(owner, barra);
@@ -123,6 +117,31 @@ TSpeedButton *BotaoBarra(TComponent *owner, TToolBar *barra, const QString &nome
     b->SetFontColor(clNavy);
     return b;
 }
+
+void MontaFaixaBarra(TForm *form, TPanel *&Panel_ToolBar, TPanel *&Panel_TopToolBar, TBevel *&Bevel_Panel)
+{
+    Panel_ToolBar = new TPanel(form, form);
+    Panel_ToolBar->SetName(QStringLiteral("Panel_ToolBar"));
+    Panel_ToolBar->SetColor(clWhite);
+    Panel_ToolBar->SetHeight(37);
+    Panel_ToolBar->SetAlign(alTop);
+    Panel_TopToolBar = new TPanel(form, Panel_ToolBar);
+    Panel_TopToolBar->SetName(QStringLiteral("Panel_TopToolBar"));
+    Panel_TopToolBar->SetHeight(5);
+    Panel_TopToolBar->SetAlign(alTop);
+    Bevel_Panel = new TBevel(form, Panel_ToolBar);
+    Bevel_Panel->SetName(QStringLiteral("Bevel_Panel"));
+    Bevel_Panel->SetShape(bsBottomLine);
+    Bevel_Panel->SetHeight(2);
+    Bevel_Panel->SetAlign(alBottom);
+}
+
+} // namespace pesquisaglobal
+
+using namespace pesquisaglobal;
+
+namespace {
+
 
 TRadioButton *Caixa(TComponent *owner, TPanel *painel, const QString &nome, const QString &texto, int left)
 {
@@ -148,20 +167,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(TComponent *AOwner) : TForm(AOwner)
     DataSource1 = std::make_unique<TDataSource>(QStringLiteral("DataSource1"));
     DataSource1->SetDataSet(Query.get());
 
-    Panel_ToolBar = new TPanel(this, this);
-    Panel_ToolBar->SetName(QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->SetColor(clWhite);
-    Panel_ToolBar->SetHeight(37);
-    Panel_ToolBar->SetAlign(alTop);
-    Panel_TopToolBar = new TPanel(this, Panel_ToolBar);
-    Panel_TopToolBar->SetName(QStringLiteral("Panel_TopToolBar"));
-    Panel_TopToolBar->SetHeight(5);
-    Panel_TopToolBar->SetAlign(alTop);
-    Bevel_Panel = new TBevel(this, Panel_ToolBar);
-    Bevel_Panel->SetName(QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->SetShape(bsBottomLine);
-    Bevel_Panel->SetHeight(2);
-    Bevel_Panel->SetAlign(alBottom);
+    MontaFaixaBarra(this, Panel_ToolBar, Panel_TopToolBar, Bevel_Panel);
     ToolBar1 = new TToolBar(this, Panel_ToolBar);
     ToolBar1->SetName(QStringLiteral("ToolBar1"));
     ToolBar1->SetButtonWidth(70);

@@ -54,6 +54,12 @@ void ReescreveOrderBy(TQuery &query, const QString &campo);
 // more the cursor goes back to the first row and the action ends silently.
 void ConfirmaUnicaLinha(TQuery &query, const std::function<void()> &confirma);
 
+// The lookup dialogs' tool-bar buttons: bold navy captions.
+TSpeedButton *BotaoBarra(TComponent *owner, TToolBar *barra, const QString &nome, const QString &texto);
+// The white tool-bar strip the lookup dialogs open with; the tool bar in it
+// is each dialog's own.
+void MontaFaixaBarra(TForm *form, TPanel *&Panel_ToolBar, TPanel *&Panel_TopToolBar, TBevel *&Bevel_Panel);
+
 } // namespace pesquisaglobal
 
 class TF_PesquisaGlobal2 : public TForm {

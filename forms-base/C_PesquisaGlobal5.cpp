@@ -6,7 +6,7 @@ using namespace pesquisaglobal;
 
 namespace {
 
-TSpeedButton *BotaoBarra(TComponent *owner, TToolBar *barra, const QString &nome, const QString &texto)
+TSpeedButton *BotaoBarraGlifoAcima(TComponent *owner, TToolBar *barra, const QString &nome, const QString &texto)
 {
     auto *b = new TSpeedButton(owner, barra);
     b->SetName(nome);
@@ -41,38 +41,25 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(TComponent *AOwner) : TForm(AOwner)
     DataSource1 = std::make_unique<TDataSource>(QStringLiteral("DataSource1"));
     DataSource1->SetDataSet(Query.get());
 
-    Panel_ToolBar = new TPanel(this, this);
-    Panel_ToolBar->SetName(QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->SetColor(clWhite);
-    Panel_ToolBar->SetHeight(37);
-    Panel_ToolBar->SetAlign(alTop);
-    Panel_TopToolBar = new TPanel(this, Panel_ToolBar);
-    Panel_TopToolBar->SetName(QStringLiteral("Panel_TopToolBar"));
-    Panel_TopToolBar->SetHeight(5);
-    Panel_TopToolBar->SetAlign(alTop);
-    Bevel_Panel = new TBevel(this, Panel_ToolBar);
-    Bevel_Panel->SetName(QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->SetShape(bsBottomLine);
-    Bevel_Panel->SetHeight(2);
-    Bevel_Panel->SetAlign(alBottom);
+    MontaFaixaBarra(this, Panel_ToolBar, Panel_TopToolBar, Bevel_Panel);
     ToolBar2 = new TToolBar(this, Panel_ToolBar);
     ToolBar2->SetName(QStringLiteral("ToolBar2"));
     ToolBar2->SetButtonWidth(70);
     ToolBar2->SetButtonHeight(26);
     ToolBar2->SetAlign(alClient);
-    B_OK = BotaoBarra(this, ToolBar2, QStringLiteral("B_OK"), QStringLiteral("&OK"));
-    B_Cancela = BotaoBarra(this, ToolBar2, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
+    B_OK = BotaoBarraGlifoAcima(this, ToolBar2, QStringLiteral("B_OK"), QStringLiteral("&OK"));
+    B_Cancela = BotaoBarraGlifoAcima(this, ToolBar2, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"));
     ToolButton2 = new TToolButton(this, ToolBar2);
     ToolButton2->SetName(QStringLiteral("ToolButton2"));
     ToolButton2->SetSeparator(true);
     Panel2 = new TPanel(this, ToolBar2);
     Panel2->SetName(QStringLiteral("Panel2"));
     Panel2->SetBevelOuter(bvNone);
-    B_Localiza = BotaoBarra(this, ToolBar2, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
+    B_Localiza = BotaoBarraGlifoAcima(this, ToolBar2, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
     B_Localiza->SetHint(QStringLiteral("Localiza um registro"));
     B_Localiza->SetShowHint(true);
     B_Localiza->SetEnabled(false);
-    B_Tabela = BotaoBarra(this, ToolBar2, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
+    B_Tabela = BotaoBarraGlifoAcima(this, ToolBar2, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
     B_Tabela->SetVisible(false);
 
     Panel1 = new TPanel(this, this);
