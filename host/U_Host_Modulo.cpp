@@ -138,6 +138,7 @@ static QStringList LinhasDoRetorno(TF_Processar_Retorno &tela)
         }
         linhas << campos.join(QStringLiteral("; "));
     }
+    q->First();
     return linhas;
 }
 
@@ -195,9 +196,14 @@ TResultadoChamada THostModulo::Chama(const QString &nome, const TParametrosChama
             break;
         }
         case TTipoExportacao::Retorno: {
-            std::unique_ptr<TF_Processar_Retorno> tela(new TF_Processar_Retorno(nullptr));
-            tela->NomeArquivo = p.Arquivo;
-            TF_Processar_Retorno *variavel = tela.get();
+            std::unique_ptr<TF_Processar_Retorno> propria;
+            TF_Processar_Retorno *tela = p.TelaRetorno;
+            if (!tela) {
+                propria.reset(new TF_Processar_Retorno(nullptr));
+                tela = propria.get();
+            }
+            if (!p.Arquivo.isEmpty()) tela->NomeArquivo = p.Arquivo;
+            TF_Processar_Retorno *variavel = tela;
             reinterpret_cast<FnRetorno>(simbolo)(&variavel, nullptr);
             linhas = LinhasDoRetorno(*tela);
             break;

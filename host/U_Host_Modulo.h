@@ -5,6 +5,8 @@
 
 #include "host/forms/U_Host_Sessao.h"
 
+class TF_Processar_Retorno;
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -28,6 +30,9 @@ struct TParametrosChamada {
     QString Arquivo;
     QString Diretorio;
     bool Modal = true;
+    // The return screen a return export fills; without one the call uses a
+    // screen of its own for the length of the call.
+    TF_Processar_Retorno *TelaRetorno = nullptr;
 };
 
 // How a call ended: the export returned, was silently aborted, or raised.

@@ -1,5 +1,7 @@
 #include "host/U_Host_Principal.h"
 
+#include "host/forms/U_Processar_Retorno.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QAction>
@@ -38,6 +40,10 @@ THostPrincipal::THostPrincipal(THostModulo &modulo, THostSessao &sessao)
         const QString nome = QString::fromLatin1(e.Nome);
         connect(acao, &QAction::triggered, this, [this, nome] { Executa(nome); });
     }
+    retorno->addSeparator();
+    QAction *tela = retorno->addAction(QStringLiteral("Processar Arquivo Retorno..."));
+    tela->setObjectName(QStringLiteral("ProcessarRetorno"));
+    connect(tela, &QAction::triggered, this, [this] { ProcessaRetorno(); });
     formularios->addSeparator();
     QAction *sair = formularios->addAction(QStringLiteral("Sai&r"));
     sair->setObjectName(QStringLiteral("Sair"));
@@ -63,24 +69,62 @@ void THostPrincipal::Executa(const QString &exportacao)
     } else if (e->Tipo == TTipoExportacao::Retorno) {
         TOpenDialog arquivo(nullptr);
         arquivo.Title = QStringLiteral("Arquivo de retorno");
-        arquivo.Filter = QStringLiteral("Arquivos de retorno|*.ret;*.RET;*.txt;*.TXT|Todos|*.*");
+        arquivo.Filter = TF_Processar_Retorno::FiltroArquivo;
         if (!arquivo.Execute()) return;
+        std::unique_ptr<TF_Processar_Retorno> tela = NovaTelaRetorno();
         p.Arquivo = arquivo.FileName;
+        p.TelaRetorno = tela.get();
+        if (Mostra(m_modulo.Chama(exportacao, p), exportacao)) tela->ShowModal();
+        return;
     }
     Mostra(m_modulo.Chama(exportacao, p), exportacao);
 }
 
-void THostPrincipal::Mostra(const TResultadoChamada &resultado, const QString &exportacao)
+std::unique_ptr<TF_Processar_Retorno> THostPrincipal::NovaTelaRetorno()
+{
+    auto tela = std::make_unique<TF_Processar_Retorno>(nullptr);
+    tela->OnLeArquivo = [this](TF_Processar_Retorno *t) { LeArquivoRetorno(t); };
+    return tela;
+}
+
+void THostPrincipal::ProcessaRetorno()
+{
+    std::unique_ptr<TF_Processar_Retorno> tela = NovaTelaRetorno();
+    tela->ShowModal();
+}
+
+void THostPrincipal::LeArquivoRetorno(TF_Processar_Retorno *tela)
+{
+    QString exportacao;
+    try {
+        exportacao = m_sessao.ExportacaoRetorno(tela->CodigoBanco());
+    } catch (const Exception &erro) {
+        MessageDlg(erro.Message(), mtError, mbOK);
+        return;
+    }
+    const TExportacao *e = ProcuraExportacao(exportacao);
+    if (!e || e->Tipo != TTipoExportacao::Retorno) {
+        MessageDlg(QStringLiteral("O banco %1 não tem leitura de arquivo de retorno cadastrada.")
+                       .arg(tela->CodigoBanco()),
+                   mtWarning, mbOK);
+        return;
+    }
+    TParametrosChamada p;
+    p.TelaRetorno = tela;
+    Mostra(m_modulo.Chama(exportacao, p), exportacao);
+}
+
+bool THostPrincipal::Mostra(const TResultadoChamada &resultado, const QString &exportacao)
 {
     switch (resultado.Situacao) {
     case TResultadoChamada::Concluida:
-        statusBar()->showMessage(QStringLiteral("%1: concluído").arg(exportacao));
         if (ProcuraExportacao(exportacao)->Tipo == TTipoExportacao::Retorno)
-            MessageDlg(QStringLiteral("%1 registro(s) lido(s) do arquivo de retorno.\n\n%2")
-                           .arg(resultado.Linhas.size())
-                           .arg(resultado.Linhas.join(QLatin1Char('\n'))),
-                       mtInformation, mbOK);
-        break;
+            statusBar()->showMessage(QStringLiteral("%1: %2 registro(s) lido(s) do arquivo de retorno")
+                                         .arg(exportacao)
+                                         .arg(resultado.Linhas.size()));
+        else
+            statusBar()->showMessage(QStringLiteral("%1: concluído").arg(exportacao));
+        return true;
     case TResultadoChamada::Abortada:
         statusBar()->showMessage(QStringLiteral("%1: interrompido").arg(exportacao));
         break;
@@ -89,4 +133,5 @@ void THostPrincipal::Mostra(const TResultadoChamada &resultado, const QString &e
         MessageDlg(resultado.Mensagem, mtError, mbOK);
         break;
     }
+    return false;
 }

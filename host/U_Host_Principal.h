@@ -5,8 +5,10 @@
 #include "host/U_Host_Modulo.h"
 
 #include <QMainWindow>
+#include <memory>
 
 class QLabel;
+class TF_Processar_Retorno;
 
 class THostPrincipal : public QMainWindow {
     Q_OBJECT
@@ -16,8 +18,15 @@ public:
     // Runs one export as its menu entry does (asking what it needs first).
     void Executa(const QString &exportacao);
 
+    // The return screen: the user gives a bank and a file, and the bank's
+    // export, as the bank register names it, fills the screen's list.
+    void ProcessaRetorno();
+    void LeArquivoRetorno(TF_Processar_Retorno *tela);
+
 private:
-    void Mostra(const TResultadoChamada &resultado, const QString &exportacao);
+    std::unique_ptr<TF_Processar_Retorno> NovaTelaRetorno();
+    // True when the call ran to its end.
+    bool Mostra(const TResultadoChamada &resultado, const QString &exportacao);
 
     THostModulo &m_modulo;
     THostSessao &m_sessao;

@@ -8,9 +8,12 @@ INSERT INTO korva_fis.empresa (codigo_empresa, razao_social, nome_fantasia, cnpj
   ON CONFLICT (codigo_empresa) DO NOTHING;
 
 INSERT INTO korva_fin.banco VALUES
-  (341, 'Banco Itaú S.A.', 'ex_gera_pagamento_eletronico_cnab240', 'CNAB 240', '040', '01600'),
-  (237, 'Banco Bradesco S.A.', 'ex_gera_pagamento_eletronico_bradesco', 'CNAB 500', NULL, NULL),
-  (1, 'Banco do Brasil S.A.', 'ex_gera_pagamento_eletronico_brasil', 'CNAB 240', '030', '01600')
+  (341, 'Banco Itaú S.A.', 'ex_gera_pagamento_eletronico_cnab240', 'CNAB 240', '040', '01600',
+   'ex_processar_retorno_cnab240'),
+  (237, 'Banco Bradesco S.A.', 'ex_gera_pagamento_eletronico_bradesco', 'CNAB 500', NULL, NULL,
+   'ex_processar_retorno_bradesco'),
+  (1, 'Banco do Brasil S.A.', 'ex_gera_pagamento_eletronico_brasil', 'CNAB 240', '030', '01600',
+   'ex_processar_retorno_brasil')
   ON CONFLICT (codigo_banco) DO NOTHING;
 
 INSERT INTO korva_fin.parametro_pagamento_eletronico

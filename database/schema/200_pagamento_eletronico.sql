@@ -2,15 +2,17 @@
 -- payable titles the batches pay, the batches with their items, the paying
 -- accounts' parameters and the rejection log of the remittance files.
 
--- Banks: name, the export that writes their payment file, its layout and the
--- layout version and recording density the CNAB 240 headers carry.
+-- Banks: name, the export that writes their payment file, its layout, the
+-- layout version and recording density the CNAB 240 headers carry, and the
+-- export that reads the bank's payment return file.
 CREATE TABLE IF NOT EXISTS korva_fin.banco (
   codigo_banco                   numeric(3) PRIMARY KEY,
   nome                           varchar(60) NOT NULL,
   remessa_pagamento_eletronico   varchar(60),
   leiaute_pagfor                 varchar(20),
   versao_leiaute_arquivo_pagfor  varchar(3),
-  densidade_gravacao_pagfor      varchar(5)
+  densidade_gravacao_pagfor      varchar(5),
+  retorno_pagamento_eletronico   varchar(60)
 );
 
 CREATE TABLE IF NOT EXISTS korva_mat.fornecedor (

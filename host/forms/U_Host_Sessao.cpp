@@ -80,3 +80,21 @@ void THostSessao::GravaParametrosSessao()
     }
     banco.SetHandle(nullptr);
 }
+
+QString THostSessao::ExportacaoRetorno(int codigoBanco)
+{
+    TDatabase banco(kHostDatabase);
+    banco.SetHandle(m_sessao.get());
+    QString exportacao;
+    {
+        TQuery q(QString(), kHostDatabase);
+        q.SQL().Add(QStringLiteral("SELECT TRIM(RETORNO_PAGAMENTO_ELETRONICO) RETORNO_PAGAMENTO_ELETRONICO"));
+        q.SQL().Add(QStringLiteral("  FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = :CODIGO_BANCO"));
+        q.ParamByName(u"CODIGO_BANCO").SetAsInteger(codigoBanco);
+        q.Open();
+        if (!q.Eof()) exportacao = q.FieldByName(u"RETORNO_PAGAMENTO_ELETRONICO")->AsString();
+        q.Close();
+    }
+    banco.SetHandle(nullptr);
+    return exportacao;
+}

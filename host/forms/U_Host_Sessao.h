@@ -37,6 +37,10 @@ public:
     // any the session left behind.
     void GravaParametrosSessao();
 
+    // The export that reads the payment return files of a bank, as the bank
+    // register names it; empty when the bank is unknown or has none.
+    QString ExportacaoRetorno(int codigoBanco);
+
 private:
     THostConfiguracao m_configuracao;
     std::unique_ptr<HostSession> m_sessao;

@@ -1,16 +1,22 @@
 // The host program: its desktop reaches every export through the menu, its
 // batch mode answers with exit codes, and an export that fails never ends it.
+#include "bank-return/tests/RetornoFixture.h"
 #include "host/U_Host_Lote.h"
 #include "host/U_Host_Principal.h"
+#include "host/forms/U_Processar_Retorno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/ui/TestDriver.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMenuBar>
 #include <QProcess>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -165,6 +171,155 @@ TEST(HostBatch, AnUnreachableDatabaseIsAnError)
     ASSERT_TRUE(host.waitForFinished(60000));
     EXPECT_EQ(host.exitCode(), 2);
     EXPECT_TRUE(host.readAll().contains("korva_nao_existe"));
+}
+
+// A Banco do Brasil return file of four payment records: one paid, one
+// rejected, one the module never sent, one paid with a scheduling code.
+class HostReturn : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The item tables carry more than the reader needs; the rows here only
+        // fill what it reads.
+        korvatest::AdminExec(QStringLiteral(
+            "DO $$ DECLARE c record; BEGIN "
+            "FOR c IN SELECT column_name FROM information_schema.columns "
+            " WHERE table_schema = 'korva_fin' AND table_name = 'item_pagamento_eletronico' "
+            "   AND is_nullable = 'NO' AND column_name <> 'sequencial_item_pagamento' LOOP "
+            " EXECUTE format('ALTER TABLE korva_fin.item_pagamento_eletronico ALTER COLUMN %I DROP NOT NULL', "
+            "                c.column_name); "
+            "END LOOP; END $$;"
+            "SET session_replication_role = replica;"
+            "INSERT INTO korva_fin.item_pagamento_eletronico "
+            "  (sequencial_item_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade, retorno) VALUES "
+            "  (501, 9001, 7001, NULL), (503, 9003, 7003, NULL), (504, 9004, 7004, NULL);"
+            "SET session_replication_role = origin;"
+            "INSERT INTO korva_fin.banco (codigo_banco, nome, retorno_pagamento_eletronico) VALUES "
+            "  (1, 'Banco do Brasil S.A.', '  ex_processar_retorno_brasil  '), (341, 'Banco Itaú S.A.', NULL);"));
+    }
+
+    void SetUp() override
+    {
+        using retornotest::Linha;
+        ASSERT_TRUE(m_pasta.isValid());
+        auto a = [](const char *documento, const char *codigo) {
+            return Linha({{1, QStringLiteral("001")}, {8, QStringLiteral("3")}, {14, QStringLiteral("A")},
+                          {21, QStringLiteral("341")}, {24, QStringLiteral("01234")}, {29, QStringLiteral("5")},
+                          {30, QStringLiteral("000000012345")}, {42, QStringLiteral("6")},
+                          {44, QStringLiteral("ACOUGUE SAO JORGE LTDA")}, {74, QLatin1String(documento)},
+                          {94, QStringLiteral("17122026")}, {120, retornotest::Zeros(15, 12345)},
+                          {155, QStringLiteral("18122026")}, {163, retornotest::Zeros(15, 12345)},
+                          {231, QLatin1String(codigo)}});
+        };
+        const QStringList linhas = {
+            Linha({{1, QStringLiteral("001")}, {8, QStringLiteral("0")}}),
+            Linha({{1, QStringLiteral("001")}, {8, QStringLiteral("1")}, {10, QStringLiteral("20")},
+                   {12, QStringLiteral("01")}}),
+            a("D501", "00"), a("D503", "XX"), a("D999", "00"), a("D504", "BD"),
+            Linha({{1, QStringLiteral("001")}, {8, QStringLiteral("5")}}),
+            Linha({{1, QStringLiteral("001")}, {8, QStringLiteral("9")}}),
+        };
+        m_arquivo = m_pasta.filePath(QStringLiteral("retorno.ret"));
+        QFile f(m_arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(linhas.join(QLatin1String("\r\n")).toLatin1() + "\r\n");
+    }
+
+    QTemporaryDir m_pasta;
+    QString m_arquivo;
+};
+
+// The rows of the screen's grid as its cells show them: record, verdict, title.
+QStringList LinhasDaGrade(TF_Processar_Retorno *tela)
+{
+    QAbstractItemModel *m = tela->DBGrid1->Engine().Table()->model();
+    const int registro = 0, situacao = 1, titulo = 5;
+    EXPECT_EQ(tela->DBGrid1->Columns(titulo)->FieldName, QStringLiteral("NUMERO_TITULO"));
+    QStringList linhas;
+    for (int r = 0; r < m->rowCount(); ++r)
+        linhas << QStringList{m->index(r, registro).data().toString(), m->index(r, situacao).data().toString(),
+                              m->index(r, titulo).data().toString()}
+                      .join(QLatin1Char(' '));
+    return linhas;
+}
+
+TEST_F(HostReturn, TheScreenReadsTheFileOfTheBankGivenIntoItsGrid)
+{
+    using korvatest::FormDriver;
+    THostSessao sessao(ConfiguracaoDeTeste());
+    THostModulo modulo;
+    ASSERT_EQ(modulo.Sincroniza(sessao).Situacao, TResultadoChamada::Concluida);
+    THostPrincipal janela(modulo, sessao);
+
+    {
+    // The driver keeps the module's error handler while it lives: it goes
+    // before the module does.
+    FormDriver driver;
+    driver.ExpectModal(QStringLiteral("Processar Arquivo Retorno"), [&](TForm *form) {
+        auto *tela = dynamic_cast<TF_Processar_Retorno *>(form);
+        ASSERT_NE(tela, nullptr);
+        EXPECT_TRUE(LinhasDaGrade(tela).isEmpty());
+
+        // The file comes from the screen's own file dialog.
+        driver.ExpectFileDialog(m_arquivo);
+        FormDriver::Click(tela->SpeedButton1);
+        EXPECT_EQ(tela->Edit2->Text(), m_arquivo);
+
+        // A bank the register gives no reader is refused before any call.
+        FormDriver::Type(tela->Edit1, QStringLiteral("341"));
+        driver.ExpectMessage(QStringLiteral("O banco 341 não tem leitura de arquivo de retorno cadastrada."));
+        FormDriver::Click(tela->B_Ler);
+        EXPECT_TRUE(LinhasDaGrade(tela).isEmpty());
+
+        tela->Edit1->SetText(QString());
+        FormDriver::Type(tela->Edit1, QStringLiteral("1"));
+        FormDriver::Click(tela->B_Ler);
+        EXPECT_EQ(LinhasDaGrade(tela), (QStringList{"1 OK 9001", "2 REJEITADO 9003", "4 OK 9004"}));
+        EXPECT_TRUE(FormDriver::Grab(tela, m_pasta.filePath(QStringLiteral("retorno.png"))));
+        EXPECT_EQ(tela->Label8->Caption(), QStringLiteral("Confirmação de Pagamentos"));
+        EXPECT_TRUE(tela->b_processa->Enabled());
+
+        // Reading again lists the file once, not twice.
+        FormDriver::Click(tela->B_Ler);
+        EXPECT_EQ(LinhasDaGrade(tela).size(), 3);
+        form->SetModalResult(mrOk);
+    });
+    janela.findChild<QAction *>(QStringLiteral("ProcessarRetorno"))->trigger();
+    EXPECT_TRUE(driver.Done());
+    }
+    EXPECT_EQ(modulo.Chamadas().mid(1),
+              (QStringList{"ex_processar_retorno_brasil", "ex_processar_retorno_brasil"}));
+    modulo.Descarrega();
+}
+
+TEST_F(HostReturn, TheBatchModePrintsTheRowsRead)
+{
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVA_DB_NAME"), korvatest::ConnInfo());
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(KORVA_HOST_PROGRAM),
+               {"--batch", "ex_processar_retorno_brasil", "--arquivo", m_arquivo});
+    ASSERT_TRUE(host.waitForFinished(60000));
+    const QString saida = QString::fromUtf8(host.readAll());
+    EXPECT_EQ(host.exitCode(), 0) << saida.toStdString();
+
+    QStringList linhas;
+    for (const QString &l : saida.split(QLatin1Char('\n')))
+        if (l.startsWith(QLatin1String("ID="))) linhas << l;
+    ASSERT_EQ(linhas.size(), 3) << saida.toStdString();
+    EXPECT_EQ(linhas.at(0),
+              QStringLiteral(
+                  "ID=1; SITUACAO=OK; CGC=; FORNECEDOR=ACOUGUE SAO JORGE LTDA; BANCO=341; AGENCIA=01234; "
+                  "DIGITO_AGENCIA=5; CONTA_CORRENTE=12345; DIGITO_CONTA_CORRENTE=6; "
+                  "CAMPO_TOTAL=341/01234-5/12345-6; NUMERO_PAGAMENTO=501; VALOR_DOCUMENTO=123.45; "
+                  "VALOR_PAGAMENTO=123.45; TIPO_DOCUMENTO=0; FORMA_PAGAMENTO=1; DATA_VENCIMENTO=17/12/2026; "
+                  "DATA_PAGAMENTO=18/12/2026; IR1=00; IR2=; IR3=; IR4=; IR5=; NUMERO_TITULO=9001; TIPO=D; "
+                  "CODIGO_BANCO=1; ID_TITULO_PAGAR_MODALIDADE=7001; PROCESSAR=0; AGENDAMENTO=0"));
+    EXPECT_TRUE(linhas.at(1).startsWith(QLatin1String("ID=2; SITUACAO=REJEITADO;")));
+    EXPECT_TRUE(linhas.at(1).contains(QLatin1String("; IR1=XX;")));
+    EXPECT_TRUE(linhas.at(2).startsWith(QLatin1String("ID=4; SITUACAO=OK;")));
+    EXPECT_TRUE(linhas.at(2).contains(QLatin1String("; AGENDAMENTO=1")));
 }
 
 } // namespace
