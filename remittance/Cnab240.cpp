@@ -114,6 +114,10 @@ QStringList SegmentosGenericos(const C &c)
     return {};
 }
 
+// The generic layout follows FEBRABAN's "Layout Padrão de Arquivos CNAB 240
+// Posições", version 08.9 (file layout 089; lote layouts 045 for credits, 040
+// for bills, 012 for taxes). Where a field here departs from that document,
+// the field says so; the banks that receive this layout read it as written.
 TRegistroCnab240 HeaderArquivoGenerico()
 {
     return TRegistroCnab240(QStringLiteral("Header de arquivo"), 240, {
@@ -138,6 +142,8 @@ TRegistroCnab240 HeaderArquivoGenerico()
         Z("NUMERO_PAGAMENTO", 158, 6, [](const C &c) { return c.Pag().NUMERO_PAGAMENTO; }),
         Z("VERSAO_LEIAUTE_ARQUIVO_PAGFOR", 164, 3, [](const C &c) { return c.Par().VERSAO_LEIAUTE_ARQUIVO_PAGFOR; }),
         Z("DENSIDADE_GRAVACAO_PAGFOR", 167, 5, [](const C &c) { return c.Par().DENSIDADE_GRAVACAO_PAGFOR; }),
+        // FEBRABAN 08.9: 172-191 is reserved for the bank; the PIX mark of a PIX
+        // remittance travels there.
         B("REMESSA_PIX", 172, 20, [](const C &c) { return c.Pag().REMESSA_PIX == 1 ? QStringLiteral("PIX") : QString(); }),
         Bl(192, 20),
         Bl(212, 29),
@@ -153,10 +159,14 @@ TRegistroCnab240 HeaderLoteGenerico()
         Fx(9, "C"),
         Z("FINALIDADE_DOC", 10, 2, [](const C &c) { return c.Lote->FINALIDADE_DOC; }),
         Z("MODALIDADE_PAGAMENTO", 12, 2, [](const C &c) { return c.Lote->MODALIDADE_PAGAMENTO; }),
-        campo::Fixo<C>(14, QStringLiteral("045")),   // replaced below by the lote's version
+        // Replaced below by the lote's version. FEBRABAN 08.9 fixes 045 for
+        // credit lotes; bank 041 gets the version of its register row instead.
+        campo::Fixo<C>(14, QStringLiteral("045")),
         Bl(17, 1),
         Z("TIPO_INSCRICAO_EMPRESA", 18, 1, [](const C &c) { return QString::number(c.Par().TIPO_INSCRICAO_EMPRESA); }),
         Z("CNPJ_EMPRESA", 19, 14, [](const C &c) { return Inscricao(c.Par().CNPJ_EMPRESA, 14); }),
+        // FEBRABAN 08.9: the whole 20-character agreement code, as in the file
+        // header; here only its first 9 characters, zero-filled, then blanks.
         B("CODIGO_CONVENIO_PAGAMENTO", 33, 20,
           [](const C &c) { return PreencheZeros(c.Par().CODIGO_CONVENIO_PAGAMENTO.left(9), 9); }),
         Z("CODIGO_AGENCIA", 53, 5, [](const C &c) { return c.Par().CODIGO_AGENCIA; }, 5),
@@ -167,6 +177,8 @@ TRegistroCnab240 HeaderLoteGenerico()
         T("RAZAO_SOCIAL_EMPRESA", 73, 30, [](const C &c) { return c.Par().RAZAO_SOCIAL_EMPRESA; }),
         Bl(103, 40),
         T("ENDERECO", 143, 30, [](const C &c) { return c.Par().ENDERECO; }),
+        // FEBRABAN 08.9: the street number, numeric; here blank, the number
+        // travels inside ENDERECO.
         Bl(173, 5),
         Bl(178, 15),
         T("CIDADE", 193, 20, [](const C &c) { return c.Par().CIDADE; }),
@@ -227,6 +239,8 @@ TRegistroCnab240 SegmentoB()
         Z("TIPO_PESSOA_FAVORECIDO", 18, 1, [](const C &c) { return TipoPessoa(c.It().TIPO_PESSOA_FAVORECIDO); }),
         Z("CNPJ_FAVORECIDO", 19, 14, [](const C &c) { return Inscricao(c.It().CNPJ_FAVORECIDO, 14); }),
         Ta("ENDERECO_FORNECEDOR", 33, 30, [](const C &c) { return c.It().ENDERECO_FORNECEDOR; }),
+        // FEBRABAN 08.9: the street number, numeric; here blank, the number
+        // travels inside the address.
         Bl(63, 5),
         Bl(68, 15),
         Ta("BAIRRO_FORNECEDOR", 83, 15, [](const C &c) { return c.It().BAIRRO_FORNECEDOR; }),
@@ -352,6 +366,8 @@ Campos InicioSegmentoN()
         B("CODIGO_RECEITA_TRIBUTO", 111, 6, [](const C &c) { return c.It().CODIGO_RECEITA_TRIBUTO; }, 6),
         Z("TIPO_CONTRIBUINTE", 117, 2, [](const C &c) { return c.It().TIPO_CONTRIBUINTE; }, 2),
         Z("ID_CONTRIBUINTE", 119, 14, [](const C &c) { return Inscricao(c.It().ID_CONTRIBUINTE, 14); }),
+        // FEBRABAN 08.9: the tax identifier ("01" GPS, "02" DARF, "03" DARF
+        // Simples); here the payment modality of the lote (17, 16, 18).
         B("MODALIDADE_PAGAMENTO", 133, 2, [](const C &c) { return c.Lote->MODALIDADE_PAGAMENTO; }, 2),
     };
 }
