@@ -1,9 +1,17 @@
 #include "frame/U_KORVA.h"
 
 #include "frame/Rotinas.h"
+#include "platform/office/PdfMerge.h"
+#include "platform/office/Shell.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/Dialogs.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 
 namespace {
 
@@ -171,4 +179,125 @@ int DigitoCodigoBarras(const QString &CodigoBarras)
         digitos[i] = (c >= u'0' && c <= u'9') ? c - u'0' : 0;
     }
     return DigitoGeralCodigoBarras(digitos);
+}
+
+// ---------------------------------------------------------------------------
+// Files, folders, the desktop and PDF merge.
+
+QString PastaTemporariaUsuario()
+{
+    // Merged boletos hold the payers' data: they stay where only the user
+    // can read them.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        throw EInOutError(QStringLiteral("Não foi possível determinar a pasta temporária do usuário."));
+    const QString pasta = QDir(base).filePath(QStringLiteral("korva/temp"));
+    if (!QDir().mkpath(pasta))
+        throw EInOutError(QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
+    QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return pasta + QLatin1Char('/');
+}
+
+QString JuntaPDF(const QStringList &ListaArquivos, const QString &NomeArquivo)
+{
+    const QString destino = PastaTemporariaUsuario() + NomeArquivo;
+    // A file of an earlier run must never pass for this run's result.
+    if (QFileInfo::exists(destino) && !QFile::remove(destino))
+        throw EInOutError(QStringLiteral("Não foi possível apagar o arquivo %1.").arg(destino));
+    int paginas = 0;
+    for (const QString &arquivo : ListaArquivos)
+        paginas += PdfPageCount(arquivo);
+    MergePdf(ListaArquivos, destino);
+    if (PdfPageCount(destino) != paginas) {
+        QFile::remove(destino);
+        throw EInOutError(QStringLiteral("A junção dos arquivos PDF em %1 não reuniu todas as páginas.").arg(destino));
+    }
+    return destino;
+}
+
+bool AbreArquivo(const QString &Arquivo, TWinControl *)
+{
+    if (!QFileInfo::exists(Arquivo))
+        return false;
+    ShellExecuteFile(QStringLiteral("open"), Arquivo);
+    return true;
+}
+
+bool ImprimeArquivo(const QString &Arquivo, TWinControl *)
+{
+    if (!QFileInfo::exists(Arquivo))
+        return false;
+    ShellExecuteFile(QStringLiteral("print"), Arquivo);
+    return true;
+}
+
+QString DiretorioSistema()
+{
+    return QStringLiteral("/usr/bin");
+}
+
+QString PastaEspecial(int CSIDL)
+{
+    switch (CSIDL) {
+    case CSIDL_PERSONAL:
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    case CSIDL_DESKTOPDIRECTORY:
+        return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    case CSIDL_APPDATA:
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    case CSIDL_LOCAL_APPDATA:
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    case CSIDL_COMMON_APPDATA: {
+        // The system-wide data folders follow the user's own in the list.
+        const QStringList pastas = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+        return pastas.size() > 1 ? pastas.last() : QString();
+    }
+    case CSIDL_SYSTEM:
+        return DiretorioSistema();
+    default:
+        return QString();
+    }
+}
+
+QString PastaDadosComuns()
+{
+    return PastaEspecial(CSIDL_COMMON_APPDATA);
+}
+
+bool DllDisponivel(const QString &NomeDll)
+{
+    QLibrary biblioteca(NomeDll);
+    if (!biblioteca.load())
+        return false;
+    biblioteca.unload();
+    return true;
+}
+
+namespace {
+
+ENotSupported SemSuporte(const QString &oque)
+{
+    return ENotSupported(QStringLiteral("%1 não é suportado nesta plataforma.").arg(oque));
+}
+
+} // namespace
+
+bool ExecutaElevadoEspera(const QString &Programa, const QString &)
+{
+    throw SemSuporte(QStringLiteral("Executar \"%1\" com direitos de administrador").arg(Programa));
+}
+
+void RegistraDll(const QString &NomeDll, bool Registrar, bool)
+{
+    // Never raises: the reason goes into the failure message, always shown.
+    const ENotSupported motivo = SemSuporte(Registrar ? QStringLiteral("Registrar bibliotecas")
+                                                      : QStringLiteral("Cancelar o registro de bibliotecas"));
+    MessageDlg(QStringLiteral("Atenção não foi possível registrar a DLL %1").arg(NomeDll) + QStringLiteral("\r\n") +
+                   motivo.Message(),
+               mtError, mbOK);
+}
+
+void InstalaComponentePDF(bool)
+{
+    throw SemSuporte(QStringLiteral("Instalar o componente de junção de PDF (a junção já faz parte do módulo)"));
 }

@@ -36,3 +36,54 @@ QString LimpaCMC7(const QString &Texto);
 // with "0" on the right to 44 positions, a non-digit counting as 0; position
 // 5 is the digit's own place and is ignored.
 int DigitoCodigoBarras(const QString &CodigoBarras);
+
+// ---------------------------------------------------------------------------
+// Files, folders, the desktop and PDF merge.
+
+class TWinControl;
+
+// The shell folders the module asks for by their Windows numbers; each maps
+// to the desktop's own folder of the same purpose.
+constexpr int CSIDL_PERSONAL = 0x0005;
+constexpr int CSIDL_DESKTOPDIRECTORY = 0x0010;
+constexpr int CSIDL_APPDATA = 0x001a;
+constexpr int CSIDL_LOCAL_APPDATA = 0x001c;
+constexpr int CSIDL_COMMON_APPDATA = 0x0023;
+constexpr int CSIDL_SYSTEM = 0x0025;
+
+// The user's own temporary folder, ending in "/": a folder under the user's
+// cache that only the user can enter (created when missing), never a
+// temporary folder other users can read. EInOutError when it cannot be made.
+QString PastaTemporariaUsuario();
+
+// Joins the PDF files of ListaArquivos, in list order, into NomeArquivo in
+// the user's temporary folder and returns its full path. A file left there
+// by an earlier run is removed first, and the result is checked to hold
+// every page of the inputs. A missing or unreadable input, or a failed
+// merge, raises EInOutError and leaves no file under that name.
+QString JuntaPDF(const QStringList &ListaArquivos, const QString &NomeArquivo);
+
+// Hands an existing file to the desktop to be shown ("open") or printed
+// ("print"); True when the file exists, False (and nothing shown) when it
+// does not. What the desktop then does is not followed. Handle, the
+// original's owner window, has no part here.
+bool AbreArquivo(const QString &Arquivo, TWinControl *Handle = nullptr);
+bool ImprimeArquivo(const QString &Arquivo, TWinControl *Handle = nullptr);
+
+// The folder of the system's own programs.
+QString DiretorioSistema();
+// The folder with that number, empty for a number without a counterpart.
+QString PastaEspecial(int CSIDL);
+// The folder shared by all users for application data.
+QString PastaDadosComuns();
+
+// Whether a shared library of that name can be loaded.
+bool DllDisponivel(const QString &NomeDll);
+
+// Starting programs elevated, copying and registering libraries have no
+// counterpart here: the PDF merge is part of the module. ExecutaElevadoEspera
+// and InstalaComponentePDF raise ENotSupported; RegistraDll, which never
+// raises, shows its failure message with that reason.
+bool ExecutaElevadoEspera(const QString &Programa, const QString &Parametros);
+void RegistraDll(const QString &NomeDll, bool Registrar, bool Mostra);
+void InstalaComponentePDF(bool Mostra);
