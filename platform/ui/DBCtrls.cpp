@@ -137,7 +137,7 @@ QString FieldDisplayText(TField *field)
 
 // ------------------------------------------------------------------ TDBEdit
 
-TDBEdit::TDBEdit(TComponent *AOwner, TWinControl *parent) : TEdit(AOwner, parent), m_link(this)
+TDBEdit::TDBEdit(TComponent *AOwner, TWinControl *parent) : TEdit(AOwner, parent), TFieldBinding(this)
 {
     m_link.OnDataChange = [this] { Load(); };
     m_link.OnUpdateData = [this] { m_link.Field()->SetText(text()); };
@@ -188,7 +188,7 @@ void TDBEdit::DoExit()
 
 // ------------------------------------------------------------------ memos
 
-TDBMemoBase::TDBMemoBase(TComponent *AOwner, TWinControl *parent) : TMemo(AOwner, parent), m_link(this)
+TDBMemoBase::TDBMemoBase(TComponent *AOwner, TWinControl *parent) : TMemo(AOwner, parent), TFieldBinding(this)
 {
     m_link.OnDataChange = [this] {
         m_loading = true;
@@ -224,7 +224,7 @@ void TDBMemoBase::DoExit()
 
 // ------------------------------------------------------------ check boxes
 
-TDBCheckBoxBase::TDBCheckBoxBase(TComponent *AOwner, TWinControl *parent) : TCheckBox(AOwner, parent), m_link(this)
+TDBCheckBoxBase::TDBCheckBoxBase(TComponent *AOwner, TWinControl *parent) : TCheckBox(AOwner, parent), TFieldBinding(this)
 {
     m_link.OnDataChange = [this] {
         TField *field = m_link.Field();
@@ -257,7 +257,7 @@ void TDBCheckBoxBase::DoExit()
 // ------------------------------------------------------------ radio groups
 
 TDBRadioGroupBase::TDBRadioGroupBase(TComponent *AOwner, TWinControl *parent)
-    : TCustomRadioGroup(AOwner, parent), m_link(this)
+    : TCustomRadioGroup(AOwner, parent), TFieldBinding(this)
 {
     m_link.OnDataChange = [this] { Load(); };
     m_link.OnUpdateData = [this] {
@@ -310,7 +310,7 @@ void TDBRadioGroupBase::DoExit()
 
 // ------------------------------------------------------------------ combos
 
-TDBComboBox::TDBComboBox(TComponent *AOwner, TWinControl *parent) : TComboBox(AOwner, parent), m_link(this)
+TDBComboBox::TDBComboBox(TComponent *AOwner, TWinControl *parent) : TComboBox(AOwner, parent), TFieldBinding(this)
 {
     m_link.OnDataChange = [this] { TComboBox::SetText(FieldEditText(m_link.Field())); };
     m_link.OnUpdateData = [this] { m_link.Field()->SetAsString(Text()); };
@@ -343,7 +343,7 @@ void TDBComboBox::DoExit()
 // ------------------------------------------------------------ lookup combo
 
 TDBLookupComboBox::TDBLookupComboBox(TComponent *AOwner, TWinControl *parent)
-    : QComboBox(ParentWidget(parent)), TWinControl(AOwner, this), m_link(this), m_listLink(this)
+    : QComboBox(ParentWidget(parent)), TWinControl(AOwner, this), TFieldBinding(this), m_listLink(this)
 {
     setFocusPolicy(Qt::StrongFocus);
     setEditable(false);
@@ -454,7 +454,7 @@ void TDBLookupComboBox::keyPressEvent(QKeyEvent *event)
 // -------------------------------------------------------------- date edits
 
 TDBDateEditBase::TDBDateEditBase(TComponent *AOwner, TWinControl *parent)
-    : TCustomDateEdit(AOwner, parent), m_link(this)
+    : TCustomDateEdit(AOwner, parent), TFieldBinding(this)
 {
     m_link.OnDataChange = [this] {
         TField *field = m_link.Field();
@@ -494,7 +494,7 @@ void TDBDateEditBase::DoExit()
 // -------------------------------------------------------------- calc edit
 
 TcxDBCalcEdit::TcxDBCalcEdit(TComponent *AOwner, TWinControl *parent)
-    : TCustomNumberEdit(AOwner, parent), m_link(this)
+    : TCustomNumberEdit(AOwner, parent), TFieldBinding(this)
 {
     m_link.OnDataChange = [this] {
         TField *field = m_link.Field();
@@ -526,7 +526,7 @@ void TcxDBCalcEdit::DoExit()
 
 // ----------------------------------------------------------------- TDBText
 
-TDBText::TDBText(TComponent *AOwner, TWinControl *parent) : TLabel(AOwner, parent), m_link(this)
+TDBText::TDBText(TComponent *AOwner, TWinControl *parent) : TLabel(AOwner, parent), TFieldBinding(this)
 {
     SetAutoSize(false);
     m_link.OnDataChange = [this] { SetCaption(FieldDisplayText(m_link.Field())); };

@@ -57,19 +57,28 @@ private:
     bool m_writing = false;
 };
 
-// A key that changes the text of an edit (printable, Backspace, Delete, cut,
-// paste, undo).
-bool IsEditingKey(const class QKeyEvent *event);
-
-class TDBEdit : public TEdit {
-    KORVA_CLASS(TDBEdit, TCustomMaskEdit)
+// What every data-aware control offers of its link to a field.
+class TFieldBinding {
 public:
-    TDBEdit(TComponent *AOwner, TWinControl *parent);
     TDataSource *DataSource() const { return m_link.DataSource(); }
     void SetDataSource(TDataSource *source) { m_link.SetDataSource(source); }
     QString DataField() const { return m_link.FieldName(); }
     void SetDataField(const QString &name) { m_link.SetFieldName(name); }
     TField *Field() const { return m_link.Field(); }
+
+protected:
+    explicit TFieldBinding(TControl *control) : m_link(control) {}
+    TFieldDataLink m_link;
+};
+
+// A key that changes the text of an edit (printable, Backspace, Delete, cut,
+// paste, undo).
+bool IsEditingKey(const class QKeyEvent *event);
+
+class TDBEdit : public TEdit, public TFieldBinding {
+    KORVA_CLASS(TDBEdit, TCustomMaskEdit)
+public:
+    TDBEdit(TComponent *AOwner, TWinControl *parent);
     bool ReadOnly() const override { return m_link.ReadOnly; }
     void SetReadOnly(bool readOnly) override;
     void DoEnter() override;
@@ -82,19 +91,13 @@ protected:
 
 private:
     void Load();
-    TFieldDataLink m_link;
     bool m_loading = false;
 };
 
-class TDBMemoBase : public TMemo {
+class TDBMemoBase : public TMemo, public TFieldBinding {
     KORVA_CLASS(TDBMemoBase, TCustomMemo)
 public:
     TDBMemoBase(TComponent *AOwner, TWinControl *parent);
-    TDataSource *DataSource() const { return m_link.DataSource(); }
-    void SetDataSource(TDataSource *source) { m_link.SetDataSource(source); }
-    QString DataField() const { return m_link.FieldName(); }
-    void SetDataField(const QString &name) { m_link.SetFieldName(name); }
-    TField *Field() const { return m_link.Field(); }
     bool ReadOnly() const override { return m_link.ReadOnly; }
     void SetReadOnly(bool readOnly) override;
     void DoExit() override;
@@ -103,7 +106,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    TFieldDataLink m_link;
     bool m_loading = false;
 };
 
@@ -120,15 +122,10 @@ public:
 };
 
 // Checked when the field holds ValueChecked.
-class TDBCheckBoxBase : public TCheckBox {
+class TDBCheckBoxBase : public TCheckBox, public TFieldBinding {
     KORVA_CLASS(TDBCheckBoxBase, TCustomCheckBox)
 public:
     TDBCheckBoxBase(TComponent *AOwner, TWinControl *parent);
-    TDataSource *DataSource() const { return m_link.DataSource(); }
-    void SetDataSource(TDataSource *source) { m_link.SetDataSource(source); }
-    QString DataField() const { return m_link.FieldName(); }
-    void SetDataField(const QString &name) { m_link.SetFieldName(name); }
-    TField *Field() const { return m_link.Field(); }
     QString ValueChecked = QStringLiteral("True");
     QString ValueUnchecked = QStringLiteral("False");
     void DoExit() override;
@@ -138,7 +135,6 @@ protected:
     void StateChangedByUser() override;
 
 private:
-    TFieldDataLink m_link;
 };
 
 class TDBCheckBox : public TDBCheckBoxBase {
@@ -155,15 +151,10 @@ public:
 
 // The item whose entry of Values (or, without Values, whose caption) equals
 // the field is chosen.
-class TDBRadioGroupBase : public TCustomRadioGroup {
+class TDBRadioGroupBase : public TCustomRadioGroup, public TFieldBinding {
     KORVA_CLASS(TDBRadioGroupBase, TCustomRadioGroup)
 public:
     TDBRadioGroupBase(TComponent *AOwner, TWinControl *parent);
-    TDataSource *DataSource() const { return m_link.DataSource(); }
-    void SetDataSource(TDataSource *source) { m_link.SetDataSource(source); }
-    QString DataField() const { return m_link.FieldName(); }
-    void SetDataField(const QString &name) { m_link.SetFieldName(name); }
-    TField *Field() const { return m_link.Field(); }
     QStringList Values;
     QString Value() const;
     void DoExit() override;
@@ -174,7 +165,6 @@ protected:
 
 private:
     void Load();
-    TFieldDataLink m_link;
 };
 
 class TDBRadioGroup : public TDBRadioGroupBase {
@@ -189,15 +179,10 @@ public:
     using TDBRadioGroupBase::TDBRadioGroupBase;
 };
 
-class TDBComboBox : public TComboBox {
+class TDBComboBox : public TComboBox, public TFieldBinding {
     KORVA_CLASS(TDBComboBox, TCustomComboBox)
 public:
     TDBComboBox(TComponent *AOwner, TWinControl *parent);
-    TDataSource *DataSource() const { return m_link.DataSource(); }
-    void SetDataSource(TDataSource *source) { m_link.SetDataSource(source); }
-    QString DataField() const { return m_link.FieldName(); }
-    void SetDataField(const QString &name) { m_link.SetFieldName(name); }
-    TField *Field() const { return m_link.Field(); }
     void DoExit() override;
     void UpdateRecord() { m_link.UpdateRecord(); }
 
@@ -206,21 +191,15 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    TFieldDataLink m_link;
 };
 
 // A drop-down list over the rows of ListSource: shows ListField, keeps
 // KeyField; bound through DataSource/DataField, choosing a row writes the key
 // into the field at once. OnCloseUp runs when the list closes.
-class TDBLookupComboBox : public QComboBox, public TWinControl {
+class TDBLookupComboBox : public QComboBox, public TWinControl, public TFieldBinding {
     KORVA_CLASS(TDBLookupComboBox, TDBLookupControl)
 public:
     TDBLookupComboBox(TComponent *AOwner, TWinControl *parent);
-    TDataSource *DataSource() const { return m_link.DataSource(); }
-    void SetDataSource(TDataSource *source) { m_link.SetDataSource(source); }
-    QString DataField() const { return m_link.FieldName(); }
-    void SetDataField(const QString &name) { m_link.SetFieldName(name); }
-    TField *Field() const { return m_link.Field(); }
     TDataSource *ListSource() const { return m_listLink.DataSource(); }
     void SetListSource(TDataSource *source);
     QString KeyField;
@@ -256,7 +235,6 @@ private:
     };
     void ShowKey(const QVariant &key);
     void Chosen(int index);
-    TFieldDataLink m_link;
     ListLink m_listLink;
     QVariantList m_keys;
     QVariant m_keyValue;
@@ -269,15 +247,10 @@ public:
     using TDBLookupComboBox::TDBLookupComboBox;
 };
 
-class TDBDateEditBase : public TCustomDateEdit {
+class TDBDateEditBase : public TCustomDateEdit, public TFieldBinding {
     KORVA_CLASS(TDBDateEditBase, TCustomDateEdit)
 public:
     TDBDateEditBase(TComponent *AOwner, TWinControl *parent);
-    TDataSource *DataSource() const { return m_link.DataSource(); }
-    void SetDataSource(TDataSource *source) { m_link.SetDataSource(source); }
-    QString DataField() const { return m_link.FieldName(); }
-    void SetDataField(const QString &name) { m_link.SetFieldName(name); }
-    TField *Field() const { return m_link.Field(); }
     bool ReadOnly() const { return m_link.ReadOnly; }
     void SetReadOnly(bool readOnly);
     void DoExit() override;
@@ -286,7 +259,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    TFieldDataLink m_link;
 };
 
 class TDBDateEdit : public TDBDateEditBase {         // RX Library
@@ -301,15 +273,10 @@ public:
     using TDBDateEditBase::TDBDateEditBase;
 };
 
-class TcxDBCalcEdit : public TCustomNumberEdit {
+class TcxDBCalcEdit : public TCustomNumberEdit, public TFieldBinding {
     KORVA_CLASS(TcxDBCalcEdit, TcxCustomCalcEdit)
 public:
     TcxDBCalcEdit(TComponent *AOwner, TWinControl *parent);
-    TDataSource *DataSource() const { return m_link.DataSource(); }
-    void SetDataSource(TDataSource *source) { m_link.SetDataSource(source); }
-    QString DataField() const { return m_link.FieldName(); }
-    void SetDataField(const QString &name) { m_link.SetFieldName(name); }
-    TField *Field() const { return m_link.Field(); }
     bool ReadOnly() const { return m_link.ReadOnly; }
     void SetReadOnly(bool readOnly);
     void DoExit() override;
@@ -318,20 +285,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    TFieldDataLink m_link;
 };
 
 // A label showing a field's display text.
-class TDBText : public TLabel {
+class TDBText : public TLabel, public TFieldBinding {
     KORVA_CLASS(TDBText, TCustomLabel)
 public:
     TDBText(TComponent *AOwner, TWinControl *parent);
-    TDataSource *DataSource() const { return m_link.DataSource(); }
-    void SetDataSource(TDataSource *source) { m_link.SetDataSource(source); }
-    QString DataField() const { return m_link.FieldName(); }
-    void SetDataField(const QString &name) { m_link.SetFieldName(name); }
-    TField *Field() const { return m_link.Field(); }
 
 private:
-    TFieldDataLink m_link;
 };
