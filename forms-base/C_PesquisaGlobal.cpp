@@ -82,24 +82,9 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(TComponent *AOwner) : TForm(AOwner)
     B_Pesquisa->SetBounds(326, 30, 90, 25);
     B_Pesquisa->SetTabOrder(1);
 
-    PopupMenu1 = new TPopupMenu(this);
-    PopupMenu1->SetName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = PopupMenu1->Add(QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"), QStringLiteral("F3"),
-                                 [this](TObject *s) { Pesquisar1Click(s); });
-    N1 = PopupMenu1->Add(QStringLiteral("N1"), QStringLiteral("-"));
-    OK1 = PopupMenu1->Add(QStringLiteral("OK1"), QStringLiteral("OK"), QStringLiteral("Enter"),
-                          [this](TObject *s) { OK1Click(s); });
-    Cancela1 = PopupMenu1->Add(QStringLiteral("Cancela1"), QStringLiteral("Cancela"), QStringLiteral("Esc"),
-                               [this](TObject *s) { Cancela1Click(s); });
+    MontaMenuGrade(this, QStringLiteral("&Pesquisar"));
 
-    DBGrid1 = new TDBGrid(this, this);
-    DBGrid1->SetName(QStringLiteral("DBGrid1"));
-    DBGrid1->SetAlign(alClient);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs);
-    DBGrid1->SetDataSource(DataSource1.get());
-    DBGrid1->SetPopupMenu(PopupMenu1);
-    DBGrid1->SetTabOrder(2);
+    MontaGradeResultado(this, 2);
 
     OnShow = [this](TObject *s) { FormShow(s); };
     B_OK->OnClick = [this](TObject *s) { B_OKClick(s); };

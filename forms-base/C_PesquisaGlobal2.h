@@ -60,6 +60,33 @@ TSpeedButton *BotaoBarra(TComponent *owner, TToolBar *barra, const QString &nome
 // is each dialog's own.
 void MontaFaixaBarra(TForm *form, TPanel *&Panel_ToolBar, TPanel *&Panel_TopToolBar, TBevel *&Bevel_Panel);
 
+// The grid's menu every lookup dialog has: search (F3), OK (Enter), cancel (Esc).
+template <class TDialogo> void MontaMenuGrade(TDialogo *d, const QString &pesquisar)
+{
+    d->PopupMenu1 = new TPopupMenu(d);
+    d->PopupMenu1->SetName(QStringLiteral("PopupMenu1"));
+    d->Pesquisar1 = d->PopupMenu1->Add(QStringLiteral("Pesquisar1"), pesquisar, QStringLiteral("F3"),
+                                       [d](TObject *s) { d->Pesquisar1Click(s); });
+    d->N1 = d->PopupMenu1->Add(QStringLiteral("N1"), QStringLiteral("-"));
+    d->OK1 = d->PopupMenu1->Add(QStringLiteral("OK1"), QStringLiteral("OK"), QStringLiteral("Enter"),
+                                [d](TObject *s) { d->OK1Click(s); });
+    d->Cancela1 = d->PopupMenu1->Add(QStringLiteral("Cancela1"), QStringLiteral("Cancela"), QStringLiteral("Esc"),
+                                     [d](TObject *s) { d->Cancela1Click(s); });
+}
+
+// The read-only result grid of the single-selection dialogs, with the grid's menu.
+template <class TDialogo> void MontaGradeResultado(TDialogo *d, int tabOrder)
+{
+    d->DBGrid1 = new TDBGrid(d, d);
+    d->DBGrid1->SetName(QStringLiteral("DBGrid1"));
+    d->DBGrid1->SetAlign(alClient);
+    d->DBGrid1->SetReadOnly(true);
+    d->DBGrid1->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs);
+    d->DBGrid1->SetDataSource(d->DataSource1.get());
+    d->DBGrid1->SetPopupMenu(d->PopupMenu1);
+    d->DBGrid1->SetTabOrder(tabOrder);
+}
+
 } // namespace pesquisaglobal
 
 class TF_PesquisaGlobal2 : public TForm {

@@ -146,15 +146,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(TComponent *AOwner) : TForm(A
     for (TSpeedButton *b : {b_SelecionarTodos, b_DesmarcarTodos, b_InverterSelecao})
         b->SetShowHint(true);
 
-    PopupMenu1 = new TPopupMenu(this);
-    PopupMenu1->SetName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = PopupMenu1->Add(QStringLiteral("Pesquisar1"), QStringLiteral("&Localizar"), QStringLiteral("F3"),
-                                 [this](TObject *s) { Pesquisar1Click(s); });
-    N1 = PopupMenu1->Add(QStringLiteral("N1"), QStringLiteral("-"));
-    OK1 = PopupMenu1->Add(QStringLiteral("OK1"), QStringLiteral("OK"), QStringLiteral("Enter"),
-                          [this](TObject *s) { OK1Click(s); });
-    Cancela1 = PopupMenu1->Add(QStringLiteral("Cancela1"), QStringLiteral("Cancela"), QStringLiteral("Esc"),
-                               [this](TObject *s) { Cancela1Click(s); });
+    MontaMenuGrade(this, QStringLiteral("&Localizar"));
     SetPopupMenu(PopupMenu1);
 
     cxGrid1 = new TcxGrid(this, this);
