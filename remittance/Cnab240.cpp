@@ -68,23 +68,6 @@ Campos InicioSegmento(bool bancoDoPagamento = false)
 
 QString SeuNumero(const C &c) { return SeuNumeroCnab240(c.It()); }
 
-// Whole cents of an amount times a rate given in hundredths, rounded half away
-// from zero to the currency's own precision.
-Currency Percentual(Currency percentual, Currency base)
-{
-    const __int128 p = __int128(percentual.Raw()) * base.Raw();
-    const __int128 d = __int128(100) * Currency::Scale;
-    const __int128 a = p < 0 ? -p : p;
-    const __int128 q = (a + d / 2) / d;
-    return Currency::FromRaw(std::int64_t(p < 0 ? -q : q));
-}
-
-bool NaoAntes(const TDataOpcional &data, TDateTime referencia)
-{
-    // A missing date counts as earlier than any payment date.
-    return data && !data->IsZero() && data->DateOnly().Value() >= referencia.DateOnly().Value();
-}
-
 int Dias(TDateTime de, TDateTime ate) { return int(ate.DateOnly().Value() - de.DateOnly().Value()); }
 
 QString VersaoLoteGenerica(const C &c)

@@ -147,3 +147,17 @@ const std::vector<TColunaRemessa<TItemRemessa>> &ColunasItemRemessa()
     };
     return colunas;
 }
+
+Currency Percentual(Currency percentual, Currency base)
+{
+    const __int128 p = __int128(percentual.Raw()) * base.Raw();
+    const __int128 d = __int128(100) * Currency::Scale;
+    const __int128 a = p < 0 ? -p : p;
+    const __int128 q = (a + d / 2) / d;
+    return Currency::FromRaw(std::int64_t(p < 0 ? -q : q));
+}
+
+bool NaoAntes(const TDataOpcional &data, TDateTime referencia)
+{
+    return data && !data->IsZero() && data->DateOnly().Value() >= referencia.DateOnly().Value();
+}

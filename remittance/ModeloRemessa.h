@@ -215,3 +215,11 @@ const std::vector<TColunaRemessa<TItemRemessa>> &ColunasItemRemessa();
 
 // Text is blank when empty after trimming blanks.
 inline bool EmBranco(const QString &texto) { return texto.trimmed().isEmpty(); }
+
+// A rate given in hundredths of the base, rounded half away from zero to the
+// currency's own precision (a 10 % discount on an item's gross value).
+Currency Percentual(Currency percentual, Currency base);
+
+// The date is set and not before the reference day; a missing date counts as
+// earlier than any payment date.
+bool NaoAntes(const TDataOpcional &data, TDateTime referencia);

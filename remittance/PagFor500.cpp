@@ -45,22 +45,6 @@ bool Transferencia(const C &c) { return c.It().TIPO != QLatin1String("D"); }
 // The agency block (positions 99-119) takes the supplier's account for these.
 bool ContaCompleta(const C &c) { return Em(c, {"01", "03", "05", "07", "08"}) || (Modalidade(c) == QLatin1String("31") && Banco237(c.It())); }
 
-// Percentage of the gross value, rounded half away from zero to the
-// currency's precision.
-Currency Percentual(Currency percentual, Currency base)
-{
-    const __int128 p = __int128(percentual.Raw()) * base.Raw();
-    const __int128 d = __int128(100) * Currency::Scale;
-    const __int128 a = p < 0 ? -p : p;
-    const __int128 q = (a + d / 2) / d;
-    return Currency::FromRaw(std::int64_t(p < 0 ? -q : q));
-}
-
-bool NaoAntes(const TDataOpcional &data, TDateTime referencia)
-{
-    return data && !data->IsZero() && data->DateOnly().Value() >= referencia.DateOnly().Value();
-}
-
 QString Complemento(const C &c)
 {
     const TItemRemessa &i = c.It();
