@@ -68,6 +68,23 @@ Campos InicioSegmento(bool bancoDoPagamento = false)
 
 QString SeuNumero(const C &c) { return SeuNumeroCnab240(c.It()); }
 
+// Positions 18-102 of both headers: the company, its agreement code and its
+// account.
+Campos BlocoEmpresa(TCampoCnab240 convenio)
+{
+    return Campos{
+        Z("TIPO_INSCRICAO_EMPRESA", 18, 1, [](const C &c) { return QString::number(c.Par().TIPO_INSCRICAO_EMPRESA); }),
+        Z("CNPJ_EMPRESA", 19, 14, [](const C &c) { return Inscricao(c.Par().CNPJ_EMPRESA, 14); }),
+        convenio,
+        Z("CODIGO_AGENCIA", 53, 5, [](const C &c) { return c.Par().CODIGO_AGENCIA; }, 5),
+        B("DIGITO_AGENCIA", 58, 1, [](const C &c) { return c.Par().DIGITO_AGENCIA; }, 1),
+        Z("NUMERO_CONTA", 59, 12, [](const C &c) { return c.Par().NUMERO_CONTA; }, 12),
+        B("DIGITO_CONTA", 71, 1, [](const C &c) { return MaiusculasAscii(Caractere(c.Par().DIGITO_CONTA, 0)); }),
+        B("DIGITO_CONTA", 72, 1, [](const C &c) { return MaiusculasAscii(Caractere(c.Par().DIGITO_CONTA, 1)); }),
+        T("RAZAO_SOCIAL_EMPRESA", 73, 30, [](const C &c) { return c.Par().RAZAO_SOCIAL_EMPRESA; }),
+    };
+}
+
 int Dias(TDateTime de, TDateTime ate) { return int(ate.DateOnly().Value() - de.DateOnly().Value()); }
 
 QString VersaoLoteGenerica(const C &c)
@@ -103,20 +120,13 @@ QStringList SegmentosGenericos(const C &c)
 // the field says so; the banks that receive this layout read it as written.
 TRegistroCnab240 HeaderArquivoGenerico()
 {
-    return TRegistroCnab240(QStringLiteral("Header de arquivo"), 240, {
+    return TRegistroCnab240(QStringLiteral("Header de arquivo"), 240, Campos{
         Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Par().CODIGO_BANCO; }),
         Fx(4, "0000"),
         Fx(8, "0"),
         Bl(9, 9),
-        Z("TIPO_INSCRICAO_EMPRESA", 18, 1, [](const C &c) { return QString::number(c.Par().TIPO_INSCRICAO_EMPRESA); }),
-        Z("CNPJ_EMPRESA", 19, 14, [](const C &c) { return Inscricao(c.Par().CNPJ_EMPRESA, 14); }),
-        B("CODIGO_CONVENIO_PAGAMENTO", 33, 20, [](const C &c) { return c.Par().CODIGO_CONVENIO_PAGAMENTO; }),
-        Z("CODIGO_AGENCIA", 53, 5, [](const C &c) { return c.Par().CODIGO_AGENCIA; }, 5),
-        B("DIGITO_AGENCIA", 58, 1, [](const C &c) { return c.Par().DIGITO_AGENCIA; }, 1),
-        Z("NUMERO_CONTA", 59, 12, [](const C &c) { return c.Par().NUMERO_CONTA; }, 12),
-        B("DIGITO_CONTA", 71, 1, [](const C &c) { return MaiusculasAscii(Caractere(c.Par().DIGITO_CONTA, 0)); }),
-        B("DIGITO_CONTA", 72, 1, [](const C &c) { return MaiusculasAscii(Caractere(c.Par().DIGITO_CONTA, 1)); }),
-        T("RAZAO_SOCIAL_EMPRESA", 73, 30, [](const C &c) { return c.Par().RAZAO_SOCIAL_EMPRESA; }),
+    } + BlocoEmpresa(
+        B("CODIGO_CONVENIO_PAGAMENTO", 33, 20, [](const C &c) { return c.Par().CODIGO_CONVENIO_PAGAMENTO; })) + Campos{
         T("BANCO", 103, 30, [](const C &c) { return c.Par().BANCO; }),
         Bl(133, 10),
         Fx(143, "1"),
@@ -135,7 +145,7 @@ TRegistroCnab240 HeaderArquivoGenerico()
 
 TRegistroCnab240 HeaderLoteGenerico()
 {
-    return TRegistroCnab240(QStringLiteral("Header de lote"), 240, {
+    return TRegistroCnab240(QStringLiteral("Header de lote"), 240, Campos{
         Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Par().CODIGO_BANCO; }),
         Z("NUMERO_LOTE", 4, 4, [](const C &c) { return QString::number(c.Lote->NUMERO_LOTE); }),
         Fx(8, "1"),
@@ -146,18 +156,11 @@ TRegistroCnab240 HeaderLoteGenerico()
         // credit lotes; bank 041 gets the version of its register row instead.
         campo::Fixo<C>(14, QStringLiteral("045")),
         Bl(17, 1),
-        Z("TIPO_INSCRICAO_EMPRESA", 18, 1, [](const C &c) { return QString::number(c.Par().TIPO_INSCRICAO_EMPRESA); }),
-        Z("CNPJ_EMPRESA", 19, 14, [](const C &c) { return Inscricao(c.Par().CNPJ_EMPRESA, 14); }),
+    } + BlocoEmpresa(
         // FEBRABAN 08.9: the whole 20-character agreement code, as in the file
         // header; here only its first 9 characters, zero-filled, then blanks.
         B("CODIGO_CONVENIO_PAGAMENTO", 33, 20,
-          [](const C &c) { return PreencheZeros(c.Par().CODIGO_CONVENIO_PAGAMENTO.left(9), 9); }),
-        Z("CODIGO_AGENCIA", 53, 5, [](const C &c) { return c.Par().CODIGO_AGENCIA; }, 5),
-        B("DIGITO_AGENCIA", 58, 1, [](const C &c) { return c.Par().DIGITO_AGENCIA; }, 1),
-        Z("NUMERO_CONTA", 59, 12, [](const C &c) { return c.Par().NUMERO_CONTA; }, 12),
-        B("DIGITO_CONTA", 71, 1, [](const C &c) { return MaiusculasAscii(Caractere(c.Par().DIGITO_CONTA, 0)); }),
-        B("DIGITO_CONTA", 72, 1, [](const C &c) { return MaiusculasAscii(Caractere(c.Par().DIGITO_CONTA, 1)); }),
-        T("RAZAO_SOCIAL_EMPRESA", 73, 30, [](const C &c) { return c.Par().RAZAO_SOCIAL_EMPRESA; }),
+          [](const C &c) { return PreencheZeros(c.Par().CODIGO_CONVENIO_PAGAMENTO.left(9), 9); })) + Campos{
         Bl(103, 40),
         T("ENDERECO", 143, 30, [](const C &c) { return c.Par().ENDERECO; }),
         // FEBRABAN 08.9: the street number, numeric; here blank, the number
