@@ -47,6 +47,7 @@ TF_Processar_Retorno::TF_Processar_Retorno(TComponent *AOwner) : TForm(AOwner)
 
     Label8 = new TLabel(this, this);
     Label8->SetName(QStringLiteral("Label8"));
+    Label8->SetAutoSize(false);
     Label8->SetAlign(alTop);
     Label8->SetHeight(20);
     Label8->SetAlignment(taCenter);
