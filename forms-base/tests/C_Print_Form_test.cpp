@@ -269,6 +269,12 @@ TEST_F(Impressao, LayoutsAndThePrintRight)
     for (TMenuItem *m : {f->Visualiza1, f->Imprime1, f->N1, f->Sair1})
         itens << m->Caption() + QLatin1Char('|') + ShortCutToText(m->ShortCut());
     EXPECT_EQ(itens, (QStringList{"&Visualiza|Ctrl+L", "&Imprime|Ctrl+P", "-|", "&Sair|Esc"}));
+    {
+        FormDriver driver;
+        driver.ExpectPrintDialog(false);
+        f->B_ConfiguraClick(f);
+        EXPECT_TRUE(driver.Done());
+    }
     TComponent::Free(f);
 
     // The right withheld for this form: preview and print are off when shown.
@@ -454,6 +460,12 @@ TEST_F(Impressao, CellByCellExportAsksBeforeReplacingAndTypesCellsAlike)
               "<row r=\"3\" spans=\"1:2\"><c r=\"A3\" t=\"s\"><v>3</v></c></row>"
               "</sheetData>");
     EXPECT_EQ(DadosPlanilha(vazia).toStdString(), "<sheetData/>");
+
+    // Errors of the writer and of the report engine reach the caller, after
+    // the cursor is put back.
+    EXPECT_THROW(Form5()->exportar_excel(amostra.get(), Arquivo(QStringLiteral("nao/existe.xlsx")), 0), EInOutError);
+    EXPECT_THROW(Form5()->exportar_pdf(&relatorio, Arquivo(QStringLiteral("nao/existe.pdf"))), EInOutError);
+    EXPECT_EQ(Screen->Cursor(), crDefault);
 }
 
 TEST_F(Impressao, ExportDialogFollowsThePathRulesOfEachFormat)

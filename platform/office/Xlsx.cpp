@@ -135,6 +135,8 @@ void TXlsxWorkbook::SaveToFile(const QString &path) const
     if (path.isEmpty())
         throw EInOutError(QStringLiteral("Planilha: nenhum arquivo informado."));
     const QFileInfo destino(path);
+    if (!destino.absoluteDir().exists())
+        Falha(QStringLiteral("a pasta de %1 não existe").arg(path), LXW_ERROR_CREATING_XLSX_FILE);
     // The writer builds the file in place; it is built beside the target and
     // put in its place only when complete.
     static std::atomic<int> serie{0};
