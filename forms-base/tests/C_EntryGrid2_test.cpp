@@ -7,6 +7,7 @@
 #include "forms-base/C_EntryGrid2.h"
 #include "forms-base/C_FiltroGlobal.h"
 #include "forms-base/U_Listagem.h"
+#include "forms-base/U_Listagem5.h"
 #include "forms-base/tests/ListaTestSupport.h"
 #include "platform/report/tests/PopplerTools.h"
 #include "platform/ui/DBCtrls.h"
@@ -442,16 +443,36 @@ TEST_F(EntryGrid2, HiddenFilterAndExactComparisonAndAListShownAgainStartsOver)
     driver.ExpectNoErrors();
 }
 
-TEST_F(EntryGrid2, EnterInTheGridMovesOnAndPrintWithoutAGridDoesNothing)
+TEST_F(EntryGrid2, EnterInTheGridMovesOnAndPrintFollowsTheViewThatIsSet)
 {
     FormDriver driver;
     Mostra();
     FormDriver::PressKey(form->DBGrid1, Qt::Key_Return);
     EXPECT_EQ(form->ActiveControl(), form->E_Busca);
 
-    int previas = 0;
-    SetReportPreviewHandler([&](TCustomReport &) { ++previas; });
+    QStringList titulos;
+    SetReportPreviewHandler([&](TCustomReport &relatorio) {
+        titulos << dynamic_cast<TF_Relatorio_Default5 &>(relatorio).QRLabel1->Caption +
+                       QStringLiteral(" %1").arg(relatorio.PageCount());
+    });
     form->B_PrintClick(form->B_Print);
-    EXPECT_EQ(previas, 0);
+    EXPECT_TRUE(titulos.isEmpty());
+
+    // A DevExpress table view or banded view prints through the later
+    // listing, titled the same way and freed after the preview.
+    auto *cxGrid = new TcxGrid(form, form);
+    auto *tabela = new TcxGridDBTableView(form, cxGrid);
+    tabela->SetDataSource(&source);
+    tabela->CreateColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 200);
+    auto *bandas = new TcxGridDBBandedTableView(form, cxGrid);
+    bandas->SetDataSource(&source);
+    bandas->CreateColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), 60);
+    form->cxGridTV = tabela;
+    form->B_PrintClick(form->B_Print);
+    form->cxGridTV = nullptr;
+    form->cxGridBandTV = bandas;
+    form->B_PrintClick(form->B_Print);
+    EXPECT_EQ(titulos, (QStringList{"Listagem Motivos 1", "Listagem Motivos 1"}));
+    EXPECT_EQ(F_Listagem5, nullptr);
     driver.ExpectNoErrors();
 }
