@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
 #include <memory>
 
 namespace {
@@ -195,10 +196,18 @@ TF_EntryGrid2::TF_EntryGrid2(TComponent *AOwner) : TForm(AOwner)
     OnDestroy = [this](TObject *s) { FormDestroy(s); };
     OnKeyPress = [this](TObject *s, QChar &k) { FormKeyPress(s, k); };
     OnShow = [this](TObject *s) { FormShow(s); };
+}
 
-    // Centred on the screen, as the list forms open.
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+void TF_EntryGrid2::showEvent(QShowEvent *event)
+{
+    // Centred on the screen the first time it shows, at the size its
+    // descendant gave it.
+    if (!m_centrada && !event->spontaneous()) {
+        m_centrada = true;
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    TForm::showEvent(event);
 }
 
 void TF_EntryGrid2::FormCreate(TObject *)

@@ -5,7 +5,9 @@
 #include "platform/rtl/TDateTime.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScreen>
 
 namespace filtroglobal {
 
@@ -140,6 +142,8 @@ TF_FiltroGlobal::TF_FiltroGlobal(TComponent *AOwner) : TForm(AOwner)
     SetCaption(QStringLiteral("Filtro"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     SetBounds(0, 0, 477, 348);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     const TFaixaFerramentas f = CriaFaixaFerramentas(this);
     Panel_ToolBar = f.Panel_ToolBar;
@@ -180,9 +184,9 @@ TF_FiltroGlobal::TF_FiltroGlobal(TComponent *AOwner) : TForm(AOwner)
     SpeedButton8 = BotaoOperador(this, GroupBox1, "SpeedButton8", QStringLiteral("OU"), {}, 80, 52, 69);
     SpeedButton4 = BotaoOperador(this, GroupBox1, "SpeedButton4", QStringLiteral("("), QStringLiteral("Abre Parênteses"), 152, 52, 69);
     SpeedButton5 = BotaoOperador(this, GroupBox1, "SpeedButton5", QStringLiteral(")"), QStringLiteral("Fecha Parênteses"), 224, 52, 69);
-    SpeedButton7 = BotaoOperador(this, GroupBox1, "SpeedButton7", QStringLiteral("Iniciado por"), {}, 8, 84, 93);
-    SpeedButton11 = BotaoOperador(this, GroupBox1, "SpeedButton11", QStringLiteral("Contendo"), {}, 104, 84, 93);
-    SpeedButton10 = BotaoOperador(this, GroupBox1, "SpeedButton10", QStringLiteral("Finalizado por"), {}, 200, 84, 93);
+    SpeedButton7 = BotaoOperador(this, GroupBox1, "SpeedButton7", QStringLiteral("Iniciado por"), {}, 8, 84, 92);
+    SpeedButton11 = BotaoOperador(this, GroupBox1, "SpeedButton11", QStringLiteral("Contendo"), {}, 103, 84, 78);
+    SpeedButton10 = BotaoOperador(this, GroupBox1, "SpeedButton10", QStringLiteral("Finalizado por"), {}, 184, 84, 109);
     SpeedButton12 = BotaoOperador(this, GroupBox1, "SpeedButton12", QStringLiteral("Período"), {}, 8, 116, 285);
 
     Label2 = Rotulo(this, TabSheet1, "Label2", QStringLiteral("Critério"), 8, 160);
