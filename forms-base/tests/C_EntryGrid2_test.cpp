@@ -431,6 +431,14 @@ TEST_F(EntryGrid2, HiddenFilterAndExactComparisonAndAListShownAgainStartsOver)
     EXPECT_EQ(form->GetCriterioFiltro(), QStringLiteral("CODIGO < 3"));
     form->AplicaFiltro(QString());
     EXPECT_EQ(Coluna(query.get(), "CODIGO"), (QStringList{"1", "2"}));
+    // A hidden filter the server refuses is told and ends silently; the list
+    // and what it remembers stay as they were.
+    const QString antes = query->SQL().Text();
+    driver.ExpectMessageContaining(QStringLiteral("Erro no filtro!"));
+    EXPECT_THROW(form->AplicaFiltro(QStringLiteral("NAO_EXISTE = 1")), EAbort);
+    EXPECT_EQ(query->SQL().Text(), antes);
+    EXPECT_EQ(form->ULTIMA_CONDICAO_EXTRA, QString());
+    EXPECT_TRUE(query->Active());
 
     // A descendant that sets a statement of its own before showing keeps it.
     form->Hide();

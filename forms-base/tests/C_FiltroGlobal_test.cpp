@@ -63,6 +63,13 @@ protected:
         lista->SetItemIndex(i);
     }
 
+    static void DuploClique(TListBox *lista, const QString &item)
+    {
+        const int i = lista->Items().indexOf(item);
+        ASSERT_GE(i, 0) << item.toStdString();
+        FormDriver::ClickAt(lista->viewport(), lista->visualItemRect(lista->item(i)).center(), Qt::NoModifier, true);
+    }
+
     std::unique_ptr<TQuery> query;
     QPointer<TF_FiltroGlobal> dialogo;
 };
@@ -161,6 +168,7 @@ TEST_F(FiltroGlobal, TypedValuesBecomeSafeLiteralsThatFindTheirRows)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.fragmento.toStdString());
+        const bool recusado = c.fragmento.contains(QLatin1String("1=1"));
         FormDriver driver;
         dialogo->MemoWhere->SetText(QString());
         driver.ExpectModal(QStringLiteral("Filtro"), [&](TForm *) {
@@ -169,20 +177,19 @@ TEST_F(FiltroGlobal, TypedValuesBecomeSafeLiteralsThatFindTheirRows)
                 driver.ExpectInput(QString(), r);
             FormDriver::Click(dialogo->*c.botao);
             EXPECT_EQ(dialogo->MemoWhere->Text(), c.fragmento);
-            if (c.nomes.isEmpty() && c.fragmento.contains(QLatin1String("1=1"))) {
+            if (recusado) {
                 // A text that is not a number stays a literal: the server
                 // refuses it instead of running it.
                 driver.ExpectMessageContaining(QStringLiteral("Erro no filtro!"));
                 FormDriver::Click(dialogo->B_OK);
                 EXPECT_TRUE(dialogo->isVisible());
                 FormDriver::Click(dialogo->B_Cancela);
-                return;
+            } else {
+                FormDriver::Click(dialogo->B_OK);
             }
-            FormDriver::Click(dialogo->B_OK);
         });
         const QString r = dialogo->Filtro(query.get(), false);
-        if (!c.fragmento.contains(QLatin1String("1=1")))
-            EXPECT_EQ(Nomes(r), c.nomes);
+        EXPECT_EQ(Nomes(r), recusado ? Nomes(query->SQL().Text()) : c.nomes);
         driver.ExpectNoErrors();
     }
     EXPECT_EQ(Linhas().size(), 5);
@@ -315,6 +322,11 @@ TEST_F(FiltroGlobal, SortListMovesFieldsBothWaysWithTheirDirection)
         FormDriver::Click(dialogo->ckDesc);
         Seleciona(dialogo->ListFieldOrder, QStringLiteral("VALOR"));
         FormDriver::Click(dialogo->B_adiciona);
+        // A double click moves a field either way too.
+        DuploClique(dialogo->ListFieldOrder, QStringLiteral("DATA"));
+        EXPECT_EQ(dialogo->ListFieldOrderSelect->Items(), (QStringList{"NOME", "VALOR", "DATA"}));
+        DuploClique(dialogo->ListFieldOrderSelect, QStringLiteral("DATA"));
+        EXPECT_EQ(dialogo->ListFieldOrder->Items(), (QStringList{"CODIGO", "DATA"}));
         FormDriver::Click(dialogo->B_OK);
     });
     const QString r = dialogo->Filtro(query.get(), false);
