@@ -7,10 +7,6 @@
 #include "platform/db/Db.h"
 
 #include <QStringList>
-#include <ostream>
-
-// Readable texts in the failure messages.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace listatest {
 
