@@ -3,16 +3,7 @@
 TSpeedButton *BotaoConsulta(TForm *Form, TToolBar *Bar, const char *Name, const char *Caption, const char *Hint,
                             bool Visivel, int Largura, bool GlifoAcima)
 {
-    auto *b = new TSpeedButton(Form, Bar);
-    b->SetName(QString::fromLatin1(Name));
-    b->SetWidth(Largura);
-    b->SetCaption(QString::fromUtf8(Caption));
-    b->SetHint(QString::fromUtf8(Hint));
-    b->SetShowHint(true);
-    b->SetFlat(true);
-    b->SetFontColor(clNavy);
-    b->SetFontBold(true);
-    b->SetGlyphTop(GlifoAcima);
+    TSpeedButton *b = BotaoFerramenta(Form, Bar, Name, Caption, Hint, Largura, GlifoAcima);
     b->SetVisible(Visivel);
     return b;
 }

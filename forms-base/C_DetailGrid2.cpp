@@ -173,16 +173,7 @@ void ExcluiEmTransacao(TDataSet *MainTable, const std::function<void(bool)> &OnC
 namespace {
 TSpeedButton *BotaoDetalhe(TForm *form, TToolBar *bar, const char *name, const char *caption, const char *hint)
 {
-    auto *b = new TSpeedButton(form, bar);
-    b->SetName(QString::fromLatin1(name));
-    b->SetWidth(76);
-    b->SetCaption(QString::fromUtf8(caption));
-    b->SetHint(QString::fromUtf8(hint));
-    b->SetShowHint(true);
-    b->SetFlat(true);
-    b->SetFontColor(clNavy);
-    b->SetFontBold(true);
-    return b;
+    return BotaoFerramenta(form, bar, name, caption, hint, 76);
 }
 } // namespace
 

@@ -57,17 +57,7 @@ QString TF_DetailGrid5::Traducao(const QString &Key)
 namespace {
 TSpeedButton *Botao5(TForm *form, TToolBar *bar, const char *name, const char *caption, const char *hint)
 {
-    auto *b = new TSpeedButton(form, bar);
-    b->SetName(QString::fromLatin1(name));
-    b->SetWidth(65);
-    b->SetCaption(QString::fromUtf8(caption));
-    b->SetHint(QString::fromUtf8(hint));
-    b->SetShowHint(true);
-    b->SetGlyphTop(true);
-    b->SetFlat(true);
-    b->SetFontColor(clNavy);
-    b->SetFontBold(true);
-    return b;
+    return BotaoFerramenta(form, bar, name, caption, hint, 65, true);
 }
 } // namespace
 

@@ -21,16 +21,7 @@ const QString InstrucaoSemEscrita = QStringLiteral("UPDATE KORVA.DUAL SET DUMMY 
 
 TSpeedButton *BotaoLista(TForm *form, TToolBar *bar, const char *name, const char *caption, const char *hint)
 {
-    auto *b = new TSpeedButton(form, bar);
-    b->SetName(QString::fromLatin1(name));
-    b->SetWidth(67);
-    b->SetCaption(QString::fromUtf8(caption));
-    b->SetHint(QString::fromUtf8(hint));
-    b->SetShowHint(true);
-    b->SetFlat(true);
-    b->SetFontColor(clNavy);
-    b->SetFontBold(true);
-    return b;
+    return BotaoFerramenta(form, bar, name, caption, hint, 67);
 }
 
 TToolButton *Divisor(TForm *form, TToolBar *bar, const char *name)

@@ -2,14 +2,7 @@
 
 TSpeedButton *BotaoDialogo(TForm *Form, TToolBar *Bar, const char *Name, const char *Caption)
 {
-    auto *b = new TSpeedButton(Form, Bar);
-    b->SetName(QString::fromLatin1(Name));
-    b->SetWidth(76);
-    b->SetCaption(QString::fromUtf8(Caption));
-    b->SetFlat(true);
-    b->SetFontColor(clNavy);
-    b->SetFontBold(true);
-    return b;
+    return BotaoFerramenta(Form, Bar, Name, Caption, nullptr, 76);
 }
 
 TFilter::TFilter(TComponent *AOwner) : TForm(AOwner)

@@ -26,6 +26,24 @@ void AplicaRegraEnter(TForm *Form, QChar &Key, TRegraEnter Regra)
     Form->SelectNext(ativo, true, true);
 }
 
+TSpeedButton *BotaoFerramenta(TForm *Form, TToolBar *Bar, const char *Name, const char *Caption, const char *Hint,
+                              int Largura, bool GlifoAcima)
+{
+    auto *b = new TSpeedButton(Form, Bar);
+    b->SetName(QString::fromLatin1(Name));
+    b->SetWidth(Largura);
+    b->SetCaption(QString::fromUtf8(Caption));
+    if (Hint) {
+        b->SetHint(QString::fromUtf8(Hint));
+        b->SetShowHint(true);
+    }
+    b->SetGlyphTop(GlifoAcima);
+    b->SetFlat(true);
+    b->SetFontColor(clNavy);
+    b->SetFontBold(true);
+    return b;
+}
+
 TFaixaFerramentas CriaFaixaFerramentas(TForm *Form)
 {
     TFaixaFerramentas f;

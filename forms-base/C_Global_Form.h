@@ -32,6 +32,11 @@ struct TFaixaFerramentas {
 };
 TFaixaFerramentas CriaFaixaFerramentas(TForm *Form);
 
+// A tool-bar button of the base forms: flat, bold navy caption and its hint
+// (none when Hint is null), the glyph above the caption when asked.
+TSpeedButton *BotaoFerramenta(TForm *Form, TToolBar *Bar, const char *Name, const char *Caption, const char *Hint,
+                              int Largura, bool GlifoAcima = false);
+
 class TF_Global_Form : public TForm {
     KORVA_CLASS(TF_Global_Form, TForm)
 public:

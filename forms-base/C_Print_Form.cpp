@@ -23,17 +23,8 @@ void ExecutaCliqueGuardado(TForm *Form, bool &BotaoClicado, const TNotifyEvent &
 TSpeedButton *BotaoImpressao(TForm *Form, TToolBar *Bar, const char *Name, const char *Caption, const char *Hint,
                              int Largura, bool GlifoAcima)
 {
-    auto *b = new TSpeedButton(Form, Bar);
-    b->SetName(QString::fromLatin1(Name));
-    b->SetWidth(Largura);
+    TSpeedButton *b = BotaoFerramenta(Form, Bar, Name, Caption, Hint, Largura, GlifoAcima);
     b->SetHeight(26);
-    b->SetCaption(QString::fromUtf8(Caption));
-    b->SetHint(QString::fromUtf8(Hint));
-    b->SetShowHint(true);
-    b->SetFlat(true);
-    b->SetFontColor(clNavy);
-    b->SetFontBold(true);
-    b->SetGlyphTop(GlifoAcima);
     return b;
 }
 
