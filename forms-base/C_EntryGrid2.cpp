@@ -7,10 +7,7 @@
 #include "frame/U_KORVA_Sessao.h"
 #include "platform/db/Database.h"
 
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
-#include <QShowEvent>
 #include <memory>
 
 namespace {
@@ -139,6 +136,7 @@ TF_EntryGrid2::TF_EntryGrid2(TComponent *AOwner) : TForm(AOwner)
     SetName(QStringLiteral("F_EntryGrid2"));
     SetCaption(QStringLiteral("F_EntryGrid2"));
     SetKeyPreview(true);
+    SetPosition(poScreenCenter);
 
     PopupMenu1 = new TPopupMenu(this);
     PopupMenu1->SetName(QStringLiteral("PopupMenu1"));
@@ -187,18 +185,6 @@ TF_EntryGrid2::TF_EntryGrid2(TComponent *AOwner) : TForm(AOwner)
     OnDestroy = [this](TObject *s) { FormDestroy(s); };
     OnKeyPress = [this](TObject *s, QChar &k) { FormKeyPress(s, k); };
     OnShow = [this](TObject *s) { FormShow(s); };
-}
-
-void TF_EntryGrid2::showEvent(QShowEvent *event)
-{
-    // Centred on the screen the first time it shows, at the size its
-    // descendant gave it.
-    if (!m_centrada && !event->spontaneous()) {
-        m_centrada = true;
-        if (QScreen *screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
-    TForm::showEvent(event);
 }
 
 void TF_EntryGrid2::FormCreate(TObject *)

@@ -99,9 +99,6 @@ public:
     // A title sort changed the statement of this form's filtered query.
     void NotaOrdenacao(TQuery *Query, const QString &Campo);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     // Runs the filter dialog once, shown or hidden; the shared steps of the
     // filter command and of AplicaFiltro.
@@ -112,7 +109,6 @@ private:
     // ours starts again from the first.
     QStringList m_primeiraInstrucao;
     QString m_instrucaoAplicada;
-    bool m_centrada = false;
 };
 
 // The title sort without direction toggle, for the grids of detail and

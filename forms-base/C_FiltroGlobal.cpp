@@ -5,9 +5,7 @@
 #include "platform/rtl/TDateTime.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QGuiApplication>
 #include <QRegularExpression>
-#include <QScreen>
 
 namespace filtroglobal {
 
@@ -142,8 +140,7 @@ TF_FiltroGlobal::TF_FiltroGlobal(TComponent *AOwner) : TForm(AOwner)
     SetCaption(QStringLiteral("Filtro"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     SetBounds(0, 0, 477, 348);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    SetPosition(poScreenCenter);
 
     const TFaixaFerramentas f = CriaFaixaFerramentas(this);
     Panel_ToolBar = f.Panel_ToolBar;

@@ -2,10 +2,6 @@
 
 #include "platform/ui/DBGrids.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QShowEvent>
-
 void AplicaRegraEnter(TForm *Form, QChar &Key, TRegraEnter Regra)
 {
     if (Key.unicode() != 13 || !Form)
@@ -83,6 +79,7 @@ TF_Global_Form::TF_Global_Form(TComponent *AOwner) : TForm(AOwner)
     SetCaption(QStringLiteral("<Inserir um Título>"));
     SetFontName(QStringLiteral("MS Sans Serif"), 8);
     SetFontColor(clWindowText);
+    SetPosition(poScreenCenter);
     const TFaixaFerramentas f = CriaFaixaFerramentas(this);
     Panel_ToolBar = f.Panel_ToolBar;
     Panel_TopToolBar = f.Panel_TopToolBar;
@@ -93,16 +90,4 @@ TF_Global_Form::TF_Global_Form(TComponent *AOwner) : TForm(AOwner)
 void TF_Global_Form::B_SairClick(TObject *)
 {
     Close();
-}
-
-void TF_Global_Form::showEvent(QShowEvent *event)
-{
-    // Centred on the screen the first time it shows, at the size its
-    // descendant gave it.
-    if (!m_centred && !event->spontaneous()) {
-        m_centred = true;
-        if (QScreen *screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
-    TForm::showEvent(event);
 }

@@ -50,9 +50,4 @@ public:
     // Closes the form.
     void B_SairClick(TObject *Sender);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    bool m_centred = false;
 };

@@ -1,14 +1,11 @@
 #include "forms-base/C_Global_Form5.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QShowEvent>
-
 TF_Global_Form5::TF_Global_Form5(TComponent *AOwner) : TForm(AOwner)
 {
     SetCaption(QStringLiteral("<Inserir um Título>"));
     SetFontName(QStringLiteral("MS Sans Serif"), 8);
     SetFontColor(clWhite);
+    SetPosition(poScreenCenter);
     const TFaixaFerramentas f = CriaFaixaFerramentas(this);
     Panel_ToolBar = f.Panel_ToolBar;
     Panel_TopToolBar = f.Panel_TopToolBar;
@@ -20,14 +17,4 @@ TF_Global_Form5::TF_Global_Form5(TComponent *AOwner) : TForm(AOwner)
     Panel_Separator_1->SetBevelOuter(bvNone);
     Panel_Separator_1->SetBounds(0, 0, 1, 26);
     ToolBar1->Arrange();
-}
-
-void TF_Global_Form5::showEvent(QShowEvent *event)
-{
-    if (!m_centred && !event->spontaneous()) {
-        m_centred = true;
-        if (QScreen *screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
-    TForm::showEvent(event);
 }

@@ -15,9 +15,4 @@ public:
     TBevel *Bevel_Panel;
     TPanel *Panel_Separator_1;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
-private:
-    bool m_centred = false;
 };

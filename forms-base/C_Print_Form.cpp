@@ -2,10 +2,6 @@
 
 #include "frame/U_KORVA_Sessao.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QShowEvent>
-
 void ExecutaCliqueGuardado(TForm *Form, bool &BotaoClicado, const TNotifyEvent &Evento, TObject *Botao)
 {
     Form->SetActiveControl(nullptr);
@@ -28,18 +24,13 @@ TSpeedButton *BotaoImpressao(TForm *Form, TToolBar *Bar, const char *Name, const
     return b;
 }
 
-void CentraFormulario(TForm *Form)
-{
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        Form->move(screen->availableGeometry().center() - Form->rect().center());
-}
-
 TF_Print_Form::TF_Print_Form(TComponent *AOwner) : TForm(AOwner)
 {
     SetName(QStringLiteral("F_Print_Form"));
     SetCaption(QStringLiteral("Relatorio"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     SetKeyPreview(true);
+    SetPosition(poScreenCenter);
     SetBounds(0, 0, 467, 199);
 
     PopupMenu1 = new TPopupMenu(this);
@@ -119,13 +110,4 @@ void TF_Print_Form::ExecutaVisualiza(TObject *)
 void TF_Print_Form::ExecutaImprime(TObject *)
 {
     ExecutaCliqueGuardado(this, BotaoClicado, EventoImprimeFilho, B_Imprime);
-}
-
-void TF_Print_Form::showEvent(QShowEvent *event)
-{
-    if (!m_centred && !event->spontaneous()) {
-        m_centred = true;
-        CentraFormulario(this);
-    }
-    TForm::showEvent(event);
 }

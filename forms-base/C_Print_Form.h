@@ -40,9 +40,6 @@ public:
     // Whether a guarded handler is running.
     bool BotaoEmExecucao() const { return BotaoClicado; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void ExecutaVisualiza(TObject *Sender);
     void ExecutaImprime(TObject *Sender);
@@ -50,7 +47,6 @@ private:
     bool BotaoClicado = false;
     TNotifyEvent EventoVisualizaFilho;
     TNotifyEvent EventoImprimeFilho;
-    bool m_centred = false;
 };
 
 // The click guard both print bases share: the form's active control is
@@ -62,6 +58,3 @@ void ExecutaCliqueGuardado(TForm *Form, bool &BotaoClicado, const TNotifyEvent &
 // A tool-bar button of the print bases.
 TSpeedButton *BotaoImpressao(TForm *Form, TToolBar *Bar, const char *Name, const char *Caption, const char *Hint,
                              int Largura, bool GlifoAcima);
-
-// Centres a print form on the screen the first time it is shown.
-void CentraFormulario(TForm *Form);

@@ -8,7 +8,6 @@
 #include "platform/report/PageReport.h"
 
 #include <QFileInfo>
-#include <QShowEvent>
 #include <cmath>
 
 QPointer<TF_Print_Form5> F_Print_Form5;
@@ -90,6 +89,7 @@ TF_Print_Form5::TF_Print_Form5(TComponent *AOwner) : TForm(AOwner)
     SetCaption(QStringLiteral("Relatorio"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     SetKeyPreview(true);
+    SetPosition(poScreenCenter);
     SetBounds(0, 0, 481, 199);
 
     const TFaixaFerramentas f = CriaFaixaFerramentas(this);
@@ -196,15 +196,6 @@ void TF_Print_Form5::ExecutaVisualiza(TObject *)
 void TF_Print_Form5::ExecutaImprime(TObject *)
 {
     ExecutaCliqueGuardado(this, BotaoClicado, EventoImprimeFilho, B_Imprime);
-}
-
-void TF_Print_Form5::showEvent(QShowEvent *event)
-{
-    if (!m_centred && !event->spontaneous()) {
-        m_centred = true;
-        CentraFormulario(this);
-    }
-    TForm::showEvent(event);
 }
 
 void TF_Print_Form5::Preview(TObject *, TppReport *Report)

@@ -75,9 +75,6 @@ public:
     void AplicaIdioma(int Idioma);
     bool BotaoEmExecucao() const { return BotaoClicado; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void ExecutaVisualiza(TObject *Sender);
     void ExecutaImprime(TObject *Sender);
@@ -85,7 +82,6 @@ private:
     bool BotaoClicado = false;
     TNotifyEvent EventoVisualizaFilho;
     TNotifyEvent EventoImprimeFilho;
-    bool m_centred = false;
 };
 
 extern QPointer<TF_Print_Form5> F_Print_Form5;

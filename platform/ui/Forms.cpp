@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QTimer>
@@ -92,6 +94,11 @@ void TForm::Hide()
 
 void TForm::showEvent(QShowEvent *event)
 {
+    if (m_position == poScreenCenter && !m_positioned && !event->spontaneous()) {
+        m_positioned = true;
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;

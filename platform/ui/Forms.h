@@ -44,6 +44,10 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 using TCloseEvent = std::function<void(TObject *Sender, TCloseAction &Action)>;
 using TCloseQueryEvent = std::function<void(TObject *Sender, bool &CanClose)>;
 
+// Where a form opens: where it was placed, or centred on the screen the first
+// time it shows, at the size it was given.
+enum TPosition { poDesigned, poScreenCenter };
+
 class TForm : public QWidget, public TWinControl {
     KORVA_CLASS(TForm, TCustomForm)
 public:
@@ -83,6 +87,8 @@ public:
 
     bool KeyPreview() const { return m_keyPreview; }
     void SetKeyPreview(bool on) { m_keyPreview = on; }
+    TPosition Position() const { return m_position; }
+    void SetPosition(TPosition position) { m_position = position; }
 
     // Moves the focus to the next (or previous) control in tab order, from
     // current (the active control when null); wraps around.
@@ -119,6 +125,8 @@ private:
     bool m_created = false;
     bool m_modal = false;
     bool m_keyPreview = false;
+    TPosition m_position = poDesigned;
+    bool m_positioned = false;
     bool m_destroyRan = false;
     bool m_modalClosed = false;
     TModalResult m_modalResult = mrNone;

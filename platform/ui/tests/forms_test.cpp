@@ -8,7 +8,9 @@
 #include "platform/ui/TestDriver.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -608,4 +610,34 @@ TEST(Forms, PressKeyFocusesAControlThatWasNeverFocused)
     EXPECT_EQ(form->E_A->Text(), QStringLiteral("x"));
     driver.ExpectNoErrors();
     TComponent::Free(form);
+}
+
+TEST(Forms, ACentredFormOpensMidScreenOnceAndADesignedOneWhereItWasPut)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QPoint meio = screen->availableGeometry().center();
+
+    auto *centrada = new TForm(Application);
+    centrada->SetBounds(10, 20, 300, 200);
+    centrada->SetPosition(poScreenCenter);
+    centrada->Show();
+    FormDriver::FlushEvents();
+    // Give or take the window frame, which is only known once shown.
+    EXPECT_LE((centrada->geometry().center() - meio).manhattanLength(), 8);
+    EXPECT_EQ(centrada->size(), QSize(300, 200));
+    // Moved by the user and shown again, it stays where it was put.
+    centrada->Hide();
+    centrada->SetBounds(15, 25, 300, 200);
+    centrada->Show();
+    FormDriver::FlushEvents();
+    EXPECT_EQ(centrada->geometry().topLeft(), QPoint(15, 25));
+
+    auto *posta = new TForm(Application);
+    posta->SetBounds(10, 20, 300, 200);
+    posta->Show();
+    FormDriver::FlushEvents();
+    EXPECT_EQ(posta->geometry().topLeft(), QPoint(10, 20));
+    TComponent::Free(centrada);
+    TComponent::Free(posta);
 }
