@@ -10,17 +10,18 @@
 #include "forms-base/tests/FormsBaseTestSupport.h"
 #include "frame/U_Datamodule_Library.h"
 #include "platform/office/Shell.h"
+#include "platform/office/tests/OfficeTestTools.h"
 #include "platform/report/PageReport.h"
 #include "platform/ui/TestDriver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 using korvatest::FormDriver;
+using namespace officetest;
 
 namespace {
 
@@ -29,47 +30,6 @@ const QString kSobrescrever =
     QStringLiteral("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?");
 const QString kExportado = QStringLiteral("Relatório exportado com sucesso");
 const QString kConcluida = QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?");
-
-QString Executa(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": "
-                                     << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString Membro(const QString &xlsx, const QString &member) { return Executa("unzip", {"-p", xlsx, member}); }
-
-QString DadosPlanilha(const QString &xlsx)
-{
-    const QString xml = Membro(xlsx, QStringLiteral("xl/worksheets/sheet1.xml"));
-    return QRegularExpression(QStringLiteral("<sheetData(/>|>.*</sheetData>)")).match(xml).captured(0);
-}
-
-QStringList TextosCompartilhados(const QString &xlsx)
-{
-    QStringList textos;
-    auto it = QRegularExpression(QStringLiteral("<t[^>]*>([^<]*)</t>"))
-                  .globalMatch(Membro(xlsx, QStringLiteral("xl/sharedStrings.xml")));
-    while (it.hasNext())
-        textos << it.next().captured(1);
-    return textos;
-}
-
-QString Le(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-void Grava(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // The two rows every export test uses: a code with leading zeros, an amount,
 // a due date (Oracle DATE columns are timestamp(0)), a count and a text; the
@@ -533,7 +493,7 @@ TEST_F(Impressao, ExportDialogFollowsThePathRulesOfEachFormat)
     for (const QString &pdf : {escolhido + QStringLiteral(".pdf"), digitado + QStringLiteral(".pdf")}) {
         SCOPED_TRACE(pdf.toStdString());
         QStringList linhas;
-        for (const QString &l : Executa("pdftotext", {"-layout", pdf, "-"}).split(QLatin1Char('\n')))
+        for (const QString &l : reporttest::PdfText(pdf).split(QLatin1Char('\n')))
             if (!l.trimmed().isEmpty())
                 linhas << l.simplified();
         EXPECT_EQ(linhas, (QStringList{"Títulos exportados", "00123 Título pago em cartório", "00124"}));

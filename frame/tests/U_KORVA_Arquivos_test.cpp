@@ -5,51 +5,20 @@
 #include "frame/U_KORVA.h"
 #include "platform/office/PdfMerge.h"
 #include "platform/office/Shell.h"
+#include "platform/office/tests/OfficeTestTools.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/TestDriver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using korvatest::FormDriver;
+using namespace officetest;
 
 namespace {
-
-// A boleto PDF: one A4 page per text, as the boleto print writes them.
-void Boleto(const QString &path, const QStringList &paginas)
-{
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    QPainter painter(&writer);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSize(12);
-    painter.setFont(font);
-    for (int i = 0; i < paginas.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        painter.drawText(QPointF(300, 500), paginas.at(i));
-    }
-}
-
-// The text of each page, as poppler reads it.
-QStringList Paginas(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    QStringList paginas;
-    for (const QString &t : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts))
-        paginas << t.trimmed();
-    return paginas;
-}
 
 // Each test gets a cache folder of its own, so the user's temporary folder
 // is made fresh and no real home is touched.
@@ -61,8 +30,8 @@ protected:
         qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache.path()));
         a = m_entrada.filePath(QStringLiteral("Tit0001.pdf"));
         b = m_entrada.filePath(QStringLiteral("Tit0002.pdf"));
-        Boleto(a, {QStringLiteral("Boleto 0001")});
-        Boleto(b, {QStringLiteral("Boleto 0002 via 1"), QStringLiteral("Boleto 0002 via 2")});
+        PdfDePaginas(a, {QStringLiteral("Boleto 0001")});
+        PdfDePaginas(b, {QStringLiteral("Boleto 0002 via 1"), QStringLiteral("Boleto 0002 via 2")});
     }
     void TearDown() override
     {

@@ -3,81 +3,18 @@
 // and the desktop verbs caught at the launcher.
 
 #include "platform/office/PdfMerge.h"
+#include "platform/office/tests/OfficeTestTools.h"
 #include "platform/office/Shell.h"
 #include "platform/office/Xlsx.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
-
-QString Run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": "
-                                     << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// One member of the .xlsx package, as text.
-QString Membro(const QString &xlsx, const QString &member) { return Run("unzip", {"-p", xlsx, member}); }
-
-// The <sheetData> element of a worksheet.
-QString DadosPlanilha(const QString &xlsx, int sheet)
-{
-    const QString xml = Membro(xlsx, QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet));
-    const auto m = QRegularExpression(QStringLiteral("<sheetData(/>|>.*</sheetData>)")).match(xml);
-    return m.captured(0);
-}
-
-QString Le(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-void Grava(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-// A PDF of boleto pages, one page per text.
-void PdfDePaginas(const QString &path, const QStringList &textos)
-{
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    QPainter painter(&writer);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSize(14);
-    painter.setFont(font);
-    for (int i = 0; i < textos.size(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        painter.drawText(QPointF(400, 600), textos.at(i));
-    }
-}
-
-QStringList PaginasPdf(const QString &pdf)
-{
-    QStringList paginas;
-    for (const QString &p : Run("pdftotext", {pdf, "-"}).split(QLatin1Char('\f'), Qt::SkipEmptyParts))
-        paginas << p.trimmed();
-    return paginas;
-}
-
-} // namespace
+using namespace officetest;
 
 TEST(Xlsx, EachCellKeepsItsTypeAndEmptyCellsAreLeftOut)
 {
@@ -186,7 +123,7 @@ TEST(PdfMerge, PagesOfEveryInputInOrder)
 
     MergePdf({b, a}, destino);
     EXPECT_EQ(PdfPageCount(destino), 3);
-    EXPECT_EQ(PaginasPdf(destino),
+    EXPECT_EQ(Paginas(destino),
               (QStringList{"Boleto 2 pagina 1", "Boleto 1 pagina 1", "Boleto 1 pagina 2"}));
     // A merge over an input itself still reads the input whole first.
     MergePdf({destino, a}, destino);
