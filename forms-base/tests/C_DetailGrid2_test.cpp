@@ -115,14 +115,9 @@ protected:
     }
     QStringList Linhas()
     {
-        TQuery q(QStringLiteral("Q_Conf"), QStringLiteral("Data_Base"));
-        q.SQL().Add(QStringLiteral("SELECT codigo || ' ' || descricao || ' ' || coalesce(valor::text, '-') L "
-                                   "FROM korva_fin.demo_motivo ORDER BY codigo"));
-        q.Open();
-        QStringList l;
-        for (; !q.Eof(); q.Next())
-            l << q.FieldByName("L")->AsString();
-        return l;
+        return formsbasetest::LinhasDe(QStringLiteral(
+            "SELECT codigo || ' ' || descricao || ' ' || coalesce(valor::text, '-') L "
+            "FROM korva_fin.demo_motivo ORDER BY codigo"));
     }
     TDatabase *Banco() { return TDatabase::FindDatabase(QStringLiteral("Data_Base")); }
 

@@ -110,11 +110,7 @@ protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
-        listatest::CriaTabelaDemo();
-        listatest::PreencheTabelaDemo();
-        query = std::make_unique<TQuery>(QStringLiteral("Q_Lista"), QStringLiteral("Data_Base"));
-        query->SQL().SetText(InstrucaoLista);
-        query->ParamByName("MINIMO").SetAsInteger(1);
+        query = listatest::ListaDemo();
         update.InsertSQL().SetText(QStringLiteral(
             "INSERT INTO korva_fin.demo_lista (codigo, nome, valor) VALUES (:CODIGO, :NOME, :VALOR)"));
         update.ModifySQL().SetText(ModifyLista);

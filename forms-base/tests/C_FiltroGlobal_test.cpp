@@ -20,11 +20,7 @@ protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
-        listatest::CriaTabelaDemo();
-        listatest::PreencheTabelaDemo();
-        query = std::make_unique<TQuery>(QStringLiteral("Q_Lista"), QStringLiteral("Data_Base"));
-        query->SQL().SetText(InstrucaoLista);
-        query->ParamByName("MINIMO").SetAsInteger(1);
+        query = listatest::ListaDemo();
         query->Open();
         dialogo = CreateForm<TF_FiltroGlobal>(Application);
         dialogo->SQL_MAINTABLE = query->SQL().Text();

@@ -45,4 +45,17 @@ protected:
     std::unique_ptr<HostSession> host;
 };
 
+// The single text column L of a statement on the module's database, one
+// entry a row, to compare a table's rows as a whole.
+inline QStringList LinhasDe(const QString &sql)
+{
+    TQuery q(QStringLiteral("Q_Conf"), QStringLiteral("Data_Base"));
+    q.SQL().Add(sql);
+    q.Open();
+    QStringList l;
+    for (; !q.Eof(); q.Next())
+        l << q.FieldByName("L")->AsString();
+    return l;
+}
+
 } // namespace formsbasetest

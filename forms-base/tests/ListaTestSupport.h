@@ -61,14 +61,19 @@ inline void Restricao(const QString &insere, const QString &altera, const QStrin
 // The table as "codigo nome valor" lines, in key order.
 inline QStringList Linhas()
 {
-    TQuery q(QStringLiteral("Q_Conf"), QStringLiteral("Data_Base"));
-    q.SQL().Add(QStringLiteral("SELECT codigo || ' ' || nome || ' ' || coalesce(valor::text, '-') L "
-                               "FROM korva_fin.demo_lista ORDER BY codigo"));
-    q.Open();
-    QStringList l;
-    for (; !q.Eof(); q.Next())
-        l << q.FieldByName("L")->AsString();
-    return l;
+    return formsbasetest::LinhasDe(QStringLiteral("SELECT codigo || ' ' || nome || ' ' || coalesce(valor::text, '-') L "
+                                                  "FROM korva_fin.demo_lista ORDER BY codigo"));
+}
+
+// The demo table filled and the list's query over it, as the list form opens it.
+inline std::unique_ptr<TQuery> ListaDemo()
+{
+    CriaTabelaDemo();
+    PreencheTabelaDemo();
+    auto query = std::make_unique<TQuery>(QStringLiteral("Q_Lista"), QStringLiteral("Data_Base"));
+    query->SQL().SetText(InstrucaoLista);
+    query->ParamByName("MINIMO").SetAsInteger(1);
+    return query;
 }
 
 // The values of one column of a dataset, from its first row to its last;
