@@ -125,11 +125,19 @@ TF_Print_Form5::TF_Print_Form5(TComponent *AOwner) : TForm(AOwner)
     if (DataModule_Library && DataModule_Library->siLangDispatcher_Main) {
         AplicaIdioma(DataModule_Library->siLangDispatcher_Main->ActiveLanguage());
         QPointer<TF_Print_Form5> self(this);
-        DataModule_Library->siLangDispatcher_Main->OnChangeLanguage([self](int idioma) {
+        m_ouvinteIdioma = DataModule_Library->siLangDispatcher_Main->OnChangeLanguage([self](int idioma) {
             if (self)
                 self->AplicaIdioma(idioma);
         });
     }
+}
+
+TF_Print_Form5::~TF_Print_Form5()
+{
+    // The data module outlives the forms it translates only while the module
+    // is loaded; after that there is no one left to tell.
+    if (m_ouvinteIdioma && DataModule_Library && DataModule_Library->siLangDispatcher_Main)
+        DataModule_Library->siLangDispatcher_Main->RemoveChangeLanguage(m_ouvinteIdioma);
 }
 
 void TF_Print_Form5::AplicaIdioma(int Idioma)

@@ -24,6 +24,7 @@ class TF_Print_Form5 : public TForm {
     KORVA_CLASS(TF_Print_Form5, TForm)
 public:
     explicit TF_Print_Form5(TComponent *AOwner);
+    ~TF_Print_Form5() override;
 
     TPanel *Panel_ToolBar;
     TPanel *Panel_TopToolBar;
@@ -76,6 +77,7 @@ public:
     bool BotaoEmExecucao() const { return BotaoClicado; }
 
 private:
+    int m_ouvinteIdioma = 0;   // the key of this form's language listener
     void ExecutaVisualiza(TObject *Sender);
     void ExecutaImprime(TObject *Sender);
 

@@ -280,8 +280,10 @@ TEST_F(Impressao, EnterInAMemoMovesOnOnlyInTheFirstGeneration)
 TEST_F(Impressao, SecondGenerationFollowsTheModulesLanguage)
 {
     TsiLangDispatcher *idioma = DataModule_Library->siLangDispatcher_Main;
+    const int ouvintes = idioma->ListenerCount();
     idioma->SetActiveLanguage(2);
     auto *f = CreateForm<TF_Teste_Print5>(Application);
+    EXPECT_EQ(idioma->ListenerCount(), ouvintes + 1);
     auto textos = [f] {
         return QStringList{f->Caption(), f->B_Visualiza->Caption(), f->B_Imprime->Caption(), f->B_Envia->Caption(),
                            f->B_Sair->Caption(), f->B_Visualiza->Hint(), f->B_Sair->Hint()};
@@ -295,7 +297,8 @@ TEST_F(Impressao, SecondGenerationFollowsTheModulesLanguage)
     EXPECT_EQ(textos(), (QStringList{"Relatorio", "&Visualiza", "&Imprime", "&Envia", "&Sair",
                                      "Exibir o relatório em vídeo", "Fechar a janela"}));
     TComponent::Free(f);
-    idioma->SetActiveLanguage(2);   // a freed form no longer listens
+    EXPECT_EQ(idioma->ListenerCount(), ouvintes);   // a freed form no longer listens
+    idioma->SetActiveLanguage(2);
     idioma->SetActiveLanguage(1);
 }
 

@@ -8,7 +8,7 @@
 
 #include <QStringList>
 #include <functional>
-#include <vector>
+#include <map>
 
 class TsiLangDispatcher : public TComponent {
     KORVA_CLASS(TsiLangDispatcher, TComponent)
@@ -20,12 +20,22 @@ public:
     void SetActiveLanguage(int language)
     {
         m_active = language;
-        for (const auto &listener : m_listeners)
+        // A copy: a listener may stop listening while the change runs.
+        const auto listeners = m_listeners;
+        for (const auto &[key, listener] : listeners)
             listener(language);
     }
-    void OnChangeLanguage(std::function<void(int)> listener) { m_listeners.push_back(std::move(listener)); }
+    // Returns the key that stops the listener; a form that goes stops its own.
+    int OnChangeLanguage(std::function<void(int)> listener)
+    {
+        m_listeners.emplace(++m_lastKey, std::move(listener));
+        return m_lastKey;
+    }
+    void RemoveChangeLanguage(int key) { m_listeners.erase(key); }
+    int ListenerCount() const { return int(m_listeners.size()); }
 
 private:
     int m_active = 1;
-    std::vector<std::function<void(int)>> m_listeners;
+    int m_lastKey = 0;
+    std::map<int, std::function<void(int)>> m_listeners;
 };
