@@ -33,6 +33,28 @@ bool EmEdicao(const TDataSet *MainTable)
     return MainTable && (MainTable->State() == dsEdit || MainTable->State() == dsInsert);
 }
 
+void PerguntaGravarAoFechar(TDataSet *MainTable, bool NO_Update, bool Consulta, const QString &Pergunta,
+                            const std::function<void()> &Grava, const std::function<void()> &Cancela,
+                            TCloseAction &Action)
+{
+    // In consultation nothing can be saved, so there is nothing to ask.
+    if (!MainTable || NO_Update || Consulta || !MainTable->CachedUpdates())
+        return;
+    if (!MainTable->UpdatesPending() && !RegistroAlterado(MainTable))
+        return;
+    switch (MessageDlg(Pergunta, mtConfirmation, mbYesNoCancel)) {
+    case mrYes:
+        Grava();
+        break;
+    case mrNo:
+        Cancela();
+        break;
+    default:
+        Action = caNone;
+        break;
+    }
+}
+
 void CancelaEstadoAberto(TDataSet *MainTable)
 {
     if (EmEdicao(MainTable))
@@ -223,17 +245,9 @@ TF_DetailGrid2::TF_DetailGrid2(TComponent *AOwner) : TForm(AOwner)
     OnShow = [this](TObject *s) { FormShow(s); };
 }
 
-void TF_DetailGrid2::LeProibicoesDoUsuario()
-{
-    const TProibicoes p = LeProibicoes();
-    NO_Insert = p.NO_Insert;
-    NO_Update = p.NO_Update;
-    NO_Delete = p.NO_Delete;
-}
-
 void TF_DetailGrid2::NovoRegistro(TQuery *MTable)
 {
-    LeProibicoesDoUsuario();
+    LeProibicoesEm(*this);
     detalhe::DesfazSomenteLeitura(this, SavedObjects, SavedObjectsCount);
     MainTable = MTable;
     SaveObjectsNow = false;
@@ -246,7 +260,7 @@ void TF_DetailGrid2::NovoRegistro(TQuery *MTable)
 void TF_DetailGrid2::AlteraRegistro(TQuery *MTable)
 {
     MainTable = MTable;
-    LeProibicoesDoUsuario();
+    LeProibicoesEm(*this);
     if (!OnShow && SavedObjectsCount > 0)
         OnShow = SavedObjects[0].OnShow;
     SaveObjectsNow = NO_Update;
@@ -395,23 +409,9 @@ void TF_DetailGrid2::FormActivate(TObject *)
 
 void TF_DetailGrid2::FormClose(TObject *, TCloseAction &Action)
 {
-    // In consultation nothing can be saved, so there is nothing to ask.
-    if (!MainTable || NO_Update || m_consulta || !MainTable->CachedUpdates())
-        return;
-    if (!MainTable->UpdatesPending() && !RegistroAlterado(MainTable))
-        return;
-    switch (MessageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"), mtConfirmation,
-                       mbYesNoCancel)) {
-    case mrYes:
-        Grava();
-        break;
-    case mrNo:
-        Cancela();
-        break;
-    default:
-        Action = caNone;
-        break;
-    }
+    detalhe::PerguntaGravarAoFechar(MainTable, NO_Update, m_consulta,
+                                    QStringLiteral("Dados alterados. Deseja gravar o registro?"),
+                                    [this] { Grava(); }, [this] { Cancela(); }, Action);
 }
 
 void TF_DetailGrid2::FormKeyPress(TObject *, QChar &Key)

@@ -37,6 +37,14 @@ struct TProibicoes {
     bool NO_Delete = false;
 };
 TProibicoes LeProibicoes();
+// Reads them into a form's own NO_Insert, NO_Update and NO_Delete.
+template <class TFormulario> void LeProibicoesEm(TFormulario &Form)
+{
+    const TProibicoes p = LeProibicoes();
+    Form.NO_Insert = p.NO_Insert;
+    Form.NO_Update = p.NO_Update;
+    Form.NO_Delete = p.NO_Delete;
+}
 
 // The messages of a refused save or delete, one per disabled action.
 extern const QString MsgInclusaoProibida;
@@ -64,6 +72,12 @@ void GravaEmTransacao(TDataSet *MainTable, const std::function<void(bool)> &OnCo
 // Delete, apply, hook, commit; on an error roll back and throw the cached
 // changes away, so the record comes back.
 void ExcluiEmTransacao(TDataSet *MainTable, const std::function<void(bool)> &OnCommit);
+// The question on closing a detail form whose record has changes not yet
+// saved: Yes saves, No throws them away, anything else keeps the form open.
+// Nothing is asked in consultation, under NO_Update or without cached updates.
+void PerguntaGravarAoFechar(TDataSet *MainTable, bool NO_Update, bool Consulta, const QString &Pergunta,
+                            const std::function<void()> &Grava, const std::function<void()> &Cancela,
+                            TCloseAction &Action);
 // Edit or insert state still open after a modal run is cancelled.
 void CancelaEstadoAberto(TDataSet *MainTable);
 bool EmEdicao(const TDataSet *MainTable);
@@ -132,7 +146,6 @@ public:
     bool EmConsulta() const { return m_consulta; }
 
 private:
-    void LeProibicoesDoUsuario();
 
     QString LogKorva;
     TWinControl *CurrentComponent = nullptr;

@@ -117,10 +117,7 @@ TF_DetailGrid5::TF_DetailGrid5(TComponent *AOwner) : TForm(AOwner)
 void TF_DetailGrid5::NovoRegistro(TQuery *MTable)
 {
     MainTable = MTable;
-    const TProibicoes p = LeProibicoes();
-    NO_Insert = p.NO_Insert;
-    NO_Update = p.NO_Update;
-    NO_Delete = p.NO_Delete;
+    LeProibicoesEm(*this);
     detalhe::DesfazSomenteLeitura(this, SavedObjects, SavedObjectsCount);
     SaveObjectsNow = false;
     m_consulta = false;
@@ -132,10 +129,7 @@ void TF_DetailGrid5::NovoRegistro(TQuery *MTable)
 void TF_DetailGrid5::AlteraRegistro(TQuery *MTable)
 {
     MainTable = MTable;
-    const TProibicoes p = LeProibicoes();
-    NO_Insert = p.NO_Insert;
-    NO_Update = p.NO_Update;
-    NO_Delete = p.NO_Delete;
+    LeProibicoesEm(*this);
     if (!OnShow && SavedObjectsCount > 0)
         OnShow = SavedObjects[0].OnShow;
     SaveObjectsNow = NO_Update;
@@ -306,21 +300,8 @@ void TF_DetailGrid5::FormClose(TObject *, TCloseAction &Action)
 {
     if (MainTable && !NO_Update && detalhe::EmEdicao(MainTable))
         ExecutaOnExit();
-    if (!MainTable || NO_Update || m_consulta || !MainTable->CachedUpdates())
-        return;
-    if (!MainTable->UpdatesPending() && !RegistroAlterado(MainTable))
-        return;
-    switch (MessageDlg(Traducao(QStringLiteral("IDS_1")), mtConfirmation, mbYesNoCancel)) {
-    case mrYes:
-        Grava();
-        break;
-    case mrNo:
-        Cancela();
-        break;
-    default:
-        Action = caNone;
-        break;
-    }
+    detalhe::PerguntaGravarAoFechar(MainTable, NO_Update, m_consulta, Traducao(QStringLiteral("IDS_1")),
+                                    [this] { Grava(); }, [this] { Cancela(); }, Action);
 }
 
 void TF_DetailGrid5::FormKeyPress(TObject *, QChar &Key)

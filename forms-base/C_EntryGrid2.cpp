@@ -214,10 +214,7 @@ void TF_EntryGrid2::FormShow(TObject *)
     FormAtivo = Name();
     Application->ProcessMessages();
 
-    const TProibicoes p = LeProibicoes();
-    NO_Insert = p.NO_Insert;
-    NO_Update = p.NO_Update;
-    NO_Delete = p.NO_Delete;
+    LeProibicoesEm(*this);
     B_Novo->SetEnabled(!NO_Insert);
     // Under NO_Update the change opens the detail form read-only.
     B_Altera->SetCaption(NO_Update ? QStringLiteral("&Visualiza") : QStringLiteral("&Altera"));
