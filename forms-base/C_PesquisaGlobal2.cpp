@@ -108,6 +108,15 @@ void ConfirmaUnicaLinha(TQuery &query, const std::function<void()> &confirma)
     confirma();
 }
 
+TRegraCaixa RegraMarcada(const TRadioButton *Minuscula, const TRadioButton *Identico)
+{
+    if (Minuscula->Checked())
+        return rcMinusculas;
+    if (Identico->Checked())
+        return rcIdentico;
+    return rcMaiusculas;
+}
+
 TSpeedButton *BotaoBarra(TComponent *owner, TToolBar *barra, const QString &nome, const QString &texto)
 {
     auto *b = new TSpeedButton(owner, barra);
@@ -252,11 +261,7 @@ QString TF_PesquisaGlobal2::Predicado(const QString &operador, const QString &va
 
 TRegraCaixa TF_PesquisaGlobal2::Regra() const
 {
-    if (RadioMinuscula->Checked())
-        return rcMinusculas;
-    if (RadioIdentico->Checked())
-        return rcIdentico;
-    return rcMaiusculas;
+    return RegraMarcada(RadioMinuscula, RadioIdentico);
 }
 
 QVariant TF_PesquisaGlobal2::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,

@@ -29,6 +29,8 @@ inline const QString MarcaOrderBy = QStringLiteral("/* Clausula ORDER BY */");
 inline const QString ParametroPesquisa = QStringLiteral("VALOR_PESQUISA");
 
 enum TRegraCaixa { rcMaiusculas, rcMinusculas, rcIdentico };
+// The case rule the dialog's radio buttons choose; upper case unless another is marked.
+TRegraCaixa RegraMarcada(const TRadioButton *Minuscula, const TRadioButton *Identico);
 
 // The comparison that follows the column expression, and the value bound to
 // its parameter.

@@ -130,11 +130,7 @@ QString TF_PesquisaGlobal5::Predicado(const QString &operador, const QString &va
 
 TRegraCaixa TF_PesquisaGlobal5::Regra() const
 {
-    if (RadioMinuscula->Checked())
-        return rcMinusculas;
-    if (RadioIdentico->Checked())
-        return rcIdentico;
-    return rcMaiusculas;
+    return RegraMarcada(RadioMinuscula, RadioIdentico);
 }
 
 QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,

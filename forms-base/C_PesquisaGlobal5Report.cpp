@@ -212,11 +212,7 @@ QString TF_PesquisaGlobal5Report::Predicado(const QString &operador, const QStri
 
 TRegraCaixa TF_PesquisaGlobal5Report::Regra() const
 {
-    if (RadioMinuscula->Checked())
-        return rcMinusculas;
-    if (RadioIdentico->Checked())
-        return rcIdentico;
-    return rcMaiusculas;
+    return RegraMarcada(RadioMinuscula, RadioIdentico);
 }
 
 void TF_PesquisaGlobal5Report::MontaSQLBase()
