@@ -138,14 +138,20 @@ bool ControlEventFilter::FirstDelivery(QWidget *w, QEvent *event)
     return true;
 }
 
+// The form a key reaches: the control itself when it is one, else its form.
+static TForm *FormOfControl(TWinControl *control)
+{
+    if (auto *form = dynamic_cast<TForm *>(control))
+        return form;
+    return control->ParentForm();
+}
+
 bool ControlEventFilter::Key(QWidget *w, QKeyEvent *event)
 {
     TWinControl *control = WinControlOf(w);
     if (!control || control->Destroying())
         return false;
-    TForm *form = dynamic_cast<TForm *>(control);
-    if (!form)
-        form = control->ParentForm();
+    TForm *form = FormOfControl(control);
     if (form && form->Destroying())
         return false;
 
@@ -210,9 +216,7 @@ bool ControlEventFilter::KeyRelease(QWidget *w, QKeyEvent *event)
     TWinControl *control = WinControlOf(w);
     if (!control || control->Destroying())
         return false;
-    TForm *form = dynamic_cast<TForm *>(control);
-    if (!form)
-        form = control->ParentForm();
+    TForm *form = FormOfControl(control);
     TKey key = QtKeyToVK(event->key());
     if (!key)
         return false;
