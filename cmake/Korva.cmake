@@ -38,9 +38,13 @@ function(korva_test)
   endif()
 endfunction()
 
-# Google Benchmark programs: built in CI, run by hand.
+# Google Benchmark programs: built in CI, run by hand. QAPPLICATION gives the
+# program the shared main that owns a QApplication.
 function(korva_bench)
-  cmake_parse_arguments(K "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(K "QAPPLICATION" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${K_NAME} ${K_SOURCES})
   target_link_libraries(${K_NAME} PRIVATE ${K_LIBS} korva_testsupport benchmark::benchmark)
+  if(K_QAPPLICATION)
+    target_link_libraries(${K_NAME} PRIVATE korva_benchmain)
+  endif()
 endfunction()

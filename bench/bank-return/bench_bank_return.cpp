@@ -13,7 +13,6 @@
 #include "platform/rtl/BankFile.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -107,12 +106,3 @@ void BM_ProcessarRetornoCNAB240(benchmark::State &state)
 BENCHMARK(BM_ProcessarRetornoCNAB240)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

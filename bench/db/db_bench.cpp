@@ -9,7 +9,6 @@
 #include "platform/db/Values.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <charconv>
@@ -105,12 +104,3 @@ BENCHMARK(BM_PlainLibpq)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTim
 BENCHMARK(BM_DataSetFieldByName)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -11,7 +11,6 @@
 #include "platform/ui/Dialogs.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -95,12 +94,3 @@ BENCHMARK(BM_PesquisaGlobal5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PesquisaGlobal5Report)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -12,7 +12,6 @@
 #include "remittance/U_Remessa.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -98,12 +97,3 @@ void BM_Cnab240DoBanco(benchmark::State &state)
 BENCHMARK(BM_Cnab240DoBanco)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

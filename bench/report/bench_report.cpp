@@ -4,7 +4,6 @@
 #include "platform/report/QuickRep.h"
 #include "platform/report/ReportFonts.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -90,13 +89,3 @@ BENCHMARK(BM_PageToPicture)->Arg(96)->Arg(300)->Unit(benchmark::kMillisecond);
 } // namespace
 
 // Fonts and painting need an application; no window is shown.
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
