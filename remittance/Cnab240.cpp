@@ -597,17 +597,7 @@ TArquivoGerado GeraArquivoCnab240(const TLeiauteCnab240 &leiaute, const TRemessa
     c.FgtsItemAnterior = !remessa.Itens.empty() && remessa.Itens.back().PAGAMENTO_FGTS == 1;
 
     const auto escreve = [&](const TRegistroCnab240 &registro) {
-        QStringList erros;
-        const std::optional<QString> linha = registro.Monta(c, erros);
-        if (!linha) {
-            r.Rejeitado = true;
-            for (const QString &e : erros)
-                rejeita(e, c.Item ? double(c.Item->SEQUENCIAL_TITULO_PAGAR) : 0.0,
-                        c.Item ? double(c.Item->CODIGO_FORNECEDOR) : 0.0);
-            return;
-        }
-        if (Grava) Grava(*linha);
-        else r.Linhas << *linha;
+        EscreveRegistro(registro, c, r, rejeita, Grava);
     };
 
     bool primeiroLote = true;

@@ -198,6 +198,26 @@ struct TArquivoGerado {
     bool Rejeitado = false;   // something could not be written: no file
 };
 
+// Writes one record of a file being generated: the line goes to Grava, or
+// into the file's lines; a record that cannot be built marks the file
+// rejected and logs every reason against the item being written.
+template <class TRegistro, class TContexto>
+void EscreveRegistro(const TRegistro &registro, const TContexto &c, TArquivoGerado &r,
+                     const TRejeicaoRemessa &rejeita, const std::function<void(const QString &)> &Grava)
+{
+    QStringList erros;
+    const std::optional<QString> linha = registro.Monta(c, erros);
+    if (!linha) {
+        r.Rejeitado = true;
+        for (const QString &e : erros)
+            rejeita(e, c.Item ? double(c.Item->SEQUENCIAL_TITULO_PAGAR) : 0.0,
+                    c.Item ? double(c.Item->CODIGO_FORNECEDOR) : 0.0);
+        return;
+    }
+    if (Grava) Grava(*linha);
+    else r.Linhas << *linha;
+}
+
 // The columns of each row kind, by name and member, so that the frame fills
 // a row from its query column by column with each column's own type (an
 // empty text or an absent date for a null column).

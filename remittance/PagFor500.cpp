@@ -330,17 +330,7 @@ TArquivoGerado GeraArquivoPagFor(const TLeiautePagFor &leiaute, const TRemessa &
     TContextoPagFor c;
     c.Remessa = &remessa;
     const auto escreve = [&](const TRegistroPagFor &registro) {
-        QStringList erros;
-        const std::optional<QString> linha = registro.Monta(c, erros);
-        if (!linha) {
-            r.Rejeitado = true;
-            for (const QString &e : erros)
-                rejeita(e, c.Item ? double(c.Item->SEQUENCIAL_TITULO_PAGAR) : 0.0,
-                        c.Item ? double(c.Item->CODIGO_FORNECEDOR) : 0.0);
-            return;
-        }
-        if (Grava) Grava(*linha);
-        else r.Linhas << *linha;
+        EscreveRegistro(registro, c, r, rejeita, Grava);
     };
 
     c.Sequencia = 1;
