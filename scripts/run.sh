@@ -2,18 +2,7 @@
 # Builds the module and the host program, starts the private cluster, creates
 # the demo database once and starts the host against it.
 set -euo pipefail
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-cd "$ROOT"
-
-bash scripts/deps.sh
-BUILD=${KORVA_BUILD_DIR:-$ROOT/build}
-export CCACHE_BASEDIR="$ROOT"
-export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-export CCACHE_NOHASHDIR=1
-if [ ! -f "$BUILD/build.ninja" ]; then
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
-cmake --build "$BUILD" --parallel "$(nproc)"
+source "$(dirname "$0")/build.sh"
 
 bash scripts/pg.sh demo
 eval "$(bash scripts/pg.sh env)"

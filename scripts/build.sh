@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing and builds everything into $BUILD (default build/).
+# Sourced by run.sh and test.sh, which go on from the build.
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$ROOT"
+
+bash scripts/deps.sh
+
+BUILD=${KORVA_BUILD_DIR:-$ROOT/build}
+# CI clones into a fresh folder: let ccache reuse objects compiled elsewhere.
+export CCACHE_BASEDIR="$ROOT"
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_NOHASHDIR=1
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+
+if [ ! -f "$BUILD/build.ninja" ]; then
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$BUILD" --parallel "$(nproc)"
