@@ -133,8 +133,6 @@ public:
 
 protected:
     void StateChangedByUser() override;
-
-private:
 };
 
 class TDBCheckBox : public TDBCheckBoxBase {
@@ -189,8 +187,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-
-private:
 };
 
 // A drop-down list over the rows of ListSource: shows ListField, keeps
@@ -257,8 +253,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-
-private:
 };
 
 class TDBDateEdit : public TDBDateEditBase {         // RX Library
@@ -283,8 +277,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-
-private:
 };
 
 // A label showing a field's display text.
@@ -292,6 +284,4 @@ class TDBText : public TLabel, public TFieldBinding {
     KORVA_CLASS(TDBText, TCustomLabel)
 public:
     TDBText(TComponent *AOwner, TWinControl *parent);
-
-private:
 };
