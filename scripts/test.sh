@@ -11,4 +11,4 @@ trap stop_cluster EXIT
 bash scripts/pg.sh start
 eval "$(bash scripts/pg.sh env)"
 
-ctest --test-dir "$BUILD" --output-on-failure --parallel "$(nproc)" "$@"
+ctest --test-dir "$BUILD" --output-on-failure --parallel "${KORVA_JOBS:-$(nproc)}" "$@"
