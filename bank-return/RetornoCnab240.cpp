@@ -184,12 +184,15 @@ TSegmentoRetorno SegmentoO(int bancoContaNoCodigoBarras)
 
 TSegmentoRetorno SegmentoN()
 {
+    // The tax segments share their first 134 positions; modality 16's table
+    // stands for all three.
+    const TRegistroCnab240 &n = SegmentoGenerico("N16");
     TSegmentoRetorno s;
-    s.Banco = P(1, 3);
-    s.Chave = P(18, 37);
-    s.Fornecedor = P(58, 87);
-    s.DataVencimento = s.DataPagamento = P(88, 95);
-    s.ValorDocumento = s.ValorPagamento = P(96, 110);
+    s.Banco = P(n.Posicao(QStringLiteral("CODIGO_BANCO")));
+    s.Chave = P(n.Posicao(QStringLiteral("seu número")));
+    s.Fornecedor = P(n.Posicao(QStringLiteral("NOME_CONTRIBUINTE")));
+    s.DataVencimento = s.DataPagamento = P(n.Posicao(QStringLiteral("DATA_PAGAMENTO")));
+    s.ValorDocumento = s.ValorPagamento = P(n.Posicao(QStringLiteral("VALOR_BRUTO")));
     s.CampoTotal = TCampoTotal::Conta;
     return s;
 }
@@ -355,7 +358,7 @@ const TLeiauteRetornoCnab240 &LeiauteRetornoHSBC()
         a.ValorDocumento = a.ValorPagamento = {};
         a.ValorInteiro = P(122, 132);
         a.ValorCentavos = P(133, 134);
-        a.DataPagamento = P(94, 101);
+        a.DataPagamento = P(SegmentoGenerico("A").Posicao(QStringLiteral("DATA_PAGAMENTO")));
         TSegmentoRetorno j = SegmentoJ();
         j.ChaveTransferencia = P(74, 89);
         j.ValorDocumento = j.ValorPagamento = {};

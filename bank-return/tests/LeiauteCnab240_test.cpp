@@ -100,6 +100,27 @@ TEST(LeiauteCnab240, TheReturnReaderTakesSegmentAPositionsFromTheSameTable)
     mesma(a.ValorPagamento, kValorRealPagamento);
     // A bank's reader keeps only its differences, also by name.
     mesma(LeiauteRetornoItau().Segmentos.at('A').ValorDocumento, "VALOR_BRUTO");
+
+    // The other segments the reference reader examines, from their tables.
+    const struct { char segmento; const char *tabela; const char *vencimento; const char *pagamento; const char *fornecedor; } outros[] = {
+        {'J', "J", "DATA_VENCIMENTO_ORIGINAL", "DATA_PAGAMENTO", "RAZAO_SOCIAL_FAVORECIDO"},
+        {'O', "O", "DATA_VENCIMENTO_BOLETO", "DATA_PAGAMENTO_BOLETO", "RAZAO_SOCIAL_FAVORECIDO"},
+        {'N', "N16", "DATA_PAGAMENTO", "DATA_PAGAMENTO", "NOME_CONTRIBUINTE"},
+    };
+    for (const auto &o : outros) {
+        const TRegistroCnab240 &t = LeiauteCnab240Generico().Segmentos.at(QString::fromLatin1(o.tabela));
+        const TSegmentoRetorno &s = LeiauteRetornoCNAB240().Segmentos.at(o.segmento);
+        const auto igual = [&](TPosicao lida, const char *campo) {
+            const TPosicaoRegistro p = t.Posicao(QString::fromUtf8(campo));
+            EXPECT_EQ(lida.Inicio, p.Inicio) << o.segmento << ' ' << campo;
+            EXPECT_EQ(lida.Tamanho, p.Largura) << o.segmento << ' ' << campo;
+        };
+        igual(s.Chave, "seu número");
+        igual(s.Fornecedor, o.fornecedor);
+        igual(s.DataVencimento, o.vencimento);
+        igual(s.DataPagamento, o.pagamento);
+        igual(s.ValorPagamento, "VALOR_BRUTO");
+    }
 }
 
 TEST(LeiauteCnab240, ReadingRefusesShortLinesAndLettersInNumbersNamingThePlace)
