@@ -260,6 +260,13 @@ public:
         return r;
     }
 
+    // The same, naming the field replaced: a bank's layout is the generic
+    // table and the fields it changes, by their names.
+    TLeiauteRegistro Substitui(const QString &nomeCampo, std::vector<TCampo<C>> novos, QString nome = {}) const
+    {
+        return Substitui(Campo(nomeCampo).Inicio, std::move(novos), std::move(nome));
+    }
+
     // Builds the line. Every field that cannot be written adds its reason to
     // erros and the result is empty: a partial line is never returned.
     std::optional<QString> Monta(const C &contexto, QStringList &erros) const

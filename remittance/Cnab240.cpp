@@ -162,7 +162,7 @@ TRegistroCnab240 HeaderLoteGenerico()
         Z("MODALIDADE_PAGAMENTO", 12, 2, [](const C &c) { return c.Lote->MODALIDADE_PAGAMENTO; }),
         // Replaced below by the lote's version. FEBRABAN 08.9 fixes 045 for
         // credit lotes; bank 041 gets the version of its register row instead.
-        campo::Fixo<C>(14, QStringLiteral("045")),
+        campo::Fixo<C>(14, QStringLiteral("045"), QStringLiteral("versão do leiaute do lote")),
         Bl(17, 1),
     } + BlocoEmpresa(
         // FEBRABAN 08.9: the whole 20-character agreement code, as in the file
@@ -456,7 +456,8 @@ TLeiauteCnab240 MontaLeiauteGenerico()
     TLeiauteCnab240 l;
     l.HeaderArquivo = HeaderArquivoGenerico();
     l.HeaderLote = HeaderLoteGenerico().Substitui(
-        14, {Z("versão do leiaute do lote", 14, 3, [](const C &c) { return VersaoLoteGenerica(c); })});
+        QStringLiteral("versão do leiaute do lote"),
+        {Z("versão do leiaute do lote", 14, 3, [](const C &c) { return VersaoLoteGenerica(c); })});
     l.TrailerLote = TrailerLoteGenerico();
     l.TrailerArquivo = TrailerArquivoGenerico();
     l.Segmentos = {
