@@ -79,7 +79,7 @@ CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_pagar__valor_atualizado(
   p_sequencial numeric, p_data timestamp) RETURNS numeric
 LANGUAGE sql STABLE AS $$
   SELECT CASE
-           WHEN t.data_baixa IS NOT NULL OR a.aberto <= 0 THEN 0::numeric
+           WHEN t.data_baixa IS NOT NULL OR a.aberto <= 0 THEN 0.00::numeric
            ELSE greatest(round(
                   a.aberto
                   + coalesce(t.despesas, 0) + coalesce(t.taxa_boleto, 0)
