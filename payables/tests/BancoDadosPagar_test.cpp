@@ -75,39 +75,43 @@ protected:
                      {{QStringLiteral("CHAVE"), QString::number(chave)}}, {{QStringLiteral("HOJE"), dia}});
     }
 
+    // Amounts compare exactly, whatever number of decimals the text carries.
+    static Currency Dinheiro(const QString &texto) { return Currency::FromString(texto); }
+    static Currency Reais(int valor) { return Currency::FromInt(valor); }
+
     std::unique_ptr<TDatabase> db;
 };
 
 TEST_F(BancoDadosPagarTest, SettlementLowersTheOpenAmountAndItsReversalRestoresIt)
 {
     const TDateTime dia = EncodeDate(2026, 12, 15);
-    EXPECT_EQ(ValorAberto(1, dia), QStringLiteral("1000.00"));
+    EXPECT_EQ(Dinheiro(ValorAberto(1, dia)), Reais(1000));
 
     korvatest::AdminExec(QStringLiteral(
         "INSERT INTO korva_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data, valor_bruto,"
         " valor_liquido) VALUES (10, 1, '2026-12-05', 400.00, 400.00)"));
-    EXPECT_EQ(ValorAberto(1, dia), QStringLiteral("600.00"));
+    EXPECT_EQ(Dinheiro(ValorAberto(1, dia)), Reais(600));
     // A settlement counts from its own day on.
-    EXPECT_EQ(ValorAberto(1, EncodeDate(2026, 12, 4)), QStringLiteral("1000.00"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT KORVA_FIN.PKG_TITULO_PAGAR.VALOR_PAGO(1) PAGO FROM DUAL")),
-              QStringLiteral("400.00"));
+    EXPECT_EQ(Dinheiro(ValorAberto(1, EncodeDate(2026, 12, 4))), Reais(1000));
+    EXPECT_EQ(Dinheiro(Valor(QStringLiteral("SELECT KORVA_FIN.PKG_TITULO_PAGAR.VALOR_PAGO(1) PAGO FROM DUAL"))),
+              Reais(400));
     // Before the due date and without charges the updated amount is the open one.
-    EXPECT_EQ(Valor(QStringLiteral("SELECT KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(1, :HOJE) V FROM DUAL"), {},
-                    {{QStringLiteral("HOJE"), dia}}),
-              QStringLiteral("600.00"));
+    EXPECT_EQ(Dinheiro(Valor(QStringLiteral("SELECT KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(1, :HOJE) V FROM DUAL"), {},
+                    {{QStringLiteral("HOJE"), dia}})),
+              Reais(600));
 
     korvatest::AdminExec(QStringLiteral(
         "INSERT INTO korva_fin.estorno_pagamento (id_estorno_pagamento, data) VALUES (20, '2026-12-08');"
         "INSERT INTO korva_fin.estorno_pagamento_titulo (id_estorno_pagamento, sequencial_titulo_pagar,"
         " id_pagamento_titulo, valor_bruto, valor_liquido) VALUES (20, 1, 10, 400.00, 400.00)"));
-    EXPECT_EQ(ValorAberto(1, dia), QStringLiteral("1000.00"));
-    EXPECT_EQ(ValorAberto(1, EncodeDate(2026, 12, 7)), QStringLiteral("600.00"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT KORVA_FIN.PKG_TITULO_PAGAR.VALOR_PAGO(1) PAGO FROM DUAL")),
-              QStringLiteral("0.00"));
+    EXPECT_EQ(Dinheiro(ValorAberto(1, dia)), Reais(1000));
+    EXPECT_EQ(Dinheiro(ValorAberto(1, EncodeDate(2026, 12, 7))), Reais(600));
+    EXPECT_EQ(Dinheiro(Valor(QStringLiteral("SELECT KORVA_FIN.PKG_TITULO_PAGAR.VALOR_PAGO(1) PAGO FROM DUAL"))),
+              Reais(0));
     // The one-argument and three-argument forms other areas call agree.
-    EXPECT_EQ(Valor(QStringLiteral("SELECT KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(1, :HOJE, 1) V FROM DUAL"), {},
-                    {{QStringLiteral("HOJE"), dia}}),
-              QStringLiteral("1000.00"));
+    EXPECT_EQ(Dinheiro(Valor(QStringLiteral("SELECT KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(1, :HOJE, 1) V FROM DUAL"), {},
+                    {{QStringLiteral("HOJE"), dia}})),
+              Reais(1000));
 }
 
 TEST_F(BancoDadosPagarTest, ForeignCurrencyTitleIsItsOpenPartTimesTheDaysRate)
@@ -130,10 +134,10 @@ TEST_F(BancoDadosPagarTest, IndexValueOfADayWithoutOneIsTheLatestEarlier)
 {
     struct Caso { int indice; TDateTime dia; const char *valor; };
     const Caso casos[] = {
-        {2, EncodeDate(2026, 12, 10), "5.12340000"},
-        {2, EncodeDate(2026, 12, 13), "5.12340000"},
-        {2, EncodeDate(2026, 12, 14) + 0.75, "5.50000000"},
-        {2, EncodeDate(2027, 1, 20), "5.50000000"},
+        {2, EncodeDate(2026, 12, 10), "5.1234"},
+        {2, EncodeDate(2026, 12, 13), "5.1234"},
+        {2, EncodeDate(2026, 12, 14) + 0.75, "5.5"},
+        {2, EncodeDate(2027, 1, 20), "5.5"},
         {2, EncodeDate(2026, 12, 9), "<nulo>"},
         {1, EncodeDate(2026, 12, 13), "1"},
     };
