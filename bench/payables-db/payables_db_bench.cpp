@@ -101,7 +101,7 @@ void BM_SoValorGravado(benchmark::State &state)
        false);
 }
 
-BENCHMARK(BM_SoValorGravado)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ValorAtualizadoEAberto)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SoValorGravado)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ValorAtualizadoEAberto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

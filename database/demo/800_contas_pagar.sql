@@ -222,15 +222,21 @@ INSERT INTO korva_pcp.parametro_balanca (codigo_empresa, estacao, porta_leitor, 
 
 -- Occurrence types; KORVA_APP may record all, AUDITOR none.
 INSERT INTO korva_fin.ocorrencia_pagar (id_ocorrencia_pagar, descricao, complemento, tipo_complemento, campo_modificacao,
-  atualiza_titulo) VALUES
-  (1, 'Abatimento concedido', 1, 'V', 'G', 1), (2, 'Prorrogação de vencimento', 1, 'D', 'G', 1),
-  (3, 'Alteração do número do título', 1, 'C', 'U', 1), (4, 'Observação', 0, NULL, 'G', 0);
+  tipo_modificacao, atualiza_titulo) VALUES
+  (1, 'Abatimento concedido', 1, 'N', 'A', 'A', 1), (2, 'Prorrogação de vencimento', 1, 'D', 'G', NULL, 1),
+  (3, 'Alteração do número do título', 1, 'C', 'U', NULL, 1), (4, 'Observação', 0, NULL, 'G', NULL, 0);
 INSERT INTO korva_fin.ocorrencia_pagar_usuario (id_ocorrencia_pagar, usuario)
   SELECT id_ocorrencia_pagar, 'KORVA_APP' FROM korva_fin.ocorrencia_pagar;
 
+-- Accounting parameters the payables read: days back allowed for the issue
+-- date of a hand-typed title, and whether the cost form shows the history.
+INSERT INTO korva_fis.parametro_contabil (nome, valor_n) VALUES
+  ('p$dias_emissao_titulo_avulso', 5), ('p$_visualiza_historico_titulo_pagar', 1)
+  ON CONFLICT (nome) DO NOTHING;
+
 -- Cost objects and commitments for the distribution.
 INSERT INTO korva_ger.objeto_custo (codigo_objeto_custo, descricao) VALUES (10, 'Abate'), (20, 'Administrativo');
-INSERT INTO korva_ger.grupo_empenho (id_grupo_empenho, descricao) VALUES (1, 'Despesas operacionais');
+INSERT INTO korva_ger.grupo_empenho (id_grupo_empenho, descricao, tipo) VALUES (1, 'Despesas operacionais', 'D');
 INSERT INTO korva_ger.empenho (codigo_empenho, descricao, id_grupo_empenho) VALUES
   (3101, 'Compra de animais', 1), (3201, 'Fretes', 1), (3301, 'Embalagens', 1);
 

@@ -206,9 +206,10 @@ CREATE TABLE IF NOT EXISTS korva.log_korva (
 
 -- The suite's contracts and their types ("FO", "DP", "CG" pay suppliers).
 CREATE TABLE IF NOT EXISTS korva_fin.tipo_contrato (
-  id_tipo_contrato  numeric PRIMARY KEY,
-  descricao         varchar(60),
-  tipo              varchar(2)
+  id_tipo_contrato       numeric PRIMARY KEY,
+  descricao              varchar(60),
+  tipo                   varchar(2),
+  codigo_fornecedor_tit  numeric
 );
 CREATE TABLE IF NOT EXISTS korva_fin.contrato (
   id_contrato        numeric PRIMARY KEY,
@@ -438,6 +439,7 @@ CREATE TABLE IF NOT EXISTS korva_fin.ocorrencia_pagar (
   complemento          numeric(1) DEFAULT 0,
   tipo_complemento     varchar(1),
   campo_modificacao    varchar(1),
+  tipo_modificacao     varchar(1),
   atualiza_titulo      numeric(1) DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS korva_fin.ocorrencia_pagar_usuario (

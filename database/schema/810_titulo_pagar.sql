@@ -381,8 +381,17 @@ CREATE TABLE IF NOT EXISTS korva_fin.temp_transacao_titulo_pagar (
   sequencial_titulo_pagar      numeric,
   valor_liquido                numeric(15,2)
 );
+-- Currency conversions of titles: origin titles turned into destination
+-- titles.
+CREATE TABLE IF NOT EXISTS korva_fin.conversao_titulo_pagar (
+  sequencial_conversao  numeric PRIMARY KEY,
+  codigo_empresa        numeric(5),
+  data                  timestamp(0),
+  usuario               varchar(60)
+);
 CREATE TABLE IF NOT EXISTS korva_fin.item_conversao_pagar (
   id_item_conversao_pagar      numeric PRIMARY KEY,
+  sequencial_conversao         numeric,
   sequencial_titulo_origem     numeric,
   sequencial_titulo_destino    numeric,
   valor                        numeric(15,2)
@@ -412,8 +421,8 @@ CREATE TABLE IF NOT EXISTS korva_mat.categoria_nota_entrada (
   sequencial_especie_titulo     numeric
 );
 CREATE TABLE IF NOT EXISTS korva_mat.parametro_materiais (
-  codigo_empresa             numeric(5) PRIMARY KEY,
-  sequencial_especie_titulo  numeric
+  codigo_empresa              numeric(5) PRIMARY KEY,
+  sequencial_especie_default  numeric
 );
 CREATE TABLE IF NOT EXISTS korva_mat.nota_entrada (
   sequencial_nota_entrada       numeric PRIMARY KEY,
@@ -424,6 +433,8 @@ CREATE TABLE IF NOT EXISTS korva_mat.nota_entrada (
   valor_total                   numeric(15,2),
   sequencial_categoria_entrada  numeric,
   especie                       varchar(5),
+  origem                        varchar(1),
+  data_entrada                  timestamp(0),
   fechado                       numeric(1)
 );
 CREATE TABLE IF NOT EXISTS korva_mat.vencimentos_nota (
@@ -491,8 +502,9 @@ CREATE TABLE IF NOT EXISTS korva_pec.acerto_nota_fiscal (
 
 -- Enrolments of academic titles.
 CREATE TABLE IF NOT EXISTS korva_acad.curso (
-  id_curso   numeric PRIMARY KEY,
-  descricao  varchar(100)
+  id_curso        numeric PRIMARY KEY,
+  codigo_empresa  numeric(5),
+  descricao       varchar(100)
 );
 CREATE TABLE IF NOT EXISTS korva_acad.serie (
   id_serie   numeric PRIMARY KEY,
@@ -519,12 +531,15 @@ CREATE TABLE IF NOT EXISTS korva_ger.objeto_custo_funcionario (
 );
 CREATE TABLE IF NOT EXISTS korva_ger.grupo_empenho (
   id_grupo_empenho  numeric PRIMARY KEY,
-  descricao         varchar(100)
+  descricao         varchar(100),
+  tipo              varchar(1)
 );
 CREATE TABLE IF NOT EXISTS korva_ger.empenho (
-  codigo_empenho    numeric PRIMARY KEY,
-  descricao         varchar(100),
-  id_grupo_empenho  numeric
+  codigo_empenho            numeric PRIMARY KEY,
+  descricao                 varchar(100),
+  id_grupo_empenho          numeric,
+  ativo                     numeric(1) DEFAULT 1,
+  tipo_empenho_financeiro   numeric(1) DEFAULT 1
 );
 CREATE TABLE IF NOT EXISTS korva_ger.empenho_conta (
   codigo_empenho         numeric NOT NULL,

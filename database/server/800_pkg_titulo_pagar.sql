@@ -21,47 +21,66 @@ $$;
 -- settled up to that day (settlements less their reversals, by title
 -- payment and by invoice), in the currency of the index: a settlement made
 -- in that currency counts as paid, one made in another currency is
--- converted by its own quotation.
+-- converted by its own quotation; null for an unknown title. The work is
+-- done by one PL/pgSQL statement whose plan the session keeps, which matters
+-- when a list asks for every title at once; the title's own routines pass
+-- its currency in and spare a second read of the title.
+CREATE OR REPLACE FUNCTION korva_fin.titulo_pagar_liquidado(
+  p_sequencial numeric, p_data timestamp, p_moeda_titulo numeric, p_moeda numeric) RETURNS numeric
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_ate timestamp := date_trunc('day', coalesce(p_data, localtimestamp)) + interval '1 day';
+  v_moeda numeric := coalesce(p_moeda, p_moeda_titulo);
+  v_liquidado numeric;
+BEGIN
+  SELECT coalesce(sum(x.valor), 0) INTO v_liquidado
+    FROM (SELECT CASE WHEN coalesce(p.moeda_pagamento, p_moeda_titulo) = v_moeda
+                        OR coalesce(p.valor_cotacao, 0) = 0
+                      THEN p.valor_bruto ELSE p.valor_bruto / p.valor_cotacao END AS valor
+            FROM korva_fin.pagamento_titulo p
+           WHERE p.sequencial_titulo_pagar = p_sequencial AND p.data < v_ate
+          UNION ALL
+          SELECT f.valor_bruto
+            FROM korva_fin.pagamento_fatura f
+           WHERE f.sequencial_titulo_pagar = p_sequencial AND f.data < v_ate
+          UNION ALL
+          SELECT -CASE WHEN p.id_pagamento_titulo IS NULL
+                         OR coalesce(p.moeda_pagamento, p_moeda_titulo) = v_moeda
+                         OR coalesce(p.valor_cotacao, 0) = 0
+                       THEN et.valor_bruto ELSE et.valor_bruto / p.valor_cotacao END
+            FROM korva_fin.estorno_pagamento_titulo et
+            JOIN korva_fin.estorno_pagamento e ON e.id_estorno_pagamento = et.id_estorno_pagamento
+            LEFT JOIN korva_fin.pagamento_titulo p ON p.id_pagamento_titulo = et.id_pagamento_titulo
+           WHERE et.sequencial_titulo_pagar = p_sequencial AND e.data < v_ate) x;
+  RETURN v_liquidado;
+END $$;
+
 CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_pagar__valor_liquidado(
   p_sequencial numeric, p_data timestamp, p_indice numeric) RETURNS numeric
 LANGUAGE sql STABLE AS $$
-  WITH limite AS (SELECT date_trunc('day', coalesce(p_data, localtimestamp)) + interval '1 day' AS ate),
-  titulo AS (SELECT t.codigo_indice FROM korva_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = p_sequencial)
-  SELECT coalesce((
-    SELECT sum(CASE WHEN coalesce(p.moeda_pagamento, ti.codigo_indice) = coalesce(p_indice, ti.codigo_indice)
-                      OR coalesce(p.valor_cotacao, 0) = 0
-                    THEN p.valor_bruto ELSE p.valor_bruto / p.valor_cotacao END)
-      FROM korva_fin.pagamento_titulo p, titulo ti, limite l
-     WHERE p.sequencial_titulo_pagar = p_sequencial AND p.data < l.ate), 0)
-  + coalesce((
-    SELECT sum(f.valor_bruto) FROM korva_fin.pagamento_fatura f, limite l
-     WHERE f.sequencial_titulo_pagar = p_sequencial AND f.data < l.ate), 0)
-  - coalesce((
-    SELECT sum(CASE WHEN p.id_pagamento_titulo IS NULL
-                      OR coalesce(p.moeda_pagamento, ti.codigo_indice) = coalesce(p_indice, ti.codigo_indice)
-                      OR coalesce(p.valor_cotacao, 0) = 0
-                    THEN et.valor_bruto ELSE et.valor_bruto / p.valor_cotacao END)
-      FROM korva_fin.estorno_pagamento_titulo et
-      JOIN korva_fin.estorno_pagamento e ON e.id_estorno_pagamento = et.id_estorno_pagamento
-      LEFT JOIN korva_fin.pagamento_titulo p ON p.id_pagamento_titulo = et.id_pagamento_titulo
-      CROSS JOIN titulo ti CROSS JOIN limite l
-     WHERE et.sequencial_titulo_pagar = p_sequencial AND e.data < l.ate), 0)
+  SELECT korva_fin.titulo_pagar_liquidado(t.sequencial_titulo_pagar, p_data, t.codigo_indice, p_indice)
+    FROM korva_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = p_sequencial
 $$;
 
 -- PKG_TITULO_PAGAR.VALOR_ABERTO(title [, date [, flag]]): what is still to be
 -- paid of the face value on that day (today without a date), in the title's
 -- own currency: VALOR less the abatement and the amount settled, never
--- below zero. The flag some callers pass (1 when no foreign currency is
--- configured) does not change the answer.
+-- below zero; null for an unknown title. The flag some callers pass (1 when
+-- no foreign currency is configured) does not change the answer.
 CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_pagar__valor_aberto(
   p_sequencial numeric, p_data timestamp) RETURNS numeric
-LANGUAGE sql STABLE AS $$
-  SELECT greatest(round(t.valor - coalesce(t.abatimento, 0)
-                        - korva_fin.pkg_titulo_pagar__valor_liquidado(t.sequencial_titulo_pagar, p_data,
-                                                                       t.codigo_indice), 2), 0)
-    FROM korva_fin.titulo_pagar t
-   WHERE t.sequencial_titulo_pagar = p_sequencial
-$$;
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  t record;
+BEGIN
+  SELECT x.valor, x.abatimento, x.codigo_indice INTO t
+    FROM korva_fin.titulo_pagar x WHERE x.sequencial_titulo_pagar = p_sequencial;
+  IF NOT FOUND THEN
+    RETURN NULL;
+  END IF;
+  RETURN greatest(round(t.valor - coalesce(t.abatimento, 0)
+                        - korva_fin.titulo_pagar_liquidado(p_sequencial, p_data, t.codigo_indice, t.codigo_indice), 2), 0);
+END $$;
 CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_pagar__valor_aberto(p_sequencial numeric) RETURNS numeric
 LANGUAGE sql STABLE AS $$ SELECT korva_fin.pkg_titulo_pagar__valor_aberto(p_sequencial, localtimestamp::timestamp) $$;
 CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_pagar__valor_aberto(
@@ -74,33 +93,44 @@ LANGUAGE sql STABLE AS $$ SELECT korva_fin.pkg_titulo_pagar__valor_aberto(p_sequ
 -- date: the discount (a percentage of VALOR or an amount). Before the
 -- original due date: the daily discount for each day early. Expenses and
 -- the bill fee are added while anything is open. A settled title, or one
--- with nothing open, is worth 0.
+-- with nothing open, is worth 0; never below 0.
 CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_pagar__valor_atualizado(
   p_sequencial numeric, p_data timestamp) RETURNS numeric
-LANGUAGE sql STABLE AS $$
-  SELECT CASE
-           WHEN t.data_baixa IS NOT NULL OR a.aberto <= 0 THEN 0.00::numeric
-           ELSE greatest(round(
-                  a.aberto
-                  + coalesce(t.despesas, 0) + coalesce(t.taxa_boleto, 0)
-                  + CASE WHEN d.dia > t.data_vencimento::date
-                         THEN coalesce(t.multa, 0) + coalesce(t.valor_juros, 0)
-                              + coalesce(t.mora_diaria, 0) * (d.dia - t.data_vencimento::date)
-                         ELSE 0 END
-                  - CASE WHEN t.data_desconto IS NOT NULL AND d.dia <= t.data_desconto::date
-                         THEN CASE WHEN t.tipo_desconto = 'P' THEN t.valor * coalesce(t.desconto, 0) / 100
-                                   ELSE coalesce(t.desconto, 0) END
-                         ELSE 0 END
-                  - CASE WHEN d.dia < coalesce(t.data_vencimento_original, t.data_vencimento)::date
-                         THEN coalesce(t.desconto_diario, 0)
-                              * (coalesce(t.data_vencimento_original, t.data_vencimento)::date - d.dia)
-                         ELSE 0 END, 2), 0)
-         END
-    FROM korva_fin.titulo_pagar t
-   CROSS JOIN LATERAL (SELECT coalesce(p_data, localtimestamp)::date AS dia) d
-   CROSS JOIN LATERAL (SELECT korva_fin.pkg_titulo_pagar__valor_aberto(t.sequencial_titulo_pagar, p_data) AS aberto) a
-   WHERE t.sequencial_titulo_pagar = p_sequencial
-$$;
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  t korva_fin.titulo_pagar%ROWTYPE;
+  v_dia date := coalesce(p_data, localtimestamp)::date;
+  v_original date;
+  v_aberto numeric;
+  v_valor numeric;
+BEGIN
+  SELECT * INTO t FROM korva_fin.titulo_pagar x WHERE x.sequencial_titulo_pagar = p_sequencial;
+  IF NOT FOUND THEN
+    RETURN NULL;
+  END IF;
+  IF t.data_baixa IS NOT NULL THEN
+    RETURN 0.00;
+  END IF;
+  v_aberto := greatest(round(t.valor - coalesce(t.abatimento, 0)
+                             - korva_fin.titulo_pagar_liquidado(p_sequencial, p_data, t.codigo_indice, t.codigo_indice), 2), 0);
+  IF v_aberto <= 0 THEN
+    RETURN 0.00;
+  END IF;
+  v_valor := v_aberto + coalesce(t.despesas, 0) + coalesce(t.taxa_boleto, 0);
+  IF v_dia > t.data_vencimento::date THEN
+    v_valor := v_valor + coalesce(t.multa, 0) + coalesce(t.valor_juros, 0)
+               + coalesce(t.mora_diaria, 0) * (v_dia - t.data_vencimento::date);
+  END IF;
+  IF t.data_desconto IS NOT NULL AND v_dia <= t.data_desconto::date THEN
+    v_valor := v_valor - CASE WHEN t.tipo_desconto = 'P' THEN t.valor * coalesce(t.desconto, 0) / 100
+                              ELSE coalesce(t.desconto, 0) END;
+  END IF;
+  v_original := coalesce(t.data_vencimento_original, t.data_vencimento)::date;
+  IF v_dia < v_original THEN
+    v_valor := v_valor - coalesce(t.desconto_diario, 0) * (v_original - v_dia);
+  END IF;
+  RETURN greatest(round(v_valor, 2), 0);
+END $$;
 
 -- PKG_TITULO_PAGAR.VALOR_PAGO(title): the net amount paid so far (what left
 -- the accounts, by title payment and by invoice), reversals given back.
