@@ -280,4 +280,69 @@ TEST_F(BancoDadosPagarTest, RemittanceViewReadsTheRecordsValueAndDiscountDate)
               QStringLiteral("99.90/-"));
 }
 
+TEST_F(BancoDadosPagarTest, UpdatedAmountAddsChargesWhenLateAndTakesDiscountsWhenEarly)
+{
+    korvatest::AdminExec(QStringLiteral(
+        "UPDATE korva_fin.titulo_pagar SET multa = 20, mora_diaria = 0.5, tipo_desconto = 'P', desconto = 10,"
+        " data_desconto = '2026-12-10', desconto_diario = 1 WHERE sequencial_titulo_pagar = 1"));
+    struct Caso { TDateTime dia; const char *valor; };
+    const Caso casos[] = {
+        {EncodeDate(2026, 12, 5), "874.00"},    // 10% discount and 26 days early
+        {EncodeDate(2026, 12, 20), "989.00"},   // 11 days early only
+        {EncodeDate(2026, 12, 31), "1000.00"},  // on the due date
+        {EncodeDate(2027, 1, 5), "1022.50"},    // fine and 5 days of late charge
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(Dinheiro(Valor(QStringLiteral("SELECT KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(1, :HOJE) V FROM DUAL"),
+                                 {}, {{QStringLiteral("HOJE"), c.dia}})),
+                  Currency::FromString(QLatin1String(c.valor)))
+            << "day " << c.dia;
+    // A settled title is worth nothing more.
+    korvatest::AdminExec(QStringLiteral("UPDATE korva_fin.titulo_pagar SET data_baixa = '2026-12-20' WHERE sequencial_titulo_pagar = 1"));
+    EXPECT_EQ(Dinheiro(Valor(QStringLiteral("SELECT KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ATUALIZADO(1, :HOJE) V FROM DUAL"), {},
+                             {{QStringLiteral("HOJE"), EncodeDate(2027, 1, 5)}})),
+              Reais(0));
+}
+
+TEST_F(BancoDadosPagarTest, ReceiptRoutinesJoinTheSessionsSelectedTitlesOfOnePayee)
+{
+    korvatest::AdminExec(QStringLiteral(
+        "UPDATE korva_fin.titulo_pagar SET observacao = 'Frete incluso' WHERE sequencial_titulo_pagar = 2;"
+        "INSERT INTO korva_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_pagar, data, valor_bruto,"
+        " valor_liquido) VALUES (12, 2, '2026-12-05 14:30', 10, 10)"));
+    // The titles chosen in this session's list; another session's choice is not seen.
+    Executa(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 1)"));
+    Executa(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (0, 2)"));
+    const QString todos = QStringLiteral("SELECT KORVA_FIN.PKG_TITULO_PAGAR.%1(501, NULL) V FROM DUAL");
+    EXPECT_EQ(Valor(todos.arg(QStringLiteral("CONCATENA_NUMERO_TITULO"))), QStringLiteral("1000-1, USD-1"));
+    EXPECT_EQ(Valor(todos.arg(QStringLiteral("CONCATENA_DATA_EMISSAO"))), QStringLiteral("01/12/2026, 01/12/2026"));
+    EXPECT_EQ(Valor(todos.arg(QStringLiteral("CONCATENA_DATA_VENCIMENTO"))), QStringLiteral("31/12/2026, 31/12/2026"));
+    EXPECT_EQ(Valor(todos.arg(QStringLiteral("CONCATENA_OBS_TITULO_RECIBO"))), QStringLiteral("USD-1: Frete incluso"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT KORVA_FIN.PKG_TITULO_PAGAR.CONCATENA_NUMERO_TITULO(501, :DATA) V FROM DUAL"), {},
+                    {{QStringLiteral("DATA"), EncodeDate(2026, 12, 5)}}),
+              QStringLiteral("USD-1"));
+    EXPECT_EQ(Valor(todos.arg(QStringLiteral("CONCATENA_NUMERO_TITULO")).replace(QStringLiteral("501"), QStringLiteral("502"))),
+              QStringLiteral("<nulo>"));
+    EXPECT_EQ(Valor(QStringLiteral("SELECT KORVA_FIN.DESCRICAO_TITULO(1) D FROM DUAL")), QStringLiteral("Granja São João Ltda"));
+}
+
+TEST_F(BancoDadosPagarTest, DocumentsAreFormattedWithTheirMasks)
+{
+    struct Caso { const char *funcao, *entrada, *saida; };
+    const Caso casos[] = {
+        {"FORMATA_CNPJ", "11222333000181", "11.222.333/0001-81"},
+        {"FORMATA_CNPJ", "11.222.333/0001-81", "11.222.333/0001-81"},
+        {"FORMATA_CNPJ", "1222333000181", "01.222.333/0001-81"},
+        {"FORMATA_CPF", "52998224725", "529.982.247-25"},
+        {"FORMATA_CPF", "529.982.247-25", "529.982.247-25"},
+        {"FORMATA_RG_INSCRICAO", "254123987", "254.123.987"},
+        {"FORMATA_RG_INSCRICAO", "ISENTO", "ISENTO"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(Valor(QStringLiteral("SELECT KORVA.%1(:D) F FROM DUAL").arg(QLatin1String(c.funcao)),
+                        {{QStringLiteral("D"), QString::fromUtf8(c.entrada)}}),
+                  QString::fromUtf8(c.saida))
+            << c.funcao << " " << c.entrada;
+}
+
 } // namespace
