@@ -87,24 +87,6 @@ CREATE INDEX IF NOT EXISTS titulo_pagar_empresa_vencimento
 CREATE INDEX IF NOT EXISTS titulo_pagar_fornecedor ON korva_fin.titulo_pagar (codigo_fornecedor);
 CREATE INDEX IF NOT EXISTS titulo_pagar_nota_entrada ON korva_fin.titulo_pagar (sequencial_nota_entrada);
 
--- The face value used to be written under the name VALOR_TITULO. Writers
--- still using that name keep working while they move to VALOR: whatever
--- they write there lands in VALOR, and the old column never holds a value
--- of its own.
-ALTER TABLE korva_fin.titulo_pagar ADD COLUMN IF NOT EXISTS valor_titulo numeric(15,2);
-CREATE OR REPLACE FUNCTION korva_fin.titulo_pagar_valor_antigo() RETURNS trigger
-LANGUAGE plpgsql AS $$
-BEGIN
-  IF NEW.valor_titulo IS NOT NULL THEN
-    NEW.valor := NEW.valor_titulo;
-    NEW.valor_titulo := NULL;
-  END IF;
-  RETURN NEW;
-END $$;
-DROP TRIGGER IF EXISTS titulo_pagar_valor_antigo ON korva_fin.titulo_pagar;
-CREATE TRIGGER titulo_pagar_valor_antigo BEFORE INSERT OR UPDATE OF valor_titulo ON korva_fin.titulo_pagar
-  FOR EACH ROW EXECUTE FUNCTION korva_fin.titulo_pagar_valor_antigo();
-
 -- Approval history: 'A' approval, 'V' visa, 'R' rejection or redirection.
 CREATE TABLE IF NOT EXISTS korva_fin.titulo_pagar_aprovacao (
   id_titulo_pagar_aprovacao  numeric PRIMARY KEY,

@@ -271,13 +271,11 @@ TEST_F(BancoDadosPagarTest, RemittanceViewReadsTheRecordsValueAndDiscountDate)
     EXPECT_EQ(Valor(QStringLiteral("SELECT TO_CHAR(DATA_DESCONTO1, 'YYYY-MM-DD') || ' ' || DATA_DESCONTO"
                                    "  FROM KORVA_FIN.V_ITEM_PAGAMENTO_ELETRONICO")),
               QStringLiteral("2026-12-18 20261218"));
-    // Writers that still name the face value VALOR_TITULO land in VALOR.
-    korvatest::AdminExec(QStringLiteral(
-        "INSERT INTO korva_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo,"
-        " valor_titulo) VALUES (3, 1, 501, 'ANTIGO', 99.90)"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT VALOR || '/' || COALESCE(VALOR_TITULO::text, '-') FROM KORVA_FIN.TITULO_PAGAR"
-                                   " WHERE SEQUENCIAL_TITULO_PAGAR = 3")),
-              QStringLiteral("99.90/-"));
+    // The face value has one name only: no writer can leave an amount under the old one.
+    EXPECT_EQ(Valor(QStringLiteral("SELECT COUNT(*) FROM information_schema.columns"
+                                   " WHERE table_schema = 'korva_fin' AND table_name = 'titulo_pagar'"
+                                   "   AND column_name IN ('valor_titulo', 'data_desconto1')")),
+              QStringLiteral("0"));
 }
 
 TEST_F(BancoDadosPagarTest, UpdatedAmountAddsChargesWhenLateAndTakesDiscountsWhenEarly)
