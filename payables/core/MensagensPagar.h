@@ -54,4 +54,12 @@ inline const QString CodigoBarrasObrigatorio = QStringLiteral("Atenção! É obr
 inline const QString VencimentoObrigatorio = QStringLiteral("Atenção! É obrigatório o preenchimento da data vencimento Por favor verique.");
 inline const QString PagamentoObrigatorio = QStringLiteral("Atenção! É obrigatório o preenchimento da data pagamento Por favor verique.");
 
+// The title's values and installments.
+inline const QString DataDescontoMaiorQueVencimento = QStringLiteral("ATENÇÃO: A Data Limite para o Desconto não pode ser maior que a Data de Vencimento do Título!");
+inline QString RateioNaoConfere(const QString &Rateio, const QString &Valor)
+{
+    return QStringLiteral("O total do rateio custo ( ") + Rateio + QStringLiteral(" ) não confere com o \r\nvalor do título ( ")
+         + Valor + QStringLiteral(" ) !");
+}
+
 } // namespace MensagensPagar
