@@ -319,3 +319,26 @@ TEST(SetaValorCampoBoleto, WritesTheListValueBack)
               MensagensPagar::NomeCampoInvalido);
     EXPECT_EQ(r.Escritas, antes);
 }
+
+TEST(CodigosPagar, AnyTextGivesAVerdictOrAConversionError)
+{
+    QString controle;
+    for (char16_t c = 0; c < 32; ++c) controle.append(QChar(c));
+    const QString textos[] = {QString(), QString(10 * 1024, QLatin1Char('9')), QString(10 * 1024, QChar(0x7F)),
+                              controle, controle + Barra, QString(QChar(0xD800)) + Linha.left(46)};
+    for (const QString &t : textos) {
+        for (const TAbaBoleto &aba : AbasBoleto())
+            for (bool linha : {false, true}) {
+                try {
+                    VerificaSaidaCodigoBoleto(aba, aba.Modalidades.first(), linha, t, QString());
+                } catch (const EConvertError &) {
+                }
+            }
+        TRegistroMemoria r;
+        try {
+            DecompoeCodigoBarra(t, Mapa, 0, r);
+        } catch (const EConvertError &) {
+        }
+        EXPECT_LE(LinhaDigitavelParaCodBarra(t).size(), 44);
+    }
+}
