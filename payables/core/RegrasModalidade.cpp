@@ -9,8 +9,8 @@
 
 namespace {
 
-// Step 1 reads the modality as a number ('05' is 5); a code that is no
-// number matches no number.
+// The party and PIX rules read the modality as a number ('05' is 5); a
+// code that is no number matches no number.
 std::optional<int> ComoNumero(const QString &Texto)
 {
     bool ok = false;
