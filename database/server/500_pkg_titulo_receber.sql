@@ -132,10 +132,10 @@ BEGIN
   IF NOT FOUND THEN
     RETURN;
   END IF;
-  aberto := greatest(0, coalesce(t.valor, 0) - coalesce(t.abatimento, 0)
+  aberto := greatest(0.00, coalesce(t.valor, 0) - coalesce(t.abatimento, 0)
                         - korva_fin.titulo_receber_baixado(p_titulo, p_data));
-  mora := 0;
-  multa := 0;
+  mora := 0.00;
+  multa := 0.00;
   v_dias := date_trunc('day', p_data)::date - date_trunc('day', t.data_vencimento)::date;
   IF aberto = 0 OR v_dias IS NULL OR v_dias <= 0 THEN
     RETURN;
@@ -330,7 +330,7 @@ $$;
 CREATE OR REPLACE FUNCTION korva_fin.pkg_cheque_pre__valor_aberto(p_cheque numeric, p_data timestamp)
 RETURNS numeric
 LANGUAGE sql STABLE AS $$
-  SELECT greatest(0, c.valor - coalesce((SELECT sum(m.valor) FROM korva_fin.movimento_cheque_pre m
+  SELECT greatest(0.00, c.valor - coalesce((SELECT sum(m.valor) FROM korva_fin.movimento_cheque_pre m
                                           WHERE m.sequencial_cheque_pre = c.sequencial_cheque_pre
                                             AND m.data < date_trunc('day', p_data) + interval '1 day'), 0))
     FROM korva_fin.cheque_pre c
@@ -370,7 +370,7 @@ BEGIN
   IF NOT FOUND THEN
     RETURN NULL;
   END IF;
-  RETURN greatest(0, coalesce(v_valor, 0) - coalesce(v_abatimento, 0)
+  RETURN greatest(0.00, coalesce(v_valor, 0) - coalesce(v_abatimento, 0)
                      - coalesce((SELECT sum(p.valor_bruto) FROM korva_fin.pagamento_titulo p
                                   WHERE p.sequencial_titulo_pagar = p_titulo
                                     AND p.data < date_trunc('day', p_data) + interval '1 day'), 0));
