@@ -120,7 +120,7 @@ UPDATE korva_fin.banco
    SET sequencial_conta_corrente = 501, tipo_numeracao_boleto = 'C', numero_boleto = 0,
        codigo_empresa_banco = '4567890', digito_empresa_banco = '1',
        local_pagamento = 'Pagável preferencialmente na rede Bradesco ou Bradesco Expresso',
-       observacao_boleto = 'Não receber após 30 dias do vencimento.', numero_documento_boleto = 'T', correspondente = 0
+       observacao_boleto = 'Não receber após 30 dias do vencimento.', numero_documento_boleto = 'T', banco_correspondente = 0
  WHERE codigo_banco = 237;
 
 INSERT INTO korva_fin.especie_cobranca (id_especie_cobranca, descricao, tipo, codigo_banco, codigo_carteira,

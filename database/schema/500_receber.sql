@@ -79,6 +79,13 @@ CREATE TABLE IF NOT EXISTS korva_fis.filial (
   PRIMARY KEY (codigo_empresa, codigo_empresa_filial)
 );
 
+-- Accounting parameters by name (numeric value VALOR_N, text VALOR_C).
+CREATE TABLE IF NOT EXISTS korva_fis.parametro_contabil (
+  nome     varchar(100) PRIMARY KEY,
+  valor_n  numeric,
+  valor_c  varchar(400)
+);
+
 -- The chart of accounts: an account with children takes no postings.
 CREATE TABLE IF NOT EXISTS korva_fis.conta_contabil (
   codigo_conta_contabil      numeric PRIMARY KEY,
@@ -141,6 +148,9 @@ CREATE TABLE IF NOT EXISTS korva_rh.funcionario (
   id_entidade         numeric,
   alterar_titulo      varchar(1)
 );
+ALTER TABLE korva_rh.funcionario
+  ADD COLUMN IF NOT EXISTS permite_excluir_instrucoes  numeric(1),
+  ADD COLUMN IF NOT EXISTS visualizar_titulo_receber   numeric(1);
 
 -- Entities (customers, suppliers, agents) and their e-mail addresses by
 -- kind ("FI" financial, "FA" invoicing, "CO", "EX", "PE", "CP").
@@ -206,7 +216,14 @@ CREATE TABLE IF NOT EXISTS korva_ven.item_romaneio (
   sequencial_pedido    numeric NOT NULL
 );
 
--- Outgoing invoices and states.
+-- Outgoing invoices with their electronic document, and states.
+CREATE SCHEMA IF NOT EXISTS korva_nfe;
+CREATE TABLE IF NOT EXISTS korva_nfe.nota_fiscal (
+  id_nota_fiscal    numeric PRIMARY KEY,
+  numero_documento  numeric,
+  serie             varchar(5),
+  situacao          varchar(1)
+);
 CREATE TABLE IF NOT EXISTS korva_mat.nota_saida (
   sequencial_nota_saida  numeric PRIMARY KEY,
   codigo_empresa         numeric(5),
@@ -215,6 +232,18 @@ CREATE TABLE IF NOT EXISTS korva_mat.nota_saida (
   serie                  varchar(5),
   data_saida             timestamp(0),
   sequencial_pedido      numeric
+);
+ALTER TABLE korva_mat.nota_saida
+  ADD COLUMN IF NOT EXISTS id_nota_fiscal  numeric,
+  ADD COLUMN IF NOT EXISTS situacao        varchar(1);
+-- Installments of a payable's invoice, with what was paid of each.
+CREATE TABLE IF NOT EXISTS korva_mat.vencimentos_nota (
+  sequencial_titulo_pagar  numeric NOT NULL,
+  parcela                  numeric NOT NULL DEFAULT 1,
+  data_vencimento          timestamp(0),
+  valor                    numeric(15,2),
+  valor_pago               numeric(15,2),
+  PRIMARY KEY (sequencial_titulo_pagar, parcela)
 );
 CREATE TABLE IF NOT EXISTS korva_mat.estado (
   uf         varchar(2) PRIMARY KEY,
@@ -246,7 +275,7 @@ ALTER TABLE korva_fin.banco
   ADD COLUMN IF NOT EXISTS local_pagamento            varchar(200),
   ADD COLUMN IF NOT EXISTS observacao_boleto          varchar(4000),
   ADD COLUMN IF NOT EXISTS numero_documento_boleto    varchar(1),
-  ADD COLUMN IF NOT EXISTS correspondente             numeric(1),
+  ADD COLUMN IF NOT EXISTS banco_correspondente       numeric(1),
   ADD COLUMN IF NOT EXISTS html_boleto_cobrebemx      text;
 
 CREATE TABLE IF NOT EXISTS korva_fin.agencia (
@@ -414,7 +443,8 @@ CREATE TABLE IF NOT EXISTS korva_fin.especie_cobranca (
   impressao_vencimento_fat      varchar(1),
   nao_emite_boleto_faturamento  numeric(1),
   tipo_identificador_boleto     numeric,
-  cobranca_registrada           numeric(1)
+  cobranca_registrada           numeric(1),
+  cobranca_eletronica           numeric(1)
 );
 
 -- Financial parameters of a company.
@@ -577,7 +607,15 @@ CREATE TABLE IF NOT EXISTS korva_fin.instrucao_cobranca (
   tipo_complemento           varchar(1),
   complemento                numeric(1) DEFAULT 0,
   atualiza_titulo            numeric(1) DEFAULT 0,
-  gera_remessa               numeric(1) DEFAULT 0
+  gera_remessa               numeric(1) DEFAULT 0,
+  visivel_titulo_receber     numeric(1) DEFAULT 1
+);
+-- Logins allowed to give an instruction: an instruction without rows here is
+-- open to every login.
+CREATE TABLE IF NOT EXISTS korva_fin.instrucao_cobranca_usuario (
+  codigo_instrucao_cobranca  numeric NOT NULL,
+  usuario                    varchar(60) NOT NULL,
+  PRIMARY KEY (codigo_instrucao_cobranca, usuario)
 );
 CREATE TABLE IF NOT EXISTS korva_fin.instrucao_banco (
   codigo_instrucao_cobranca  numeric NOT NULL,
@@ -886,11 +924,19 @@ CREATE TABLE IF NOT EXISTS korva_fin.serasa_pefin_item_documento (
   PRIMARY KEY (id_serasa_pefin_item, sequencial_titulo_receber)
 );
 
--- A customer's advance that a title reimburses.
+-- Supplier advances and the receivable titles that reimburse them.
+CREATE TABLE IF NOT EXISTS korva_fin.adiantamento_fornecedor (
+  id_adiantamento_fornecedor  numeric PRIMARY KEY,
+  sequencial_titulo_pagar     numeric,
+  data_criacao                timestamp(0),
+  valor_adiantamento          numeric(15,2)
+);
 CREATE TABLE IF NOT EXISTS korva_fin.adiantamento_resarcimento (
   id_adiantamento_resarcimento  numeric PRIMARY KEY,
   sequencial_titulo_receber     numeric NOT NULL
 );
+ALTER TABLE korva_fin.adiantamento_resarcimento
+  ADD COLUMN IF NOT EXISTS id_adiantamento_fornecedor  numeric;
 
 -- Commission entries of agents, per order and title.
 CREATE TABLE IF NOT EXISTS korva_fin.conta_corrente_agente (

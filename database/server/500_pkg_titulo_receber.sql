@@ -375,3 +375,32 @@ BEGIN
                                   WHERE p.sequencial_titulo_pagar = p_titulo
                                     AND p.data < date_trunc('day', p_data) + interval '1 day'), 0));
 END $$;
+
+-- The short text that names a title in lists: the customer's name, or the
+-- account's description when the title has no customer.
+CREATE OR REPLACE FUNCTION korva_fin.descricao_titulo_receber(p_sequencial_titulo_receber numeric) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT coalesce(c.razao_social, e.descricao)::text
+    FROM korva_fin.titulo_receber t
+    LEFT JOIN korva_fin.cliente c ON c.codigo_cliente = t.codigo_cliente
+    LEFT JOIN korva_ger.empenho e ON e.codigo_empenho = t.codigo_empenho
+   WHERE t.sequencial_titulo_receber = p_sequencial_titulo_receber
+$$;
+
+-- 1 when the connected login may give the collection instruction: an
+-- instruction is open to every login until INSTRUCAO_COBRANCA_USUARIO names
+-- the logins allowed; 0 otherwise, also for an unknown instruction.
+CREATE OR REPLACE FUNCTION korva_fin.pkg_instrucao_cobranca__permissao_usuario(p_codigo_instrucao_cobranca numeric)
+RETURNS integer
+LANGUAGE sql STABLE AS $$
+  SELECT CASE
+           WHEN NOT EXISTS (SELECT 1 FROM korva_fin.instrucao_cobranca i
+                             WHERE i.codigo_instrucao_cobranca = p_codigo_instrucao_cobranca) THEN 0
+           WHEN NOT EXISTS (SELECT 1 FROM korva_fin.instrucao_cobranca_usuario u
+                             WHERE u.codigo_instrucao_cobranca = p_codigo_instrucao_cobranca) THEN 1
+           WHEN EXISTS (SELECT 1 FROM korva_fin.instrucao_cobranca_usuario u
+                         WHERE u.codigo_instrucao_cobranca = p_codigo_instrucao_cobranca
+                           AND u.usuario = upper(session_user)) THEN 1
+           ELSE 0
+         END
+$$;

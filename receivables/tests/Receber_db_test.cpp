@@ -71,6 +71,14 @@ INSERT INTO korva_fin.pagamento_titulo (id_pagamento_titulo, sequencial_titulo_p
 INSERT INTO korva.empresa_usuario (usuario, codigo_empresa) VALUES ('KORVA_APP', 1);
 INSERT INTO korva_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao, codigo_conta_contabil_pai)
   VALUES (45001, 1, 3, 'Receitas', NULL), (45002, 1, 31, 'Vendas', 45001);
+INSERT INTO korva_ger.empenho (codigo_empenho, descricao) VALUES (31, 'Vendas no mercado interno');
+INSERT INTO korva_fin.cliente (codigo_cliente, razao_social) VALUES (45001, 'Supermercado Boa Compra Ltda');
+UPDATE korva_fin.titulo_receber SET codigo_cliente = 45001 WHERE sequencial_titulo_receber = 45001;
+UPDATE korva_fin.titulo_receber SET codigo_empenho = 31 WHERE sequencial_titulo_receber IN (45001, 45002);
+INSERT INTO korva_fin.instrucao_cobranca (codigo_instrucao_cobranca, descricao) VALUES
+  (1, 'Entrada de Título'), (4, 'Concessão de Abatimento'), (5, 'Cancelamento de Abatimento');
+INSERT INTO korva_fin.instrucao_cobranca_usuario (codigo_instrucao_cobranca, usuario) VALUES
+  (4, 'KORVA_APP'), (5, 'GERENTE');
 )SQL"));
 }
 
@@ -244,6 +252,11 @@ TEST(ValoresServidor, CurrencyConversionCompaniesAndLedgerAccounts)
         {"(SELECT string_agg(codigo_empresa::text, ',') FROM KORVA.EMPRESAS_PERMITIDAS)", "1"},
         {"KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(45001)", "1"},
         {"KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(45002)", "0"},
+        // Instructions: open to all, granted to this login, granted to another.
+        {"KORVA_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(1)", "1"},
+        {"KORVA_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(4)", "1"},
+        {"KORVA_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(5)", "0"},
+        {"KORVA_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(6)", "0"},
     };
     for (const Caso &c : casos)
         EXPECT_EQ(Valor(*db, QStringLiteral("SELECT %1 V FROM DUAL").arg(QString::fromLatin1(c.sql))),
@@ -269,6 +282,8 @@ TEST(ValoresServidor, TextHelpersOfTheListAndBoletoStatements)
         {"KORVA.RETIRA_ESPACOS(' 1 234,5 ')", "1234,5"},
         {"KORVA_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE(237, '0778899 0')", "0778899-0"},
         {"KORVA_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE(237, '7')", "7"},
+        {"KORVA_FIN.DESCRICAO_TITULO_RECEBER(45001)", "Supermercado Boa Compra Ltda"},
+        {"KORVA_FIN.DESCRICAO_TITULO_RECEBER(45002)", "Vendas no mercado interno"},
     };
     for (const Caso &c : casos)
         EXPECT_EQ(Texto(*db, QStringLiteral("SELECT %1 V FROM DUAL").arg(QString::fromLatin1(c.sql))),
