@@ -8,7 +8,7 @@
 -- Interest is a percentage per day of the collection species; the fine a
 -- percentage of the open value. Titles carry their current account.
 UPDATE korva.config_korva
-   SET calculo_mora = 'METODO_C', calculo_multa = 'METODO_P', moeda_estrangeira1 = 2,
+   SET calculo_mora = 'METODO_C', calculo_multa = NULL, moeda_estrangeira1 = 2,
        conta_corrente_titulo_receber = 1, controla_lucro_perda = 0, utiliza_empresa_local = 0,
        utiliza_emitente_titulo = 1, codigo_cooperativa = '0';
 

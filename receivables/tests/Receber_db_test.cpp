@@ -121,6 +121,21 @@ QString Esperado(const char *texto)
     return Currency::FromString(t).ToString();
 }
 
+// A server expression and what it must give.
+struct CasoSql { const char *sql, *esperado; };
+
+// Selects each expression alone: amounts are compared exactly, texts as text.
+void Confere(TDatabase &db, std::initializer_list<CasoSql> casos, bool comoTexto = false)
+{
+    for (const CasoSql &c : casos) {
+        const QString sql = QStringLiteral("SELECT %1 V FROM DUAL").arg(QString::fromLatin1(c.sql));
+        if (comoTexto)
+            EXPECT_EQ(Texto(db, sql), QString::fromLatin1(c.esperado)) << c.sql;
+        else
+            EXPECT_EQ(Valor(db, sql), Esperado(c.esperado)) << c.sql;
+    }
+}
+
 TDateTime Dia(const char *iso)
 {
     const QDate d = QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
@@ -204,8 +219,7 @@ TEST(ValoresTituloReceber, WithoutADayTheServerDateCounts)
 TEST(ValoresTituloReceber, SettledReceivedAndCancelledValues)
 {
     auto db = Banco();
-    struct Caso { const char *sql, *esperado; };
-    const Caso casos[] = {
+    Confere(*db, {
         // Bank 300,00 (net 310,00), cheque 100,00 (net 95,00), cancelled 50,00.
         {"KORVA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO(45005)", "405.00"},
         {"KORVA_FIN.PKG_TITULO_RECEBER.VALOR_RECEBIDO_NOMINAL(45005)", "400.00"},
@@ -229,18 +243,13 @@ TEST(ValoresTituloReceber, SettledReceivedAndCancelledValues)
         {"KORVA_FIN.VALOR_INDICE(2, TIMESTAMP '2026-03-09')", "0"},
         {"KORVA_FIN.VALOR_INDICE(1, TIMESTAMP '2026-03-09')", "1"},
         {"KORVA_FIN.VALOR_TITULO_LUCRO_PERDA(45001, TIMESTAMP '2026-03-10')", "1000.00"},
-    };
-    for (const Caso &c : casos)
-        EXPECT_EQ(Valor(*db, QStringLiteral("SELECT %1 V FROM DUAL").arg(QString::fromLatin1(c.sql))),
-                  Esperado(c.esperado))
-            << c.sql;
+    });
 }
 
 TEST(ValoresServidor, CurrencyConversionCompaniesAndLedgerAccounts)
 {
     auto db = Banco();
-    struct Caso { const char *sql, *esperado; };
-    const Caso casos[] = {
+    Confere(*db, {
         {"KORVA_FIN.CONVERSAO_MOEDAS(2, 1, TIMESTAMP '2026-03-10', 'R')", "5.1000000000000000"},
         {"KORVA_FIN.CONVERSAO_MOEDAS(2, 1, TIMESTAMP '2026-03-12', 'R')", "5.1000000000000000"},
         {"KORVA_FIN.CONVERSAO_MOEDAS(2, 2, TIMESTAMP '2026-03-10', 'R')", "1"},
@@ -257,11 +266,7 @@ TEST(ValoresServidor, CurrencyConversionCompaniesAndLedgerAccounts)
         {"KORVA_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(4)", "1"},
         {"KORVA_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(5)", "0"},
         {"KORVA_FIN.PKG_INSTRUCAO_COBRANCA.PERMISSAO_USUARIO(6)", "0"},
-    };
-    for (const Caso &c : casos)
-        EXPECT_EQ(Valor(*db, QStringLiteral("SELECT %1 V FROM DUAL").arg(QString::fromLatin1(c.sql))),
-                  Esperado(c.esperado))
-            << c.sql;
+    });
     // Before the first quotation, or of a currency never quoted, there is no
     // factor: an error, never a factor of 0 that would wipe the amount out.
     EXPECT_THROW(Valor(*db, QStringLiteral("SELECT KORVA_FIN.CONVERSAO_MOEDAS(2, 1, TIMESTAMP '2026-03-09', 'R') V FROM DUAL")),
@@ -273,8 +278,7 @@ TEST(ValoresServidor, CurrencyConversionCompaniesAndLedgerAccounts)
 TEST(ValoresServidor, TextHelpersOfTheListAndBoletoStatements)
 {
     auto db = Banco();
-    struct Caso { const char *sql, *esperado; };
-    const Caso casos[] = {
+    Confere(*db, {
         {"KORVA_FIN.PARCELA(45002)", "012"},
         {"KORVA_FIN.PARCELA(45003)", "001"},
         {"KORVA_FIN.PARCELA(45004)", "007"},
@@ -284,11 +288,7 @@ TEST(ValoresServidor, TextHelpersOfTheListAndBoletoStatements)
         {"KORVA_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE(237, '7')", "7"},
         {"KORVA_FIN.DESCRICAO_TITULO_RECEBER(45001)", "Supermercado Boa Compra Ltda"},
         {"KORVA_FIN.DESCRICAO_TITULO_RECEBER(45002)", "Vendas no mercado interno"},
-    };
-    for (const Caso &c : casos)
-        EXPECT_EQ(Texto(*db, QStringLiteral("SELECT %1 V FROM DUAL").arg(QString::fromLatin1(c.sql))),
-                  QString::fromLatin1(c.esperado))
-            << c.sql;
+    }, true);
 }
 
 // ------------------------------------------------------------ nosso número
