@@ -4,7 +4,10 @@
 -- Packaged routines follow the dataset layer's naming rule
 -- (OWNER.PKG_NAME.ROUTINE -> owner.pkg_name__routine). Amounts are NUMERIC
 -- throughout; every rounding is round(x, 2), half away from zero. A date
--- argument counts by day: receipts dated any time that day are in.
+-- argument counts by day: receipts dated any time that day are in. It is
+-- taken as timestamptz so that a timestamp, a date or the server's clock
+-- (CURRENT_TIMESTAMP) all fit one signature; it is read back as the local
+-- day of the session's time zone, the workstation's.
 
 -- Digits of a text, in order; null stays null.
 CREATE OR REPLACE FUNCTION korva.so_numero(p_texto text) RETURNS text
@@ -34,19 +37,19 @@ $$;
 -- The value of an index on that very day. Without a quotation that day it
 -- is 0, so callers can fall back to another day; the national currency is
 -- worth 1 on any day it has no quotation of its own.
-CREATE OR REPLACE FUNCTION korva_fin.valor_indice(p_codigo_indice numeric, p_data timestamp)
+CREATE OR REPLACE FUNCTION korva_fin.valor_indice(p_codigo_indice numeric, p_data timestamptz)
 RETURNS numeric
 LANGUAGE sql STABLE AS $$
   SELECT coalesce(
            (SELECT v.valor FROM korva_fin.valor_indice v
-             WHERE v.codigo_indice = p_codigo_indice AND v.data = date_trunc('day', p_data)),
+             WHERE v.codigo_indice = p_codigo_indice AND v.data = date_trunc('day', p_data::timestamp)),
            CASE WHEN p_codigo_indice = (SELECT moeda_nacional FROM korva.config_korva LIMIT 1) THEN 1 ELSE 0 END)
 $$;
 
 -- The latest quotation of an index on or before the day, in the national
 -- currency; the national currency itself (or no index) is 1. Null when the
 -- index was never quoted up to that day.
-CREATE OR REPLACE FUNCTION korva_fin.cotacao_indice(p_codigo_indice numeric, p_data timestamp)
+CREATE OR REPLACE FUNCTION korva_fin.cotacao_indice(p_codigo_indice numeric, p_data timestamptz)
 RETURNS numeric
 LANGUAGE sql STABLE AS $$
   SELECT CASE
@@ -54,7 +57,7 @@ LANGUAGE sql STABLE AS $$
              OR p_codigo_indice = (SELECT moeda_nacional FROM korva.config_korva LIMIT 1) THEN 1
            ELSE (SELECT v.valor FROM korva_fin.valor_indice v
                   WHERE v.codigo_indice = p_codigo_indice
-                    AND v.data < date_trunc('day', p_data) + interval '1 day'
+                    AND v.data < date_trunc('day', p_data::timestamp) + interval '1 day'
                   ORDER BY v.data DESC LIMIT 1)
          END
 $$;
@@ -65,7 +68,7 @@ $$;
 -- kind of quotation ('R') is the only one kept here. A currency without a
 -- quotation up to that day is an error: a zero factor would silently wipe
 -- the amount out.
-CREATE OR REPLACE FUNCTION korva_fin.conversao_moedas(p_de numeric, p_para numeric, p_data timestamp,
+CREATE OR REPLACE FUNCTION korva_fin.conversao_moedas(p_de numeric, p_para numeric, p_data timestamptz,
                                                       p_tipo text DEFAULT 'R')
 RETURNS numeric
 LANGUAGE plpgsql STABLE AS $$
@@ -90,18 +93,18 @@ END $$;
 -- Face value of a receivable title settled up to the end of a day, from the
 -- three receipt tables (bank, cheque, without movement), in the title's
 -- currency. Settlement types of kind 'N' (cancellation) settle too.
-CREATE OR REPLACE FUNCTION korva_fin.titulo_receber_baixado(p_titulo numeric, p_data timestamp)
+CREATE OR REPLACE FUNCTION korva_fin.titulo_receber_baixado(p_titulo numeric, p_data timestamptz)
 RETURNS numeric
 LANGUAGE sql STABLE AS $$
   SELECT coalesce((SELECT sum(r.valor) FROM korva_fin.recebimento_titulo r
                     WHERE r.sequencial_titulo_receber = p_titulo
-                      AND r.data < date_trunc('day', p_data) + interval '1 day'), 0)
+                      AND r.data < date_trunc('day', p_data::timestamp) + interval '1 day'), 0)
        + coalesce((SELECT sum(r.valor) FROM korva_fin.recebimento_titulo_cheque r
                     WHERE r.sequencial_titulo_receber = p_titulo
-                      AND r.data < date_trunc('day', p_data) + interval '1 day'), 0)
+                      AND r.data < date_trunc('day', p_data::timestamp) + interval '1 day'), 0)
        + coalesce((SELECT sum(r.valor) FROM korva_fin.recebimento_fatura r
                     WHERE r.sequencial_titulo_receber = p_titulo
-                      AND r.data < date_trunc('day', p_data) + interval '1 day'), 0)
+                      AND r.data < date_trunc('day', p_data::timestamp) + interval '1 day'), 0)
 $$;
 
 -- Open value, interest and fine of a receivable title at a day, in one pass.
@@ -117,7 +120,7 @@ $$;
 --              percentage of the open value.
 -- Interest and fine are each rounded to the cent. Null for a key without a
 -- title.
-CREATE OR REPLACE FUNCTION korva_fin.titulo_receber_valores(p_titulo numeric, p_data timestamp,
+CREATE OR REPLACE FUNCTION korva_fin.titulo_receber_valores(p_titulo numeric, p_data timestamptz,
                                                             OUT aberto numeric, OUT mora numeric,
                                                             OUT multa numeric)
 LANGUAGE plpgsql STABLE AS $$
@@ -136,7 +139,7 @@ BEGIN
                         - korva_fin.titulo_receber_baixado(p_titulo, p_data));
   mora := 0.00;
   multa := 0.00;
-  v_dias := date_trunc('day', p_data)::date - date_trunc('day', t.data_vencimento)::date;
+  v_dias := date_trunc('day', p_data::timestamp)::date - date_trunc('day', t.data_vencimento)::date;
   IF aberto = 0 OR v_dias IS NULL OR v_dias <= 0 THEN
     RETURN;
   END IF;
@@ -155,7 +158,7 @@ BEGIN
 END $$;
 
 -- The open value of a title at a day (today without a day).
-CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_receber__valor_aberto(p_titulo numeric, p_data timestamp)
+CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_receber__valor_aberto(p_titulo numeric, p_data timestamptz)
 RETURNS numeric
 LANGUAGE sql STABLE AS $$ SELECT v.aberto FROM korva_fin.titulo_receber_valores(p_titulo, p_data) v $$;
 CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_receber__valor_aberto(p_titulo numeric)
@@ -164,7 +167,7 @@ LANGUAGE sql STABLE AS $$ SELECT korva_fin.pkg_titulo_receber__valor_aberto(p_ti
 
 -- The open value with interest and fine at a day (today without a day); on
 -- or before the due date it is the open value.
-CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_receber__valor_atualizado(p_titulo numeric, p_data timestamp)
+CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_receber__valor_atualizado(p_titulo numeric, p_data timestamptz)
 RETURNS numeric
 LANGUAGE sql STABLE AS $$
   SELECT v.aberto + v.mora + v.multa FROM korva_fin.titulo_receber_valores(p_titulo, p_data) v
@@ -174,17 +177,17 @@ RETURNS numeric
 LANGUAGE sql STABLE AS $$ SELECT korva_fin.pkg_titulo_receber__valor_atualizado(p_titulo, localtimestamp(0)) $$;
 
 -- The interest and the fine of a late title at a day.
-CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_receber__valor_mora(p_titulo numeric, p_data timestamp)
+CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_receber__valor_mora(p_titulo numeric, p_data timestamptz)
 RETURNS numeric
 LANGUAGE sql STABLE AS $$ SELECT v.mora FROM korva_fin.titulo_receber_valores(p_titulo, p_data) v $$;
-CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_receber__valor_multa(p_titulo numeric, p_data timestamp)
+CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_receber__valor_multa(p_titulo numeric, p_data timestamptz)
 RETURNS numeric
 LANGUAGE sql STABLE AS $$ SELECT v.multa FROM korva_fin.titulo_receber_valores(p_titulo, p_data) v $$;
 
 -- Face value settled up to a day, expressed in the given currency: the
 -- settled amount is in the title's currency (the national one when the
 -- title names none) and is converted at that day when the two differ.
-CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_receber__valor_liquidado(p_titulo numeric, p_data timestamp,
+CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_receber__valor_liquidado(p_titulo numeric, p_data timestamptz,
                                                                          p_codigo_indice numeric)
 RETURNS numeric
 LANGUAGE plpgsql STABLE AS $$
@@ -304,7 +307,7 @@ $$;
 -- values it: VALOR converted from its currency at the profit-or-loss date
 -- (the given day when there is none), plus VALOR_LUCRO_PERDA; rounded to
 -- the cent.
-CREATE OR REPLACE FUNCTION korva_fin.valor_titulo_lucro_perda(p_sequencial_titulo_receber numeric, p_data timestamp)
+CREATE OR REPLACE FUNCTION korva_fin.valor_titulo_lucro_perda(p_sequencial_titulo_receber numeric, p_data timestamptz)
 RETURNS numeric
 LANGUAGE sql STABLE AS $$
   SELECT round(t.valor * korva_fin.conversao_moedas(t.codigo_indice,
@@ -327,12 +330,12 @@ $$;
 
 -- Open value of a post-dated cheque at a day: VALOR less its settlement
 -- movements up to that day, never below 0.
-CREATE OR REPLACE FUNCTION korva_fin.pkg_cheque_pre__valor_aberto(p_cheque numeric, p_data timestamp)
+CREATE OR REPLACE FUNCTION korva_fin.pkg_cheque_pre__valor_aberto(p_cheque numeric, p_data timestamptz)
 RETURNS numeric
 LANGUAGE sql STABLE AS $$
   SELECT greatest(0.00, c.valor - coalesce((SELECT sum(m.valor) FROM korva_fin.movimento_cheque_pre m
                                           WHERE m.sequencial_cheque_pre = c.sequencial_cheque_pre
-                                            AND m.data < date_trunc('day', p_data) + interval '1 day'), 0))
+                                            AND m.data < date_trunc('day', p_data::timestamp) + interval '1 day'), 0))
     FROM korva_fin.cheque_pre c
    WHERE c.sequencial_cheque_pre = p_cheque
 $$;
@@ -340,14 +343,14 @@ $$;
 -- The open value of a cheque with interest: after its due date (VENCIMENTO)
 -- the company's JUROS_MORA, a percentage per month of 30 days, runs pro
 -- rata per day on the open value; rounded to the cent.
-CREATE OR REPLACE FUNCTION korva_fin.pkg_cheque_pre__valor_atualizado(p_cheque numeric, p_data timestamp)
+CREATE OR REPLACE FUNCTION korva_fin.pkg_cheque_pre__valor_atualizado(p_cheque numeric, p_data timestamptz)
 RETURNS numeric
 LANGUAGE sql STABLE AS $$
   SELECT a.aberto + CASE WHEN a.dias > 0
                          THEN round(a.aberto * coalesce(p.juros_mora, 0) / 100 / 30 * a.dias, 2)
                          ELSE 0 END
     FROM (SELECT korva_fin.pkg_cheque_pre__valor_aberto(c.sequencial_cheque_pre, p_data) AS aberto,
-                 date_trunc('day', p_data)::date - date_trunc('day', c.vencimento)::date AS dias,
+                 date_trunc('day', p_data::timestamp)::date - date_trunc('day', c.vencimento)::date AS dias,
                  c.codigo_empresa
             FROM korva_fin.cheque_pre c WHERE c.sequencial_cheque_pre = p_cheque) a
     LEFT JOIN korva_fin.parametros p ON p.codigo_empresa = a.codigo_empresa
@@ -357,7 +360,7 @@ $$;
 -- gross value of its payments up to that day, never below 0. Payments are
 -- recorded in the title's currency, so the value is the same whether or
 -- not a foreign currency is configured (the flag).
-CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_pagar__valor_aberto(p_titulo numeric, p_data timestamp,
+CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_pagar__valor_aberto(p_titulo numeric, p_data timestamptz,
                                                                     p_sem_moeda_estrangeira numeric)
 RETURNS numeric
 LANGUAGE plpgsql STABLE AS $$
@@ -373,7 +376,7 @@ BEGIN
   RETURN greatest(0.00, coalesce(v_valor, 0) - coalesce(v_abatimento, 0)
                      - coalesce((SELECT sum(p.valor_bruto) FROM korva_fin.pagamento_titulo p
                                   WHERE p.sequencial_titulo_pagar = p_titulo
-                                    AND p.data < date_trunc('day', p_data) + interval '1 day'), 0));
+                                    AND p.data < date_trunc('day', p_data::timestamp) + interval '1 day'), 0));
 END $$;
 
 -- The short text that names a title in lists: the customer's name, or the

@@ -200,14 +200,18 @@ TEST(ValoresTituloReceber, WithoutADayTheServerDateCounts)
     auto db = Banco();
     Configura("METODO_C", "METODO_P");
     // Due five days ago, 100,00 received two days ago: late and partly open.
+    // The server's day reads the same as a local timestamp, the server's
+    // clock or the current date.
     for (const char *funcao : {"VALOR_ABERTO", "VALOR_ATUALIZADO"}) {
         const QString f = QString::fromLatin1(funcao);
         const QString semDia = Valor(*db, QStringLiteral("SELECT KORVA_FIN.PKG_TITULO_RECEBER.%1(:t) V FROM DUAL").arg(f),
                                      [](TQuery &q) { q.ParamByName("t").SetAsInteger(45006); });
-        const QString hoje = Valor(*db,
-                                   QStringLiteral("SELECT KORVA_FIN.PKG_TITULO_RECEBER.%1(:t, LOCALTIMESTAMP(0)) V FROM DUAL").arg(f),
-                                   [](TQuery &q) { q.ParamByName("t").SetAsInteger(45006); });
-        EXPECT_EQ(semDia, hoje) << funcao;
+        for (const char *hoje : {"LOCALTIMESTAMP(0)", "CURRENT_TIMESTAMP", "CURRENT_DATE", "TRUNC(SYSDATE())"}) {
+            const QString sql = QStringLiteral("SELECT KORVA_FIN.PKG_TITULO_RECEBER.%1(:t, %2) V FROM DUAL")
+                                    .arg(f, QString::fromLatin1(hoje));
+            EXPECT_EQ(semDia, Valor(*db, sql, [](TQuery &q) { q.ParamByName("t").SetAsInteger(45006); }))
+                << funcao << " at " << hoje;
+        }
     }
     EXPECT_EQ(Valor(*db, QStringLiteral("SELECT KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(45006) V FROM DUAL")),
               Esperado("380.00"));
