@@ -243,7 +243,7 @@ INSERT INTO korva_fin.instrucao_titulo (sequencial_instrucao_receber, sequencial
   codigo_instrucao_cobranca, data, data_criacao, usuario, usuario_criacao, complemento, observacao)
 VALUES
   (nextval('korva_fin.sq_instrucao_titulo'), 5002, 1, date_trunc('day', localtimestamp) - interval '44 days',
-   date_trunc('day', localtimestamp) - interval '44 days', 'KORVA_APP', 'KORVA_APP', '.', NULL),
+   date_trunc('day', localtimestamp) - interval '44 days', (SELECT user_id FROM public.all_users WHERE username = 'KORVA_APP'), 'KORVA_APP', '.', NULL),
   (nextval('korva_fin.sq_instrucao_titulo'), 5002, 4, date_trunc('day', localtimestamp) - interval '20 days',
-   date_trunc('day', localtimestamp) - interval '20 days', 'KORVA_APP', 'KORVA_APP', '50,00',
+   date_trunc('day', localtimestamp) - interval '20 days', (SELECT user_id FROM public.all_users WHERE username = 'KORVA_APP'), 'KORVA_APP', '50,00',
    'Avaria em parte da carga');

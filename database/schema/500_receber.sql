@@ -597,7 +597,8 @@ CREATE INDEX IF NOT EXISTS relacionamento_titulo_receber_titulo
   ON korva_fin.relacionamento_titulo_receber (sequencial_titulo_receber);
 
 -- Collection instructions: the catalogue, which ones a bank is not sent,
--- and the instructions given to a title.
+-- and the instructions given to a title (USUARIO is the login's numeric id,
+-- as KORVA.UID gives it; USUARIO_CRIACAO its name).
 CREATE TABLE IF NOT EXISTS korva_fin.instrucao_cobranca (
   codigo_instrucao_cobranca  numeric PRIMARY KEY,
   descricao                  varchar(60) NOT NULL,
@@ -630,7 +631,7 @@ CREATE TABLE IF NOT EXISTS korva_fin.instrucao_titulo (
   codigo_instrucao_cobranca     numeric NOT NULL REFERENCES korva_fin.instrucao_cobranca,
   data                          timestamp(0),
   data_criacao                  timestamp(0) DEFAULT localtimestamp(0),
-  usuario                       varchar(60),
+  usuario                       numeric,
   usuario_criacao               varchar(60) DEFAULT upper(session_user),
   complemento                   varchar(30),
   observacao                    varchar(1024),
@@ -638,8 +639,7 @@ CREATE TABLE IF NOT EXISTS korva_fin.instrucao_titulo (
   id_boletim_ocorrencia_dev     numeric,
   sequencial_remessa            numeric,
   sequencial_retorno            numeric,
-  id_especie_cobranca           numeric,
-  sequencial_conta_corrente     numeric
+  seq_conta_corrente            numeric
 );
 CREATE INDEX IF NOT EXISTS instrucao_titulo_titulo ON korva_fin.instrucao_titulo (sequencial_titulo_receber);
 -- Visas and approvals of an instruction ("V" visa, "A" approval).

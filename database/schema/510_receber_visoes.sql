@@ -8,6 +8,13 @@ SELECT e.codigo_empresa, e.razao_social
                 WHERE u.usuario = upper(session_user)
                   AND u.codigo_empresa = e.codigo_empresa);
 
+-- The dictionary's list of logins, which statements join by the numeric id
+-- that KORVA.UID gives (the role's oid).
+CREATE OR REPLACE VIEW public.all_users AS
+SELECT upper(r.rolname)::varchar(128) AS username, r.oid::integer AS user_id, NULL::timestamp(0) AS created
+  FROM pg_roles r
+ WHERE r.rolcanlogin;
+
 -- Entities as the sales schema publishes them.
 CREATE OR REPLACE VIEW korva_ven.v_entidade AS
 SELECT e.id_entidade, e.codigo_entidade, e.nome, e.ativa, e.cgc
