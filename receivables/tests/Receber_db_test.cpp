@@ -446,24 +446,27 @@ class DemoReceber : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        const auto ambiente = [](const char *nomeVariavel, const char *padrao) {
+            const QString v = QString::fromLocal8Bit(qgetenv(nomeVariavel));
+            return v.isEmpty() ? QString::fromLatin1(padrao) : v;
+        };
+        const QString modelo = ambiente("KORVA_PG_TEMPLATE", "korva_template");
+        const QByteArray dono = ambiente("KORVA_PG_OWNER", "korva_owner").toUtf8();
         nome = korvatest::DatabaseName() + QStringLiteral("_demo");
-        const QString admin = QString::fromLocal8Bit(qgetenv("KORVA_PG_ADMIN")).isEmpty()
-                                  ? QStringLiteral("postgres") : QString::fromLocal8Bit(qgetenv("KORVA_PG_ADMIN"));
-        const QString modelo = QString::fromLocal8Bit(qgetenv("KORVA_PG_TEMPLATE")).isEmpty()
-                                   ? QStringLiteral("korva_template") : QString::fromLocal8Bit(qgetenv("KORVA_PG_TEMPLATE"));
         korvatest::AdminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome));
-        korvatest::AdminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER korva_owner").arg(nome, modelo));
+        korvatest::AdminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER %3").arg(nome, modelo, QString::fromUtf8(dono)));
         conexao = korvatest::AdminConnInfo().replace(QStringLiteral("dbname='%1'").arg(korvatest::DatabaseName()),
                                                       QStringLiteral("dbname='%1'").arg(nome));
         c = PQconnectdb(conexao.toUtf8().constData());
         ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
         PQsetNoticeProcessor(c, [](void *, const char *) {}, nullptr);
-        Q_UNUSED(admin);
         const QDir pasta(QString::fromLocal8Bit(qgetenv("KORVA_SOURCE_DIR")) + QStringLiteral("/database/demo"));
-        for (const QString &arquivo : pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        const QStringList arquivos = pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+        ASSERT_TRUE(arquivos.contains(QStringLiteral("500_receber.sql"))) << pasta.path().toStdString();
+        for (const QString &arquivo : arquivos) {
             QFile f(pasta.filePath(arquivo));
             ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo.toStdString();
-            const QByteArray sql = "SET ROLE korva_owner;\n" + f.readAll() + "\nRESET ROLE;";
+            const QByteArray sql = "SET ROLE " + dono + ";\n" + f.readAll() + "\nRESET ROLE;";
             PGresult *r = PQexec(c, sql.constData());
             ASSERT_TRUE(PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK)
                 << arquivo.toStdString() << ": " << PQresultErrorMessage(r);
