@@ -13,11 +13,11 @@ UPDATE korva.config_korva
        utiliza_emitente_titulo = 1, codigo_cooperativa = '0';
 
 UPDATE korva_fis.empresa
-   SET cgc = cnpj, endereco = 'Rua das Indústrias', numero = '100', bairro = 'Distrito Industrial',
+   SET endereco = 'Rua das Indústrias', numero = '100', bairro = 'Distrito Industrial',
        cep = '89800-000', cidade = 'Chapecó', uf = 'SC', email_financeiro = 'financeiro@frigorificomodelo.com.br'
  WHERE codigo_empresa = 1;
 UPDATE korva_fis.empresa
-   SET cgc = cnpj, endereco = 'Rodovia SC-480, km 12', numero = 'S/N', bairro = 'Linha Serra',
+   SET endereco = 'Rodovia SC-480, km 12', numero = 'S/N', bairro = 'Linha Serra',
        cep = '89820-000', cidade = 'Xanxerê', uf = 'SC', email_financeiro = 'cobranca@serraazul.com.br'
  WHERE codigo_empresa = 2;
 
@@ -27,8 +27,8 @@ INSERT INTO korva.empresa_usuario (usuario, codigo_empresa) VALUES ('KORVA_APP',
 
 -- Currencies: the real and the dollar, quoted over the last ten days.
 INSERT INTO korva_fin.indice (codigo_indice, descricao, cifra, mascara) VALUES
-  (1, 'Real', 'R$', ',0.00'),
-  (2, 'Dólar Americano', 'US$', ',0.00')
+  (1, 'Real', 'R$', '#,##0.00'),
+  (2, 'Dólar Americano', 'US$', '#,##0.00')
   ON CONFLICT (codigo_indice) DO NOTHING;
 INSERT INTO korva_fin.valor_indice (codigo_indice, data, valor)
 SELECT 2, date_trunc('day', localtimestamp) - g * interval '1 day', 5.10 + g * 0.01
@@ -43,7 +43,7 @@ INSERT INTO korva_fin.cep (cep, codigo_cidade, id_cidade, logradouro) VALUES
   ('89800-000', 501, 501, NULL), ('89820-000', 502, 502, NULL), ('99010-000', 503, 503, NULL);
 
 -- Customers and agents, each an entity of the sales schema.
-INSERT INTO korva_ven.entidade (id_entidade, codigo_entidade, nome, ativa, cgc) VALUES
+INSERT INTO korva_ven.entidade (id_entidade, codigo_entidade, nome, ativa, cnpj_cpf) VALUES
   (501, 501, 'Supermercado Boa Compra Ltda', 1, '04.252.011/0001-10'),
   (502, 502, 'Açougue Central de Xanxerê', 1, '11.444.777/0001-61'),
   (503, 503, 'Mercearia Passo Fundo Ltda', 1, '33.000.167/0001-01'),
@@ -80,14 +80,14 @@ INSERT INTO korva_fin.cliente_representante (codigo_cliente, codigo_representant
 -- Species, settlement types, wallet and the chart's accounts.
 INSERT INTO korva_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao, remessa_bancaria) VALUES
   (501, 'DM', 'Duplicata Mercantil', 1), (502, 'NP', 'Nota Promissória', 0), (503, 'REC', 'Recibo', 0);
-INSERT INTO korva_fin.tipo_baixa (codigo_tipo_baixa, descricao, tipo, gerar_estorno_comissao) VALUES
-  (501, 'Banco', 'B', 0), (502, 'A Vista', 'D', 0), (503, 'Cheque Pré-Datado', 'C', 0),
-  (504, 'Conversão', 'V', 2), (505, 'Cancelamento', 'N', 0), (506, 'Desconto Folha', 'F', 0)
+INSERT INTO korva_fin.tipo_baixa (codigo_tipo_baixa, descricao, tipo, pagar, receber, gerar_estorno_comissao) VALUES
+  (501, 'Banco', 'B', 0, 1, 0), (502, 'A Vista', 'D', 0, 1, 0), (503, 'Cheque Pré-Datado', 'C', 0, 1, 0),
+  (504, 'Conversão', 'V', 0, 1, 2), (505, 'Cancelamento', 'N', 0, 1, 0), (506, 'Desconto Folha', 'F', 0, 1, 0)
   ON CONFLICT DO NOTHING;
 INSERT INTO korva_fin.carteira (codigo_carteira, descricao, carteira_impressao, especie_boleto, dias_protesto,
   tipo_cobranca) VALUES (501, 'Cobrança Simples com Registro', '09', 'DM', 5, 1);
-INSERT INTO korva_ger.grupo_empenho (codigo_grupo_empenho, descricao, tipo) VALUES (501, 'Receitas', 'R');
-INSERT INTO korva_ger.empenho (codigo_empenho, codigo_grupo_empenho, descricao, ativo, tipo_empenho_financeiro) VALUES
+INSERT INTO korva_ger.grupo_empenho (id_grupo_empenho, descricao, tipo) VALUES (501, 'Receitas', 'R');
+INSERT INTO korva_ger.empenho (codigo_empenho, id_grupo_empenho, descricao, ativo, tipo_empenho_financeiro) VALUES
   (31101, 501, 'Venda de Produtos - Mercado Interno', 1, 1),
   (31102, 501, 'Venda de Produtos - Exportação', 1, 1);
 INSERT INTO korva_ger.objeto_custo (codigo_objeto_custo, descricao, ativo) VALUES
@@ -101,7 +101,8 @@ INSERT INTO korva_fin.banco (codigo_banco, nome) VALUES (237, 'Banco Bradesco S.
 INSERT INTO korva_fin.agencia (sequencial_agencia, codigo_banco, codigo_agencia, digito_agencia, nome, posto_agencia)
 VALUES (501, 237, '2290', '7', 'Chapecó Centro', NULL),
        (502, 237, '0512', '3', 'Xanxerê', NULL);
-INSERT INTO korva_fin.conta_corrente (sequencial_conta_corrente, sequencial_agencia, codigo_empresa, numero_conta,
+INSERT INTO korva_fin.conta_corrente (sequencial_conta_corrente, sequencial_agencia, codigo_banco, codigo_agencia,
+  codigo_empresa, numero_conta,
   digito, nome, ativa, codigo_indice, id_tipo_conta, tipo_remessa, numero_boleto, nosso_numero_ini, nosso_numero_fim,
   flag_mensagem, quantidade_resta_msg, prefixo_boleto, codigo_cedente, digito_cedente, codigo_empresa_banco,
   identificacao_empresa_cobranca, utiliza_observacao_boleto, observacao_boleto, gerar_obs_padrao_variaveis,
@@ -109,11 +110,11 @@ INSERT INTO korva_fin.conta_corrente (sequencial_conta_corrente, sequencial_agen
   utiliza_cobrebemx, linha_digitavel_recib_pagador, nome_beneficiario, cip, boleto_responsabilidade,
   tipo_impressao_plugboleto)
 VALUES
-  (501, 501, 1, '778899', '0', 'Bradesco Cobrança Modelo', 'S', 1, 1, 'CNAB400', 1200, 1, 99999, 1, 100,
+  (501, 501, 237, '2290', 1, '778899', '0', 'Bradesco Cobrança Modelo', 'S', 1, 1, 'CNAB400', 1200, 1, 99999, 1, 100,
    NULL, '0778899', '0', '4567890', '00000000000004567890', 1,
    'Após o vencimento cobrar mora de R$ <valor mora diaria> ao dia.<dias protesto>', 1,
    0, 1, 1, 'N', 0, 0, 'Frigorífico Modelo Ltda', '000', 'B', 0),
-  (502, 502, 2, '112233', '4', 'Bradesco Cobrança Serra Azul', 'S', 1, 1, 'CNAB400', 500001, 500001, 600000, 1, 50,
+  (502, 502, 237, '0512', 2, '112233', '4', 'Bradesco Cobrança Serra Azul', 'S', 1, 1, 'CNAB400', 500001, 500001, 600000, 1, 50,
    NULL, '0112233', '4', '1234560', '00000000000001234560', 0, NULL, 0,
    0, 1, 1, 'N', 0, 0, 'Laticínios Serra Azul S.A.', '000', 'B', 0);
 UPDATE korva_fin.banco
@@ -162,17 +163,32 @@ INSERT INTO korva.auto_texto (id_auto_texto, id_processo_notificacao, assunto, m
    || '<TITULO_DATA_VENCIMENTO>. Anexos: <LISTA_ANEXO>')
   ON CONFLICT DO NOTHING;
 
--- Financial and sales parameters.
+-- Financial and sales parameters: the receivable columns only, whichever
+-- area's demo made the company's row first.
 INSERT INTO korva_fin.parametros (codigo_empresa, codigo_especie_cobranca, juros_mora, obrig_aprov_receber_manuais,
   obrigatorio_objeto_custo, enviar_email_boleto, id_auto_texto, separador_sufixo_parcela, formato_sufixo_parcela,
   codigo_instrucao_cobranca, imprime_comprovante_entrega, codigo_instrucao_parcial, codigo_instrucao_integral)
 VALUES (1, 501, 1, 1, 0, 1, 501, '-', '00', 1, 0, 4, 2),
        (2, 501, 1, 0, 0, 0, NULL, '/', NULL, 1, 0, 4, 2)
-  ON CONFLICT (codigo_empresa) DO NOTHING;
+  ON CONFLICT (codigo_empresa) DO UPDATE SET
+    codigo_especie_cobranca = excluded.codigo_especie_cobranca, juros_mora = excluded.juros_mora,
+    obrig_aprov_receber_manuais = excluded.obrig_aprov_receber_manuais,
+    obrigatorio_objeto_custo = excluded.obrigatorio_objeto_custo, enviar_email_boleto = excluded.enviar_email_boleto,
+    id_auto_texto = excluded.id_auto_texto, separador_sufixo_parcela = excluded.separador_sufixo_parcela,
+    formato_sufixo_parcela = excluded.formato_sufixo_parcela,
+    codigo_instrucao_cobranca = excluded.codigo_instrucao_cobranca,
+    imprime_comprovante_entrega = excluded.imprime_comprovante_entrega,
+    codigo_instrucao_parcial = excluded.codigo_instrucao_parcial,
+    codigo_instrucao_integral = excluded.codigo_instrucao_integral;
 INSERT INTO korva_ven.parametros (codigo_empresa, desconto_abatimento_boleto, codigo_instrucao_cancelamento,
   valor_minimo_boleto, taxa_adicional, bo_permite_usuario_excluir, bo_permite_outros_excluir)
 VALUES (1, 1, 99, 10.00, 0, 1, 0), (2, 0, 99, 10.00, 0, 1, 1)
-  ON CONFLICT (codigo_empresa) DO NOTHING;
+  ON CONFLICT (codigo_empresa) DO UPDATE SET
+    desconto_abatimento_boleto = excluded.desconto_abatimento_boleto,
+    codigo_instrucao_cancelamento = excluded.codigo_instrucao_cancelamento,
+    valor_minimo_boleto = excluded.valor_minimo_boleto, taxa_adicional = excluded.taxa_adicional,
+    bo_permite_usuario_excluir = excluded.bo_permite_usuario_excluir,
+    bo_permite_outros_excluir = excluded.bo_permite_outros_excluir;
 
 -- Orders and invoices behind the invoiced titles.
 INSERT INTO korva_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente, codigo_representante)

@@ -63,7 +63,6 @@ CREATE TABLE IF NOT EXISTS korva.notificacao_anexo (
 
 -- Companies: the fiscal data the boletos and e-mails print.
 ALTER TABLE korva_fis.empresa
-  ADD COLUMN IF NOT EXISTS cgc               varchar(18),
   ADD COLUMN IF NOT EXISTS endereco          varchar(100),
   ADD COLUMN IF NOT EXISTS numero            varchar(10),
   ADD COLUMN IF NOT EXISTS bairro            varchar(60),
@@ -71,6 +70,9 @@ ALTER TABLE korva_fis.empresa
   ADD COLUMN IF NOT EXISTS cidade            varchar(60),
   ADD COLUMN IF NOT EXISTS uf                varchar(2),
   ADD COLUMN IF NOT EXISTS email_financeiro  varchar(200);
+-- The statements read the company's tax id as CGC: the same value as CNPJ.
+ALTER TABLE korva_fis.empresa
+  ADD COLUMN IF NOT EXISTS cgc varchar(18) GENERATED ALWAYS AS (cnpj) STORED;
 
 -- A company's branches: codigo_empresa_filial is the head company.
 CREATE TABLE IF NOT EXISTS korva_fis.filial (
@@ -89,13 +91,14 @@ CREATE TABLE IF NOT EXISTS korva_fis.parametro_contabil (
 -- The chart of accounts: an account with children takes no postings.
 CREATE TABLE IF NOT EXISTS korva_fis.conta_contabil (
   codigo_conta_contabil      numeric PRIMARY KEY,
-  codigo_empresa             numeric(5) NOT NULL,
-  conta                      numeric NOT NULL,
+  codigo_empresa             numeric(5),
+  conta                      numeric,
   descricao                  varchar(100),
-  codigo_conta_contabil_pai  numeric REFERENCES korva_fis.conta_contabil,
-  possui_centro_custo        numeric(1) DEFAULT 0,
-  ativo                      numeric(1) DEFAULT 1
+  possui_centro_custo        numeric(1) DEFAULT 0
 );
+ALTER TABLE korva_fis.conta_contabil
+  ADD COLUMN IF NOT EXISTS codigo_conta_contabil_pai  numeric,
+  ADD COLUMN IF NOT EXISTS ativo                      numeric(1) DEFAULT 1;
 CREATE INDEX IF NOT EXISTS conta_contabil_pai ON korva_fis.conta_contabil (codigo_conta_contabil_pai);
 CREATE TABLE IF NOT EXISTS korva_fis.conta_contabil_objeto_custo (
   codigo_conta_contabil  numeric NOT NULL,
@@ -111,16 +114,16 @@ CREATE TABLE IF NOT EXISTS korva_fis.cte_titulo_receber (
 
 -- Budget commitments (or accounts of the unified chart) and cost objects.
 CREATE TABLE IF NOT EXISTS korva_ger.grupo_empenho (
-  codigo_grupo_empenho  numeric PRIMARY KEY,
-  descricao             varchar(100),
-  tipo                  varchar(1)
+  id_grupo_empenho  numeric PRIMARY KEY,
+  descricao         varchar(100),
+  tipo              varchar(1)
 );
 CREATE TABLE IF NOT EXISTS korva_ger.empenho (
-  codigo_empenho           numeric PRIMARY KEY,
-  codigo_grupo_empenho     numeric REFERENCES korva_ger.grupo_empenho,
-  descricao                varchar(100),
-  ativo                    numeric(1) DEFAULT 1,
-  tipo_empenho_financeiro  numeric(1) DEFAULT 1
+  codigo_empenho            numeric PRIMARY KEY,
+  descricao                 varchar(100),
+  id_grupo_empenho          numeric,
+  ativo                     numeric(1) DEFAULT 1,
+  tipo_empenho_financeiro   numeric(1) DEFAULT 1
 );
 CREATE TABLE IF NOT EXISTS korva_ger.objeto_custo (
   codigo_objeto_custo  numeric PRIMARY KEY,
@@ -142,13 +145,13 @@ CREATE TABLE IF NOT EXISTS korva_ger.recebimento_fatura_wf (
 
 -- Employees of the suite: their login and the rights the finance forms read.
 CREATE TABLE IF NOT EXISTS korva_rh.funcionario (
-  codigo_funcionario  numeric PRIMARY KEY,
-  nome                varchar(100),
-  username            varchar(60),
-  id_entidade         numeric,
-  alterar_titulo      varchar(1)
+  id_funcionario  numeric PRIMARY KEY,
+  nome            varchar(100),
+  username        varchar(60) UNIQUE
 );
 ALTER TABLE korva_rh.funcionario
+  ADD COLUMN IF NOT EXISTS id_entidade                 numeric,
+  ADD COLUMN IF NOT EXISTS alterar_titulo              varchar(1),
   ADD COLUMN IF NOT EXISTS permite_excluir_instrucoes  numeric(1),
   ADD COLUMN IF NOT EXISTS visualizar_titulo_receber   numeric(1);
 
@@ -156,7 +159,7 @@ ALTER TABLE korva_rh.funcionario
 -- kind ("FI" financial, "FA" invoicing, "CO", "EX", "PE", "CP").
 ALTER TABLE korva_ven.entidade
   ADD COLUMN IF NOT EXISTS codigo_entidade  numeric,
-  ADD COLUMN IF NOT EXISTS cgc              varchar(18);
+  ADD COLUMN IF NOT EXISTS cnpj_cpf         varchar(18);
 CREATE SEQUENCE IF NOT EXISTS korva_ven.sq_entidade_email;
 CREATE TABLE IF NOT EXISTS korva_ven.entidade_email (
   id_entidade_email  numeric PRIMARY KEY,
@@ -194,14 +197,16 @@ CREATE TABLE IF NOT EXISTS korva_ven.pedido (
 );
 CREATE TABLE IF NOT EXISTS korva_ven.ordem_venda (
   id_ordem_venda                 numeric PRIMARY KEY,
-  numero_referencia_frigorifico  varchar(40),
-  numero_referencia_cliente      varchar(40)
+  numero_ordem_venda             varchar(30),
+  numero_referencia_frigorifico  varchar(30),
+  numero_referencia_cliente      varchar(30)
 );
 CREATE TABLE IF NOT EXISTS korva_ven.invoice (
   id_invoice      numeric PRIMARY KEY,
-  numero_invoice  varchar(40),
   id_ordem_venda  numeric
 );
+ALTER TABLE korva_ven.invoice
+  ADD COLUMN IF NOT EXISTS numero_invoice  varchar(40);
 CREATE TABLE IF NOT EXISTS korva_ven.container (
   id_container       numeric PRIMARY KEY,
   sequencial_pedido  numeric,
@@ -238,12 +243,12 @@ ALTER TABLE korva_mat.nota_saida
   ADD COLUMN IF NOT EXISTS situacao        varchar(1);
 -- Installments of a payable's invoice, with what was paid of each.
 CREATE TABLE IF NOT EXISTS korva_mat.vencimentos_nota (
+  sequencial_nota_entrada  numeric NOT NULL,
   sequencial_titulo_pagar  numeric NOT NULL,
-  parcela                  numeric NOT NULL DEFAULT 1,
   data_vencimento          timestamp(0),
   valor                    numeric(15,2),
   valor_pago               numeric(15,2),
-  PRIMARY KEY (sequencial_titulo_pagar, parcela)
+  PRIMARY KEY (sequencial_nota_entrada, sequencial_titulo_pagar)
 );
 CREATE TABLE IF NOT EXISTS korva_mat.estado (
   uf         varchar(2) PRIMARY KEY,
@@ -252,15 +257,16 @@ CREATE TABLE IF NOT EXISTS korva_mat.estado (
 
 -- Currencies and indexes with their daily values.
 CREATE TABLE IF NOT EXISTS korva_fin.indice (
-  codigo_indice  numeric PRIMARY KEY,
-  descricao      varchar(60) NOT NULL,
-  cifra          varchar(5),
-  mascara        varchar(30)
+  codigo_indice  numeric PRIMARY KEY
 );
+ALTER TABLE korva_fin.indice
+  ADD COLUMN IF NOT EXISTS descricao  varchar(60),
+  ADD COLUMN IF NOT EXISTS cifra      varchar(10),
+  ADD COLUMN IF NOT EXISTS mascara    varchar(30);
 CREATE TABLE IF NOT EXISTS korva_fin.valor_indice (
   codigo_indice  numeric NOT NULL REFERENCES korva_fin.indice,
   data           timestamp(0) NOT NULL,
-  valor          numeric(20,8) NOT NULL,
+  valor          numeric(17,8) NOT NULL,
   PRIMARY KEY (codigo_indice, data)
 );
 
@@ -275,27 +281,36 @@ ALTER TABLE korva_fin.banco
   ADD COLUMN IF NOT EXISTS local_pagamento            varchar(200),
   ADD COLUMN IF NOT EXISTS observacao_boleto          varchar(4000),
   ADD COLUMN IF NOT EXISTS numero_documento_boleto    varchar(1),
-  ADD COLUMN IF NOT EXISTS banco_correspondente       numeric(1),
+  ADD COLUMN IF NOT EXISTS banco_correspondente       numeric(1) DEFAULT 0,
   ADD COLUMN IF NOT EXISTS html_boleto_cobrebemx      text;
 
+-- Agencies are keyed by bank and code; the collection statements join an
+-- account to its agency by SEQUENCIAL_AGENCIA, a unique number of its own.
+CREATE SEQUENCE IF NOT EXISTS korva_fin.sq_agencia;
 CREATE TABLE IF NOT EXISTS korva_fin.agencia (
-  sequencial_agencia  numeric PRIMARY KEY,
-  codigo_banco        numeric(3) NOT NULL REFERENCES korva_fin.banco,
-  codigo_agencia      varchar(10),
-  digito_agencia      varchar(2),
-  nome                varchar(60),
-  posto_agencia       varchar(10)
+  codigo_banco    numeric(3) NOT NULL REFERENCES korva_fin.banco,
+  codigo_agencia  varchar(10) NOT NULL,
+  PRIMARY KEY (codigo_banco, codigo_agencia)
 );
+ALTER TABLE korva_fin.agencia
+  ADD COLUMN IF NOT EXISTS sequencial_agencia  numeric NOT NULL DEFAULT nextval('korva_fin.sq_agencia'),
+  ADD COLUMN IF NOT EXISTS digito_agencia      varchar(2),
+  ADD COLUMN IF NOT EXISTS nome                varchar(60),
+  ADD COLUMN IF NOT EXISTS posto_agencia       varchar(10);
+CREATE UNIQUE INDEX IF NOT EXISTS agencia_sequencial ON korva_fin.agencia (sequencial_agencia);
 
 CREATE TABLE IF NOT EXISTS korva_fin.conta_corrente (
-  sequencial_conta_corrente  numeric PRIMARY KEY,
-  sequencial_agencia         numeric REFERENCES korva_fin.agencia,
-  codigo_empresa             numeric(5),
-  numero_conta               varchar(20),
-  digito                     varchar(2),
-  nome                       varchar(60),
-  ativa                      varchar(1) DEFAULT 'S'
+  sequencial_conta_corrente  numeric PRIMARY KEY
 );
+ALTER TABLE korva_fin.conta_corrente
+  ADD COLUMN IF NOT EXISTS sequencial_agencia  numeric,
+  ADD COLUMN IF NOT EXISTS codigo_banco        numeric(3),
+  ADD COLUMN IF NOT EXISTS codigo_agencia      varchar(10),
+  ADD COLUMN IF NOT EXISTS codigo_empresa      numeric(5),
+  ADD COLUMN IF NOT EXISTS numero_conta        varchar(20),
+  ADD COLUMN IF NOT EXISTS digito              varchar(2),
+  ADD COLUMN IF NOT EXISTS nome                varchar(60),
+  ADD COLUMN IF NOT EXISTS ativa               varchar(1) DEFAULT 'S';
 -- The collection set-up of an account: its own boleto counter and nosso-
 -- número range, the cedente's codes, what the boleto prints.
 ALTER TABLE korva_fin.conta_corrente
@@ -366,7 +381,7 @@ CREATE TABLE IF NOT EXISTS korva_fin.cep (
 CREATE TABLE IF NOT EXISTS korva_fin.cliente (
   codigo_cliente          numeric PRIMARY KEY,
   id_entidade             numeric REFERENCES korva_ven.entidade,
-  razao_social            varchar(100) NOT NULL,
+  razao_social            varchar(100),
   nome_fantazia           varchar(60),
   cgc                     varchar(18),
   tipo_pessoa             varchar(1) DEFAULT 'J',
@@ -402,17 +417,22 @@ CREATE TABLE IF NOT EXISTS korva_fin.instrucao_cliente (
 
 -- Title species, settlement types, wallets and collection species.
 CREATE TABLE IF NOT EXISTS korva_fin.especie_titulo (
-  sequencial_especie_titulo  numeric PRIMARY KEY,
-  codigo_especie             varchar(5) NOT NULL,
-  descricao                  varchar(60),
-  remessa_bancaria           numeric(1) DEFAULT 0
+  sequencial_especie_titulo  numeric PRIMARY KEY
 );
+ALTER TABLE korva_fin.especie_titulo
+  ADD COLUMN IF NOT EXISTS codigo_especie    varchar(5),
+  ADD COLUMN IF NOT EXISTS descricao         varchar(60),
+  ADD COLUMN IF NOT EXISTS remessa_bancaria  numeric(1) DEFAULT 0;
+-- Settlement types; TIPO holds kinds of two letters too ('CD').
 CREATE TABLE IF NOT EXISTS korva_fin.tipo_baixa (
-  codigo_tipo_baixa       numeric PRIMARY KEY,
-  descricao               varchar(60),
-  tipo                    varchar(2) NOT NULL,
-  gerar_estorno_comissao  numeric(1)
+  codigo_tipo_baixa  numeric PRIMARY KEY
 );
+ALTER TABLE korva_fin.tipo_baixa
+  ADD COLUMN IF NOT EXISTS descricao               varchar(60),
+  ADD COLUMN IF NOT EXISTS tipo                    varchar(2),
+  ADD COLUMN IF NOT EXISTS pagar                   numeric(1),
+  ADD COLUMN IF NOT EXISTS receber                 numeric(1),
+  ADD COLUMN IF NOT EXISTS gerar_estorno_comissao  numeric(1);
 CREATE TABLE IF NOT EXISTS korva_fin.carteira (
   codigo_carteira     numeric PRIMARY KEY,
   descricao           varchar(60),
@@ -449,27 +469,28 @@ CREATE TABLE IF NOT EXISTS korva_fin.especie_cobranca (
 
 -- Financial parameters of a company.
 CREATE TABLE IF NOT EXISTS korva_fin.parametros (
-  codigo_empresa                 numeric(5) PRIMARY KEY,
-  codigo_especie_cobranca        numeric,
-  juros_mora                     numeric(9,4),
-  obrig_aprov_receber_manuais    numeric(1),
-  obrigatorio_objeto_custo       numeric(1),
-  enviar_email_boleto            numeric(1),
-  id_auto_texto                  numeric,
-  separador_sufixo_parcela       varchar(1),
-  formato_sufixo_parcela         varchar(10),
-  codigo_instrucao_cobranca      numeric,
-  imprime_comprovante_entrega    numeric(1),
-  caminho_imagens_cobrebemx      varchar(400),
-  codigo_instrucao_parcial       numeric,
-  codigo_instrucao_integral      numeric,
-  instrucao_parcial_deposito     numeric,
-  instrucao_integral_deposito    numeric,
-  classificacao_sem_envio        numeric,
-  classificacao_com_envio        numeric,
-  devolucao_outra_venda_c_envio  numeric,
-  devolucao_outra_venda_s_envio  numeric
+  codigo_empresa  numeric(5) PRIMARY KEY
 );
+ALTER TABLE korva_fin.parametros
+  ADD COLUMN IF NOT EXISTS codigo_especie_cobranca        numeric,
+  ADD COLUMN IF NOT EXISTS juros_mora                     numeric(9,4),
+  ADD COLUMN IF NOT EXISTS obrig_aprov_receber_manuais    numeric(1),
+  ADD COLUMN IF NOT EXISTS obrigatorio_objeto_custo       numeric(1),
+  ADD COLUMN IF NOT EXISTS enviar_email_boleto            numeric(1),
+  ADD COLUMN IF NOT EXISTS id_auto_texto                  numeric,
+  ADD COLUMN IF NOT EXISTS separador_sufixo_parcela       varchar(1),
+  ADD COLUMN IF NOT EXISTS formato_sufixo_parcela         varchar(10),
+  ADD COLUMN IF NOT EXISTS codigo_instrucao_cobranca      numeric,
+  ADD COLUMN IF NOT EXISTS imprime_comprovante_entrega    numeric(1),
+  ADD COLUMN IF NOT EXISTS caminho_imagens_cobrebemx      varchar(400),
+  ADD COLUMN IF NOT EXISTS codigo_instrucao_parcial       numeric,
+  ADD COLUMN IF NOT EXISTS codigo_instrucao_integral      numeric,
+  ADD COLUMN IF NOT EXISTS instrucao_parcial_deposito     numeric,
+  ADD COLUMN IF NOT EXISTS instrucao_integral_deposito    numeric,
+  ADD COLUMN IF NOT EXISTS classificacao_sem_envio        numeric,
+  ADD COLUMN IF NOT EXISTS classificacao_com_envio        numeric,
+  ADD COLUMN IF NOT EXISTS devolucao_outra_venda_c_envio  numeric,
+  ADD COLUMN IF NOT EXISTS devolucao_outra_venda_s_envio  numeric;
 
 -- Remittance and return files of the collection.
 CREATE TABLE IF NOT EXISTS korva_fin.remessa (
@@ -642,14 +663,17 @@ CREATE TABLE IF NOT EXISTS korva_fin.instrucao_titulo (
   seq_conta_corrente            numeric
 );
 CREATE INDEX IF NOT EXISTS instrucao_titulo_titulo ON korva_fin.instrucao_titulo (sequencial_titulo_receber);
--- Visas and approvals of an instruction ("V" visa, "A" approval).
+-- Visas ("V") and approvals ("A") of payables, which also record those of
+-- a receivable's instruction by SEQUENCIAL_INSTRUCAO_RECEBER.
 CREATE TABLE IF NOT EXISTS korva_fin.titulo_pagar_aprovacao (
-  id_titulo_pagar_aprovacao     numeric PRIMARY KEY,
-  sequencial_instrucao_receber  numeric,
-  tipo                          varchar(1),
-  usuario                       varchar(60),
-  data                          timestamp(0)
+  id_titulo_pagar_aprovacao  numeric PRIMARY KEY,
+  sequencial_titulo_pagar    numeric NOT NULL REFERENCES korva_fin.titulo_pagar,
+  tipo                       varchar(1) NOT NULL,
+  usuario                    varchar(60),
+  data                       timestamp(0)
 );
+ALTER TABLE korva_fin.titulo_pagar_aprovacao
+  ADD COLUMN IF NOT EXISTS sequencial_instrucao_receber  numeric;
 
 -- Observation lines (day, invoice, series, value) and follow-up comments.
 CREATE SEQUENCE IF NOT EXISTS korva_fin.sq_titulo_receber_observacao;
@@ -857,9 +881,11 @@ CREATE TABLE IF NOT EXISTS korva_fin.link_recebimento_cheque (
 
 -- Exchange contracts whose movements settle titles in foreign currency.
 CREATE TABLE IF NOT EXISTS korva_fin.contrato_cambio (
-  id_contrato_cambio  numeric PRIMARY KEY,
-  numero_contrato     varchar(40),
-  valor_cotacao       numeric(20,8)
+  id_contrato_cambio       numeric PRIMARY KEY,
+  sequencial_titulo_pagar  numeric,
+  numero_contrato          varchar(30),
+  data_fechamento          timestamp(0),
+  valor_cambio             numeric(17,4)
 );
 CREATE TABLE IF NOT EXISTS korva_fin.movimento_contrato_cambio (
   id_movimento_contrato_cambio   numeric PRIMARY KEY,
@@ -928,15 +954,17 @@ CREATE TABLE IF NOT EXISTS korva_fin.serasa_pefin_item_documento (
 CREATE TABLE IF NOT EXISTS korva_fin.adiantamento_fornecedor (
   id_adiantamento_fornecedor  numeric PRIMARY KEY,
   sequencial_titulo_pagar     numeric,
-  data_criacao                timestamp(0),
-  valor_adiantamento          numeric(15,2)
+  valor_adiantamento          numeric(15,2),
+  id_adiantamento_viagem      numeric
 );
+ALTER TABLE korva_fin.adiantamento_fornecedor
+  ADD COLUMN IF NOT EXISTS data_criacao  timestamp(0);
 CREATE TABLE IF NOT EXISTS korva_fin.adiantamento_resarcimento (
   id_adiantamento_resarcimento  numeric PRIMARY KEY,
-  sequencial_titulo_receber     numeric NOT NULL
+  id_adiantamento_fornecedor    numeric,
+  sequencial_titulo_receber     numeric,
+  valor                         numeric(15,2)
 );
-ALTER TABLE korva_fin.adiantamento_resarcimento
-  ADD COLUMN IF NOT EXISTS id_adiantamento_fornecedor  numeric;
 
 -- Commission entries of agents, per order and title.
 CREATE TABLE IF NOT EXISTS korva_fin.conta_corrente_agente (
@@ -971,17 +999,3 @@ CREATE TABLE IF NOT EXISTS korva_fin.historico_cancelamento_baixa (
   data_baixa                 timestamp(0),
   valor                      numeric(15,2)
 );
-
--- Payables, as far as the open value of a payable title needs them. The
--- face value column is VALOR; its payments are the rows of PAGAMENTO_TITULO.
-ALTER TABLE korva_fin.titulo_pagar
-  ADD COLUMN IF NOT EXISTS valor          numeric(15,2),
-  ADD COLUMN IF NOT EXISTS codigo_indice  numeric;
-CREATE TABLE IF NOT EXISTS korva_fin.pagamento_titulo (
-  id_pagamento_titulo      numeric PRIMARY KEY,
-  sequencial_titulo_pagar  numeric NOT NULL,
-  data                     timestamp(0) NOT NULL,
-  valor_bruto              numeric(15,2) NOT NULL DEFAULT 0,
-  valor_liquido            numeric(15,2)
-);
-CREATE INDEX IF NOT EXISTS pagamento_titulo_titulo ON korva_fin.pagamento_titulo (sequencial_titulo_pagar);

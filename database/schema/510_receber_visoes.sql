@@ -15,9 +15,10 @@ SELECT upper(r.rolname)::varchar(128) AS username, r.oid::integer AS user_id, NU
   FROM pg_roles r
  WHERE r.rolcanlogin;
 
--- Entities as the sales schema publishes them.
+-- Entities as the sales schema publishes them (other areas may add columns
+-- after these three).
 CREATE OR REPLACE VIEW korva_ven.v_entidade AS
-SELECT e.id_entidade, e.codigo_entidade, e.nome, e.ativa, e.cgc
+SELECT e.id_entidade, e.nome, e.ativa
   FROM korva_ven.entidade e;
 
 -- Every title with its species code and the short text that names it: the

@@ -1,6 +1,9 @@
 -- Server value functions of receivables: open, updated and settled values
 -- of titles and cheques, currency conversion, company visibility, the
 -- nosso-número counter and the small text helpers the list statement calls.
+-- The open value of a payable title (PKG_TITULO_PAGAR.VALOR_ABERTO) and the
+-- day's value of an index (KORVA_FIN.VALOR_INDICE) are the payables' and
+-- live with them.
 -- Packaged routines follow the dataset layer's naming rule
 -- (OWNER.PKG_NAME.ROUTINE -> owner.pkg_name__routine). Amounts are NUMERIC
 -- throughout; every rounding is round(x, 2), half away from zero. A date
@@ -34,37 +37,10 @@ LANGUAGE sql STABLE AS $$
    WHERE c.codigo_conta_contabil_pai = p_codigo_conta_contabil
 $$;
 
--- The value of an index on that very day. Without a quotation that day it
--- is 0, so callers can fall back to another day; the national currency is
--- worth 1 on any day it has no quotation of its own.
-CREATE OR REPLACE FUNCTION korva_fin.valor_indice(p_codigo_indice numeric, p_data timestamptz)
-RETURNS numeric
-LANGUAGE sql STABLE AS $$
-  SELECT coalesce(
-           (SELECT v.valor FROM korva_fin.valor_indice v
-             WHERE v.codigo_indice = p_codigo_indice AND v.data = date_trunc('day', p_data::timestamp)),
-           CASE WHEN p_codigo_indice = (SELECT moeda_nacional FROM korva.config_korva LIMIT 1) THEN 1 ELSE 0 END)
-$$;
-
--- The latest quotation of an index on or before the day, in the national
--- currency; the national currency itself (or no index) is 1. Null when the
--- index was never quoted up to that day.
-CREATE OR REPLACE FUNCTION korva_fin.cotacao_indice(p_codigo_indice numeric, p_data timestamptz)
-RETURNS numeric
-LANGUAGE sql STABLE AS $$
-  SELECT CASE
-           WHEN p_codigo_indice IS NULL
-             OR p_codigo_indice = (SELECT moeda_nacional FROM korva.config_korva LIMIT 1) THEN 1
-           ELSE (SELECT v.valor FROM korva_fin.valor_indice v
-                  WHERE v.codigo_indice = p_codigo_indice
-                    AND v.data < date_trunc('day', p_data::timestamp) + interval '1 day'
-                  ORDER BY v.data DESC LIMIT 1)
-         END
-$$;
-
 -- The factor that turns an amount in one currency into another at a day:
--- the latest quotation of the origin over that of the destination, both
--- in the national currency (which is 1). The same currency gives 1. The
+-- the origin's value over the destination's, each its latest quotation up
+-- to that day in the national currency (KORVA_FIN.VALOR_INDICE; the
+-- national currency, or no currency, is 1). The same currency gives 1. The
 -- kind of quotation ('R') is the only one kept here. A currency without a
 -- quotation up to that day is an error: a zero factor would silently wipe
 -- the amount out.
@@ -79,8 +55,8 @@ BEGIN
   IF p_de IS NOT DISTINCT FROM p_para THEN
     RETURN 1;
   END IF;
-  v_de := korva_fin.cotacao_indice(p_de, p_data);
-  v_para := korva_fin.cotacao_indice(p_para, p_data);
+  v_de := CASE WHEN p_de IS NULL THEN 1 ELSE korva_fin.valor_indice(p_de, p_data::timestamp) END;
+  v_para := CASE WHEN p_para IS NULL THEN 1 ELSE korva_fin.valor_indice(p_para, p_data::timestamp) END;
   IF v_de IS NULL OR v_de = 0 THEN
     RAISE EXCEPTION 'Cotação do índice % não encontrada até %.', p_de, to_char(p_data, 'DD/MM/YYYY');
   END IF;
@@ -355,29 +331,6 @@ LANGUAGE sql STABLE AS $$
             FROM korva_fin.cheque_pre c WHERE c.sequencial_cheque_pre = p_cheque) a
     LEFT JOIN korva_fin.parametros p ON p.codigo_empresa = a.codigo_empresa
 $$;
-
--- Open value of a payable title at a day: VALOR less ABATIMENTO less the
--- gross value of its payments up to that day, never below 0. Payments are
--- recorded in the title's currency, so the value is the same whether or
--- not a foreign currency is configured (the flag).
-CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_pagar__valor_aberto(p_titulo numeric, p_data timestamptz,
-                                                                    p_sem_moeda_estrangeira numeric)
-RETURNS numeric
-LANGUAGE plpgsql STABLE AS $$
-DECLARE
-  v_valor numeric;
-  v_abatimento numeric;
-BEGIN
-  SELECT t.valor, t.abatimento INTO v_valor, v_abatimento
-    FROM korva_fin.titulo_pagar t WHERE t.sequencial_titulo_pagar = p_titulo;
-  IF NOT FOUND THEN
-    RETURN NULL;
-  END IF;
-  RETURN greatest(0.00, coalesce(v_valor, 0) - coalesce(v_abatimento, 0)
-                     - coalesce((SELECT sum(p.valor_bruto) FROM korva_fin.pagamento_titulo p
-                                  WHERE p.sequencial_titulo_pagar = p_titulo
-                                    AND p.data < date_trunc('day', p_data::timestamp) + interval '1 day'), 0));
-END $$;
 
 -- The short text that names a title in lists: the customer's name, or the
 -- account's description when the title has no customer.
