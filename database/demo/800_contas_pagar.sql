@@ -44,7 +44,13 @@ INSERT INTO korva_fin.especie_titulo_usuario (id_especie_titulo, usuario) VALUES
 INSERT INTO korva_fin.parametros (codigo_empresa, codigo_empresa_local_tit_pagar, dias_vencimento_futuro_pagar,
   altera_titulo_pagar, dias_minimo_vencimento, qtde_aprovacao_financeira) VALUES
   (1, 1, 365, 0, 0, 1), (2, 2, 180, 1, 3, 2)
-  ON CONFLICT (codigo_empresa) DO NOTHING;
+  -- The receivables demo may have made the companies' parameter rows first.
+  ON CONFLICT (codigo_empresa) DO UPDATE SET
+    codigo_empresa_local_tit_pagar = EXCLUDED.codigo_empresa_local_tit_pagar,
+    dias_vencimento_futuro_pagar = EXCLUDED.dias_vencimento_futuro_pagar,
+    altera_titulo_pagar = EXCLUDED.altera_titulo_pagar,
+    dias_minimo_vencimento = EXCLUDED.dias_minimo_vencimento,
+    qtde_aprovacao_financeira = EXCLUDED.qtde_aprovacao_financeira;
 
 -- Entities behind the suppliers; 13 is inactive.
 INSERT INTO korva_ven.entidade (id_entidade, nome, ativa, cnpj_cpf) VALUES
