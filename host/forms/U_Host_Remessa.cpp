@@ -33,6 +33,7 @@ TF_Host_Remessa::TF_Host_Remessa(TComponent *AOwner, const QString &titulo) : TF
 
     Label_Arquivo = new TLabel(this, this);
     Label_Arquivo->SetName(QStringLiteral("Label_Arquivo"));
+    Label_Arquivo->SetAutoSize(false);
     Label_Arquivo->SetBounds(12, 80, 596, 40);
     Label_Arquivo->setWordWrap(true);
     Label_Arquivo->setTextInteractionFlags(Qt::TextSelectableByMouse);
