@@ -83,27 +83,25 @@ void THostPrincipal::GeraRemessa(TF_Host_Remessa *tela, const QString &exportaca
     p.Pagamento = tela->Pagamento();
     p.Diretorio = tela->Diretorio();
     const QString nenhum = QStringLiteral("Nenhum arquivo gravado para o banco.");
-    TSituacaoPagamento antes;
-    try {
-        antes = m_sessao.SituacaoPagamento(p.Pagamento);
-    } catch (const Exception &erro) {
-        MessageDlg(erro.Message(), mtError, mbOK);
+    // The batch's state before and after the run tells whether a file went
+    // out; when it cannot be read, no file is claimed.
+    const auto le = [&](TSituacaoPagamento &situacao) {
+        try {
+            situacao = m_sessao.SituacaoPagamento(p.Pagamento);
+            return true;
+        } catch (const Exception &erro) {
+            MessageDlg(erro.Message(), mtError, mbOK);
+            tela->MostraResultado(nenhum);
+            return false;
+        }
+    };
+    TSituacaoPagamento antes, depois;
+    if (!le(antes)) return;
+    if (!Mostra(m_modulo.Chama(exportacao, p), exportacao)) {
         tela->MostraResultado(nenhum);
         return;
     }
-    const TResultadoChamada r = m_modulo.Chama(exportacao, p);
-    if (!Mostra(r, exportacao)) {
-        tela->MostraResultado(nenhum);
-        return;
-    }
-    TSituacaoPagamento depois;
-    try {
-        depois = m_sessao.SituacaoPagamento(p.Pagamento);
-    } catch (const Exception &erro) {
-        MessageDlg(erro.Message(), mtError, mbOK);
-        tela->MostraResultado(nenhum);
-        return;
-    }
+    if (!le(depois)) return;
     if (!depois.EnviadoDesde(antes)) {
         const QString texto = QStringLiteral("O pagamento %1 não foi marcado como enviado. %2").arg(p.Pagamento).arg(nenhum);
         tela->MostraResultado(texto);
