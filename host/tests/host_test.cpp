@@ -218,17 +218,13 @@ TEST(HostBatch, ExitCodesTellDoneRefusedAndError)
 
 TEST(HostBatch, AnExportWhoseRoutineIsNotBuiltSaysSoAndIsAnError)
 {
-    QProcess host;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KORVA_DB_NAME"), korvatest::ConnInfo());
-    host.setProcessEnvironment(env);
-    host.setProcessChannelMode(QProcess::MergedChannels);
-    host.start(QStringLiteral(KORVA_HOST_PROGRAM), {"--batch", "ex_gera_pagamento_eletronico_citibank", "--pagamento", "1"});
-    ASSERT_TRUE(host.waitForFinished(60000));
-    const QString saida = QString::fromUtf8(host.readAll());
-    EXPECT_EQ(host.exitCode(), 2) << saida.toStdString();
-    EXPECT_TRUE(saida.contains(QStringLiteral("Rotina não disponível neste módulo: ex_gera_pagamento_eletronico_citibank.")))
-        << saida.toStdString();
+    // A print export needs no batch row, so nothing the host checks first
+    // stands between the call and the module's answer.
+    const Execucao e = RodaHost({"--batch", "ex_impressao_duplicata_tressola"}, SemTela);
+    EXPECT_TRUE(e.normal);
+    EXPECT_EQ(e.codigo, 2) << Descreve(e);
+    EXPECT_TRUE(e.erros.contains(QStringLiteral("Rotina não disponível neste módulo: ex_impressao_duplicata_tressola.")))
+        << Descreve(e);
 }
 
 TEST(HostBatch, AnUnreachableDatabaseIsAnError)
@@ -297,7 +293,10 @@ TEST(HostCommandLine, HelpVersionAndOptionsInAnyOrder)
     }
 
     // An option before --batch, and no screen at all.
-    const Execucao lote = RodaHost({"--dir", "/tmp", "--batch", "ex_impressao_duplicata_tressola"}, SemTela);
+    const Execucao lote = RodaHost({"--dir", "/tmp", "--batch", "ex_impressao_boleto_bravenor"}, [](QProcessEnvironment &env) {
+        SemTela(env);
+        env.insert(QStringLiteral("KORVA_MODULE"), QStringLiteral(KORVA_FAKE_MODULE));
+    });
     EXPECT_TRUE(lote.normal);
     EXPECT_EQ(lote.codigo, 0) << Descreve(lote);
 }
