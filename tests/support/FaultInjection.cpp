@@ -105,6 +105,7 @@ public:
             {QByteArray::number(k), QByteArray(modo)});
     }
     void Disarm() { Run(m_admin.get(), QStringLiteral("UPDATE korva_teste_falha.controle SET ativo = false")); }
+    TableSnapshot Snapshot(const QStringList &tables) { return TableSnapshot::Take(m_admin.get(), tables); }
     int Writes()
     {
         const QString called = Run(m_admin.get(), QStringLiteral("SELECT is_called::text FROM korva_teste_falha.escritas"));
@@ -133,7 +134,7 @@ std::optional<QString> Attempt(const std::function<void()> &operation)
 
 // What one failed run at write k left behind, or empty when all is well.
 QStringList Check(int k, int total, const std::optional<QString> &error, bool reached, const TableSnapshot &before,
-                  const QStringList &tables)
+                  const TableSnapshot &after)
 {
     const QString at = total > 0 ? QStringLiteral("write %1 of %2").arg(k).arg(total) : QStringLiteral("write %1").arg(k);
     QStringList lines;
@@ -141,7 +142,7 @@ QStringList Check(int k, int total, const std::optional<QString> &error, bool re
         lines << QStringLiteral("%1: never reached (%2)").arg(at, error ? *error : QStringLiteral("the operation succeeded"));
     else if (!error)
         lines << QStringLiteral("%1 failed, but the operation reported success").arg(at);
-    const QString diff = TableSnapshot::Take(tables).DifferenceFrom(before);
+    const QString diff = after.DifferenceFrom(before);
     if (!diff.isEmpty()) {
         lines << QStringLiteral("%1 failed and the tables changed:").arg(at);
         for (const QString &l : diff.split(QLatin1Char('\n'))) lines << QLatin1String("  ") + l;
@@ -149,10 +150,10 @@ QStringList Check(int k, int total, const std::optional<QString> &error, bool re
     return lines;
 }
 
+// A good run from the fixture the caller has just restored.
 int CountWith(Triggers &triggers, const AllOrNothing &c, QString &why)
 {
-    c.Fresh();
-    const TableSnapshot before = TableSnapshot::Take(c.Tables);
+    const TableSnapshot before = triggers.Snapshot(c.Tables);
     triggers.Arm(0, "erro");
     const std::optional<QString> error = Attempt(c.Operation);
     triggers.Disarm();
@@ -161,7 +162,7 @@ int CountWith(Triggers &triggers, const AllOrNothing &c, QString &why)
         why = QStringLiteral("the good run failed: ") + *error;
         return -1;
     }
-    if (TableSnapshot::Take(c.Tables).DifferenceFrom(before).isEmpty()) {
+    if (triggers.Snapshot(c.Tables).DifferenceFrom(before).isEmpty()) {
         why = QStringLiteral("the good run changed none of the listed tables");
         return -1;
     }
@@ -183,7 +184,7 @@ int CountWith(Triggers &triggers, const AllOrNothing &c, QString &why)
 int CountWrites(const AllOrNothing &c)
 {
     try {
-        c.Fresh();   // may be what creates the tables
+        c.Fresh();   // before the triggers: it may be what creates the tables
         Triggers triggers(c.Tables);
         QString why;
         const int n = CountWith(triggers, c, why);
@@ -206,11 +207,11 @@ int CountWrites(const AllOrNothing &c)
         QStringList lines;
         for (int k = 1; k <= total; ++k) {
             c.Fresh();
-            const TableSnapshot before = TableSnapshot::Take(c.Tables);
+            const TableSnapshot before = triggers.Snapshot(c.Tables);
             triggers.Arm(k, "erro");
             const std::optional<QString> error = Attempt(c.Operation);
             triggers.Disarm();
-            lines << Check(k, total, error, triggers.Writes() >= k, before, c.Tables);
+            lines << Check(k, total, error, triggers.Writes() >= k, before, triggers.Snapshot(c.Tables));
         }
         return Outcome(lines);
     } catch (const std::exception &e) {
@@ -223,7 +224,7 @@ int CountWrites(const AllOrNothing &c)
     try {
         c.Fresh();
         Triggers triggers(c.Tables);
-        const TableSnapshot before = TableSnapshot::Take(c.Tables);
+        const TableSnapshot before = triggers.Snapshot(c.Tables);
 
         // Held here, so write k waits on it until this side ends its connection.
         Conn watcher = Admin();
@@ -256,7 +257,7 @@ int CountWrites(const AllOrNothing &c)
         killer.join();
         triggers.Disarm();
         Run(watcher.get(), QStringLiteral("SELECT pg_advisory_unlock_all()"));
-        return Outcome(Check(k, 0, error, ended, before, c.Tables));
+        return Outcome(Check(k, 0, error, ended, before, triggers.Snapshot(c.Tables)));
     } catch (const std::exception &e) {
         return ::testing::AssertionFailure() << e.what();
     }

@@ -163,8 +163,13 @@ TableSnapshot TableSnapshot::Take(const QStringList &tables)
     Conn c(PQconnectdb(AdminConnInfo().toUtf8().constData()), PQfinish);
     if (PQstatus(c.get()) != CONNECTION_OK)
         throw std::runtime_error("cannot reach the test database: " + std::string(PQerrorMessage(c.get())));
+    return Take(c.get(), tables);
+}
+
+TableSnapshot TableSnapshot::Take(PGconn *admin, const QStringList &tables)
+{
     TableSnapshot s;
-    for (const QString &t : tables) s.m_tables.push_back(ReadTable(c.get(), t));
+    for (const QString &t : tables) s.m_tables.push_back(ReadTable(admin, t));
     return s;
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,9 @@ class TableSnapshot {
 public:
     // Raises std::runtime_error for a table that does not exist.
     static TableSnapshot Take(const QStringList &tables);
+    // The same through a connection of the caller's (an administrator's on
+    // the test database), for helpers that take many snapshots.
+    static TableSnapshot Take(PGconn *admin, const QStringList &tables);
 
     QStringList Names() const;
     const std::vector<TableRows> &Tables() const { return m_tables; }
