@@ -2,8 +2,8 @@
 #include "platform/db/StatementLog.h"
 
 #include <QElapsedTimer>
-#include <algorithm>
 #include <QTimeZone>
+#include <algorithm>
 
 namespace korvadb {
 namespace {
