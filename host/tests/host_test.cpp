@@ -140,7 +140,8 @@ struct CasoLote {
 TEST(HostBatch, ExitCodesTellDoneRefusedAndError)
 {
     const CasoLote casos[] = {
-        {"an export that runs to its end", {"--batch", "ex_impressao_duplicata_tressola"}, nullptr, 0},
+        {"an export that runs to its end", {"--batch", "ex_impressao_boleto_bravenor"}, KORVA_FAKE_MODULE, 0},
+        {"an export whose routine is not built", {"--batch", "ex_impressao_duplicata_tressola"}, nullptr, 2},
         {"a remittance without its payment", {"--batch", "ex_gera_pagamento_eletronico_cnab240"}, nullptr, 1},
         {"a return without its file", {"--batch", "ex_processar_retorno_cnab240"}, nullptr, 1},
         {"a silent abort", {"--batch", "ex_impressao_duplicata_marvilo"}, KORVA_FAKE_MODULE, 1},
@@ -159,6 +160,21 @@ TEST(HostBatch, ExitCodesTellDoneRefusedAndError)
         EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << c.descricao;
         EXPECT_EQ(host.exitCode(), c.codigo) << c.descricao << "\n" << host.readAll().toStdString();
     }
+}
+
+TEST(HostBatch, AnExportWhoseRoutineIsNotBuiltSaysSoAndIsAnError)
+{
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVA_DB_NAME"), korvatest::ConnInfo());
+    host.setProcessEnvironment(env);
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    host.start(QStringLiteral(KORVA_HOST_PROGRAM), {"--batch", "ex_gera_pagamento_eletronico_citibank", "--pagamento", "1"});
+    ASSERT_TRUE(host.waitForFinished(60000));
+    const QString saida = QString::fromUtf8(host.readAll());
+    EXPECT_EQ(host.exitCode(), 2) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("Rotina não disponível neste módulo: ex_gera_pagamento_eletronico_citibank.")))
+        << saida.toStdString();
 }
 
 TEST(HostBatch, AnUnreachableDatabaseIsAnError)
