@@ -245,7 +245,8 @@ DECLARE
   v_bruto numeric;
 BEGIN
   SELECT * INTO h FROM korva_fin.transacao_liquidacao WHERE id_transacao_liquidacao = p_id;
-  FOR r IN SELECT tt.id_transacao_titulo_receber, tt.valor_titulo, t.codigo_indice
+  FOR r IN SELECT tt.id_transacao_titulo_receber, t.codigo_indice,
+                  coalesce(tt.valor_titulo, t.valor - coalesce(t.valor_recebido, 0)) AS valor_titulo
              FROM korva_fin.transacao_titulo_receber tt
              JOIN korva_fin.titulo_receber t ON t.sequencial_titulo_receber = tt.sequencial_titulo_receber
             WHERE tt.id_transacao_liquidacao = p_id LOOP
@@ -479,6 +480,27 @@ BEGIN
     RAISE EXCEPTION 'O caixa desta transação está fechado.';
   END IF;
   v_data := coalesce(h.data_baixa, date_trunc('day', localtimestamp(0)));
+
+  -- The draft lived committed while the user built it: a title may have
+  -- been received elsewhere meanwhile, and would be received twice. Rows
+  -- copied from another transaction carry no open value of their own and
+  -- take the title's as it is now.
+  FOR tt IN SELECT x.id_transacao_titulo_receber, x.valor_titulo, t.numero_titulo, t.sequencial_titulo_receber,
+                   t.valor - coalesce(t.valor_recebido, 0) AS aberto
+              FROM korva_fin.transacao_titulo_receber x
+              JOIN korva_fin.titulo_receber t ON t.sequencial_titulo_receber = x.sequencial_titulo_receber
+             WHERE x.id_transacao_liquidacao = p_id_transacao_liquidacao
+             ORDER BY x.id_transacao_titulo_receber
+               FOR UPDATE OF t LOOP
+    IF tt.aberto <= 0 OR tt.valor_titulo > tt.aberto THEN
+      RAISE EXCEPTION 'O título % (%) recebeu outra baixa depois de entrar nesta transação.',
+        tt.numero_titulo, tt.sequencial_titulo_receber;
+    END IF;
+    IF tt.valor_titulo IS NULL THEN
+      UPDATE korva_fin.transacao_titulo_receber SET valor_titulo = tt.aberto
+       WHERE id_transacao_titulo_receber = tt.id_transacao_titulo_receber;
+    END IF;
+  END LOOP;
 
   FOR tb IN SELECT ttb.*, b.tipo FROM korva_fin.transacao_tipo_baixa ttb
               JOIN korva_fin.tipo_baixa b ON b.codigo_tipo_baixa = ttb.codigo_tipo_baixa

@@ -376,6 +376,32 @@ TEST_F(BancoDadosLiquidacaoTest, ChequesAndConversionsWriteTheirOwnDocuments)
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TRANSACAO_BAIXAS_EFETUADAS")), 6);
 }
 
+TEST_F(BancoDadosLiquidacaoTest, TitleReceivedElsewhereSinceTheDraftIsNotReceivedTwice)
+{
+    TransacaoAVistaEBanco(470);
+    korvatest::AdminExec(QStringLiteral(
+        "INSERT INTO korva_fin.recebimento_fatura (sequencial_recebimento_fatura, sequencial_titulo_receber,"
+        " codigo_tipo_baixa, data, valor) VALUES (90002, 2, 1, '2026-12-14', 30.00)"));
+    const QString antes = Foto();
+    EXPECT_TRUE(Liquida(470).contains(QStringLiteral("recebeu outra baixa")));
+    EXPECT_EQ(Foto(), antes);
+    EXPECT_EQ(Recebido(2), R("30.00"));
+}
+
+TEST_F(BancoDadosLiquidacaoTest, CopiedTitleRowsTakeTheTitlesOpenValueWhenSettled)
+{
+    // A mirror's title rows are copied by the caller without the open value.
+    Lista2({});
+    ASSERT_EQ(Gera(480, 1, 1), QString());
+    korvatest::AdminExec(QStringLiteral(
+        "INSERT INTO korva_fin.transacao_titulo_receber (id_transacao_titulo_receber, id_transacao_liquidacao,"
+        " sequencial_titulo_receber, valor_bruto, valor_liquido) VALUES (9480, 480, 3, 80.00, 80.00)"));
+    ASSERT_EQ(TipoBaixa(4801, 480, 1, R("80.00")), QString());
+    ASSERT_EQ(Liquida(480), QString());
+    EXPECT_EQ(Recebido(3), R("80.00"));
+    EXPECT_TRUE(Liquidado(3));
+}
+
 TEST_F(BancoDadosLiquidacaoTest, CheckRefusesUnequalTotalsChequesAndBankTypesWithoutReceipt)
 {
     struct Caso { const char *nome; std::function<void(int)> monta; const char *texto; };
