@@ -434,6 +434,31 @@ CREATE TABLE IF NOT EXISTS korva_fin.transacao_titulo_pagar (
   valor_liquido              numeric(15,2)
 );
 
+-- Returned-goods credits: the entry note of a return whose financial rule
+-- is 'C' (a credit) and the return report naming the order it came from.
+-- The note's other columns are the payables' own, with their types.
+CREATE TABLE IF NOT EXISTS korva_mat.nota_entrada (
+  sequencial_nota_entrada  numeric PRIMARY KEY
+);
+ALTER TABLE korva_mat.nota_entrada
+  ADD COLUMN IF NOT EXISTS codigo_empresa                numeric(5),
+  ADD COLUMN IF NOT EXISTS codigo_fornecedor             numeric,
+  ADD COLUMN IF NOT EXISTS codigo_cliente                numeric,
+  ADD COLUMN IF NOT EXISTS nota_entrada                  varchar(20),
+  ADD COLUMN IF NOT EXISTS valor_total                   numeric(15,2),
+  ADD COLUMN IF NOT EXISTS sequencial_categoria_entrada  numeric,
+  ADD COLUMN IF NOT EXISTS especie                       varchar(5),
+  ADD COLUMN IF NOT EXISTS origem                        varchar(1),
+  ADD COLUMN IF NOT EXISTS data_entrada                  timestamp(0),
+  ADD COLUMN IF NOT EXISTS fechado                       numeric(1),
+  ADD COLUMN IF NOT EXISTS regra_financeira_devolucao    varchar(1),
+  ADD COLUMN IF NOT EXISTS id_boletim_ocorrencia_dev     numeric;
+CREATE TABLE IF NOT EXISTS korva_ven.boletim_ocorrencia_dev (
+  id_boletim_ocorrencia_dev  numeric PRIMARY KEY
+);
+ALTER TABLE korva_ven.boletim_ocorrencia_dev
+  ADD COLUMN IF NOT EXISTS sequencial_pedido  numeric;
+
 -- The currency in which each title is being settled.
 CREATE TABLE IF NOT EXISTS korva_fin.temp_moeda_liquidacao (
   chave  numeric PRIMARY KEY,

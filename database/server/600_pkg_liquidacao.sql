@@ -12,6 +12,15 @@ CREATE OR REPLACE FUNCTION korva_fin.usuario_liquidacao() RETURNS varchar
 LANGUAGE sql STABLE AS $$ SELECT upper(session_user)::varchar $$;
 
 -- ---------------------------------------------------------------------------
+-- Every receipt of a receivable title, whichever of the three tables holds
+-- it: the face value it settled, by title.
+CREATE OR REPLACE VIEW korva_fin.v_recebimento_titulo_receber AS
+SELECT sequencial_titulo_receber, valor FROM korva_fin.recebimento_titulo
+UNION ALL
+SELECT sequencial_titulo_receber, valor FROM korva_fin.recebimento_fatura
+UNION ALL
+SELECT sequencial_titulo_receber, valor FROM korva_fin.recebimento_titulo_cheque;
+
 -- Titles follow their receipts. VALOR_RECEBIDO is the sum of the face parts
 -- of the title's receipts in the three receipt tables; the title is settled
 -- when that reaches its value, and then DATA_BAIXA, CODIGO_TIPO_BAIXA and
@@ -26,12 +35,8 @@ BEGIN
   IF p_titulo IS NULL THEN
     RETURN;
   END IF;
-  SELECT coalesce(sum(valor), 0) INTO v_recebido FROM (
-    SELECT valor FROM korva_fin.recebimento_titulo WHERE sequencial_titulo_receber = p_titulo
-    UNION ALL
-    SELECT valor FROM korva_fin.recebimento_fatura WHERE sequencial_titulo_receber = p_titulo
-    UNION ALL
-    SELECT valor FROM korva_fin.recebimento_titulo_cheque WHERE sequencial_titulo_receber = p_titulo) r;
+  SELECT coalesce(sum(valor), 0) INTO v_recebido FROM korva_fin.v_recebimento_titulo_receber
+   WHERE sequencial_titulo_receber = p_titulo;
 
   UPDATE korva_fin.titulo_receber t
      SET valor_recebido = v_recebido,
@@ -467,6 +472,7 @@ DECLARE
   v_parte numeric;
   v_aberto numeric;
   v_completa boolean;
+  v_dado numeric;
   v_valor numeric; v_a1 numeric; v_a2 numeric; v_d1 numeric; v_d2 numeric;
   v_movimento numeric;
   v_chave numeric;
@@ -494,6 +500,10 @@ BEGIN
                FOR UPDATE OF t LOOP
     IF tt.aberto <= 0 OR tt.valor_titulo > tt.aberto THEN
       RAISE EXCEPTION 'O título % (%) recebeu outra baixa depois de entrar nesta transação.',
+        tt.numero_titulo, tt.sequencial_titulo_receber;
+    END IF;
+    IF tt.valor_titulo < tt.aberto THEN
+      RAISE EXCEPTION 'O título % (%) teve uma baixa cancelada depois de entrar nesta transação.',
         tt.numero_titulo, tt.sequencial_titulo_receber;
     END IF;
     IF tt.valor_titulo IS NULL THEN
@@ -572,20 +582,11 @@ BEGIN
       v_parte := least(v_resta, v_aberto);
       v_completa := v_parte = v_aberto;
       v_resta := v_resta - v_parte;
-      v_valor := korva_fin.parcela_proporcional(tt.valor_titulo, v_parte, tt.valor_liquido,
-        (SELECT coalesce(sum(valor), 0) FROM (
-           SELECT r.valor FROM korva_fin.recebimento_titulo r JOIN korva_fin.transacao_baixas_efetuadas e
-             ON e.id_recebimento_titulo = r.id_recebimento_titulo AND e.id_transacao_liquidacao = p_id_transacao_liquidacao
-            WHERE r.sequencial_titulo_receber = tt.sequencial_titulo_receber
-           UNION ALL
-           SELECT r.valor FROM korva_fin.recebimento_fatura r JOIN korva_fin.transacao_baixas_efetuadas e
-             ON e.sequencial_recebimento_fatura = r.sequencial_recebimento_fatura AND e.id_transacao_liquidacao = p_id_transacao_liquidacao
-            WHERE r.sequencial_titulo_receber = tt.sequencial_titulo_receber
-           UNION ALL
-           SELECT r.valor FROM korva_fin.recebimento_titulo_cheque r JOIN korva_fin.transacao_baixas_efetuadas e
-             ON e.id_recebimento_titulo_cheque = r.id_recebimento_titulo_cheque AND e.id_transacao_liquidacao = p_id_transacao_liquidacao
-            WHERE r.sequencial_titulo_receber = tt.sequencial_titulo_receber) dado),
-        v_completa);
+      -- The titles are locked since the start: what they received since
+      -- then is what this settlement gave them.
+      SELECT coalesce(t.valor_recebido, 0) - (t.valor - tt.valor_titulo) INTO v_dado
+        FROM korva_fin.titulo_receber t WHERE t.sequencial_titulo_receber = tt.sequencial_titulo_receber;
+      v_valor := korva_fin.parcela_proporcional(tt.valor_titulo, v_parte, tt.valor_liquido, v_dado, v_completa);
       v_a1 := korva_fin.parcela_proporcional(tt.acrescimo1, v_parte, tt.valor_liquido, tt.acrescimo1_dado, v_completa);
       v_a2 := korva_fin.parcela_proporcional(tt.acrescimo2, v_parte, tt.valor_liquido, tt.acrescimo2_dado, v_completa);
       v_d1 := korva_fin.parcela_proporcional(tt.desconto1, v_parte, tt.valor_liquido, tt.desconto1_dado, v_completa);
@@ -650,6 +651,7 @@ LANGUAGE plpgsql AS $$
 DECLARE
   h korva_fin.transacao_liquidacao;
   v_conciliado record;
+  v_apaga record;
 BEGIN
   h := korva_fin.transacao_liquidacao_bloqueada(p_id_transacao_liquidacao);
 
@@ -691,37 +693,26 @@ BEGIN
     IF EXISTS (SELECT 1 FROM korva_fin.transacao_baixas_efetuadas e
                 WHERE e.id_transacao_liquidacao = p_id_transacao_liquidacao
                   AND e.sequencial_titulo_receber IS NOT NULL
-                  AND (EXISTS (SELECT 1 FROM korva_fin.recebimento_titulo r
-                                WHERE r.sequencial_titulo_receber = e.sequencial_titulo_receber)
-                    OR EXISTS (SELECT 1 FROM korva_fin.recebimento_fatura r
-                                WHERE r.sequencial_titulo_receber = e.sequencial_titulo_receber)
-                    OR EXISTS (SELECT 1 FROM korva_fin.recebimento_titulo_cheque r
-                                WHERE r.sequencial_titulo_receber = e.sequencial_titulo_receber))) THEN
+                  AND EXISTS (SELECT 1 FROM korva_fin.v_recebimento_titulo_receber r
+                               WHERE r.sequencial_titulo_receber = e.sequencial_titulo_receber)) THEN
       RAISE EXCEPTION 'Um título gerado por esta liquidação já tem recebimentos.';
     END IF;
 
     -- Receipts first (the titles follow them), then what they hung on.
-    DELETE FROM korva_fin.link_recebimento_cheque l USING korva_fin.transacao_baixas_efetuadas e
-     WHERE e.id_transacao_liquidacao = p_id_transacao_liquidacao
-       AND l.id_recebimento_titulo_cheque = e.id_recebimento_titulo_cheque;
-    DELETE FROM korva_fin.recebimento_titulo_cheque r USING korva_fin.transacao_baixas_efetuadas e
-     WHERE e.id_transacao_liquidacao = p_id_transacao_liquidacao
-       AND r.id_recebimento_titulo_cheque = e.id_recebimento_titulo_cheque;
-    DELETE FROM korva_fin.recebimento_titulo r USING korva_fin.transacao_baixas_efetuadas e
-     WHERE e.id_transacao_liquidacao = p_id_transacao_liquidacao
-       AND r.id_recebimento_titulo = e.id_recebimento_titulo;
-    DELETE FROM korva_fin.recebimento_fatura r USING korva_fin.transacao_baixas_efetuadas e
-     WHERE e.id_transacao_liquidacao = p_id_transacao_liquidacao
-       AND r.sequencial_recebimento_fatura = e.sequencial_recebimento_fatura;
-    DELETE FROM korva_fin.cheque_pre c USING korva_fin.transacao_baixas_efetuadas e
-     WHERE e.id_transacao_liquidacao = p_id_transacao_liquidacao
-       AND c.sequencial_cheque_pre = e.sequencial_cheque_pre;
-    DELETE FROM korva_fin.movimento_bancario m USING korva_fin.transacao_baixas_efetuadas e
-     WHERE e.id_transacao_liquidacao = p_id_transacao_liquidacao
-       AND m.sequencial_movimento_bancario = e.sequencial_movimento_bancario;
-    DELETE FROM korva_fin.titulo_receber t USING korva_fin.transacao_baixas_efetuadas e
-     WHERE e.id_transacao_liquidacao = p_id_transacao_liquidacao
-       AND t.sequencial_titulo_receber = e.sequencial_titulo_receber;
+    FOR v_apaga IN SELECT * FROM (VALUES
+        (1, 'link_recebimento_cheque', 'id_recebimento_titulo_cheque'),
+        (2, 'recebimento_titulo_cheque', 'id_recebimento_titulo_cheque'),
+        (3, 'recebimento_titulo', 'id_recebimento_titulo'),
+        (4, 'recebimento_fatura', 'sequencial_recebimento_fatura'),
+        (5, 'cheque_pre', 'sequencial_cheque_pre'),
+        (6, 'movimento_bancario', 'sequencial_movimento_bancario'),
+        (7, 'titulo_receber', 'sequencial_titulo_receber')) AS a (ordem, tabela, coluna)
+        ORDER BY ordem LOOP
+      EXECUTE format('DELETE FROM korva_fin.%I x USING korva_fin.transacao_baixas_efetuadas e
+                       WHERE e.id_transacao_liquidacao = $1 AND x.%I = e.%I',
+                     v_apaga.tabela, v_apaga.coluna, v_apaga.coluna)
+        USING p_id_transacao_liquidacao;
+    END LOOP;
     DELETE FROM korva_fin.transacao_baixas_efetuadas WHERE id_transacao_liquidacao = p_id_transacao_liquidacao;
   END IF;
 

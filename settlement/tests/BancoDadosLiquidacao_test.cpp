@@ -349,8 +349,9 @@ TEST_F(BancoDadosLiquidacaoTest, SettlingWritesTheReceiptsOfEachKindAndSettlesTh
 TEST_F(BancoDadosLiquidacaoTest, ChequesAndConversionsWriteTheirOwnDocuments)
 {
     // T1 100,00 by two cheques of 60,00 and 50,00 less 10,00 change; T2
-    // 50,00 converted into two new titles of 25,00.
-    Lista2({1, 2});
+    // 50,00 converted into two new titles of 25,00; T3 80,00 by a
+    // promissory note.
+    Lista2({1, 2, 3});
     ASSERT_EQ(Gera(450, 1, 1), QString());
     ASSERT_EQ(TipoBaixa(4501, 450, 3, R("100.00"), R("10.00")), QString());
     Documento(4501, R("60.00"), 0, "000001");
@@ -358,6 +359,8 @@ TEST_F(BancoDadosLiquidacaoTest, ChequesAndConversionsWriteTheirOwnDocuments)
     ASSERT_EQ(TipoBaixa(4502, 450, 4, R("50.00")), QString());
     Documento(4502, R("25.00"), 0, "NOVO-1");
     Documento(4502, R("25.00"), 0, "NOVO-2");
+    ASSERT_EQ(TipoBaixa(4503, 450, 5, R("80.00")), QString());
+    Documento(4503, R("80.00"), 0, "NOVO-3");
     ASSERT_EQ(Liquida(450), QString());
 
     EXPECT_EQ(Texto(QStringLiteral("SELECT STRING_AGG(NUMERO_CHEQUE || '=' || VALOR, ' ' ORDER BY NUMERO_CHEQUE) FROM KORVA_FIN.CHEQUE_PRE")),
@@ -367,16 +370,16 @@ TEST_F(BancoDadosLiquidacaoTest, ChequesAndConversionsWriteTheirOwnDocuments)
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.LINK_RECEBIMENTO_CHEQUE")), 2);
     EXPECT_EQ(Texto(QStringLiteral("SELECT STRING_AGG(NUMERO_TITULO || '=' || VALOR || '/' || CODIGO_CLIENTE, ' ' ORDER BY NUMERO_TITULO)"
                                    " FROM KORVA_FIN.TITULO_RECEBER WHERE NUMERO_TITULO LIKE 'NOVO-%'")),
-              QStringLiteral("NOVO-1=25.00/700 NOVO-2=25.00/700"));
-    EXPECT_EQ(Texto(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER || '/' || VALOR FROM KORVA_FIN.RECEBIMENTO_FATURA")),
-              QStringLiteral("2/50.00"));
-    EXPECT_TRUE(Liquidado(1));
-    EXPECT_TRUE(Liquidado(2));
-    // Two cheques, a cheque receipt, two new titles and an invoice receipt.
-    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TRANSACAO_BAIXAS_EFETUADAS")), 6);
+              QStringLiteral("NOVO-1=25.00/700 NOVO-2=25.00/700 NOVO-3=80.00/700"));
+    EXPECT_EQ(Texto(QStringLiteral("SELECT STRING_AGG(SEQUENCIAL_TITULO_RECEBER || '/' || VALOR, ' '"
+                                   " ORDER BY SEQUENCIAL_TITULO_RECEBER) FROM KORVA_FIN.RECEBIMENTO_FATURA")),
+              QStringLiteral("2/50.00 3/80.00"));
+    EXPECT_TRUE(Liquidado(1) && Liquidado(2) && Liquidado(3));
+    // Two cheques, a cheque receipt, three new titles and two invoice receipts.
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TRANSACAO_BAIXAS_EFETUADAS")), 8);
 }
 
-TEST_F(BancoDadosLiquidacaoTest, TitleReceivedElsewhereSinceTheDraftIsNotReceivedTwice)
+TEST_F(BancoDadosLiquidacaoTest, TitleWhoseReceiptsChangedSinceItsDraftIsRefused)
 {
     TransacaoAVistaEBanco(470);
     korvatest::AdminExec(QStringLiteral(
@@ -386,6 +389,15 @@ TEST_F(BancoDadosLiquidacaoTest, TitleReceivedElsewhereSinceTheDraftIsNotReceive
     EXPECT_TRUE(Liquida(470).contains(QStringLiteral("recebeu outra baixa")));
     EXPECT_EQ(Foto(), antes);
     EXPECT_EQ(Recebido(2), R("30.00"));
+
+    // T2 entered a draft open for 20,00; the 30,00 was then cancelled: the
+    // draft no longer says what the title owes.
+    Lista2({2});
+    ASSERT_EQ(Gera(471, 1, 1), QString());
+    ASSERT_EQ(TipoBaixa(4711, 471, 1, R("20.00")), QString());
+    korvatest::AdminExec(QStringLiteral("DELETE FROM korva_fin.recebimento_fatura WHERE sequencial_recebimento_fatura = 90002"));
+    EXPECT_TRUE(Liquida(471).contains(QStringLiteral("baixa cancelada")));
+    EXPECT_EQ(Recebido(2), Currency());
 }
 
 TEST_F(BancoDadosLiquidacaoTest, CopiedTitleRowsTakeTheTitlesOpenValueWhenSettled)
