@@ -270,13 +270,18 @@ BEGIN
   END LOOP;
 END $$;
 
--- Refuses any change to a transaction that is no longer a draft.
-CREATE OR REPLACE FUNCTION korva_fin.exige_rascunho(h korva_fin.transacao_liquidacao) RETURNS void
+-- The header of a draft, locked; a transaction that is no longer a draft
+-- cannot change.
+CREATE OR REPLACE FUNCTION korva_fin.rascunho_bloqueado(p_id numeric) RETURNS korva_fin.transacao_liquidacao
 LANGUAGE plpgsql AS $$
+DECLARE
+  h korva_fin.transacao_liquidacao;
 BEGIN
+  h := korva_fin.transacao_liquidacao_bloqueada(p_id);
   IF h.situacao <> 'A' THEN
     RAISE EXCEPTION 'A transação de liquidação % já foi confirmada e não pode ser alterada.', h.id_transacao_liquidacao;
   END IF;
+  RETURN h;
 END $$;
 
 -- GERA_TRANSACAO_LIQUIDACAO: the header under the given key and a title row
@@ -346,8 +351,7 @@ LANGUAGE plpgsql AS $$
 DECLARE
   h korva_fin.transacao_liquidacao;
 BEGIN
-  h := korva_fin.transacao_liquidacao_bloqueada(p_id_transacao_liquidacao);
-  PERFORM korva_fin.exige_rascunho(h);
+  h := korva_fin.rascunho_bloqueado(p_id_transacao_liquidacao);
   IF coalesce(p_valor, 0) = 0 THEN
     IF coalesce(p_id_transacao_tipo_baixa, 0) <> 0 THEN
       DELETE FROM korva_fin.transacao_recebimento WHERE id_transacao_tipo_baixa = p_id_transacao_tipo_baixa
@@ -390,8 +394,7 @@ DECLARE
   v_tipos numeric;
   r record;
 BEGIN
-  h := korva_fin.transacao_liquidacao_bloqueada(p_id_transacao_liquidacao);
-  PERFORM korva_fin.exige_rascunho(h);
+  h := korva_fin.rascunho_bloqueado(p_id_transacao_liquidacao);
   SELECT coalesce(sum(valor_liquido), 0) INTO v_titulos FROM korva_fin.transacao_titulo_receber
    WHERE id_transacao_liquidacao = p_id_transacao_liquidacao;
   SELECT coalesce(sum(valor), 0) INTO v_tipos FROM korva_fin.transacao_tipo_baixa
@@ -738,8 +741,7 @@ DECLARE
   v_estrangeira numeric;
   v_data timestamp;
 BEGIN
-  h := korva_fin.transacao_liquidacao_bloqueada(p_id_transacao_liquidacao);
-  PERFORM korva_fin.exige_rascunho(h);
+  h := korva_fin.rascunho_bloqueado(p_id_transacao_liquidacao);
   v_data := date_trunc('day', coalesce(p_data_base, h.data_baixa, localtimestamp(0)));
   SELECT moeda_nacional INTO v_nacional FROM korva.config_korva LIMIT 1;
   IF p_indice IS NOT NULL AND p_indice IS DISTINCT FROM v_nacional THEN
@@ -768,8 +770,7 @@ LANGUAGE plpgsql AS $$
 DECLARE
   h korva_fin.transacao_liquidacao;
 BEGIN
-  h := korva_fin.transacao_liquidacao_bloqueada(p_id_transacao_liquidacao);
-  PERFORM korva_fin.exige_rascunho(h);
+  h := korva_fin.rascunho_bloqueado(p_id_transacao_liquidacao);
   IF p_valor_conversao IS NULL OR p_valor_conversao <= 0 THEN
     RAISE EXCEPTION 'Informe uma taxa de conversão maior que zero.';
   END IF;
