@@ -382,8 +382,10 @@ TEST_F(LeitorCheque, HungUpReaderIsReportedOnceAndThePortCloses)
         ASSERT_TRUE(Aguarda([&] { return !l->ComPort->Connected(); }));
         EXPECT_EQ(l->ComLed1->Hint(), QStringLiteral("Leitor Desativado"));
         EXPECT_FALSE(l->ComLed1->Lit());
-        // Nothing more comes from the dead line.
+        // Nothing more comes from the dead line: the loop stays idle.
+        korvatest::SocketActivity atividade;
         RunEvents(300);
+        EXPECT_EQ(atividade.Count(), 0);
         EXPECT_EQ(erros, 1);
         // The line can still be typed.
         FormDriver::Click(form->B_CodigoBarra);

@@ -4,6 +4,8 @@
 // device would. Bounded waits only: a test never sleeps past its limit.
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
 #include <QElapsedTimer>
 #include <QString>
 #include <QThread>
@@ -66,6 +68,24 @@ inline bool WaitUntil(const std::function<bool()> &pred, int ms)
     }
     return true;
 }
+
+// Counts the socket-activity events the whole program receives while it
+// lives: a line whose notifier still fires shows up here.
+class SocketActivity : public QObject {
+public:
+    SocketActivity() { QCoreApplication::instance()->installEventFilter(this); }
+    ~SocketActivity() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int Count() const { return m_count; }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::SockAct)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
 
 // Runs the event loop for ms, whatever happens.
 inline void RunEvents(int ms)

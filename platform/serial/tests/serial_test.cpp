@@ -122,8 +122,11 @@ TEST_F(Porta, OpensWithItsSettingsAndDeliversPackets)
     EXPECT_EQ(cfgetispeed(&t), speed_t(B2400));
     EXPECT_EQ(t.c_cflag & (CSTOPB | CRTSCTS), tcflag_t(0));
 
+    korvatest::SocketActivity atividade;
     ASSERT_TRUE(pty.Write("lixo\x02<34112345<0180001235>300001234567:\x03mais"));
     ASSERT_TRUE(WaitUntil([&] { return !col.pacotes.isEmpty(); }, 2000));
+    // What the idle checks count: an open line's notifier at work.
+    EXPECT_GT(atividade.Count(), 0);
     EXPECT_EQ(col.pacotes, QStringList{"34112345<0180001235>300001234567"});
 
     // Torn in two writes some time apart: still one packet.
@@ -155,8 +158,11 @@ TEST_F(Porta, HungUpFarEndIsReportedOnceAndClosesThePort)
     ASSERT_TRUE(port.Connected());
     pty.CloseMaster();
     ASSERT_TRUE(WaitUntil([&] { return !port.Connected(); }, 2000));
-    // The loop stays quiet afterwards: nothing more is reported.
+    // The loop stays idle afterwards: nothing more is reported and no
+    // notifier of the dead line fires.
+    korvatest::SocketActivity atividade;
     RunEvents(300);
+    EXPECT_EQ(atividade.Count(), 0);
     EXPECT_EQ(eventos, (QStringList{"aberta", "fechada", "erro"}));
 }
 
