@@ -36,6 +36,44 @@ TDatabase &Db()
     return *db;
 }
 
+// Opens the query and walks it, `row` reading each row. Times in seconds
+// from the start, less the server's execution of the statement.
+struct WalkTimes {
+    double opened = 0;
+    double total = 0;
+    qint64 rows = 0;
+};
+
+template <class Row>
+WalkTimes TimedWalk(TQuery &q, Row row)
+{
+    StatementLog::Clear();
+    QElapsedTimer timer;
+    timer.start();
+    q.Open();
+    WalkTimes t;
+    t.opened = double(timer.nsecsElapsed()) / 1e9;
+    while (!q.Eof()) {
+        row();
+        ++t.rows;
+        q.Next();
+    }
+    t.total = double(timer.nsecsElapsed()) / 1e9;
+    const double execution = StatementLog::Entries().last().Seconds;
+    q.Close();
+    t.opened -= execution;
+    t.total -= execution;
+    return t;
+}
+
+void Consume(int id, const QString &nome, Currency valor, TDateTime data)
+{
+    benchmark::DoNotOptimize(id);
+    benchmark::DoNotOptimize(nome);
+    benchmark::DoNotOptimize(valor);
+    benchmark::DoNotOptimize(data);
+}
+
 void BM_DataSetFieldByName(benchmark::State &state)
 {
     Db();
@@ -43,31 +81,14 @@ void BM_DataSetFieldByName(benchmark::State &state)
     q.SQL().Add(QString::fromLatin1(kSql));
     double openSeconds = 0, walkSeconds = 0;
     for (auto _ : state) {
-        StatementLog::Clear();
-        QElapsedTimer timer;
-        timer.start();
-        q.Open();
-        const double opened = double(timer.nsecsElapsed()) / 1e9;
-        qint64 rows = 0;
-        while (!q.Eof()) {
-            const int id = q.FieldByName("ID")->AsInteger();
-            const QString nome = q.FieldByName("NOME")->AsString();
-            const Currency valor = q.FieldByName("VALOR")->AsCurrency();
-            const TDateTime data = q.FieldByName("DATA")->AsDateTime();
-            benchmark::DoNotOptimize(id);
-            benchmark::DoNotOptimize(nome);
-            benchmark::DoNotOptimize(valor);
-            benchmark::DoNotOptimize(data);
-            ++rows;
-            q.Next();
-        }
-        const double total = double(timer.nsecsElapsed()) / 1e9;
-        const double execution = StatementLog::Entries().last().Seconds;
-        q.Close();
-        if (rows != kRows) state.SkipWithError("wrong row count");
-        state.SetIterationTime(total - execution);
-        openSeconds += opened - execution;
-        walkSeconds += total - opened;
+        const WalkTimes t = TimedWalk(q, [&] {
+            Consume(q.FieldByName("ID")->AsInteger(), q.FieldByName("NOME")->AsString(),
+                    q.FieldByName("VALOR")->AsCurrency(), q.FieldByName("DATA")->AsDateTime());
+        });
+        if (t.rows != kRows) state.SkipWithError("wrong row count");
+        state.SetIterationTime(t.total);
+        openSeconds += t.opened;
+        walkSeconds += t.total - t.opened;
     }
     state.SetItemsProcessed(state.iterations() * kRows);
     // Where the time goes: building the rows after the server answered, and the walk.
@@ -150,10 +171,7 @@ double WidePlainSeconds(PGresult *r)
             const Currency valor = korvadb::ParseCurrency(PQgetvalue(r, row, c), PQgetlength(r, row, c));
             c += kWidePerKind;
             const TDateTime data = korvadb::ParseDateTime(PQgetvalue(r, row, c), PQgetlength(r, row, c));
-            benchmark::DoNotOptimize(id);
-            benchmark::DoNotOptimize(nome);
-            benchmark::DoNotOptimize(valor);
-            benchmark::DoNotOptimize(data);
+            Consume(id, nome, valor, data);
         }
     return double(timer.nsecsElapsed()) / 1e9;
 }
@@ -172,31 +190,16 @@ void BM_DataSetEightyNamedFields(benchmark::State &state)
         plainSeconds += WidePlainSeconds(r);
         PQclear(r);
 
-        StatementLog::Clear();
-        QElapsedTimer timer;
-        timer.start();
-        q.Open();
-        qint64 rows = 0;
-        while (!q.Eof()) {
-            for (int i = 0; i < kWidePerKind; ++i) {
-                const int id = q.FieldByName(w.names[size_t(i)])->AsInteger();
-                const QString nome = q.FieldByName(w.names[size_t(kWidePerKind + i)])->AsString();
-                const Currency valor = q.FieldByName(w.names[size_t(2 * kWidePerKind + i)])->AsCurrency();
-                const TDateTime data = q.FieldByName(w.names[size_t(3 * kWidePerKind + i)])->AsDateTime();
-                benchmark::DoNotOptimize(id);
-                benchmark::DoNotOptimize(nome);
-                benchmark::DoNotOptimize(valor);
-                benchmark::DoNotOptimize(data);
-            }
-            ++rows;
-            q.Next();
-        }
-        const double total = double(timer.nsecsElapsed()) / 1e9;
-        const double execution = StatementLog::Entries().last().Seconds;
-        q.Close();
-        if (rows != kWideRows) state.SkipWithError("wrong row count");
-        state.SetIterationTime(total - execution);
-        dataSetSeconds += total - execution;
+        const WalkTimes t = TimedWalk(q, [&] {
+            for (int i = 0; i < kWidePerKind; ++i)
+                Consume(q.FieldByName(w.names[size_t(i)])->AsInteger(),
+                        q.FieldByName(w.names[size_t(kWidePerKind + i)])->AsString(),
+                        q.FieldByName(w.names[size_t(2 * kWidePerKind + i)])->AsCurrency(),
+                        q.FieldByName(w.names[size_t(3 * kWidePerKind + i)])->AsDateTime());
+        });
+        if (t.rows != kWideRows) state.SkipWithError("wrong row count");
+        state.SetIterationTime(t.total);
+        dataSetSeconds += t.total;
     }
     state.SetItemsProcessed(state.iterations() * kWideRows);
     state.counters["plain_ms"] = benchmark::Counter(1000 * plainSeconds / double(state.iterations()));

@@ -91,7 +91,7 @@ TQRLabel *TBoletoLayout::Legenda(TQRCustomBand *banda, const QString &nome, doub
                                  const QString &texto, double width)
 {
     if (width <= 0)
-        width = ReportFontMetrics(ReportFontPt(QStringLiteral("Arial"), 6)).horizontalAdvance(texto) + 2;
+        width = ReportTextShape(ReportFontPt(QStringLiteral("Arial"), 6), texto)->Advance + 2;
     return NovoRotulo(banda, nome, left, top, width, 9, 6, false, taLeftJustify, texto);
 }
 

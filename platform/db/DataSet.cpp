@@ -164,10 +164,30 @@ void TDataSet::Close()
     if (AfterClose) AfterClose(this);
 }
 
-void TDataSet::BuildFields()
+bool TDataSet::SameColumns() const
 {
+    // A statement opened again (a look-up run once per record) answers with
+    // the same columns: its fields then stay as they are.
     PGresult *r = m_result.get();
     const int n = PQnfields(r);
+    if (n != m_dataFieldCount || m_columnNames.size() != size_t(n)) return false;
+    for (int col = 0; col < n; ++col) {
+        const TField &f = *m_dataFields[size_t(col)];
+        int size = 0;
+        if (m_columnNames[size_t(col)] != PQfname(r, col) || TypeOfColumn(r, col, size) != f.DataType() ||
+            size != f.Size() || PQftable(r, col) != f.TableOid || PQftablecol(r, col) != f.TableColumn)
+            return false;
+    }
+    return true;
+}
+
+void TDataSet::BuildFields()
+{
+    if (SameColumns()) return;
+    PGresult *r = m_result.get();
+    const int n = PQnfields(r);
+    m_columnNames.clear();
+    for (int col = 0; col < n; ++col) m_columnNames.emplace_back(PQfname(r, col));
     std::vector<std::unique_ptr<TField>> old = std::move(m_dataFields);
     m_dataFields.clear();
     QHash<QString, int> seen;

@@ -232,6 +232,7 @@ private:
         std::unique_ptr<RecordExtra> X;
     };
     void BuildFields();
+    bool SameColumns() const;
     void BuildRecords(const std::vector<std::pair<QString, quint64>> *keep, quint64 keepCurrent, const QString &currentKey);
     void RebuildView();
     // Puts one record (just inserted into m_records, or changed) in its place
@@ -276,6 +277,7 @@ private:
     std::vector<TField *> m_fields;                     // data fields then calculated ones
     std::vector<std::unique_ptr<TField>> m_dataFields;
     std::vector<std::unique_ptr<TField>> m_calcFields;  // definitions kept across opens
+    std::vector<QByteArray> m_columnNames;              // as the server named the data fields' columns
     int m_dataFieldCount = 0;
     std::vector<Record> m_records;
     std::vector<int> m_view;        // visible records, in order
