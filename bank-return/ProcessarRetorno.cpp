@@ -106,18 +106,6 @@ private:
     TQuery m_transferencia;
 };
 
-// The host's grid shows the list once, when the run has filled it.
-class TSemRedesenho {
-public:
-    explicit TSemRedesenho(TDataSet &lista) : m_lista(lista) { m_lista.DisableControls(); }
-    ~TSemRedesenho() { m_lista.EnableControls(); }
-    TSemRedesenho(const TSemRedesenho &) = delete;
-    TSemRedesenho &operator=(const TSemRedesenho &) = delete;
-
-private:
-    TDataSet &m_lista;
-};
-
 } // namespace
 
 std::optional<TItemRetorno> LocalizaItemRetorno(const TLeiauteRetornoCnab240 &leiaute, std::int64_t chave,
@@ -141,15 +129,19 @@ void ProcessaRetornoCnab240(TF_Processar_Retorno **variavel, const TLeiauteRetor
     TLeituraRetornoCnab240 leitura(
         leiaute, [&localiza](std::int64_t chave, bool transferencia) { return localiza(chave, transferencia); },
         [&lista](const TLinhaRetorno &r) { GravaLinha(lista, r); });
+    // The host's grid shows the list once, when the run has filled it (or
+    // has stopped on an error).
+    lista.DisableControls();
     try {
-        TSemRedesenho semRedesenho(lista);
         leitura.Processa(linhas);
     } catch (...) {
         // What the run had already set in the form stays, as it would have
         // been set record by record.
         AplicaEstado(form, leitura.Estado());
+        lista.EnableControls();
         throw;
     }
+    lista.EnableControls();
     AplicaEstado(form, leitura.Estado());
     if (leitura.Estado().RemessaRecusada) {
         MessageDlg(AvisoRemessa, mtWarning, mbOK);
