@@ -550,9 +550,41 @@ bool FoldName(QAnyStringView name, FoldedName &out)
 
 size_t HashFolded(const char16_t *p, qsizetype n)
 {
-    size_t h = 1469598103934665603ull;
-    for (qsizetype i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-    return h;
+    // Four units a step: the look-up runs for every field of every row.
+    size_t h = 1469598103934665603ull ^ size_t(n);
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 chunk;
+        std::memcpy(&chunk, p + i, sizeof chunk);
+        h = (h ^ chunk) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 32;
+    }
+    quint64 tail = 0;
+    std::memcpy(&tail, p + i, size_t(n - i) * sizeof(char16_t));
+    h = (h ^ tail) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+// The common name: short and ASCII, folded and hashed without touching the
+// heap. False sends any other name the long way.
+constexpr qsizetype ShortName = 64;
+
+bool FoldHashAscii(QAnyStringView name, char16_t *out, qsizetype &size, size_t &hash)
+{
+    size = name.size();
+    if (size > ShortName) return false;
+    const bool ascii = name.visit([&](auto v) {
+        for (qsizetype i = 0; i < size; ++i) {
+            char16_t c;
+            if constexpr (std::is_same_v<decltype(v), QStringView>) c = v[i].unicode();
+            else c = char16_t(uchar(v.data()[i]));
+            if (c >= 0x80) return false;
+            out[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        }
+        return true;
+    });
+    if (ascii) hash = HashFolded(out, size);
+    return ascii;
 }
 
 } // namespace
@@ -587,18 +619,28 @@ void TDataSet::RebuildNameIndex()
 
 TField *TDataSet::FindField(QAnyStringView name) const
 {
-    FoldedName folded;
-    if (m_nameIndexUsable && m_nameIndex.size() > 0 && FoldName(name, folded)) {
-        const size_t hash = HashFolded(folded.constData(), folded.size());
-        const size_t mask = m_nameIndex.size() - 1;
-        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            const NameSlot &s = m_nameIndex[slot];
-            if (s.Field < 0) return nullptr;
-            if (s.Hash != hash) continue;
-            const QString &candidate = m_foldedNames[size_t(s.Field)];
-            if (candidate.size() == folded.size() &&
-                std::memcmp(candidate.constData(), folded.constData(), size_t(folded.size()) * sizeof(char16_t)) == 0)
-                return m_fields[size_t(s.Field)];
+    if (m_nameIndexUsable && !m_nameIndex.empty()) {
+        char16_t ascii[ShortName];
+        FoldedName other;
+        const char16_t *folded = ascii;
+        qsizetype size = 0;
+        size_t hash = 0;
+        if (!FoldHashAscii(name, ascii, size, hash)) {
+            folded = FoldName(name, other) ? other.constData() : nullptr;
+            size = other.size();
+            hash = folded ? HashFolded(folded, size) : 0;
+        }
+        if (folded) {
+            const size_t mask = m_nameIndex.size() - 1;
+            for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+                const NameSlot &s = m_nameIndex[slot];
+                if (s.Field < 0) return nullptr;
+                if (s.Hash != hash) continue;
+                const QString &candidate = m_foldedNames[size_t(s.Field)];
+                if (candidate.size() == size &&
+                    std::memcmp(candidate.constData(), folded, size_t(size) * sizeof(char16_t)) == 0)
+                    return m_fields[size_t(s.Field)];
+            }
         }
     }
     for (TField *f : m_fields)
