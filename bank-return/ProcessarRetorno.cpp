@@ -69,18 +69,50 @@ void AplicaEstado(TF_Processar_Retorno *form, const TEstadoRetorno &estado)
 
 } // namespace
 
+namespace {
+
+// The item lookups of one run: each statement is parsed and planned by the
+// server once, at the first record that needs it, and only executed for the
+// records after; still one lookup per record, and an error still raises.
+class TLocalizaItens {
+public:
+    explicit TLocalizaItens(const TLeiauteRetornoCnab240 &leiaute)
+        : m_item(QStringLiteral("Q_Localiza"), QStringLiteral("Data_Base")),
+          m_transferencia(QStringLiteral("Q_Localiza"), QStringLiteral("Data_Base"))
+    {
+        m_item.SQL().SetLines(leiaute.SqlItem);
+        m_item.Prepare();
+        m_transferencia.SQL().SetLines(leiaute.SqlTransferencia);
+        m_transferencia.Prepare();
+    }
+
+    std::optional<TItemRetorno> operator()(std::int64_t chave, bool transferencia)
+    {
+        TQuery &busca = transferencia ? m_transferencia : m_item;
+        busca.ParamByName(u"sequencial").SetAsLargeInt(chave);
+        busca.Open();
+        std::optional<TItemRetorno> item;
+        if (!busca.IsEmpty()) {
+            item.emplace();
+            if (!busca.Fields(1)->IsNull()) item->SequencialTituloPagar = busca.Fields(1)->AsLargeInt();
+            if (!transferencia && !busca.Fields(2)->IsNull())
+                item->IdTituloPagarModalidade = busca.Fields(2)->AsLargeInt();
+        }
+        busca.Close();
+        return item;
+    }
+
+private:
+    TQuery m_item;
+    TQuery m_transferencia;
+};
+
+} // namespace
+
 std::optional<TItemRetorno> LocalizaItemRetorno(const TLeiauteRetornoCnab240 &leiaute, std::int64_t chave,
                                                 bool transferencia)
 {
-    TQuery busca(QStringLiteral("Q_Localiza"), QStringLiteral("Data_Base"));
-    busca.SQL().SetLines(transferencia ? leiaute.SqlTransferencia : leiaute.SqlItem);
-    busca.ParamByName(u"sequencial").SetAsLargeInt(chave);
-    busca.Open();
-    if (busca.IsEmpty()) return std::nullopt;
-    TItemRetorno item;
-    if (!busca.Fields(1)->IsNull()) item.SequencialTituloPagar = busca.Fields(1)->AsLargeInt();
-    if (!transferencia && !busca.Fields(2)->IsNull()) item.IdTituloPagarModalidade = busca.Fields(2)->AsLargeInt();
-    return item;
+    return TLocalizaItens(leiaute)(chave, transferencia);
 }
 
 void ProcessaRetornoCnab240(TF_Processar_Retorno **variavel, const TLeiauteRetornoCnab240 &leiaute)
@@ -94,18 +126,28 @@ void ProcessaRetornoCnab240(TF_Processar_Retorno **variavel, const TLeiauteRetor
     const QStringList linhas = ReadBankFile(form->Edit2->Text());
     form->repaint();
 
+    TLocalizaItens localiza(leiaute);
     TLeituraRetornoCnab240 leitura(
         leiaute,
-        [&leiaute, progresso = std::make_shared<TProgress>(QStringLiteral("Lendo o arquivo de retorno"))](std::int64_t chave, bool transferencia) { progresso->Step(); return LocalizaItemRetorno(leiaute, chave, transferencia); },
+        [&localiza, progresso = std::make_shared<TProgress>(QStringLiteral("Lendo o arquivo de retorno"))](
+            std::int64_t chave, bool transferencia) {
+            progresso->Step();
+            return localiza(chave, transferencia);
+        },
         [&lista](const TLinhaRetorno &r) { GravaLinha(lista, r); });
+    // The host's grid shows the list once, when the run has filled it (or
+    // has stopped on an error).
+    lista.DisableControls();
     try {
         leitura.Processa(linhas);
     } catch (...) {
         // What the run had already set in the form stays, as it would have
         // been set record by record.
         AplicaEstado(form, leitura.Estado());
+        lista.EnableControls();
         throw;
     }
+    lista.EnableControls();
     AplicaEstado(form, leitura.Estado());
     if (leitura.Estado().RemessaRecusada) {
         MessageDlg(AvisoRemessa, mtWarning, mbOK);

@@ -25,8 +25,8 @@ void ProcessarRetornoHSBC(TF_Processar_Retorno **form, void *unused);
 void ProcessaRetornoCnab240(TF_Processar_Retorno **form, const TLeiauteRetornoCnab240 &leiaute);
 
 // The item of a key among those not yet returned paid, by the layout's
-// statement, on a query made and freed for the record. Database errors
-// propagate: they must never look like "nothing matched".
+// statement (a run keeps its statements prepared for all its records).
+// Database errors propagate: they must never look like "nothing matched".
 std::optional<TItemRetorno> LocalizaItemRetorno(const TLeiauteRetornoCnab240 &leiaute, std::int64_t chave,
                                                 bool transferencia);
 

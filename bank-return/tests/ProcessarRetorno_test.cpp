@@ -219,6 +219,36 @@ TEST_F(ProcessarRetorno, AConversionErrorKeepsTheRowsPostedBefore)
     EXPECT_EQ(Form()->Tipo_Retorno, 0);
 }
 
+namespace {
+// Counts what a grid bound to the list is told to reload.
+struct ContaRecargas : TDataLink {
+    int recargas = 0;
+    void DataSetChanged() override { ++recargas; }
+};
+} // namespace
+
+TEST_F(ProcessarRetorno, TheBoundGridReloadsOnceWhateverTheNumberOfRows)
+{
+    ContaRecargas grade;
+    grade.SetDataSource(Form()->DS_Retorno.get());
+    Arquivo({Header(), HeaderLote(), A("501"), Trailer("5"), Trailer()});
+    korvaretorno::ProcessarRetornoBrasil(Variavel(), nullptr);
+    const int umaLinha = grade.recargas;
+    grade.recargas = 0;
+    Arquivo({Header(), HeaderLote(), A("501"), A("503"), A("504"), A("601"), A("603"), Trailer("5"), Trailer()});
+    korvaretorno::ProcessarRetornoBrasil(Variavel(), nullptr);
+    EXPECT_EQ(Lista(), QStringLiteral("1:OK:9001:7001 2:OK:9003:7003 3:OK:9004:7004 4:OK:9601:8601 5:OK:9603:8603"));
+    EXPECT_EQ(grade.recargas, umaLinha);
+    EXPECT_FALSE(Form()->Q_Retorno->ControlsDisabled());
+
+    // A run that ends in an error still gives the grid back its updates.
+    Arquivo({Header(), HeaderLote(), A("501"), A("503", "00", QStringLiteral("0000000001234X5")), Trailer("5"),
+             Trailer()});
+    EXPECT_THROW(korvaretorno::ProcessarRetornoBrasil(Variavel(), nullptr), EConvertError);
+    EXPECT_FALSE(Form()->Q_Retorno->ControlsDisabled());
+    EXPECT_EQ(Lista(), QStringLiteral("1:OK:9001:7001"));
+}
+
 TEST_F(ProcessarRetorno, ADatabaseErrorReachesTheUserInsteadOfNothingMatched)
 {
     Arquivo({Header(), HeaderLote(), A("501"), Trailer("5"), Trailer()});

@@ -2,7 +2,9 @@
 // libpq loop reading the same columns into the same types. Both exclude the
 // server's execution of the query: the plain loop starts from a ready
 // result; the dataset's time is its Open and walk less the execution time
-// its statement log records. Needs the private cluster (scripts/pg.sh start;
+// its statement log records. A wide walk does the same with 80 named fields
+// per row (20,000 rows) and reports its ratio to the plain loop run beside
+// it in each iteration. Needs the private cluster (scripts/pg.sh start;
 // eval "$(scripts/pg.sh env)").
 
 #include "platform/db/Db.h"
@@ -34,6 +36,44 @@ TDatabase &Db()
     return *db;
 }
 
+// Opens the query and walks it, `row` reading each row. Times in seconds
+// from the start, less the server's execution of the statement.
+struct WalkTimes {
+    double opened = 0;
+    double total = 0;
+    qint64 rows = 0;
+};
+
+template <class Row>
+WalkTimes TimedWalk(TQuery &q, Row row)
+{
+    StatementLog::Clear();
+    QElapsedTimer timer;
+    timer.start();
+    q.Open();
+    WalkTimes t;
+    t.opened = double(timer.nsecsElapsed()) / 1e9;
+    while (!q.Eof()) {
+        row();
+        ++t.rows;
+        q.Next();
+    }
+    t.total = double(timer.nsecsElapsed()) / 1e9;
+    const double execution = StatementLog::Entries().last().Seconds;
+    q.Close();
+    t.opened -= execution;
+    t.total -= execution;
+    return t;
+}
+
+void Consume(int id, const QString &nome, Currency valor, TDateTime data)
+{
+    benchmark::DoNotOptimize(id);
+    benchmark::DoNotOptimize(nome);
+    benchmark::DoNotOptimize(valor);
+    benchmark::DoNotOptimize(data);
+}
+
 void BM_DataSetFieldByName(benchmark::State &state)
 {
     Db();
@@ -41,31 +81,14 @@ void BM_DataSetFieldByName(benchmark::State &state)
     q.SQL().Add(QString::fromLatin1(kSql));
     double openSeconds = 0, walkSeconds = 0;
     for (auto _ : state) {
-        StatementLog::Clear();
-        QElapsedTimer timer;
-        timer.start();
-        q.Open();
-        const double opened = double(timer.nsecsElapsed()) / 1e9;
-        qint64 rows = 0;
-        while (!q.Eof()) {
-            const int id = q.FieldByName("ID")->AsInteger();
-            const QString nome = q.FieldByName("NOME")->AsString();
-            const Currency valor = q.FieldByName("VALOR")->AsCurrency();
-            const TDateTime data = q.FieldByName("DATA")->AsDateTime();
-            benchmark::DoNotOptimize(id);
-            benchmark::DoNotOptimize(nome);
-            benchmark::DoNotOptimize(valor);
-            benchmark::DoNotOptimize(data);
-            ++rows;
-            q.Next();
-        }
-        const double total = double(timer.nsecsElapsed()) / 1e9;
-        const double execution = StatementLog::Entries().last().Seconds;
-        q.Close();
-        if (rows != kRows) state.SkipWithError("wrong row count");
-        state.SetIterationTime(total - execution);
-        openSeconds += opened - execution;
-        walkSeconds += total - opened;
+        const WalkTimes t = TimedWalk(q, [&] {
+            Consume(q.FieldByName("ID")->AsInteger(), q.FieldByName("NOME")->AsString(),
+                    q.FieldByName("VALOR")->AsCurrency(), q.FieldByName("DATA")->AsDateTime());
+        });
+        if (t.rows != kRows) state.SkipWithError("wrong row count");
+        state.SetIterationTime(t.total);
+        openSeconds += t.opened;
+        walkSeconds += t.total - t.opened;
     }
     state.SetItemsProcessed(state.iterations() * kRows);
     // Where the time goes: building the rows after the server answered, and the walk.
@@ -100,7 +123,91 @@ void BM_PlainLibpq(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// ---- 80 named fields per row: 20 of each kind the module reads most.
+constexpr int kWideRows = 20000;
+constexpr int kWideKinds = 4;
+constexpr int kWidePerKind = 20;
+
+struct WideQuery {
+    QString sql;
+    std::vector<QString> names;   // in column order: integers, texts, amounts, dates
+};
+
+const WideQuery &Wide()
+{
+    static const WideQuery w = [] {
+        WideQuery q;
+        const char *kinds[kWideKinds] = {"SEQUENCIAL_%1", "NOME_CAMPO_%1", "VALOR_CAMPO_%1", "DATA_CAMPO_%1"};
+        const char *exprs[kWideKinds] = {"g + %1", "CAST('texto ' || g || ' %1' AS VARCHAR(60))",
+                                         "CAST(g * 1.25 + %1 AS NUMERIC(17,4))",
+                                         "CAST(TIMESTAMP '2024-01-01' + (g + %1) * INTERVAL '1 minute' AS TIMESTAMP(0))"};
+        QStringList columns;
+        for (int k = 0; k < kWideKinds; ++k)
+            for (int i = 1; i <= kWidePerKind; ++i) {
+                const QString name = QString::fromLatin1(kinds[k]).arg(i, 2, 10, QLatin1Char('0'));
+                columns << QString::fromLatin1(exprs[k]).arg(i) + QLatin1Char(' ') + name;
+                q.names.push_back(name);
+            }
+        q.sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                QStringLiteral(" FROM generate_series(1, %1) g").arg(kWideRows);
+        return q;
+    }();
+    return w;
+}
+
+double WidePlainSeconds(PGresult *r)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const int n = PQntuples(r);
+    for (int row = 0; row < n; ++row)
+        for (int i = 0; i < kWidePerKind; ++i) {
+            int id = 0;
+            const char *p = PQgetvalue(r, row, i);
+            std::from_chars(p, p + PQgetlength(r, row, i), id);
+            int c = kWidePerKind + i;
+            const QString nome = QString::fromUtf8(PQgetvalue(r, row, c), PQgetlength(r, row, c));
+            c += kWidePerKind;
+            const Currency valor = korvadb::ParseCurrency(PQgetvalue(r, row, c), PQgetlength(r, row, c));
+            c += kWidePerKind;
+            const TDateTime data = korvadb::ParseDateTime(PQgetvalue(r, row, c), PQgetlength(r, row, c));
+            Consume(id, nome, valor, data);
+        }
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void BM_DataSetEightyNamedFields(benchmark::State &state)
+{
+    const WideQuery &w = Wide();
+    PGconn *conn = Db().Conn()->Handle();
+    const QByteArray sql = w.sql.toUtf8();
+    TQuery q(QStringLiteral("Q"), QStringLiteral("Bench_Base"));
+    q.SQL().Add(w.sql);
+    double plainSeconds = 0, dataSetSeconds = 0;
+    for (auto _ : state) {
+        PGresult *r = PQexec(conn, sql.constData());
+        if (PQntuples(r) != kWideRows) state.SkipWithError("wrong row count");
+        plainSeconds += WidePlainSeconds(r);
+        PQclear(r);
+
+        const WalkTimes t = TimedWalk(q, [&] {
+            for (int i = 0; i < kWidePerKind; ++i)
+                Consume(q.FieldByName(w.names[size_t(i)])->AsInteger(),
+                        q.FieldByName(w.names[size_t(kWidePerKind + i)])->AsString(),
+                        q.FieldByName(w.names[size_t(2 * kWidePerKind + i)])->AsCurrency(),
+                        q.FieldByName(w.names[size_t(3 * kWidePerKind + i)])->AsDateTime());
+        });
+        if (t.rows != kWideRows) state.SkipWithError("wrong row count");
+        state.SetIterationTime(t.total);
+        dataSetSeconds += t.total;
+    }
+    state.SetItemsProcessed(state.iterations() * kWideRows);
+    state.counters["plain_ms"] = benchmark::Counter(1000 * plainSeconds / double(state.iterations()));
+    state.counters["ratio_to_plain"] = benchmark::Counter(plainSeconds > 0 ? dataSetSeconds / plainSeconds : 0);
+}
+
 BENCHMARK(BM_PlainLibpq)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DataSetFieldByName)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DataSetEightyNamedFields)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace

@@ -1,12 +1,15 @@
 // A 100,000-item generic CNAB 240 file generated from the database: the
 // batch read through the payment form's queries, then laid out and written
 // as a Windows-1252 file. Reports items per second and the share of the time
-// spent reading the database and formatting. The items fall into four lotes,
+// spent reading the database and formatting, beside the same run's raw
+// libpq read of the same rows (the batch's item statement executed and every
+// column of every row turned into text). The items fall into four lotes,
 // since a lote numbers its segments in five digits.
 
 #include "host/forms/U_Enviar_Pagamento_Banco.h"
 #include "platform/db/Database.h"
 #include "platform/db/HostSession.h"
+#include "platform/db/SqlText.h"
 #include "platform/rtl/BankFile.h"
 #include "remittance/Cnab240.h"
 #include "remittance/U_Remessa.h"
@@ -15,6 +18,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <libpq-fe.h>
 
 namespace {
 
@@ -52,6 +56,23 @@ ANALYZE;
 )SQL"));
 }
 
+// The baseline: the form's item statement through libpq alone, every column
+// of every row read as text. Returns the rows read.
+int LeituraLibpq(PGconn *conexao, const QString &sql)
+{
+    const korvadb::TranslatedSql traduzido = korvadb::TranslateSql(sql);
+    const char *valores[2] = {"1", "2026-12-20"};
+    PGresult *r = PQexecParams(conexao, traduzido.text.constData(), 2, nullptr, valores, nullptr, nullptr, 0);
+    const int linhas = PQntuples(r), colunas = PQnfields(r);
+    for (int l = 0; l < linhas; ++l)
+        for (int c = 0; c < colunas; ++c) {
+            const QString texto = QString::fromUtf8(PQgetvalue(r, l, c), PQgetlength(r, l, c));
+            benchmark::DoNotOptimize(texto);
+        }
+    PQclear(r);
+    return linhas;
+}
+
 void BM_Cnab240DoBanco(benchmark::State &state)
 {
     Prepara();
@@ -87,6 +108,16 @@ void BM_Cnab240DoBanco(benchmark::State &state)
         state.SetIterationTime(banco_s + formato_s);
         if (remessa.Itens.size() != std::size_t(kItens)) state.SkipWithError("wrong item count");
     }
+    // The same rows through libpq alone, in this run.
+    const auto b0 = std::chrono::steady_clock::now();
+    if (LeituraLibpq(sessao.Handle(), tela.SQL_Arquivo) != kItens)
+        state.SkipWithError("wrong row count in the baseline");
+    const double libpq_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - b0).count();
+    const double porItem = (segundosBanco + segundosFormato) / double(state.iterations());
+    state.counters["libpq_rows_per_s"] = kItens / libpq_s;
+    state.counters["pct_of_libpq"] = 100.0 * libpq_s / porItem;
+    state.counters["read_pct_of_libpq"] = 100.0 * libpq_s / (segundosBanco / double(state.iterations()));
+    state.counters["format_items_per_s"] = kItens / (segundosFormato / double(state.iterations()));
     const double total = segundosBanco + segundosFormato;
     state.SetItemsProcessed(state.iterations() * kItens);
     state.counters["db_share_pct"] = total > 0 ? 100.0 * segundosBanco / total : 0;

@@ -90,8 +90,11 @@ TQRLabel *TBoletoLayout::NovoRotulo(TQRCustomBand *banda, const QString &nome, d
 TQRLabel *TBoletoLayout::Legenda(TQRCustomBand *banda, const QString &nome, double left, double top,
                                  const QString &texto, double width)
 {
-    if (width <= 0)
-        width = ReportFontMetrics(ReportFontPt(QStringLiteral("Arial"), 6)).horizontalAdvance(texto) + 2;
+    if (width <= 0) {
+        const QFont fonte = ReportFontPt(QStringLiteral("Arial"), 6);
+        const std::shared_ptr<const TReportTextShape> forma = ReportTextShape(fonte, texto);
+        width = (forma ? forma->Advance : ReportFontMetrics(fonte).horizontalAdvance(texto)) + 2;
+    }
     return NovoRotulo(banda, nome, left, top, width, 9, 6, false, taLeftJustify, texto);
 }
 

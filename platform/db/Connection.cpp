@@ -186,7 +186,7 @@ void Connection::CommitAndContinue()
 }
 
 ResultPtr Connection::Exec(const TranslatedSql &sql, const std::vector<BoundParam> &params,
-                           const QString &original, const QString &database)
+                           const QString &original, const QString &database, bool prepared)
 {
     if (!m_conn) throw EDatabaseError(QStringLiteral("Database is not connected"));
     if (m_inTx) {
@@ -206,8 +206,9 @@ ResultPtr Connection::Exec(const TranslatedSql &sql, const std::vector<BoundPara
     }
     QElapsedTimer timer;
     timer.start();
-    PGresult *r = PQexecParams(m_conn, sql.text.constData(), int(n), types.data(), values.data(), lengths.data(),
-                               formats.data(), 0);
+    PGresult *r = prepared ? ExecPrepared(sql, types, values, lengths, formats)
+                           : PQexecParams(m_conn, sql.text.constData(), int(n), types.data(), values.data(),
+                                          lengths.data(), formats.data(), 0);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const ExecStatusType st = PQresultStatus(r);
     const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
@@ -217,6 +218,31 @@ ResultPtr Connection::Exec(const TranslatedSql &sql, const std::vector<BoundPara
         Fail(r, original);
     }
     return ResultPtr(r, PQclear);
+}
+
+PGresult *Connection::ExecPrepared(const TranslatedSql &sql, const std::vector<Oid> &types,
+                                   const std::vector<const char *> &values, const std::vector<int> &lengths,
+                                   const std::vector<int> &formats)
+{
+    const int n = int(types.size());
+    QByteArray key = sql.text;
+    key.append('\0');
+    key.append(reinterpret_cast<const char *>(types.data()), qsizetype(types.size() * sizeof(Oid)));
+    auto it = m_prepared.constFind(key);
+    if (it == m_prepared.constEnd()) {
+        // Statements stay prepared for the life of the session; past the
+        // limit further ones are simply sent unprepared.
+        if (m_prepared.size() >= MaxPreparedStatements)
+            return PQexecParams(m_conn, sql.text.constData(), n, types.data(), values.data(), lengths.data(),
+                                formats.data(), 0);
+        const QByteArray name = "korva_p" + QByteArray::number(m_prepared.size() + 1);
+        PGresult *r = PQprepare(m_conn, name.constData(), sql.text.constData(), n, types.data());
+        // A statement the server refuses to prepare fails as if it had run.
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) return r;
+        PQclear(r);
+        it = m_prepared.insert(key, name);
+    }
+    return PQexecPrepared(m_conn, it.value().constData(), n, values.data(), lengths.data(), formats.data(), 0);
 }
 
 const TableInfo *Connection::Table(unsigned int oid)

@@ -94,8 +94,10 @@ public:
     void UnitClosed() { --m_units; }
 
     // Runs one statement; inside a transaction a failure undoes only itself.
+    // A `prepared` statement is parsed and planned by the server once per
+    // session (and parameter types), then only executed.
     ResultPtr Exec(const TranslatedSql &sql, const std::vector<BoundParam> &params,
-                   const QString &original, const QString &database);
+                   const QString &original, const QString &database, bool prepared = false);
 
     const TableInfo *Table(unsigned int oid);
 
@@ -112,6 +114,9 @@ private:
     void Housekeeping(const char *sql);
     [[noreturn]] void Fail(PGresult *r, const QString &fallback);
     void EndTransaction(bool rolledBack);
+    PGresult *ExecPrepared(const TranslatedSql &sql, const std::vector<Oid> &types,
+                           const std::vector<const char *> &values, const std::vector<int> &lengths,
+                           const std::vector<int> &formats);
 
     PGconn *m_conn = nullptr;
     int m_pid = 0;
@@ -123,6 +128,10 @@ private:
     std::vector<std::pair<QByteArray, size_t>> m_marks;   // unit savepoint, watchers before it
     QHash<unsigned int, std::shared_ptr<TableInfo>> m_tables;
     std::vector<std::pair<const void *, std::function<void()>>> m_watchers;
+    // Prepared statements of the session: statement text and parameter types
+    // -> name on the server.
+    QHash<QByteArray, QByteArray> m_prepared;
+    static constexpr qsizetype MaxPreparedStatements = 256;
 };
 
 // The workstation's time zone as the server session gets it.

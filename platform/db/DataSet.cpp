@@ -7,6 +7,7 @@
 #include "platform/rtl/FormatSettings.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -163,10 +164,30 @@ void TDataSet::Close()
     if (AfterClose) AfterClose(this);
 }
 
-void TDataSet::BuildFields()
+bool TDataSet::SameColumns() const
 {
+    // A statement opened again (a look-up run once per record) answers with
+    // the same columns: its fields then stay as they are.
     PGresult *r = m_result.get();
     const int n = PQnfields(r);
+    if (n != m_dataFieldCount || m_columnNames.size() != size_t(n)) return false;
+    for (int col = 0; col < n; ++col) {
+        const TField &f = *m_dataFields[size_t(col)];
+        int size = 0;
+        if (m_columnNames[size_t(col)] != PQfname(r, col) || TypeOfColumn(r, col, size) != f.DataType() ||
+            size != f.Size() || PQftable(r, col) != f.TableOid || PQftablecol(r, col) != f.TableColumn)
+            return false;
+    }
+    return true;
+}
+
+void TDataSet::BuildFields()
+{
+    if (SameColumns()) return;
+    PGresult *r = m_result.get();
+    const int n = PQnfields(r);
+    m_columnNames.clear();
+    for (int col = 0; col < n; ++col) m_columnNames.emplace_back(PQfname(r, col));
     std::vector<std::unique_ptr<TField>> old = std::move(m_dataFields);
     m_dataFields.clear();
     QHash<QString, int> seen;
@@ -190,13 +211,13 @@ void TDataSet::BuildFields()
         m_dataFields.push_back(std::move(field));
     }
     m_dataFieldCount = n;
-    ClearNameCache();
     m_fields.clear();
     for (auto &f : m_dataFields) m_fields.push_back(f.get());
     for (size_t i = 0; i < m_calcFields.size(); ++i) {
         m_calcFields[i]->Bind(int(m_fields.size()), int(i), m_calcFields[i]->DataType(), m_calcFields[i]->Size());
         m_fields.push_back(m_calcFields[i].get());
     }
+    RebuildNameIndex();
 }
 
 void TDataSet::BuildRecords(const std::vector<std::pair<QString, quint64>> *keep, quint64 keepCurrent,
@@ -241,6 +262,24 @@ void TDataSet::RebuildView()
     }
 }
 
+int TDataSet::PlaceInView(int recordIndex, bool inserted)
+{
+    // The view lists record indexes in ascending order: one record's change
+    // touches one place, so a post costs the same on a long list as on a
+    // short one (appending moves nothing).
+    auto pos = std::lower_bound(m_view.begin(), m_view.end(), recordIndex);
+    if (inserted)
+        for (auto it = pos; it != m_view.end(); ++it) ++*it;
+    const bool present = !inserted && pos != m_view.end() && *pos == recordIndex;
+    const bool visible = m_records[size_t(recordIndex)].Status != usDeleted && (!m_filtered || Passes(recordIndex));
+    if (visible && !present) pos = m_view.insert(pos, recordIndex);
+    if (!visible) {
+        if (present) m_view.erase(pos);
+        return -1;
+    }
+    return int(pos - m_view.begin());
+}
+
 TField *TDataSet::AddCalculatedField(const QString &name, TFieldType type, int size)
 {
     auto field = std::make_unique<TField>(this, name, type, size, fkCalculated);
@@ -248,7 +287,7 @@ TField *TDataSet::AddCalculatedField(const QString &name, TFieldType type, int s
     f->Bind(int(m_fields.size()), int(m_calcFields.size()), type, size);
     m_calcFields.push_back(std::move(field));
     m_fields.push_back(f);
-    ClearNameCache();
+    RebuildNameIndex();
     for (auto &r : m_records)
         if (r.X) r.X->CalcValid = false;
     m_editCalcValid = false;
@@ -463,48 +502,149 @@ void TDataSet::WriteCell(TField *field, const QByteArray &text)
 
 // ------------------------------------------------------------ fields
 
-void TDataSet::ClearNameCache() const
+namespace {
+
+// Case-insensitive names compare by their simple case folding, code point by
+// code point; the index keys on the folded UTF-16 text. Names with
+// characters outside the basic plane are left to the linear search.
+using FoldedName = QVarLengthArray<char16_t, 64>;
+
+char16_t FoldUnit(char16_t c)
 {
-    for (NameCacheEntry &e : m_nameCache) e = NameCacheEntry();
+    if (c < 0x80) return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    return QChar::toCaseFolded(c);
+}
+
+bool FoldUtf16(QStringView name, FoldedName &out)
+{
+    out.resize(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        if (QChar::isSurrogate(c)) return false;
+        out[i] = FoldUnit(c);
+    }
+    return true;
+}
+
+bool FoldName(QAnyStringView name, FoldedName &out)
+{
+    return name.visit([&out](auto v) {
+        using T = decltype(v);
+        if constexpr (std::is_same_v<T, QStringView>) {
+            return FoldUtf16(v, out);
+        } else if constexpr (std::is_same_v<T, QLatin1StringView>) {
+            out.resize(v.size());
+            for (qsizetype i = 0; i < v.size(); ++i) out[i] = FoldUnit(char16_t(uchar(v.data()[i])));
+            return true;
+        } else {
+            out.resize(v.size());
+            for (qsizetype i = 0; i < v.size(); ++i) {
+                const uchar c = uchar(v.data()[i]);
+                if (c >= 0x80) return FoldUtf16(v.toString(), out);   // rare: decode first
+                out[i] = FoldUnit(char16_t(c));
+            }
+            return true;
+        }
+    });
+}
+
+size_t HashFolded(const char16_t *p, qsizetype n)
+{
+    // Four units a step: the look-up runs for every field of every row.
+    size_t h = 1469598103934665603ull ^ size_t(n);
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 chunk;
+        std::memcpy(&chunk, p + i, sizeof chunk);
+        h = (h ^ chunk) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 32;
+    }
+    quint64 tail = 0;
+    std::memcpy(&tail, p + i, size_t(n - i) * sizeof(char16_t));
+    h = (h ^ tail) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+// The common name: short and ASCII, folded and hashed without touching the
+// heap. False sends any other name the long way.
+constexpr qsizetype ShortName = 64;
+
+bool FoldHashAscii(QAnyStringView name, char16_t *out, qsizetype &size, size_t &hash)
+{
+    size = name.size();
+    if (size > ShortName) return false;
+    const bool ascii = name.visit([&](auto v) {
+        for (qsizetype i = 0; i < size; ++i) {
+            char16_t c;
+            if constexpr (std::is_same_v<decltype(v), QStringView>) c = v[i].unicode();
+            else c = char16_t(uchar(v.data()[i]));
+            if (c >= 0x80) return false;
+            out[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+        }
+        return true;
+    });
+    if (ascii) hash = HashFolded(out, size);
+    return ascii;
+}
+
+} // namespace
+
+void TDataSet::RebuildNameIndex()
+{
+    m_foldedNames.assign(m_fields.size(), QString());
+    size_t capacity = 16;
+    while (capacity < m_fields.size() * 2) capacity *= 2;
+    m_nameIndex.assign(capacity, NameSlot());
+    m_nameIndexUsable = true;
+    FoldedName folded;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (!FoldUtf16(m_fields[i]->FieldName(), folded)) {
+            m_nameIndexUsable = false;
+            return;
+        }
+        m_foldedNames[i] = QString(reinterpret_cast<const QChar *>(folded.constData()), folded.size());
+        const size_t hash = HashFolded(folded.constData(), folded.size());
+        for (size_t slot = hash & (capacity - 1);; slot = (slot + 1) & (capacity - 1)) {
+            NameSlot &s = m_nameIndex[slot];
+            if (s.Field < 0) {
+                s.Hash = hash;
+                s.Field = int(i);
+                break;
+            }
+            // The first field of a name wins, as in a search from the start.
+            if (s.Hash == hash && m_foldedNames[size_t(s.Field)] == m_foldedNames[i]) break;
+        }
+    }
 }
 
 TField *TDataSet::FindField(QAnyStringView name) const
 {
-    const int kind = name.visit([](auto v) {
-        using T = decltype(v);
-        if constexpr (std::is_same_v<T, QStringView>) return 2;
-        else if constexpr (std::is_same_v<T, QLatin1StringView>) return 1;
-        else return 0;
-    });
-    const qsizetype bytes = name.size_bytes();
-    // Loops ask for the same names in the same order: try the entry after
-    // the last hit first.
-    for (int k = 0; k < 8; ++k) {
-        const int i = (m_nameCacheHit + 1 + k) & 7;
-        const NameCacheEntry &e = m_nameCache[i];
-        if (e.Field && e.Data == name.data() && e.Size == name.size() && e.Kind == kind) {
-            const char *a = e.Bytes.constData();
-            const char *b = static_cast<const char *>(name.data());
-            qsizetype j = 0;
-            while (j < bytes && a[j] == b[j]) ++j;
-            if (j == bytes) {
-                m_nameCacheHit = i;
-                return e.Field;
+    if (m_nameIndexUsable && !m_nameIndex.empty()) {
+        char16_t ascii[ShortName];
+        FoldedName other;
+        const char16_t *folded = ascii;
+        qsizetype size = 0;
+        size_t hash = 0;
+        if (!FoldHashAscii(name, ascii, size, hash)) {
+            folded = FoldName(name, other) ? other.constData() : nullptr;
+            size = other.size();
+            hash = folded ? HashFolded(folded, size) : 0;
+        }
+        if (folded) {
+            const size_t mask = m_nameIndex.size() - 1;
+            for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+                const NameSlot &s = m_nameIndex[slot];
+                if (s.Field < 0) return nullptr;
+                if (s.Hash != hash) continue;
+                const QString &candidate = m_foldedNames[size_t(s.Field)];
+                if (candidate.size() == size &&
+                    std::memcmp(candidate.constData(), folded, size_t(size) * sizeof(char16_t)) == 0)
+                    return m_fields[size_t(s.Field)];
             }
         }
     }
     for (TField *f : m_fields)
-        if (QAnyStringView::compare(f->FieldName(), name, Qt::CaseInsensitive) == 0) {
-            NameCacheEntry &e = m_nameCache[m_nameCacheNext];
-            m_nameCacheNext = (m_nameCacheNext + 1) % 8;
-            e.Data = name.data();
-            e.Size = name.size();
-            e.Kind = kind;
-            e.Bytes = QByteArray(static_cast<const char *>(name.data()), bytes);
-            e.Field = f;
-            m_nameCacheHit = int(&e - m_nameCache);
-            return f;
-        }
+        if (QAnyStringView::compare(f->FieldName(), name, Qt::CaseInsensitive) == 0) return f;
     return nullptr;
 }
 
@@ -718,12 +858,11 @@ void TDataSet::Post()
     CheckRequired();
     const bool inserting = m_state == dsInsert;
     auto cells = std::make_shared<const Cells>(m_edit);
-    quint64 rid = 0;
+    int posted = m_editRecord;   // the record the row lands in
     if (inserting) {
         Record rec;
         rec.Src = -1;
         rec.Rid = ++m_ridCounter;
-        rid = rec.Rid;
         RecordExtra &x = Extra(rec);
         x.Cur = cells;
         if (m_cachedUpdates) {
@@ -732,6 +871,7 @@ void TDataSet::Post()
         }
         const int at = std::clamp(m_insertRecord, 0, int(m_records.size()));
         m_records.insert(m_records.begin() + at, std::move(rec));
+        posted = at;
         if (!m_cachedUpdates) {
             try {
                 ApplyRecord(ukInsert, at);
@@ -743,7 +883,6 @@ void TDataSet::Post()
         }
     } else {
         Record &rec = m_records[size_t(m_editRecord)];
-        rid = rec.Rid;
         RecordExtra &x = Extra(rec);
         if (m_cachedUpdates) {
             if (rec.Status == usUnmodified) {
@@ -769,10 +908,8 @@ void TDataSet::Post()
     m_editChanged.clear();
     m_modified = false;
     m_editRecord = -1;
-    RebuildView();
-    const int idx = RecordIndexOfRid(rid);
-    const auto pos = std::find(m_view.begin(), m_view.end(), idx);
-    if (pos != m_view.end()) m_cur = int(pos - m_view.begin());
+    const int row = PlaceInView(posted, inserting);
+    if (row >= 0) m_cur = row;
     else m_cur = std::min(m_cur, int(m_view.size()) - 1);
     m_bof = m_eof = m_view.empty();
     SetState(dsBrowse);

@@ -232,8 +232,12 @@ private:
         std::unique_ptr<RecordExtra> X;
     };
     void BuildFields();
+    bool SameColumns() const;
     void BuildRecords(const std::vector<std::pair<QString, quint64>> *keep, quint64 keepCurrent, const QString &currentKey);
     void RebuildView();
+    // Puts one record (just inserted into m_records, or changed) in its place
+    // among the visible rows; returns its row, or -1 when it is not visible.
+    int PlaceInView(int recordIndex, bool inserted);
     Record &RecAt(int row) { return m_records[size_t(m_view[size_t(row)])]; }
     const Record &RecAt(int row) const { return m_records[size_t(m_view[size_t(row)])]; }
     RecordExtra &Extra(Record &r);
@@ -273,6 +277,7 @@ private:
     std::vector<TField *> m_fields;                     // data fields then calculated ones
     std::vector<std::unique_ptr<TField>> m_dataFields;
     std::vector<std::unique_ptr<TField>> m_calcFields;  // definitions kept across opens
+    std::vector<QByteArray> m_columnNames;              // as the server named the data fields' columns
     int m_dataFieldCount = 0;
     std::vector<Record> m_records;
     std::vector<int> m_view;        // visible records, in order
@@ -314,17 +319,15 @@ private:
     std::vector<TDataSource *> m_sources;
     mutable int m_bookmarksIssued = 0;
 
-    // FieldByName is called in tight loops with the same literal names:
-    // remember the last look-ups by the name's storage, checked byte by byte.
-    struct NameCacheEntry {
-        const void *Data = nullptr;
-        qsizetype Size = 0;
-        int Kind = -1;
-        QByteArray Bytes;
-        TField *Field = nullptr;
+    // FieldByName is called in tight loops (a row at a time, dozens of names
+    // per row): the names are indexed, case-folded, whenever the field list
+    // changes, so a look-up costs the same whatever the field count.
+    struct NameSlot {
+        size_t Hash = 0;
+        int Field = -1;   // index in m_fields; -1 for an empty slot
     };
-    mutable NameCacheEntry m_nameCache[8];
-    mutable int m_nameCacheNext = 0;
-    mutable int m_nameCacheHit = 7;
-    void ClearNameCache() const;
+    std::vector<NameSlot> m_nameIndex;   // open addressing, a power of two long
+    std::vector<QString> m_foldedNames;  // per field of m_fields
+    bool m_nameIndexUsable = false;
+    void RebuildNameIndex();
 };

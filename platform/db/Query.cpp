@@ -130,19 +130,25 @@ TParams &TQuery::Params()
     return m_params;
 }
 
-void TQuery::Prepare()
+void TQuery::Translate()
 {
     Params();
     if (!m_translatedValid) {
-        m_translated = TranslateSql(m_sql.Text());
+        m_text = m_sql.Text();
+        m_translated = TranslateSql(m_text);
         m_translatedValid = true;
     }
+}
+
+void TQuery::Prepare()
+{
+    Translate();
     m_prepared = true;
 }
 
 ResultPtr TQuery::Run()
 {
-    Prepare();
+    Translate();
     std::vector<BoundParam> bound;
     bound.reserve(size_t(m_translated.params.size()));
     for (const QString &name : m_translated.params) {
@@ -152,7 +158,7 @@ ResultPtr TQuery::Run()
         bound.push_back(p->Bind());
     }
     TDatabase *db = Database();
-    ResultPtr r = Conn()->Exec(m_translated, bound, m_sql.Text(), db ? db->DatabaseName() : QString());
+    ResultPtr r = Conn()->Exec(m_translated, bound, m_text, db ? db->DatabaseName() : QString(), m_prepared);
     m_rowsAffected = atoi(PQcmdTuples(r.get()));
     return r;
 }

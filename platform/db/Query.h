@@ -52,6 +52,8 @@ public:
     int ParamCount() { return Params().Count(); }
     TParam &ParamByName(QAnyStringView name) { return Params().ParamByName(name); }
 
+    // Has the server parse and plan the statement once, to run it many times
+    // with other parameter values; changing the statement unprepares it.
     void Prepare();
     void UnPrepare() { m_prepared = false; }
     bool Prepared() const { return m_prepared; }
@@ -75,11 +77,13 @@ private:
     void TakeMasterParams();
     void MasterChanged();
     korvadb::ResultPtr Run();
+    void Translate();
 
     TSQLStrings m_sql;
     TParams m_params;
     bool m_paramsDirty = false;
     korvadb::TranslatedSql m_translated;
+    QString m_text;   // the statement as translated (also what the log shows)
     bool m_translatedValid = false;
     bool m_prepared = false;
     int m_rowsAffected = 0;

@@ -138,8 +138,10 @@ void TQRCustomLabel::Print(const TReportPrintState &state, QPointF origin, doubl
         box.setWidth(Parent()->Width());
     }
     const QFontMetricsF metrics = ReportFontMetrics(Font);
+    // A one-line text is shaped once: measured here, drawn from the same shape.
+    const std::shared_ptr<const TReportTextShape> shape = Wraps(text) ? nullptr : ReportTextShape(Font, text);
     if (AutoSize && !Wraps(text)) {
-        const double width = metrics.horizontalAdvance(text);
+        const double width = shape ? shape->Advance : metrics.horizontalAdvance(text);
         if (Alignment == taRightJustify)
             box.setLeft(box.right() - width);
         else if (Alignment == taCenter)
@@ -152,7 +154,7 @@ void TQRCustomLabel::Print(const TReportPrintState &state, QPointF origin, doubl
 
     const int flags = QtAlignment(Alignment) | Qt::AlignTop | Qt::TextSingleLine;
     if (!Wraps(text)) {
-        items.push_back(TReportTextItem{box, text, Font, FontColor, flags});
+        items.push_back(TReportTextItem{box, text, Font, FontColor, flags, 0, shape});
         return;
     }
     const double lineHeight = metrics.lineSpacing();

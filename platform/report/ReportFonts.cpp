@@ -2,8 +2,11 @@
 
 #include "platform/report/ReportPage.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPaintDevice>
+#include <QTextLayout>
+#include <mutex>
 
 namespace {
 
@@ -63,6 +66,66 @@ QFontMetricsF ReportFontMetrics(const QFont &font)
 {
     const QPaintDevice *device = LayoutDevice();
     return QFontMetricsF(ReportFontForDevice(font, device), device);
+}
+
+namespace {
+
+std::shared_ptr<const TReportTextShape> Shape(const QFont &font, const QString &text)
+{
+    auto shape = std::make_shared<TReportTextShape>();
+    shape->Text = text;
+    shape->Font = font;
+    // One line, as a box draws it: line breaks read as blanks and trailing
+    // blanks count.
+    QString line = text;
+    line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QTextLayout layout(line, ReportFontForDevice(font, LayoutDevice()), const_cast<QPaintDevice *>(LayoutDevice()));
+    QTextOption option;
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine l = layout.createLine();
+    if (l.isValid()) {
+        l.setLineWidth(0x01000000);
+        l.setPosition(QPointF(0, 0));
+    }
+    const bool oneLine = !layout.createLine().isValid();
+    layout.endLayout();
+    if (!oneLine) return nullptr;
+    if (l.isValid()) {
+        // A line break is measured as the text stands, not as the blank drawn.
+        shape->Advance = line == text ? l.horizontalAdvance() : ReportFontMetrics(font).horizontalAdvance(text);
+        shape->Width = l.naturalTextWidth();
+        shape->Height = l.ascent() + l.descent();
+        shape->Runs = layout.glyphRuns();
+    }
+    return shape;
+}
+
+} // namespace
+
+std::shared_ptr<const TReportTextShape> ReportTextShape(const QFont &font, const QString &text)
+{
+    // Pages repeat their captions: keep the shapes of recent texts. The
+    // cache starts over when full rather than growing without end.
+    static std::mutex lock;
+    static QHash<QString, std::shared_ptr<const TReportTextShape>> cache;
+    constexpr qsizetype limit = 8192;
+    QString key = font.key();
+    key += QLatin1Char('\x1f');
+    key += QString::number(font.wordSpacing(), 'g', 17);
+    key += QLatin1Char('\x1f');
+    key += text;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        auto it = cache.constFind(key);
+        if (it != cache.constEnd()) return it.value();
+    }
+    std::shared_ptr<const TReportTextShape> shape = Shape(font, text);
+    std::lock_guard<std::mutex> guard(lock);
+    if (cache.size() >= limit) cache.clear();
+    cache.insert(key, shape);
+    return shape;
 }
 
 void InstallReportFontSubstitutes()

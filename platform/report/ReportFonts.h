@@ -10,7 +10,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
+#include <memory>
 
 class QPaintDevice;
 
@@ -24,5 +27,20 @@ double ReportFontPixels(const QFont &font);
 QFont ReportFontForDevice(const QFont &font, const QPaintDevice *device);
 // Metrics in layout units, the same on every device.
 QFontMetricsF ReportFontMetrics(const QFont &font);
+
+// One line of text shaped in a report font, in layout units. A page measures
+// a text and draws it from the same shaping, and the captions that every
+// page repeats are shaped once for the whole run.
+struct TReportTextShape {
+    QString Text;
+    QFont Font;              // as the report gives it, word spacing included
+    double Advance = 0;      // the text's advance, trailing blanks included
+    double Width = 0;        // what the line covers when drawn in a box
+    double Height = 0;       // the line's height
+    QList<QGlyphRun> Runs;   // glyphs placed from the line's top-left corner
+};
+// The shape of `text` in `font`, from a cache of recent shapes; null when
+// the text is not one line (a line separator inside it).
+std::shared_ptr<const TReportTextShape> ReportTextShape(const QFont &font, const QString &text);
 // Registers the design names' substitutes with Qt; idempotent.
 void InstallReportFontSubstitutes();

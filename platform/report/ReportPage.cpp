@@ -67,6 +67,41 @@ TReportPrintDialogHandler &PrintDialogHandler()
     return handler;
 }
 
+// Draws a one-line, top-aligned text item from its shape, placed and clipped
+// as QPainter places a text in a box; false for anything else.
+bool DrawShaped(QPainter &painter, const TReportTextItem &item)
+{
+    constexpr int handled = Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
+    if ((item.Flags & ~handled) != 0 || !(item.Flags & Qt::TextSingleLine))
+        return false;
+    if (item.Text.isEmpty())
+        return true;
+    QFont font = item.Font;
+    if (item.WordSpacing > 0)
+        font.setWordSpacing(item.WordSpacing);
+    std::shared_ptr<const TReportTextShape> shape = item.Shape;
+    if (!shape || shape->Text != item.Text || shape->Font != font)
+        shape = ReportTextShape(font, item.Text);
+    if (!shape)
+        return false;
+    const QRectF &r = item.Rect;
+    const bool right = item.Flags & Qt::AlignRight;
+    const bool centre = !right && (item.Flags & Qt::AlignHCenter);
+    const double boundsLeft = right ? r.width() - shape->Width : centre ? (r.width() - shape->Width) / 2 : 0;
+    const bool clip = !r.contains(QRectF(r.x() + boundsLeft, r.y(), shape->Width, shape->Height));
+    if (clip) {
+        painter.save();
+        painter.setClipRect(r, Qt::IntersectClip);
+    }
+    const double left = right ? r.width() - shape->Advance : centre ? (r.width() - shape->Advance) / 2 : 0;
+    const QPointF origin(r.x() + left, r.y());
+    for (const QGlyphRun &run : shape->Runs)
+        painter.drawGlyphRun(origin, run);
+    if (clip)
+        painter.restore();
+    return true;
+}
+
 struct ItemPainter {
     QPainter &painter;
 
@@ -75,6 +110,8 @@ struct ItemPainter {
         // Glyphs are laid out in layout units under the painter's scale, so
         // text measures on every device as it was measured when wrapped.
         painter.setPen(item.Color);
+        if (DrawShaped(painter, item))
+            return;
         QFont font = ReportFontForDevice(item.Font, painter.device());
         if (item.WordSpacing > 0)
             font.setWordSpacing(item.WordSpacing);

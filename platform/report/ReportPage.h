@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -45,6 +46,7 @@ struct TReportPageSetup {
 };
 
 // What a page holds, in drawing order.
+struct TReportTextShape;
 struct TReportTextItem {
     QRectF Rect;
     QString Text;
@@ -52,6 +54,9 @@ struct TReportTextItem {
     QColor Color = Qt::black;
     int Flags = 0;         // Qt alignment flags
     double WordSpacing = 0;  // extra units per blank (justified lines)
+    // The text as shaped when the page was laid out, drawn as it is when it
+    // still matches Text and Font.
+    std::shared_ptr<const TReportTextShape> Shape;
 };
 struct TReportLineItem {
     QPointF From, To;

@@ -419,3 +419,114 @@ TEST(Query, NavigationOverRows)
     EXPECT_TRUE(q.FieldByName("N")->IsNull());
     EXPECT_EQ(q.RecNo(), 0);
 }
+
+TEST(Fields, NamesAreFoundIgnoringCaseWhateverTheirTextKind)
+{
+    auto db = OwnDatabase();
+    TQuery q(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    q.SQL().Add(QStringLiteral("SELECT 1 CODIGO, 2 \"AÇÃO\", 3 codigo, 4 VALOR_LIQUIDO FROM DUAL"));
+    q.Open();
+    TField *codigo = q.Fields(0);
+    TField *acao = q.Fields(1);
+    TField *valor = q.Fields(3);
+    // A repeated column name gets a suffix; the name itself finds the first.
+    EXPECT_EQ(q.Fields(2)->FieldName(), QStringLiteral("CODIGO_1"));
+    const QString codigoMinusculo = QStringLiteral("codigo");
+    const struct {
+        TField *found;
+        TField *expected;
+    } cases[] = {
+        {q.FindField("CODIGO"), codigo},
+        {q.FindField("Codigo"), codigo},
+        {q.FindField(u"codigo"), codigo},
+        {q.FindField(QLatin1String("cOdIgO")), codigo},
+        {q.FindField(codigoMinusculo), codigo},
+        {q.FindField(QStringView(codigoMinusculo).left(3)), nullptr},
+        {q.FindField("codigo_1"), q.Fields(2)},
+        {q.FindField(u"ação"), acao},
+        {q.FindField("a\xc3\xa7\xc3\xa3o"), acao},   // UTF-8 bytes
+        {q.FindField(QLatin1String("A\xc7\xc3O")), acao},   // Latin-1 bytes
+        {q.FindField(u"valor_liquido"), valor},
+        {q.FindField("VALOR_LIQUID"), nullptr},
+        {q.FindField(""), nullptr},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].found, cases[i].expected) << "case " << i;
+
+    // A calculated field added later is found; reopening on another statement
+    // forgets the old names.
+    TField *calc = q.AddCalculatedField(QStringLiteral("Total_Calculado"), ftFloat);
+    EXPECT_EQ(q.FindField("TOTAL_CALCULADO"), calc);
+    EXPECT_EQ(q.FindField("codigo"), codigo);
+    q.Close();
+    q.SQL().SetText(QStringLiteral("SELECT 5 OUTRO FROM DUAL"));
+    q.Open();
+    EXPECT_EQ(q.FindField("CODIGO"), nullptr);
+    EXPECT_EQ(q.FieldByName("outro")->AsInteger(), 5);
+    EXPECT_EQ(q.FieldByName("total_calculado"), calc);
+}
+
+TEST(Query, PreparedStatementRunsAgainWithNewValues)
+{
+    auto db = OwnDatabase();
+    Exec(*db, QStringLiteral("DELETE FROM korva_fin.teste_valor WHERE id BETWEEN 700 AND 799"));
+    Exec(*db, QStringLiteral("INSERT INTO korva_fin.teste_valor (id, nome) VALUES (700, 'setecentos'), (701, 'setecentos e um')"));
+    TQuery q(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    q.SQL().Add(QStringLiteral("SELECT NOME FROM korva_fin.teste_valor WHERE id = :ID"));
+    q.Prepare();
+    EXPECT_TRUE(q.Prepared());
+    StatementLog::Clear();
+    const struct {
+        QVariant id;
+        const char *nome;   // nullptr: no row
+    } cases[] = {{700, "setecentos"}, {701, "setecentos e um"}, {702, nullptr}, {QStringLiteral("700"), "setecentos"},
+                 {700.0, "setecentos"}};
+    for (const auto &c : cases) {
+        TParam &p = q.ParamByName(u"ID");
+        if (c.id.typeId() == QMetaType::QString) p.SetAsUntypedText(c.id.toString());
+        else if (c.id.typeId() == QMetaType::Double) p.SetAsFloat(c.id.toDouble());
+        else p.SetAsInteger(c.id.toInt());
+        q.Open();
+        if (c.nome) EXPECT_EQ(q.FieldByName("NOME")->AsString(), QString::fromUtf8(c.nome)) << c.id.toString().toStdString();
+        else EXPECT_TRUE(q.IsEmpty());
+        q.Close();
+    }
+    // Every run is its own statement in the log, as before.
+    EXPECT_EQ(StatementLog::Count(QStringLiteral("WHERE id = :ID")), int(std::size(cases)));
+
+    // A changed statement is prepared anew.
+    q.SQL().SetText(QStringLiteral("SELECT UPPER(NOME) NOME FROM korva_fin.teste_valor WHERE id = :ID"));
+    EXPECT_FALSE(q.Prepared());
+    q.Prepare();
+    q.ParamByName(u"ID").SetAsInteger(701);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("NOME")->AsString(), QStringLiteral("SETECENTOS E UM"));
+}
+
+TEST(Query, APreparedStatementThatFailsUndoesOnlyItselfInsideATransaction)
+{
+    auto db = OwnDatabase();
+    Exec(*db, QStringLiteral("DELETE FROM korva_fin.teste_valor WHERE id BETWEEN 710 AND 719"));
+    db->StartTransaction();
+    Exec(*db, QStringLiteral("INSERT INTO korva_fin.teste_valor (id, nome) VALUES (710, 'antes')"));
+    // Refused when the server prepares it, and when it runs.
+    TQuery naoExiste(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    naoExiste.SQL().Add(QStringLiteral("SELECT X FROM korva_fin.tabela_que_nao_existe WHERE id = :ID"));
+    naoExiste.Prepare();
+    naoExiste.ParamByName(u"ID").SetAsInteger(1);
+    EXPECT_THROW(naoExiste.Open(), EDatabaseError);
+    EXPECT_THROW(naoExiste.Open(), EDatabaseError);
+    TQuery falha(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    falha.SQL().Add(QStringLiteral("SELECT korva_fin.falha_controlada(:TEXTO) FROM DUAL"));
+    falha.Prepare();
+    falha.ParamByName(u"TEXTO").SetAsString(QStringLiteral("recusado na execução"));
+    try {
+        falha.Open();
+        ADD_FAILURE() << "no error";
+    } catch (const EDBEngineError &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("recusado na execução"));
+    }
+    EXPECT_TRUE(db->InTransaction());
+    Exec(*db, QStringLiteral("INSERT INTO korva_fin.teste_valor (id, nome) VALUES (711, 'depois')"));
+    db->Commit();
+    EXPECT_EQ(CountRows(*db, QStringLiteral("id BETWEEN 710 AND 719")), 2);
+}

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
+
 using namespace dbtest;
 
 namespace {
@@ -80,6 +82,54 @@ TEST(CachedUpdates, EditsInsertsAndDeletesReachTheTableOnCommit)
     EXPECT_EQ(l.Names(), QStringLiteral("Alfa2=10.5,Gama=30.0,Delta=40.0,NOVO=7.3"));
     EXPECT_EQ(l.q.RecordCount(), 4);
     EXPECT_EQ(l.q.FieldByName("NOME")->AsString(), QStringLiteral("novo"));   // the dataset shows what was posted
+}
+
+TEST(CachedUpdates, PostedRowsTakeTheirPlacesAmongTheVisibleRows)
+{
+    CachedList l;
+    // The visible rows' IDs, leaving the current row where it was.
+    auto ids = [&] {
+        const int recNo = l.q.RecNo();
+        QStringList r;
+        for (l.q.First(); !l.q.Eof(); l.q.Next()) r << l.q.FieldByName("ID")->AsString();
+        l.q.SetRecNo(recNo);
+        return r.join(QLatin1Char(' '));
+    };
+    auto post = [&](bool append, int id, std::optional<double> valor) {
+        append ? l.q.Append() : l.q.Insert();
+        l.q.FieldByName("ID")->SetAsInteger(id);
+        if (valor) l.q.FieldByName("VALOR")->SetAsFloat(*valor);
+        l.q.Post();
+    };
+    post(true, 1010, std::nullopt);
+    EXPECT_EQ(l.q.RecNo(), 5);
+    post(true, 1011, std::nullopt);
+    EXPECT_EQ(l.q.RecNo(), 6);
+    l.q.SetRecNo(2);
+    post(false, 1005, std::nullopt);
+    EXPECT_EQ(l.q.RecNo(), 2);
+    EXPECT_EQ(l.q.FieldByName("ID")->AsInteger(), 1005);
+    EXPECT_EQ(ids(), QStringLiteral("1000 1005 1001 1002 1003 1010 1011"));
+
+    // Under a filter a posted row shows only when it passes, and an edit can
+    // take a row out of view.
+    l.q.SetFilter(QStringLiteral("VALOR >= 20"));
+    l.q.SetFiltered(true);
+    EXPECT_EQ(ids(), QStringLiteral("1001 1002 1003"));
+    l.q.Last();
+    post(true, 1012, 5);
+    EXPECT_EQ(l.q.RecordCount(), 3);
+    EXPECT_EQ(l.q.RecNo(), 3);
+    post(true, 1013, 50);
+    EXPECT_EQ(l.q.RecNo(), 4);
+    EXPECT_EQ(l.q.FieldByName("ID")->AsInteger(), 1013);
+    l.q.First();
+    l.q.Edit();
+    l.q.FieldByName("VALOR")->SetAsFloat(1);
+    l.q.Post();
+    EXPECT_EQ(ids(), QStringLiteral("1002 1003 1013"));
+    l.q.SetFiltered(false);
+    EXPECT_EQ(ids(), QStringLiteral("1000 1005 1001 1002 1003 1010 1011 1012 1013"));
 }
 
 TEST(CachedUpdates, CancelUpdatesBringsDeletedRowsBack)

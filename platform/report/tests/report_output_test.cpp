@@ -8,11 +8,13 @@
 #include "platform/rtl/FormatSettings.h"
 
 #include <QBuffer>
+#include <QPainter>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -304,3 +306,86 @@ TEST(ReportOutput, JustifiedMemoFillsItsWidth)
 }
 
 } // namespace
+
+namespace {
+
+// The text items as QPainter draws a text in its box, for comparison.
+QImage DrawnInBoxes(const std::vector<TReportItem> &items, QSize size, double scale)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const int dotsPerMeter = int(std::lround(scale * kReportUnitsPerInch / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.scale(scale, scale);
+    for (const TReportItem &item : items) {
+        const auto &text = std::get<TReportTextItem>(item);
+        painter.setPen(text.Color);
+        QFont font = ReportFontForDevice(text.Font, painter.device());
+        if (text.WordSpacing > 0)
+            font.setWordSpacing(text.WordSpacing);
+        painter.setFont(font);
+        painter.drawText(text.Rect, text.Flags, text.Text);
+    }
+    painter.end();
+    return image;
+}
+
+} // namespace
+
+TEST(ReportOutput, ShapedTextLandsWhereABoxPutsIt)
+{
+    const QFont small = ReportFontPt("Arial", 6);
+    const QFont bold = ReportFontPt("Arial", 9, true);
+    const QFont mono = ReportFontPt("Courier New", 10);
+    const int left = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+    const int right = Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine;
+    const int centre = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
+    const struct {
+        QRectF rect;
+        QString text;
+        QFont font;
+        int flags;
+        double wordSpacing;
+    } cases[] = {
+        {{10, 10, 200, 12}, "Local de Pagamento", small, left, 0},
+        {{10, 30, 200, 12}, "Vencimento", small, right, 0},
+        {{10, 50, 200, 14}, "R$ 1.234,56", bold, right, 0},
+        {{10, 70, 200, 14}, "Ação Açougue São João", bold, centre, 0},
+        {{10, 90, 60, 14}, "Texto bem mais largo que a caixa dele", bold, left, 0},     // cut at the box
+        {{10, 110, 60, 14}, "Texto bem mais largo que a caixa dele", bold, right, 0},
+        {{10, 130, 200, 6}, "Caixa mais baixa que a linha", small, left, 0},
+        {{10, 150, 200, 12}, "Brancos no fim   ", small, right, 0},
+        {{10, 170, 200, 14}, "duas\nlinhas numa", mono, left, 0},
+        {{10, 190, 300, 14}, "linha justificada com brancos", small, left, 3.5},
+        {{10, 210, 200, 14}, "", small, left, 0},
+    };
+    std::vector<TReportItem> items;
+    for (const auto &c : cases) {
+        TReportTextItem item{c.rect, c.text, c.font, Qt::black, c.flags, c.wordSpacing};
+        QFont shaped = c.font;
+        if (c.wordSpacing > 0)
+            shaped.setWordSpacing(c.wordSpacing);
+        item.Shape = ReportTextShape(shaped, c.text);
+        ASSERT_TRUE(item.Shape) << c.text.toStdString();
+        // What a layout measures is what the font's metrics say.
+        EXPECT_DOUBLE_EQ(item.Shape->Advance, ReportFontMetrics(shaped).horizontalAdvance(c.text)) << c.text.toStdString();
+        items.push_back(item);
+    }
+    for (const double dpi : {96.0, 300.0}) {
+        const double scale = dpi / kReportUnitsPerInch;
+        const QSize size(int(340 * scale), int(240 * scale));
+        QImage shaped(size, QImage::Format_RGB32);
+        shaped.fill(Qt::white);
+        shaped.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        shaped.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+        QPainter painter(&shaped);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.scale(scale, scale);
+        PaintReportItems(painter, items);
+        painter.end();
+        EXPECT_TRUE(shaped == DrawnInBoxes(items, size, scale)) << "at " << dpi << " dpi";
+    }
+}
