@@ -20,6 +20,7 @@ int THostLote::Message(const TMessageRequest &request)
     m_saida << MsgDlgCaption(request.type) << ": " << request.text << Qt::endl;
     if (request.type == mtWarning || request.type == mtError) m_recusado = true;
     const auto &b = request.buttons;
+    if (request.defaultButton == mrNo && !m_parametros.Reenviar) return mrNo;
     for (int preferido : {int(mrYes), int(mrOk)})
         if (std::find(b.begin(), b.end(), preferido) != b.end()) return preferido;
     return b.empty() ? int(mrOk) : b.front();
@@ -64,12 +65,14 @@ QString AjudaLote()
         "korva-host: the host program of the KORVA financial module.\n"
         "\n"
         "  korva-host                      opens the desktop\n"
-        "  korva-host --batch EXPORT [--pagamento N] [--arquivo F] [--dir D]\n"
+        "  korva-host --batch EXPORT [--pagamento N] [--arquivo F] [--dir D] [--reenviar]\n"
         "                                  runs one export without a screen\n"
         "\n"
         "Batch mode answers every dialog by fixed rules: message boxes are printed and\n"
-        "a question is answered Yes (else OK); modal forms are confirmed (OK); an\n"
-        "open-file dialog takes --arquivo; a save dialog keeps its file name in --dir;\n"
+        "a question is answered Yes (else OK), except one whose default is No (sending\n"
+        "a batch again), answered Yes only with --reenviar; modal forms are confirmed\n"
+        "(OK); an open-file dialog takes --arquivo; a save dialog keeps its file name\n"
+        "in --dir;\n"
         "print dialogs are confirmed; input boxes keep their proposed value.\n"
         "Remittance exports need --pagamento, return exports --arquivo.\n"
         "Exit codes: 0 done; 1 refused (a check of the host, a silent abort, or a\n"
@@ -96,6 +99,7 @@ int ExecutaLote(const QStringList &argumentos, QTextStream &saida)
         else if (a == QLatin1String("--pagamento")) p.Pagamento = valor().toInt();
         else if (a == QLatin1String("--arquivo")) p.Arquivo = valor();
         else if (a == QLatin1String("--dir")) p.Diretorio = valor();
+        else if (a == QLatin1String("--reenviar")) p.Reenviar = true;
         else {
             saida << "Argumento desconhecido: " << a << Qt::endl << AjudaLote();
             return 2;

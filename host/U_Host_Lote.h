@@ -1,7 +1,8 @@
 #pragma once
 // The host's batch mode: one export run without a screen. Nobody can answer
 // a dialog, so every dialog is answered by fixed rules:
-//   - message boxes are printed; a question is answered Yes (else OK);
+//   - message boxes are printed; a question is answered Yes (else OK), but
+//     one whose default is No is answered No unless --reenviar is given;
 //   - modal forms are confirmed (OK) at once;
 //   - an open-file dialog takes --arquivo, a save dialog keeps its name in --dir;
 //   - print dialogs are confirmed; input boxes keep their proposed value.

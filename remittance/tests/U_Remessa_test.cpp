@@ -19,9 +19,11 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -303,7 +305,7 @@ TEST_F(RemessaTest, PagForBatchOfThreeItemsPassesItsCheck)
     }
     EXPECT_EQ(linhas.at(4).mid(1, 6), QStringLiteral("000005"));
     EXPECT_EQ(linhas.at(4).mid(7, 17), QStringLiteral("00000000000184990"));
-    EXPECT_EQ(senha->Valor_Total_Pagar, 1849.90);
+    EXPECT_EQ(senha->Valor_Total_Pagar, Currency::FromCents(184990));
     EXPECT_EQ(Contador_Registros, 3);
     EXPECT_EQ(Valor("SELECT situacao FROM korva_fin.pagamento_eletronico WHERE sequencial_pagamento = 5"), QStringLiteral("E"));
     EXPECT_EQ(Valor("SELECT string_agg(coalesce(sequencial_paga_eletronico, 0)::text, ',' ORDER BY sequencial_conta_corrente) "
@@ -335,6 +337,176 @@ TEST_F(RemessaTest, AnEmptyBatchWritesNoFileAndShowsNoMessage)
     EXPECT_FALSE(Gera(GeraPagamentoEletronicoCNAB240, 1));
     EXPECT_TRUE(Arquivos().isEmpty());
     EXPECT_EQ(Valor("SELECT string_agg(situacao, '') FROM korva_fin.pagamento_eletronico"), QStringLiteral("PP"));
+}
+
+TEST_F(RemessaTest, ABatchAlreadySentIsWrittenAgainOnlyWhenTheUserSaysSo)
+{
+    Lote(1, 10, 77, "2026-12-20");
+    Item(101, 1, 9001, "1500.00");
+    const QString primeiro = QStringLiteral("PG") + Hoje("ddMM") + QStringLiteral("00");
+    const QString segundo = QStringLiteral("PG") + Hoje("ddMM") + QStringLiteral("01");
+    const QString pergunta =
+        QStringLiteral("Este lote já foi enviado no arquivo ") + primeiro + QStringLiteral(". Gerar novamente?");
+    {
+        FormDriver driver;
+        driver.ExpectMessage(QStringLiteral("Arquivo ") + Diretorio() + primeiro + QStringLiteral(".REM gerado !"));
+        EXPECT_FALSE(Gera(GeraPagamentoEletronicoCNAB240, 1));
+    }
+    {
+        FormDriver driver;
+        driver.ExpectMessage(pergunta, mrNo);
+        EXPECT_TRUE(Gera(GeraPagamentoEletronicoCNAB240, 1));
+    }
+    EXPECT_EQ(Arquivos(), QStringList{primeiro + QStringLiteral(".REM")});
+    EXPECT_EQ(Valor("SELECT nome_arquivo || ' ' || sequencial_paga_eletronico FROM korva_fin.pagamento_eletronico p "
+                    "JOIN korva_fin.parametro_pagamento_eletronico c USING (sequencial_conta_corrente) "
+                    "WHERE p.sequencial_pagamento = 1"),
+              primeiro + QStringLiteral(" 8"));
+    {
+        FormDriver driver;
+        driver.ExpectMessage(pergunta, mrYes);
+        driver.ExpectMessage(QStringLiteral("Arquivo ") + Diretorio() + segundo + QStringLiteral(".REM gerado !"));
+        EXPECT_FALSE(Gera(GeraPagamentoEletronicoCNAB240, 1));
+    }
+    EXPECT_EQ(Arquivos(), (QStringList{primeiro + QStringLiteral(".REM"), segundo + QStringLiteral(".REM")}));
+    EXPECT_FALSE(banco->InTransaction());
+}
+
+TEST_F(RemessaTest, ABatchHeldByAnotherRunIsRefusedAtOnceNamingIt)
+{
+    Lote(1, 10, 77, "2026-12-20");
+    Item(101, 1, 9001, "1500.00");
+    HostSession outra(korvatest::ConnInfo());
+    TDatabase outroBanco(QStringLiteral("Outra_Base"));
+    outroBanco.SetHandle(&outra);
+    outroBanco.StartTransaction();
+    {
+        TQuery q(QString(), QStringLiteral("Outra_Base"));
+        q.SQL().Add(QStringLiteral("SELECT 1 FROM korva_fin.pagamento_eletronico WHERE sequencial_pagamento = 1 FOR UPDATE"));
+        q.Open();
+    }
+    QString mensagem;
+    {
+        FormDriver driver;
+        try {
+            Gera(GeraPagamentoEletronicoCNAB240, 1);
+        } catch (const Exception &e) {
+            mensagem = e.Message();
+        }
+    }
+    EXPECT_EQ(mensagem, QStringLiteral("O lote 1 já está sendo enviado em outra sessão!"));
+    EXPECT_TRUE(Arquivos().isEmpty());
+    EXPECT_FALSE(banco->InTransaction());   // the run ended the unit of work it opened
+
+    // Once the other run ends, the batch goes out.
+    outroBanco.Rollback();
+    {
+        FormDriver driver;
+        driver.ExpectMessageContaining(QStringLiteral(" gerado !"));
+        EXPECT_FALSE(Gera(GeraPagamentoEletronicoCNAB240, 1));
+    }
+    EXPECT_EQ(Arquivos().size(), 1);
+    outroBanco.SetHandle(nullptr);
+}
+
+TEST_F(RemessaTest, ACallerTransactionIsLeftOpenForItsOwner)
+{
+    Lote(1, 10, 77, "2026-12-20");
+    Item(101, 1, 9001, "1500.00");
+    banco->StartTransaction();
+    {
+        FormDriver driver;
+        driver.ExpectMessageContaining(QStringLiteral(" gerado !"));
+        EXPECT_FALSE(Gera(GeraPagamentoEletronicoCNAB240, 1));
+    }
+    EXPECT_TRUE(banco->InTransaction());
+    banco->Rollback();
+    EXPECT_EQ(Valor("SELECT situacao FROM korva_fin.pagamento_eletronico WHERE sequencial_pagamento = 1"),
+              QStringLiteral("P"));
+}
+
+// Host processes in batch mode, as two workstations would start them.
+class RemessaProcessoTest : public RemessaTest {
+protected:
+    static void Inicia(QProcess &p, int pagamento, const QStringList &extra = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVA_DB_NAME"), korvatest::ConnInfo());
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(KORVA_HOST_PROGRAM),
+                QStringList{QStringLiteral("--batch"), QStringLiteral("ex_gera_pagamento_eletronico_cnab240"),
+                            QStringLiteral("--pagamento"), QString::number(pagamento)}
+                    + extra);
+    }
+    static int Termina(QProcess &p, QString *saida = nullptr)
+    {
+        EXPECT_TRUE(p.waitForFinished(60000));
+        const QString texto = QString::fromUtf8(p.readAll());
+        if (saida) *saida = texto;
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+};
+
+TEST_F(RemessaProcessoTest, TwoRunsOfOneBatchAtOnceWriteOneFile)
+{
+    for (int rodada = 1; rodada <= 3; ++rodada) {
+        Lote(rodada, 10, 76 + rodada, "2026-12-20");
+        Item(100 + rodada, rodada, 9001, "1500.00");
+        QProcess a, b;
+        Inicia(a, rodada);
+        Inicia(b, rodada);
+        QString saidaA, saidaB;
+        const int codigoA = Termina(a, &saidaA), codigoB = Termina(b, &saidaB);
+        EXPECT_EQ(std::min(codigoA, codigoB), 0) << saidaA.toStdString() << saidaB.toStdString();
+        EXPECT_NE(std::max(codigoA, codigoB), 0) << saidaA.toStdString() << saidaB.toStdString();
+        // The loser was refused at once or, coming later, found the batch sent.
+        const QString perdedor = codigoA == 0 ? saidaB : saidaA;
+        EXPECT_TRUE(perdedor.contains(QStringLiteral("O lote %1 já está sendo enviado em outra sessão!").arg(rodada))
+                    || perdedor.contains(QStringLiteral("Este lote já foi enviado no arquivo")))
+            << perdedor.toStdString();
+        EXPECT_EQ(Arquivos().size(), rodada);
+    }
+}
+
+TEST_F(RemessaProcessoTest, TwoBatchesOfOneAccountAtOnceTakeTwoNumbers)
+{
+    Lote(1, 10, 77, "2026-12-20");
+    Item(101, 1, 9001, "1500.00");
+    Lote(2, 10, 78, "2026-12-20");
+    Item(102, 2, 9002, "250.00");
+    QProcess a, b;
+    Inicia(a, 1);
+    Inicia(b, 2);
+    QString saidaA, saidaB;
+    EXPECT_EQ(Termina(a, &saidaA), 0) << saidaA.toStdString();
+    EXPECT_EQ(Termina(b, &saidaB), 0) << saidaB.toStdString();
+    const QString dia = QStringLiteral("PG") + Hoje("ddMM");
+    EXPECT_EQ(Arquivos(), (QStringList{dia + QStringLiteral("00.REM"), dia + QStringLiteral("01.REM")}));
+    EXPECT_EQ(Valor("SELECT string_agg(nome_arquivo, ',' ORDER BY nome_arquivo) FROM korva_fin.pagamento_eletronico"),
+              dia + QStringLiteral("00,") + dia + QStringLiteral("01"));
+    EXPECT_EQ(Valor("SELECT sequencial_paga_eletronico FROM korva_fin.parametro_pagamento_eletronico "
+                    "WHERE sequencial_conta_corrente = 10"),
+              QStringLiteral("9"));
+}
+
+TEST_F(RemessaProcessoTest, TheBatchModeSendsABatchAgainOnlyWithReenviar)
+{
+    Lote(1, 10, 77, "2026-12-20");
+    Item(101, 1, 9001, "1500.00");
+    QProcess primeiro, sem, com;
+    Inicia(primeiro, 1);
+    EXPECT_EQ(Termina(primeiro), 0);
+    Inicia(sem, 1);
+    QString saida;
+    EXPECT_EQ(Termina(sem, &saida), 1);
+    EXPECT_TRUE(saida.contains(QStringLiteral("Este lote já foi enviado no arquivo PG") + Hoje("ddMM")
+                               + QStringLiteral("00. Gerar novamente?")))
+        << saida.toStdString();
+    EXPECT_EQ(Arquivos().size(), 1);
+    Inicia(com, 1, {QStringLiteral("--reenviar")});
+    EXPECT_EQ(Termina(com, &saida), 0) << saida.toStdString();
+    EXPECT_EQ(Arquivos().size(), 2);
 }
 
 TEST_F(RemessaTest, TheLogIsPrivateToItsSessionAndNeverCommitsTheHostsWork)
