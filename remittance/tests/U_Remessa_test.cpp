@@ -20,10 +20,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 #include <memory>
 
 namespace {
@@ -428,8 +431,16 @@ TEST_F(RemessaTest, ACallerTransactionIsLeftOpenForItsOwner)
 // Host processes in batch mode, as two workstations would start them.
 class RemessaProcessoTest : public RemessaTest {
 protected:
-    static void Inicia(QProcess &p, int pagamento, const QStringList &extra = {})
+    // limiteBytes > 0: the process dies by SIGXFSZ when a file it writes
+    // would pass that size, i.e. at a chosen record of the bank file.
+    static void Inicia(QProcess &p, int pagamento, const QStringList &extra = {}, rlim_t limiteBytes = 0)
     {
+        if (limiteBytes > 0)
+            p.setChildProcessModifier([limiteBytes]() {
+                struct rlimit limite {limiteBytes, limiteBytes};
+                ::setrlimit(RLIMIT_FSIZE, &limite);
+                ::signal(SIGXFSZ, SIG_DFL);
+            });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KORVA_DB_NAME"), korvatest::ConnInfo());
         p.setProcessEnvironment(env);
@@ -488,6 +499,39 @@ TEST_F(RemessaProcessoTest, TwoBatchesOfOneAccountAtOnceTakeTwoNumbers)
     EXPECT_EQ(Valor("SELECT sequencial_paga_eletronico FROM korva_fin.parametro_pagamento_eletronico "
                     "WHERE sequencial_conta_corrente = 10"),
               QStringLiteral("9"));
+}
+
+TEST_F(RemessaProcessoTest, ARunKilledHalfWayLeavesNoFileAndTheBatchUnsent)
+{
+    Lote(1, 10, 77, "2026-12-20");
+    for (int i = 0; i < 40; ++i) Item(101 + i, 1, 9001 + i % 3, "10.00");
+    QProcess morto;
+    Inicia(morto, 1, {}, rlim_t(20 * 242));   // killed at the 20th record
+    EXPECT_TRUE(morto.waitForFinished(60000));
+    EXPECT_EQ(morto.exitStatus(), QProcess::CrashExit) << morto.readAll().toStdString();
+    EXPECT_TRUE(Arquivos().isEmpty());
+    // The dead run's temporary file is all it left.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".REM.")).size(), 1);
+    EXPECT_EQ(Valor("SELECT situacao || coalesce(nome_arquivo, '-') FROM korva_fin.pagamento_eletronico"),
+              QStringLiteral("P-"));
+    EXPECT_EQ(Valor("SELECT sequencial_paga_eletronico FROM korva_fin.parametro_pagamento_eletronico "
+                    "WHERE sequencial_conta_corrente = 10"),
+              QStringLiteral("7"));
+
+    // The server ends the dead session's unit of work once it sees the
+    // connection gone; the next run then sends the batch whole.
+    for (int i = 0; i < 100 && Valor("SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
+                                     "WHERE c.relname = 'pagamento_eletronico' AND l.pid <> pg_backend_pid()")
+                                  != QLatin1String("0");
+         ++i)
+        QThread::msleep(50);
+    QProcess seguinte;
+    Inicia(seguinte, 1);
+    QString saida;
+    EXPECT_EQ(Termina(seguinte, &saida), 0) << saida.toStdString();
+    const QString nome = QStringLiteral("PG") + Hoje("ddMM") + QStringLiteral("00.REM");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".REM")), QStringList{nome});
+    EXPECT_EQ(ReadBankFile(dir.filePath(nome)).size(), 4 + 2 * 40);
 }
 
 TEST_F(RemessaProcessoTest, TheBatchModeSendsABatchAgainOnlyWithReenviar)
