@@ -343,7 +343,9 @@ void ExecutaRemessa(TF_Enviar_Pagamento_Banco **Form, TF_Enviar_Pagamento_Banco_
     Senha->Qtde_Registros_Arquivo = 0;
 
     // The row locks live as long as the transaction: when the caller has one
-    // open they are its to end; otherwise this run opens one and ends it.
+    // open it is the caller's to end (a refused statement does not spoil it:
+    // each statement runs behind its own savepoint); otherwise this run
+    // opens one and ends it.
     TDatabase *banco = BancoPrincipal();
     const bool propria = !banco->InTransaction();
     if (propria) banco->StartTransaction();

@@ -418,6 +418,30 @@ TEST_F(RemessaTest, ACallerTransactionIsLeftOpenForItsOwner)
     Item(101, 1, 9001, "1500.00");
     banco->StartTransaction();
     {
+        TQuery q(QString(), QStringLiteral("Data_Base"));
+        q.SQL().Add(QStringLiteral("UPDATE korva_mat.fornecedor SET razao_social = 'Pendente' WHERE codigo_fornecedor = 501"));
+        q.ExecSQL();
+    }
+    // A run refused inside the caller's transaction leaves it usable and
+    // its work in place.
+    HostSession outra(korvatest::ConnInfo());
+    TDatabase outroBanco(QStringLiteral("Outra_Base"));
+    outroBanco.SetHandle(&outra);
+    outroBanco.StartTransaction();
+    {
+        TQuery q(QString(), QStringLiteral("Outra_Base"));
+        q.SQL().Add(QStringLiteral("SELECT 1 FROM korva_fin.pagamento_eletronico WHERE sequencial_pagamento = 1 FOR UPDATE"));
+        q.Open();
+    }
+    {
+        FormDriver driver;
+        EXPECT_THROW(Gera(GeraPagamentoEletronicoCNAB240, 1), Exception);
+    }
+    outroBanco.Rollback();
+    outroBanco.SetHandle(nullptr);
+    EXPECT_TRUE(banco->InTransaction());
+    EXPECT_EQ(Valor("SELECT razao_social FROM korva_mat.fornecedor WHERE codigo_fornecedor = 501"), QStringLiteral("Pendente"));
+    {
         FormDriver driver;
         driver.ExpectMessageContaining(QStringLiteral(" gerado !"));
         EXPECT_FALSE(Gera(GeraPagamentoEletronicoCNAB240, 1));
