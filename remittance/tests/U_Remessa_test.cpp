@@ -375,19 +375,36 @@ TEST_F(RemessaTest, ABatchAlreadySentIsWrittenAgainOnlyWhenTheUserSaysSo)
     EXPECT_FALSE(banco->InTransaction());
 }
 
+// Another workstation's run in progress: its session holds the batch's row
+// until Solta or the end of the scope.
+struct LoteTravado {
+    explicit LoteTravado(int pagamento) : outra(korvatest::ConnInfo()), banco(QStringLiteral("Outra_Base"))
+    {
+        banco.SetHandle(&outra);
+        banco.StartTransaction();
+        TQuery q(QString(), QStringLiteral("Outra_Base"));
+        q.SQL().Add(QStringLiteral("SELECT 1 FROM korva_fin.pagamento_eletronico WHERE sequencial_pagamento = %1 FOR UPDATE")
+                        .arg(pagamento));
+        q.Open();
+    }
+    ~LoteTravado()
+    {
+        Solta();
+        banco.SetHandle(nullptr);
+    }
+    void Solta()
+    {
+        if (banco.InTransaction()) banco.Rollback();
+    }
+    HostSession outra;
+    TDatabase banco;
+};
+
 TEST_F(RemessaTest, ABatchHeldByAnotherRunIsRefusedAtOnceNamingIt)
 {
     Lote(1, 10, 77, "2026-12-20");
     Item(101, 1, 9001, "1500.00");
-    HostSession outra(korvatest::ConnInfo());
-    TDatabase outroBanco(QStringLiteral("Outra_Base"));
-    outroBanco.SetHandle(&outra);
-    outroBanco.StartTransaction();
-    {
-        TQuery q(QString(), QStringLiteral("Outra_Base"));
-        q.SQL().Add(QStringLiteral("SELECT 1 FROM korva_fin.pagamento_eletronico WHERE sequencial_pagamento = 1 FOR UPDATE"));
-        q.Open();
-    }
+    LoteTravado outra(1);
     QString mensagem;
     {
         FormDriver driver;
@@ -402,14 +419,13 @@ TEST_F(RemessaTest, ABatchHeldByAnotherRunIsRefusedAtOnceNamingIt)
     EXPECT_FALSE(banco->InTransaction());   // the run ended the unit of work it opened
 
     // Once the other run ends, the batch goes out.
-    outroBanco.Rollback();
+    outra.Solta();
     {
         FormDriver driver;
         driver.ExpectMessageContaining(QStringLiteral(" gerado !"));
         EXPECT_FALSE(Gera(GeraPagamentoEletronicoCNAB240, 1));
     }
     EXPECT_EQ(Arquivos().size(), 1);
-    outroBanco.SetHandle(nullptr);
 }
 
 TEST_F(RemessaTest, ACallerTransactionIsLeftOpenForItsOwner)
@@ -424,21 +440,12 @@ TEST_F(RemessaTest, ACallerTransactionIsLeftOpenForItsOwner)
     }
     // A run refused inside the caller's transaction leaves it usable and
     // its work in place.
-    HostSession outra(korvatest::ConnInfo());
-    TDatabase outroBanco(QStringLiteral("Outra_Base"));
-    outroBanco.SetHandle(&outra);
-    outroBanco.StartTransaction();
-    {
-        TQuery q(QString(), QStringLiteral("Outra_Base"));
-        q.SQL().Add(QStringLiteral("SELECT 1 FROM korva_fin.pagamento_eletronico WHERE sequencial_pagamento = 1 FOR UPDATE"));
-        q.Open();
-    }
+    LoteTravado outra(1);
     {
         FormDriver driver;
         EXPECT_THROW(Gera(GeraPagamentoEletronicoCNAB240, 1), Exception);
     }
-    outroBanco.Rollback();
-    outroBanco.SetHandle(nullptr);
+    outra.Solta();
     EXPECT_TRUE(banco->InTransaction());
     EXPECT_EQ(Valor("SELECT razao_social FROM korva_mat.fornecedor WHERE codigo_fornecedor = 501"), QStringLiteral("Pendente"));
     {
