@@ -50,6 +50,7 @@ int THostLote::Message(const TMessageRequest &request)
     (falha ? m_erros : m_saida) << MsgDlgCaption(request.type) << ": " << request.text << Qt::endl;
     if (falha) m_recusado = true;
     const auto &b = request.buttons;
+    if (request.defaultButton == mrNo && !m_parametros.Reenviar) return mrNo;
     for (int preferido : {int(mrYes), int(mrOk)})
         if (std::find(b.begin(), b.end(), preferido) != b.end()) return preferido;
     return b.empty() ? int(mrOk) : b.front();
@@ -111,6 +112,7 @@ QString AjudaLote()
         "Uso:\n"
         "  korva-host                      abre a área de trabalho (precisa de uma tela: DISPLAY)\n"
         "  korva-host --batch EXPORTAÇÃO [--pagamento N] [--arquivo ARQUIVO] [--dir PASTA]\n"
+        "                                  [--reenviar]\n"
         "                                  roda uma exportação sem tela\n"
         "\n"
         "Opções, em qualquer ordem:\n"
@@ -118,11 +120,14 @@ QString AjudaLote()
         "  --pagamento N        o pagamento eletrônico a enviar (exportações de remessa)\n"
         "  --arquivo ARQUIVO    o arquivo de retorno a ler (exportações de retorno)\n"
         "  --dir PASTA          a pasta do arquivo de remessa (padrão: a da conta pagadora)\n"
+        "  --reenviar           gera de novo um lote já enviado (sem ela a pergunta recebe Não)\n"
         "  -h, --help           mostra esta ajuda\n"
         "  -v, --version        mostra a versão\n"
         "\n"
         "No modo em lote cada diálogo tem uma resposta fixa: as mensagens são impressas\n"
-        "(avisos e erros na saída de erros) e uma pergunta recebe Sim (senão OK); os\n"
+        "(avisos e erros na saída de erros) e uma pergunta recebe Sim (senão OK), menos\n"
+        "a que tem Não como resposta padrão (gerar de novo um lote já enviado), que\n"
+        "recebe Sim só com --reenviar; os\n"
         "formulários são confirmados (OK) e um relatório imprime suas linhas; o diálogo\n"
         "de abrir arquivo recebe --arquivo; o de salvar grava com seu nome em --dir; os\n"
         "diálogos de impressão são confirmados; as caixas de texto ficam com o valor proposto.\n"
@@ -152,7 +157,8 @@ TLinhaComando LeLinhaComando(const QStringList &argumentos)
     const QCommandLineOption pagamento(QStringLiteral("pagamento"), QString(), QStringLiteral("N"));
     const QCommandLineOption arquivo(QStringLiteral("arquivo"), QString(), QStringLiteral("arquivo"));
     const QCommandLineOption pasta(QStringLiteral("dir"), QString(), QStringLiteral("pasta"));
-    parser.addOptions({ajuda, versao, lote, pagamento, arquivo, pasta});
+    const QCommandLineOption reenviar(QStringLiteral("reenviar"));
+    parser.addOptions({ajuda, versao, lote, pagamento, arquivo, pasta, reenviar});
 
     TLinhaComando c;
     auto erro = [&c](const QString &texto) {
@@ -185,7 +191,7 @@ TLinhaComando LeLinhaComando(const QStringList &argumentos)
         return erro(QStringLiteral("argumento inesperado: %1").arg(parser.positionalArguments().constFirst()));
 
     if (!parser.isSet(lote)) {
-        for (const QCommandLineOption *o : {&pagamento, &arquivo, &pasta})
+        for (const QCommandLineOption *o : {&pagamento, &arquivo, &pasta, &reenviar})
             if (parser.isSet(*o))
                 return erro(QStringLiteral("--%1 vale apenas com --batch").arg(o->names().constFirst()));
         c.Modo = TLinhaComando::Desktop;
@@ -202,6 +208,7 @@ TLinhaComando LeLinhaComando(const QStringList &argumentos)
     }
     c.Parametros.Arquivo = parser.value(arquivo);
     c.Parametros.Diretorio = parser.value(pasta);
+    c.Parametros.Reenviar = parser.isSet(reenviar);
     return c;
 }
 

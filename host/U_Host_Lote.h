@@ -3,7 +3,8 @@
 // screen. Nobody can answer a dialog, so every dialog is answered by fixed
 // rules:
 //   - message boxes are printed (warnings and errors on stderr); a question
-//     is answered Yes (else OK);
+//     is answered Yes (else OK), but one whose default is No is answered No
+//     unless --reenviar is given;
 //   - modal forms are confirmed (OK) at once; a report preview prints its
 //     lines;
 //   - an open-file dialog takes --arquivo, a save dialog keeps its name in --dir;

@@ -29,6 +29,9 @@ struct TParametrosChamada {
     int Pagamento = 0;
     QString Arquivo;
     QString Diretorio;
+    // Batch mode: a question whose safe answer is No (sending a batch again)
+    // is answered Yes only when the command line says so.
+    bool Reenviar = false;
     bool Modal = true;
     // The return screen a return export fills; without one the call uses a
     // screen of its own for the length of the call.

@@ -600,8 +600,7 @@ TArquivoGerado GeraArquivoCnab240(const TLeiauteCnab240 &leiaute, const TRemessa
     TContadoresRemessa &k = r.Contadores;
     // Both value totals are kept, so the file check compares what was
     // written with the batch's own total.
-    k.Valor_Total_Pagar = remessa.Itens.empty() ? 0.0 : remessa.Itens.front().VALOR_TOTAL.ToDouble();
-    Currency gerado;
+    k.Valor_Total_Pagar = remessa.Itens.empty() ? Currency() : remessa.Itens.front().VALOR_TOTAL;
 
     TContextoCnab240 c;
     c.Remessa = &remessa;
@@ -662,7 +661,7 @@ TArquivoGerado GeraArquivoCnab240(const TLeiauteCnab240 &leiaute, const TRemessa
                 k.Qtde_Registros_Arquivo += 1;
             }
             c.TotalLote += c.Valores.Valor;
-            gerado += c.Valores.Valor;
+            k.Valor_Total_Gerado += c.Valores.Valor;
         }
         c.Item = nullptr;
         escreve(leiaute.TrailerLote);
@@ -674,9 +673,8 @@ TArquivoGerado GeraArquivoCnab240(const TLeiauteCnab240 &leiaute, const TRemessa
     }
     k.Qtde_Registros_Controle += 1;
     k.Qtde_Registros_Arquivo += 1;
-    c.RegistrosArquivo = int(k.Qtde_Registros_Arquivo);
+    c.RegistrosArquivo = k.Qtde_Registros_Arquivo;
     escreve(leiaute.TrailerArquivo);
-    k.Valor_Total_Gerado = gerado.ToDouble();
     if (r.Rejeitado) r.Linhas.clear();
     return r;
 }

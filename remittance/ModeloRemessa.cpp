@@ -106,6 +106,7 @@ const std::vector<TColunaRemessa<TItemRemessa>> &ColunasItemRemessa()
         KORVA_COLUNA(TItemRemessa, CODIGO_BARRA_BOLETO),
         KORVA_COLUNA(TItemRemessa, DATA_VENCIMENTO_BOLETO),
         KORVA_COLUNA(TItemRemessa, DATA_PAGAMENTO_BOLETO),
+        KORVA_COLUNA(TItemRemessa, DATA_BAIXA),
         KORVA_COLUNA(TItemRemessa, HORA_CONSULTA_SALDO),
         KORVA_COLUNA(TItemRemessa, TIPO_PESSOA_PAGADOR),
         KORVA_COLUNA(TItemRemessa, CNPJ_CPF_PAGADOR),

@@ -119,6 +119,7 @@ struct TItemRemessa {
     TDataOpcional DATA_VENCIMENTO_BOLETO;
     TDataOpcional DATA_PAGAMENTO_BOLETO;
     QString HORA_CONSULTA_SALDO;           // HH24MI
+    TDataOpcional DATA_BAIXA;              // a title already settled has one
 
     // parties of the bill
     QString TIPO_PESSOA_PAGADOR;
@@ -178,12 +179,14 @@ struct TRemessa {
 
 // The confirmation form's four counters and the module's detail counter, as
 // a generation leaves them for the file check. Every run starts them at 0.
+// The totals are exact money and the counts whole numbers: the file check
+// compares them for equality.
 struct TContadoresRemessa {
-    double Valor_Total_Gerado = 0;
-    double Valor_Total_Pagar = 0;
-    double Qtde_Registros_Controle = 0;
-    double Qtde_Registros_Arquivo = 0;
-    double Contador_Registros = 0;
+    Currency Valor_Total_Gerado;
+    Currency Valor_Total_Pagar;
+    int Qtde_Registros_Controle = 0;
+    int Qtde_Registros_Arquivo = 0;
+    int Contador_Registros = 0;
 };
 
 // A rejected item, as the rejection log records it (title 0 and supplier 0

@@ -338,7 +338,7 @@ TArquivoGerado GeraArquivoPagFor(const TLeiautePagFor &leiaute, const TRemessa &
 
     c.Sequencia = 1;
     escreve(leiaute.Header);
-    r.Contadores.Valor_Total_Pagar = remessa.Itens.front().VALOR_TOTAL.ToDouble();
+    r.Contadores.Valor_Total_Pagar = remessa.Itens.front().VALOR_TOTAL;
     for (const TItemRemessa &item : remessa.Itens) {
         c.Item = &item;
         const QString m = ModalidadeCnab240(item.MODALIDADE_PAGAMENTO);
@@ -361,7 +361,7 @@ TArquivoGerado GeraArquivoPagFor(const TLeiautePagFor &leiaute, const TRemessa &
     c.Item = nullptr;
     c.Sequencia += 1;
     escreve(leiaute.Trailer);
-    r.Contadores.Valor_Total_Gerado = c.TotalGerado.ToDouble();
+    r.Contadores.Valor_Total_Gerado = c.TotalGerado;
     r.Contadores.Contador_Registros = c.ContadorRegistros;
     if (r.Rejeitado) r.Linhas.clear();
     return r;

@@ -2,6 +2,7 @@
 
 #include "frame/U_KORVA_Sessao.h"
 #include "host/forms/U_Enviar_Pagamento_Banco.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/db/Fields.h"
 #include "platform/db/Query.h"
@@ -21,7 +22,7 @@
 #include <type_traits>
 
 QString Arquivo_Remessa;
-double Contador_Registros = 0;
+int Contador_Registros = 0;
 int Erro_Remessa = 0;
 TF_Relatorio_Log_Remessa_Pagfor *F_Relatorio_Log_Remessa_Pagfor = nullptr;
 
@@ -160,123 +161,40 @@ TRemessa LeRemessa(TF_Enviar_Pagamento_Banco *Form, bool Lotes)
     return r;
 }
 
-void ExecutaRemessa(TF_Enviar_Pagamento_Banco **Form, TF_Enviar_Pagamento_Banco_Senha *Senha,
-                    const TGeradorRemessa &Gerador)
+namespace {
+
+// Takes the batch's row for this run, or refuses at once when another run
+// holds it: waiting would only write the same payments a second time.
+// Returns the row's state and the name of the file it was last sent in.
+std::pair<QString, QString> TravaLote(std::int64_t sequencial)
 {
-    TF_Enviar_Pagamento_Banco *form = *Form;
-    Erro_Remessa = 0;
-    Contador_Registros = 0;
-    Arquivo_Remessa.clear();
-    // Every run starts its counters at 0, so a confirmation form that served
-    // an earlier run does not fail this run's count check.
-    Senha->Valor_Total_Gerado = 0;
-    Senha->Valor_Total_Pagar = 0;
-    Senha->Qtde_Registros_Controle = 0;
-    Senha->Qtde_Registros_Arquivo = 0;
-
-    const TRemessa remessa = LeRemessa(form, Gerador.LeLotes);
-
-    // The log holds this session's rejections only; an earlier run of this
-    // session may have left its own, which must not stop this one.
-    LimpaLogRemessa();
-
-    // Item checks: every failure is one log row and the pass goes on.
-    int rejeicoes = 0;
-    const TRejeicaoRemessa rejeita = [&](const QString &mensagem, double titulo, double fornecedor) {
-        ++rejeicoes;
-        GravaLogRemessa(mensagem, titulo, fornecedor);
-    };
-    const bool validaCpfCnpj = Gerador.VerificaCpfCnpj && LeConfiguracao(QStringLiteral("VALIDAR_CNPJ_CPF")).toInt() == 1;
-    TQuery *arq = form->Q_Arquivo;
-    std::size_t i = 0;
-    for (arq->First(); !arq->Eof(); arq->Next(), ++i) {
-        const TItemRemessa &item = remessa.Itens.at(i);
-        const auto log = [&](const QString &m) {
-            rejeita(m, double(item.SEQUENCIAL_TITULO_PAGAR), double(item.CODIGO_FORNECEDOR));
-        };
-        const bool titulo = item.TIPO == QLatin1String("D");
-        const TField *baixa = arq->FindField(u"DATA_BAIXA");
-        if (titulo && baixa && !baixa->IsNull()) log(QStringLiteral("Título já está liquidado!"));
-        if (titulo && validaCpfCnpj) {
-            if (item.TIPO_PESSOA == QLatin1String("F")) {
-                Senha->CheckCPF1->SetCPF(item.CGC_FORNECEDOR);
-                if (!Senha->CheckCPF1->Valid()) log(QStringLiteral("CPF ") + item.CGC_FORNECEDOR + QStringLiteral(" está inválido!"));
-            } else {
-                Senha->CheckCGC1->SetCGC(item.CGC_FORNECEDOR);
-                if (!Senha->CheckCGC1->Valid()) log(QStringLiteral("CNPJ ") + item.CGC_FORNECEDOR + QStringLiteral(" está inválido!"));
-            }
-        }
-        if (EmBranco(item.MODALIDADE_PAGAMENTO)) log(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
-        if (Gerador.VerificaItem) Gerador.VerificaItem(remessa, item, rejeita);
+    TQuery q(QString(), kDataBase);
+    q.SQL().Add(QStringLiteral("SELECT SITUACAO, NOME_ARQUIVO FROM KORVA_FIN.PAGAMENTO_ELETRONICO"));
+    q.SQL().Add(QStringLiteral(" WHERE SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO FOR UPDATE NOWAIT"));
+    q.ParamByName(u"SEQUENCIAL_PAGAMENTO").SetAsLargeInt(sequencial);
+    try {
+        q.Open();
+    } catch (const EDBEngineError &e) {
+        if (e.SqlState() != QLatin1String("55P03")) throw;
+        throw Exception(QStringLiteral("O lote %1 já está sendo enviado em outra sessão!").arg(sequencial));
     }
-    // Items that passed every check may still hold values their layout
-    // cannot carry: a dry run writes nothing and logs those too, so a file is
-    // never begun that could not be finished.
-    if (rejeicoes == 0) Gerador.Gera(remessa, rejeita, {});
+    if (q.IsEmpty()) throw Exception(QStringLiteral("Nenhum pagamento eletrônico selecionado!"));
+    return {q.FieldByName(u"SITUACAO")->AsString(), q.FieldByName(u"NOME_ARQUIVO")->AsString()};
+}
 
-    if (QuantidadeLogRemessa() > 0) {
-        Erro_Remessa = 1;
-        try {
-            MostraRelatorioLogRemessa(form);
-        } catch (...) {
-            MessageDlg(QStringLiteral("Envio do arquivo cancelado !"), mtInformation, mbOK);
-            Abort();
-        }
-        MessageDlg(QStringLiteral("Envio do arquivo cancelado !"), mtInformation, mbOK);
-        Abort();
-    }
+// Takes the paying account's counter row: another batch of the account waits
+// here until this run has marked its file, then sees that file's number.
+void TravaConta(std::int64_t conta)
+{
+    TQuery q(QString(), kDataBase);
+    q.SQL().Add(QStringLiteral("SELECT SEQUENCIAL_CONTA_CORRENTE FROM KORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO"));
+    q.SQL().Add(QStringLiteral(" WHERE SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE FOR UPDATE"));
+    q.ParamByName(u"SEQUENCIAL_CONTA_CORRENTE").SetAsLargeInt(conta);
+    q.Open();
+}
 
-    // Nothing to send: no file and no message.
-    if (remessa.Itens.empty()) return;
-
-    QString diretorio = form->Diretorio;
-    if (diretorio.trimmed().isEmpty()) diretorio = remessa.Parametro.DIRETORIO_ARQUIVO_REMESSA;
-    if (form->Q_Parametro->IsEmpty() || diretorio.trimmed().isEmpty()) {
-        MessageDlg(QStringLiteral("É necessário parametrizar o diretório do arquivo de remessa!"), mtError, mbOK);
-        Abort();
-    }
-
-    TQuery *rem = form->Q_Remessa;
-    rem->Close();
-    rem->ParamByName(u"DATA").SetAsDateTime(remessa.Pagamento.DATA_PAGAMENTO);
-    rem->Open();
-    QString nomePuro = QStringLiteral("PG") + FormatDateTime(QStringLiteral("dd"), remessa.Agora)
-                       + FormatDateTime(QStringLiteral("mm"), remessa.Agora)
-                       + PreencheZeros(QString::number(rem->FieldByName(u"REMESSA")->AsLargeInt()), 2);
-    QString nomeCompleto = NomeMaiusculo(ComSeparador(diretorio) + nomePuro + QStringLiteral(".REM"));
-    while (QFileInfo::exists(nomeCompleto)) {
-        MessageDlg(QStringLiteral("O arquivo ") + nomeCompleto
-                       + QStringLiteral(" já existe no diretório! Por favor, digite outro nome!"),
-                   mtWarning, mbOK);
-        Senha->OpenDialog1->FileName = nomeCompleto;
-        if (!Senha->OpenDialog1->Execute()) Abort();
-        nomeCompleto = NomeMaiusculo(Senha->OpenDialog1->FileName);
-        nomePuro = QFileInfo(nomeCompleto).completeBaseName();
-    }
-
-    // Created exclusively; a write error removes the partial file and ends
-    // the run before the batch is marked.
-    Arquivo_Remessa = nomeCompleto;
-    TArquivoGerado gerado;
-    {
-        TBankFileWriter arquivo(nomeCompleto);
-        gerado = Gerador.Gera(remessa, rejeita, [&, progresso = std::make_shared<TProgress>(QStringLiteral("Gravando o arquivo de remessa"))](const QString &linha) { arquivo.WriteLine(linha); progresso->Step(); });
-        if (gerado.Rejeitado) {
-            arquivo.Discard();
-            MessageDlg(QStringLiteral("Envio do arquivo cancelado !"), mtInformation, mbOK);
-            Abort();
-        }
-        arquivo.Finish();
-    }
-    Contador_Registros = gerado.Contadores.Contador_Registros;
-    Senha->Valor_Total_Gerado = gerado.Contadores.Valor_Total_Gerado;
-    Senha->Valor_Total_Pagar = gerado.Contadores.Valor_Total_Pagar;
-    Senha->Qtde_Registros_Controle = gerado.Contadores.Qtde_Registros_Controle;
-    Senha->Qtde_Registros_Arquivo = gerado.Contadores.Qtde_Registros_Arquivo;
-
-    ValidaArquivoRemessa(Senha, form);
-    if (Erro_Remessa != 0) return;
-
+void MarcaEnviado(const TRemessa &remessa, const QString &nomePuro)
+{
     {
         // Only the paying account's counter: the batch was sent from it.
         TQuery q(QString(), kDataBase);
@@ -303,5 +221,144 @@ void ExecutaRemessa(TF_Enviar_Pagamento_Banco **Form, TF_Enviar_Pagamento_Banco_
         q.ParamByName(u"SEQUENCIAL_PAGAMENTO").SetAsFloat(double(remessa.Pagamento.SEQUENCIAL_PAGAMENTO));
         q.ExecSQL();
     }
+}
+
+void CancelaEnvio()
+{
+    MessageDlg(QStringLiteral("Envio do arquivo cancelado !"), mtInformation, mbOK);
+    Abort();
+}
+
+// The run itself, inside the unit of work that holds the batch's and the
+// account's rows.
+void ExecutaRemessaTravada(TF_Enviar_Pagamento_Banco *form, TF_Enviar_Pagamento_Banco_Senha *Senha,
+                           const TGeradorRemessa &Gerador)
+{
+    TQuery *pag = form->Q_Pagamento;
+    if (!pag->Active() && form->Pagamento > 0) form->SelecionaPagamento(form->Pagamento);
+    if (pag->IsEmpty()) throw Exception(QStringLiteral("Nenhum pagamento eletrônico selecionado!"));
+    const auto [situacao, enviadoEm] = TravaLote(pag->FieldByName(u"SEQUENCIAL_PAGAMENTO")->AsLargeInt());
+    if (situacao == QLatin1String("E")
+        && MessageDlgDefault(QStringLiteral("Este lote já foi enviado no arquivo %1. Gerar novamente?").arg(enviadoEm),
+                             mtConfirmation, mbYesNo, mbNo)
+               != mrYes)
+        Abort();
+    TravaConta(pag->FieldByName(u"SEQUENCIAL_CONTA_CORRENTE")->AsLargeInt());
+
+    // Read under the locks, so the batch is the one that gets marked.
+    const TRemessa remessa = LeRemessa(form, Gerador.LeLotes);
+
+    // The log holds this session's rejections only; an earlier run of this
+    // session may have left its own, which must not stop this one.
+    LimpaLogRemessa();
+
+    TDocumentoValido documentoValido;
+    if (Gerador.VerificaCpfCnpj && LeConfiguracao(QStringLiteral("VALIDAR_CNPJ_CPF")).toInt() == 1)
+        documentoValido = [Senha](bool fisica, const QString &documento) {
+            if (fisica) {
+                Senha->CheckCPF1->SetCPF(documento);
+                return Senha->CheckCPF1->Valid();
+            }
+            Senha->CheckCGC1->SetCGC(documento);
+            return Senha->CheckCGC1->Valid();
+        };
+    const TPlanoRemessa plano = PlanejaRemessa(remessa, Gerador, documentoValido);
+    for (const TRejeicaoItem &r : plano.Rejeicoes) GravaLogRemessa(r.Mensagem, r.SequencialTitulo, r.CodigoFornecedor);
+
+    if (QuantidadeLogRemessa() > 0) {
+        Erro_Remessa = 1;
+        try {
+            MostraRelatorioLogRemessa(form);
+        } catch (...) {
+            CancelaEnvio();
+        }
+        CancelaEnvio();
+    }
+
+    // Nothing to send: no file and no message.
+    if (remessa.Itens.empty()) return;
+
+    QString diretorio = form->Diretorio;
+    if (diretorio.trimmed().isEmpty()) diretorio = remessa.Parametro.DIRETORIO_ARQUIVO_REMESSA;
+    if (form->Q_Parametro->IsEmpty() || diretorio.trimmed().isEmpty()) {
+        MessageDlg(QStringLiteral("É necessário parametrizar o diretório do arquivo de remessa!"), mtError, mbOK);
+        Abort();
+    }
+
+    // The number is read while the account's row is held, so no other run
+    // of the account can take it before this one marks its file.
+    TQuery *rem = form->Q_Remessa;
+    rem->Close();
+    rem->ParamByName(u"DATA").SetAsDateTime(remessa.Pagamento.DATA_PAGAMENTO);
+    rem->Open();
+    QString nomePuro = QStringLiteral("PG") + FormatDateTime(QStringLiteral("dd"), remessa.Agora)
+                       + FormatDateTime(QStringLiteral("mm"), remessa.Agora)
+                       + PreencheZeros(QString::number(rem->FieldByName(u"REMESSA")->AsLargeInt()), 2);
+    QString nomeCompleto = NomeMaiusculo(ComSeparador(diretorio) + nomePuro + QStringLiteral(".REM"));
+    while (QFileInfo::exists(nomeCompleto)) {
+        MessageDlg(QStringLiteral("O arquivo ") + nomeCompleto
+                       + QStringLiteral(" já existe no diretório! Por favor, digite outro nome!"),
+                   mtWarning, mbOK);
+        Senha->OpenDialog1->FileName = nomeCompleto;
+        if (!Senha->OpenDialog1->Execute()) Abort();
+        nomeCompleto = NomeMaiusculo(Senha->OpenDialog1->FileName);
+        nomePuro = QFileInfo(nomeCompleto).completeBaseName();
+    }
+
+    // Written under a temporary name and put in place whole; a write error
+    // leaves no file and ends the run before the batch is marked.
+    Arquivo_Remessa = nomeCompleto;
+    {
+        TBankFileWriter arquivo(nomeCompleto);
+        TProgress progresso(QStringLiteral("Gravando o arquivo de remessa"));
+        for (const QString &linha : plano.Arquivo.Linhas) {
+            arquivo.WriteLine(linha);
+            progresso.Step();
+        }
+        arquivo.Finish();
+    }
+    // Set once, from what was written.
+    const TContadoresRemessa &k = plano.Arquivo.Contadores;
+    Contador_Registros = k.Contador_Registros;
+    Senha->Valor_Total_Gerado = k.Valor_Total_Gerado;
+    Senha->Valor_Total_Pagar = k.Valor_Total_Pagar;
+    Senha->Qtde_Registros_Controle = k.Qtde_Registros_Controle;
+    Senha->Qtde_Registros_Arquivo = k.Qtde_Registros_Arquivo;
+
+    ValidaArquivoRemessa(Senha, form);
+    if (Erro_Remessa != 0) return;
+
+    MarcaEnviado(remessa, nomePuro);
     MessageDlg(QStringLiteral("Arquivo ") + nomeCompleto + QStringLiteral(" gerado !"), mtInformation, mbOK);
+}
+
+} // namespace
+
+void ExecutaRemessa(TF_Enviar_Pagamento_Banco **Form, TF_Enviar_Pagamento_Banco_Senha *Senha,
+                    const TGeradorRemessa &Gerador)
+{
+    Erro_Remessa = 0;
+    Contador_Registros = 0;
+    Arquivo_Remessa.clear();
+    // Every run starts its counters at 0, so a confirmation form that served
+    // an earlier run does not fail this run's count check.
+    Senha->Valor_Total_Gerado = Currency();
+    Senha->Valor_Total_Pagar = Currency();
+    Senha->Qtde_Registros_Controle = 0;
+    Senha->Qtde_Registros_Arquivo = 0;
+
+    // The row locks live as long as the transaction: when the caller has one
+    // open it is the caller's to end (a refused statement does not spoil it:
+    // each statement runs behind its own savepoint); otherwise this run
+    // opens one and ends it.
+    TDatabase *banco = BancoPrincipal();
+    const bool propria = !banco->InTransaction();
+    if (propria) banco->StartTransaction();
+    try {
+        ExecutaRemessaTravada(*Form, Senha, Gerador);
+    } catch (...) {
+        if (propria && banco->InTransaction()) banco->Rollback();
+        throw;
+    }
+    if (propria) banco->Commit();
 }

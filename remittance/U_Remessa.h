@@ -7,6 +7,7 @@
 // A generator is a layout's item checks plus its file writer (TGeradorRemessa).
 
 #include "remittance/ModeloRemessa.h"
+#include "remittance/PlanoRemessa.h"
 
 #include <QString>
 #include <functional>
@@ -18,7 +19,7 @@ class TF_Relatorio_Log_Remessa_Pagfor;
 
 // Module-wide state of a generation; one generation runs at a time.
 extern QString Arquivo_Remessa;        // the file being written (its full name)
-extern double Contador_Registros;      // detail records written
+extern int Contador_Registros;         // detail records written
 extern int Erro_Remessa;               // 1 when the log held rows or the file check failed
 extern TF_Relatorio_Log_Remessa_Pagfor *F_Relatorio_Log_Remessa_Pagfor;   // while it is shown
 
@@ -36,24 +37,14 @@ int QuantidadeLogRemessa();
 // failure is shown in an information box and sets Erro_Remessa to 1.
 void ValidaArquivoRemessa(TF_Enviar_Pagamento_Banco_Senha *Confirmacao, TF_Enviar_Pagamento_Banco *Pagamento);
 
-// A bank layout as the frame runs it.
-struct TGeradorRemessa {
-    // The supplier's CPF/CNPJ is checked when VALIDAR_CNPJ_CPF is 1.
-    bool VerificaCpfCnpj = false;
-    // The layout writes lotes (Q_Lote is read).
-    bool LeLotes = false;
-    // The layout's own item checks, after the common ones.
-    std::function<void(const TRemessa &, const TItemRemessa &, const TRejeicaoRemessa &)> VerificaItem;
-    // Writes the file: each line to Grava when given, else into the result.
-    std::function<TArquivoGerado(const TRemessa &, const TRejeicaoRemessa &,
-                                 const std::function<void(const QString &)> &Grava)>
-        Gera;
-};
-
 // The run of one generator over the batch of the host's payment form. Ends
 // normally (file written and batch marked, file check failed, or nothing to
 // send) or by a silent abort after a message; database and file errors pass
 // to the host, and a file cut short by a write error is removed.
+// The batch's row is held from the first check to the marking (a second run
+// of the same batch is refused at once), and the paying account's counter
+// row too, so runs of one account take file numbers one after the other.
+// A batch already sent is written again only when the user says so.
 void ExecutaRemessa(TF_Enviar_Pagamento_Banco **Form, TF_Enviar_Pagamento_Banco_Senha *Senha,
                     const TGeradorRemessa &Gerador);
 

@@ -208,9 +208,9 @@ int ValidaLinhasRemessa(const QStringList &Linhas, int CodigoBanco, const QStrin
     }
 
     // 5. Record counts.
-    const double arquivo = Contadores.Qtde_Registros_Arquivo;
-    const double controle = Contadores.Qtde_Registros_Controle;
-    const double detalhes = Contadores.Contador_Registros;
+    const int arquivo = Contadores.Qtde_Registros_Arquivo;
+    const int controle = Contadores.Qtde_Registros_Controle;
+    const int detalhes = Contadores.Contador_Registros;
     const QString msgLancamentos = QStringLiteral(
         "A quantidade de títulos/lançamentos que deveriam ser enviados ao banco,\nnão confere com a quantidade gerada!");
     const QString msgTitulos = QStringLiteral(
@@ -227,7 +227,7 @@ int ValidaLinhasRemessa(const QStringList &Linhas, int CodigoBanco, const QStrin
         if (arquivo + controle != detalhes) falha(msgTitulos);
         break;
     case TGrupo::PagFor500:
-        if (double(n - 2) != detalhes) falha(msgTitulos);
+        if (n - 2 != detalhes) falha(msgTitulos);
         break;
     case TGrupo::Citibank:
     case TGrupo::SemRegras:
@@ -235,9 +235,9 @@ int ValidaLinhasRemessa(const QStringList &Linhas, int CodigoBanco, const QStrin
     }
 
     // 6. Value total, as the user reads it: two decimals, rounded.
-    const QString gerado = FormatFloat(QStringLiteral("0.00"), Contadores.Valor_Total_Gerado);
-    const QString pagar = FormatFloat(QStringLiteral("0.00"), Contadores.Valor_Total_Pagar);
-    if (gerado != pagar)
+    // Compared in whole cents, so a total that a binary fraction would put a
+    // hair below a half cent still rounds as the user reads it.
+    if (Contadores.Valor_Total_Gerado.CentsHalfAwayFromZero() != Contadores.Valor_Total_Pagar.CentsHalfAwayFromZero())
         falha(QStringLiteral("O Valor Total a Pagar não confere com a soma \ndos valores de pagamento de cada título!"));
     return erro;
 }

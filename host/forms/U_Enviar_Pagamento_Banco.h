@@ -6,6 +6,7 @@
 
 #include "platform/components/CheckCPFCGC.h"
 #include "platform/db/Query.h"
+#include "platform/rtl/Currency.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 
@@ -51,8 +52,9 @@ public:
     TCheckCPF *CheckCPF1;
 
     // What the generator wrote, compared by the file check; 0 on a new form.
-    double Valor_Total_Gerado = 0;
-    double Valor_Total_Pagar = 0;
-    double Qtde_Registros_Controle = 0;
-    double Qtde_Registros_Arquivo = 0;
+    // Exact money and whole counts: the check compares them for equality.
+    Currency Valor_Total_Gerado;
+    Currency Valor_Total_Pagar;
+    int Qtde_Registros_Controle = 0;
+    int Qtde_Registros_Arquivo = 0;
 };

@@ -1,5 +1,6 @@
 #include "platform/rtl/BankFile.h"
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QFile>
@@ -50,17 +51,16 @@ QString FromWindows1252(const QByteArray &bytes)
     return out;
 }
 
-TBankFileWriter::TBankFileWriter(const QString &path) : m_path(path)
+TBankFileWriter::TBankFileWriter(const QString &path) : m_path(path), m_target(std::make_unique<TAtomicFile>(path))
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw EInOutError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, SystemError()));
+    const int fd = m_target->TakeDescriptor();
     m_file = ::fdopen(fd, "wb");
     if (!m_file) {
+        const QString error = SystemError();
         ::close(fd);
-        ::unlink(native.constData());
-        throw EInOutError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, SystemError()));
+        m_target->Discard();
+        m_finished = true;
+        throw EInOutError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, error));
     }
 }
 
@@ -86,12 +86,12 @@ void TBankFileWriter::Finish()
     const QString error = ok ? QString() : SystemError();
     const bool closed = std::fclose(m_file) == 0;
     m_file = nullptr;
+    m_finished = true;
     if (!ok || !closed) {
-        ::unlink(QFile::encodeName(m_path).constData());
-        m_finished = true;
+        m_target->Discard();
         throw EInOutError(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(m_path, error));
     }
-    m_finished = true;
+    m_target->Commit();
 }
 
 void TBankFileWriter::Discard()
@@ -100,7 +100,7 @@ void TBankFileWriter::Discard()
         std::fclose(m_file);
         m_file = nullptr;
     }
-    if (!m_finished) ::unlink(QFile::encodeName(m_path).constData());
+    if (m_target) m_target->Discard();
     m_finished = true;
 }
 

@@ -1,25 +1,31 @@
 #pragma once
 // Text files exchanged with banks: Windows-1252 bytes and CR LF line ends.
-// A remittance file is created exclusively; an existing file is never replaced.
+// A remittance file is created exclusively; an existing file is never replaced,
+// and it appears under its name only once it is whole (TAtomicFile).
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
+#include <memory>
+
+class TAtomicFile;
 
 QByteArray ToWindows1252(const QString &text);      // unmappable characters become '?'
 QString FromWindows1252(const QByteArray &bytes);
 
 class TBankFileWriter {
 public:
-    // Raises EInOutError when the file exists or cannot be created.
+    // Raises EInOutError when the file exists or cannot be created. The lines
+    // go to a temporary file beside it until Finish.
     explicit TBankFileWriter(const QString &path);
     ~TBankFileWriter();   // closes; a writer never finished removes its partial file
     TBankFileWriter(const TBankFileWriter &) = delete;
     TBankFileWriter &operator=(const TBankFileWriter &) = delete;
 
     void WriteLine(const QString &line);   // raises EInOutError on a write error
-    // Flushes and closes; raises EInOutError when the data did not reach the disk.
+    // Flushes, closes and puts the file in place under its name; raises
+    // EInOutError when the data did not reach the disk or the name was taken.
     void Finish();
     void Discard();                        // closes and removes the file
     const QString &Path() const { return m_path; }
@@ -27,6 +33,7 @@ public:
 
 private:
     QString m_path;
+    std::unique_ptr<TAtomicFile> m_target;
     std::FILE *m_file = nullptr;
     int m_lines = 0;
     bool m_finished = false;

@@ -141,8 +141,8 @@ TEST(Cnab240, TwoItemsOfModality01MakeOneLoteOfEightRecords)
     EXPECT_EQ(a.Contadores.Contador_Registros, 4);
     EXPECT_EQ(a.Contadores.Qtde_Registros_Controle, 4);
     EXPECT_EQ(a.Contadores.Qtde_Registros_Arquivo, 8);
-    EXPECT_DOUBLE_EQ(a.Contadores.Valor_Total_Gerado, 1750.50);
-    EXPECT_DOUBLE_EQ(a.Contadores.Valor_Total_Pagar, 1750.50);
+    EXPECT_EQ(a.Contadores.Valor_Total_Gerado, Currency::FromCents(175050));
+    EXPECT_EQ(a.Contadores.Valor_Total_Pagar, Currency::FromCents(175050));
     QStringList mensagens;
     EXPECT_EQ(Valida(a, &mensagens), 0) << mensagens.join(QLatin1Char('|')).toStdString();
 }

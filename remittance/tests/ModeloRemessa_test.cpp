@@ -24,7 +24,7 @@ TEST(ModeloRemessa, EveryColumnOnceByItsName)
     ConfereColunas(ColunasPagamentoRemessa(), 9);
     ConfereColunas(ColunasParametroRemessa(), 20);
     ConfereColunas(ColunasLoteRemessa(), 4);
-    ConfereColunas(ColunasItemRemessa(), 83);
+    ConfereColunas(ColunasItemRemessa(), 84);   // DATA_BAIXA read into the model
 }
 
 TEST(ModeloRemessa, AColumnWritesItsOwnMemberWithItsOwnType)

@@ -149,8 +149,8 @@ TEST(PagFor500, ThreeItemsGiveFiveNumberedLinesAndAPassingFile)
         {1, 1, "9"}, {2, 6, "000005"}, {8, 17, "00000000000183050"}, {25, 470, Br(470)}, {495, 6, "000005"},
     }, "trailer");
     EXPECT_EQ(a.Contadores.Contador_Registros, 3);
-    EXPECT_DOUBLE_EQ(a.Contadores.Valor_Total_Gerado, 1830.50);
-    EXPECT_DOUBLE_EQ(a.Contadores.Valor_Total_Pagar, 1830.50);
+    EXPECT_EQ(a.Contadores.Valor_Total_Gerado, Currency::FromCents(183050));
+    EXPECT_EQ(a.Contadores.Valor_Total_Pagar, Currency::FromCents(183050));
 
     const QByteArray bytes = LeArquivo(nome);
     EXPECT_EQ(bytes, LeArquivo(Golden("pagfor_tres_itens.rem"))) << "written file: " << nome.toStdString();
@@ -165,7 +165,7 @@ TEST(PagFor500, ThreeItemsGiveFiveNumberedLinesAndAPassingFile)
 
     // A batch total that the items do not reach fails the file check.
     TContadoresRemessa k = a.Contadores;
-    k.Valor_Total_Pagar = 1900;
+    k.Valor_Total_Pagar = Currency::FromInt(1900);
     EXPECT_EQ(ValidaArquivoRemessa(nome, 237, QStringLiteral("CNAB 500"), k, [](const QString &) {}), 1);
 }
 

@@ -19,9 +19,14 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 #include <memory>
 
 namespace {
@@ -303,7 +308,7 @@ TEST_F(RemessaTest, PagForBatchOfThreeItemsPassesItsCheck)
     }
     EXPECT_EQ(linhas.at(4).mid(1, 6), QStringLiteral("000005"));
     EXPECT_EQ(linhas.at(4).mid(7, 17), QStringLiteral("00000000000184990"));
-    EXPECT_EQ(senha->Valor_Total_Pagar, 1849.90);
+    EXPECT_EQ(senha->Valor_Total_Pagar, Currency::FromCents(184990));
     EXPECT_EQ(Contador_Registros, 3);
     EXPECT_EQ(Valor("SELECT situacao FROM korva_fin.pagamento_eletronico WHERE sequencial_pagamento = 5"), QStringLiteral("E"));
     EXPECT_EQ(Valor("SELECT string_agg(coalesce(sequencial_paga_eletronico, 0)::text, ',' ORDER BY sequencial_conta_corrente) "
@@ -335,6 +340,248 @@ TEST_F(RemessaTest, AnEmptyBatchWritesNoFileAndShowsNoMessage)
     EXPECT_FALSE(Gera(GeraPagamentoEletronicoCNAB240, 1));
     EXPECT_TRUE(Arquivos().isEmpty());
     EXPECT_EQ(Valor("SELECT string_agg(situacao, '') FROM korva_fin.pagamento_eletronico"), QStringLiteral("PP"));
+}
+
+TEST_F(RemessaTest, ABatchAlreadySentIsWrittenAgainOnlyWhenTheUserSaysSo)
+{
+    Lote(1, 10, 77, "2026-12-20");
+    Item(101, 1, 9001, "1500.00");
+    const QString primeiro = QStringLiteral("PG") + Hoje("ddMM") + QStringLiteral("00");
+    const QString segundo = QStringLiteral("PG") + Hoje("ddMM") + QStringLiteral("01");
+    const QString pergunta =
+        QStringLiteral("Este lote já foi enviado no arquivo ") + primeiro + QStringLiteral(". Gerar novamente?");
+    {
+        FormDriver driver;
+        driver.ExpectMessage(QStringLiteral("Arquivo ") + Diretorio() + primeiro + QStringLiteral(".REM gerado !"));
+        EXPECT_FALSE(Gera(GeraPagamentoEletronicoCNAB240, 1));
+    }
+    {
+        FormDriver driver;
+        driver.ExpectMessage(pergunta, mrNo);
+        EXPECT_TRUE(Gera(GeraPagamentoEletronicoCNAB240, 1));
+    }
+    EXPECT_EQ(Arquivos(), QStringList{primeiro + QStringLiteral(".REM")});
+    EXPECT_EQ(Valor("SELECT nome_arquivo || ' ' || sequencial_paga_eletronico FROM korva_fin.pagamento_eletronico p "
+                    "JOIN korva_fin.parametro_pagamento_eletronico c USING (sequencial_conta_corrente) "
+                    "WHERE p.sequencial_pagamento = 1"),
+              primeiro + QStringLiteral(" 8"));
+    {
+        FormDriver driver;
+        driver.ExpectMessage(pergunta, mrYes);
+        driver.ExpectMessage(QStringLiteral("Arquivo ") + Diretorio() + segundo + QStringLiteral(".REM gerado !"));
+        EXPECT_FALSE(Gera(GeraPagamentoEletronicoCNAB240, 1));
+    }
+    EXPECT_EQ(Arquivos(), (QStringList{primeiro + QStringLiteral(".REM"), segundo + QStringLiteral(".REM")}));
+    EXPECT_FALSE(banco->InTransaction());
+}
+
+// Another workstation's run in progress: its session holds the batch's row
+// until Solta or the end of the scope.
+struct LoteTravado {
+    explicit LoteTravado(int pagamento) : outra(korvatest::ConnInfo()), banco(QStringLiteral("Outra_Base"))
+    {
+        banco.SetHandle(&outra);
+        banco.StartTransaction();
+        TQuery q(QString(), QStringLiteral("Outra_Base"));
+        q.SQL().Add(QStringLiteral("SELECT 1 FROM korva_fin.pagamento_eletronico WHERE sequencial_pagamento = %1 FOR UPDATE")
+                        .arg(pagamento));
+        q.Open();
+    }
+    ~LoteTravado()
+    {
+        Solta();
+        banco.SetHandle(nullptr);
+    }
+    void Solta()
+    {
+        if (banco.InTransaction()) banco.Rollback();
+    }
+    HostSession outra;
+    TDatabase banco;
+};
+
+TEST_F(RemessaTest, ABatchHeldByAnotherRunIsRefusedAtOnceNamingIt)
+{
+    Lote(1, 10, 77, "2026-12-20");
+    Item(101, 1, 9001, "1500.00");
+    LoteTravado outra(1);
+    QString mensagem;
+    {
+        FormDriver driver;
+        try {
+            Gera(GeraPagamentoEletronicoCNAB240, 1);
+        } catch (const Exception &e) {
+            mensagem = e.Message();
+        }
+    }
+    EXPECT_EQ(mensagem, QStringLiteral("O lote 1 já está sendo enviado em outra sessão!"));
+    EXPECT_TRUE(Arquivos().isEmpty());
+    EXPECT_FALSE(banco->InTransaction());   // the run ended the unit of work it opened
+
+    // Once the other run ends, the batch goes out.
+    outra.Solta();
+    {
+        FormDriver driver;
+        driver.ExpectMessageContaining(QStringLiteral(" gerado !"));
+        EXPECT_FALSE(Gera(GeraPagamentoEletronicoCNAB240, 1));
+    }
+    EXPECT_EQ(Arquivos().size(), 1);
+}
+
+TEST_F(RemessaTest, ACallerTransactionIsLeftOpenForItsOwner)
+{
+    Lote(1, 10, 77, "2026-12-20");
+    Item(101, 1, 9001, "1500.00");
+    banco->StartTransaction();
+    {
+        TQuery q(QString(), QStringLiteral("Data_Base"));
+        q.SQL().Add(QStringLiteral("UPDATE korva_mat.fornecedor SET razao_social = 'Pendente' WHERE codigo_fornecedor = 501"));
+        q.ExecSQL();
+    }
+    // A run refused inside the caller's transaction leaves it usable and
+    // its work in place.
+    LoteTravado outra(1);
+    {
+        FormDriver driver;
+        EXPECT_THROW(Gera(GeraPagamentoEletronicoCNAB240, 1), Exception);
+    }
+    outra.Solta();
+    EXPECT_TRUE(banco->InTransaction());
+    EXPECT_EQ(Valor("SELECT razao_social FROM korva_mat.fornecedor WHERE codigo_fornecedor = 501"), QStringLiteral("Pendente"));
+    {
+        FormDriver driver;
+        driver.ExpectMessageContaining(QStringLiteral(" gerado !"));
+        EXPECT_FALSE(Gera(GeraPagamentoEletronicoCNAB240, 1));
+    }
+    EXPECT_TRUE(banco->InTransaction());
+    banco->Rollback();
+    EXPECT_EQ(Valor("SELECT situacao FROM korva_fin.pagamento_eletronico WHERE sequencial_pagamento = 1"),
+              QStringLiteral("P"));
+}
+
+// Host processes in batch mode, as two workstations would start them.
+class RemessaProcessoTest : public RemessaTest {
+protected:
+    // limiteBytes > 0: the process dies by SIGXFSZ when a file it writes
+    // would pass that size, i.e. at a chosen record of the bank file.
+    static void Inicia(QProcess &p, int pagamento, const QStringList &extra = {}, rlim_t limiteBytes = 0)
+    {
+        if (limiteBytes > 0)
+            p.setChildProcessModifier([limiteBytes]() {
+                struct rlimit limite {limiteBytes, limiteBytes};
+                ::setrlimit(RLIMIT_FSIZE, &limite);
+                ::signal(SIGXFSZ, SIG_DFL);
+            });
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KORVA_DB_NAME"), korvatest::ConnInfo());
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral(KORVA_HOST_PROGRAM),
+                QStringList{QStringLiteral("--batch"), QStringLiteral("ex_gera_pagamento_eletronico_cnab240"),
+                            QStringLiteral("--pagamento"), QString::number(pagamento)}
+                    + extra);
+    }
+    static int Termina(QProcess &p, QString *saida = nullptr)
+    {
+        EXPECT_TRUE(p.waitForFinished(60000));
+        const QString texto = QString::fromUtf8(p.readAll());
+        if (saida) *saida = texto;
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+};
+
+TEST_F(RemessaProcessoTest, TwoRunsOfOneBatchAtOnceWriteOneFile)
+{
+    for (int rodada = 1; rodada <= 3; ++rodada) {
+        Lote(rodada, 10, 76 + rodada, "2026-12-20");
+        Item(100 + rodada, rodada, 9001, "1500.00");
+        QProcess a, b;
+        Inicia(a, rodada);
+        Inicia(b, rodada);
+        QString saidaA, saidaB;
+        const int codigoA = Termina(a, &saidaA), codigoB = Termina(b, &saidaB);
+        EXPECT_EQ(std::min(codigoA, codigoB), 0) << saidaA.toStdString() << saidaB.toStdString();
+        EXPECT_NE(std::max(codigoA, codigoB), 0) << saidaA.toStdString() << saidaB.toStdString();
+        // The loser was refused at once or, coming later, found the batch sent.
+        const QString perdedor = codigoA == 0 ? saidaB : saidaA;
+        EXPECT_TRUE(perdedor.contains(QStringLiteral("O lote %1 já está sendo enviado em outra sessão!").arg(rodada))
+                    || perdedor.contains(QStringLiteral("Este lote já foi enviado no arquivo")))
+            << perdedor.toStdString();
+        EXPECT_EQ(Arquivos().size(), rodada);
+    }
+}
+
+TEST_F(RemessaProcessoTest, TwoBatchesOfOneAccountAtOnceTakeTwoNumbers)
+{
+    Lote(1, 10, 77, "2026-12-20");
+    Item(101, 1, 9001, "1500.00");
+    Lote(2, 10, 78, "2026-12-20");
+    Item(102, 2, 9002, "250.00");
+    QProcess a, b;
+    Inicia(a, 1);
+    Inicia(b, 2);
+    QString saidaA, saidaB;
+    EXPECT_EQ(Termina(a, &saidaA), 0) << saidaA.toStdString();
+    EXPECT_EQ(Termina(b, &saidaB), 0) << saidaB.toStdString();
+    const QString dia = QStringLiteral("PG") + Hoje("ddMM");
+    EXPECT_EQ(Arquivos(), (QStringList{dia + QStringLiteral("00.REM"), dia + QStringLiteral("01.REM")}));
+    EXPECT_EQ(Valor("SELECT string_agg(nome_arquivo, ',' ORDER BY nome_arquivo) FROM korva_fin.pagamento_eletronico"),
+              dia + QStringLiteral("00,") + dia + QStringLiteral("01"));
+    EXPECT_EQ(Valor("SELECT sequencial_paga_eletronico FROM korva_fin.parametro_pagamento_eletronico "
+                    "WHERE sequencial_conta_corrente = 10"),
+              QStringLiteral("9"));
+}
+
+TEST_F(RemessaProcessoTest, ARunKilledHalfWayLeavesNoFileAndTheBatchUnsent)
+{
+    Lote(1, 10, 77, "2026-12-20");
+    for (int i = 0; i < 40; ++i) Item(101 + i, 1, 9001 + i % 3, "10.00");
+    QProcess morto;
+    Inicia(morto, 1, {}, rlim_t(20 * 242));   // killed at the 20th record
+    EXPECT_TRUE(morto.waitForFinished(60000));
+    EXPECT_EQ(morto.exitStatus(), QProcess::CrashExit) << morto.readAll().toStdString();
+    EXPECT_TRUE(Arquivos().isEmpty());
+    // The dead run's temporary file is all it left.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".REM.")).size(), 1);
+    EXPECT_EQ(Valor("SELECT situacao || coalesce(nome_arquivo, '-') FROM korva_fin.pagamento_eletronico"),
+              QStringLiteral("P-"));
+    EXPECT_EQ(Valor("SELECT sequencial_paga_eletronico FROM korva_fin.parametro_pagamento_eletronico "
+                    "WHERE sequencial_conta_corrente = 10"),
+              QStringLiteral("7"));
+
+    // The server ends the dead session's unit of work once it sees the
+    // connection gone; the next run then sends the batch whole.
+    for (int i = 0; i < 100 && Valor("SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
+                                     "WHERE c.relname = 'pagamento_eletronico' AND l.pid <> pg_backend_pid()")
+                                  != QLatin1String("0");
+         ++i)
+        QThread::msleep(50);
+    QProcess seguinte;
+    Inicia(seguinte, 1);
+    QString saida;
+    EXPECT_EQ(Termina(seguinte, &saida), 0) << saida.toStdString();
+    const QString nome = QStringLiteral("PG") + Hoje("ddMM") + QStringLiteral("00.REM");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".REM")), QStringList{nome});
+    EXPECT_EQ(ReadBankFile(dir.filePath(nome)).size(), 4 + 2 * 40);
+}
+
+TEST_F(RemessaProcessoTest, TheBatchModeSendsABatchAgainOnlyWithReenviar)
+{
+    Lote(1, 10, 77, "2026-12-20");
+    Item(101, 1, 9001, "1500.00");
+    QProcess primeiro, sem, com;
+    Inicia(primeiro, 1);
+    EXPECT_EQ(Termina(primeiro), 0);
+    Inicia(sem, 1);
+    QString saida;
+    EXPECT_EQ(Termina(sem, &saida), 1);
+    EXPECT_TRUE(saida.contains(QStringLiteral("Este lote já foi enviado no arquivo PG") + Hoje("ddMM")
+                               + QStringLiteral("00. Gerar novamente?")))
+        << saida.toStdString();
+    EXPECT_EQ(Arquivos().size(), 1);
+    Inicia(com, 1, {QStringLiteral("--reenviar")});
+    EXPECT_EQ(Termina(com, &saida), 0) << saida.toStdString();
+    EXPECT_EQ(Arquivos().size(), 2);
 }
 
 TEST_F(RemessaTest, TheLogIsPrivateToItsSessionAndNeverCommitsTheHostsWork)

@@ -47,7 +47,7 @@ QStringList ArquivoCnab240(const char *banco, int detalhes, const char *posicao8
     return l;
 }
 
-TContadoresRemessa ContadoresCnab240(int detalhes, double total = 0)
+TContadoresRemessa ContadoresCnab240(int detalhes, Currency total = Currency())
 {
     TContadoresRemessa k;
     k.Qtde_Registros_Controle = 4;
@@ -106,7 +106,7 @@ TEST(LarguraRegistroRemessa, HoldsTheWidthOfEveryBankAndLayout)
 TEST(ValidaArquivoRemessa, AcceptsWellFormedFilesOfEveryCheckedBank)
 {
     for (const char *banco : {"001", "341", "356", "399"}) {
-        const Resultado r = Valida(ArquivoCnab240(banco, 4), QString::fromLatin1(banco).toInt(), QString(), ContadoresCnab240(4, 50));
+        const Resultado r = Valida(ArquivoCnab240(banco, 4), QString::fromLatin1(banco).toInt(), QString(), ContadoresCnab240(4, Currency::FromInt(50)));
         EXPECT_EQ(r.erro, 0) << banco;
         EXPECT_TRUE(r.mensagens.isEmpty()) << banco << " " << r.mensagens.join(QLatin1Char('|')).toStdString();
     }
@@ -117,8 +117,8 @@ TEST(ValidaArquivoRemessa, AcceptsWellFormedFilesOfEveryCheckedBank)
 TEST(ValidaArquivoRemessa, BankWithoutRuleFailsTheFirstLineAndStillChecksTheValue)
 {
     TContadoresRemessa k;
-    k.Valor_Total_Gerado = 10;
-    k.Valor_Total_Pagar = 20;
+    k.Valor_Total_Gerado = Currency::FromInt(10);
+    k.Valor_Total_Pagar = Currency::FromInt(20);
     const Resultado r = Valida({QStringLiteral("ANY"), QStringLiteral("LINE")}, 422, QString(), k);
     EXPECT_EQ(r.erro, 1);
     EXPECT_EQ(r.mensagens, (QStringList{
@@ -168,8 +168,8 @@ TEST(ValidaArquivoRemessa, AFileEndingAfterItsHeadersHasNoTrailer)
 
 TEST(ValidaArquivoRemessa, HeaderFailureSkipsEveryLaterCheck)
 {
-    TContadoresRemessa k = ContadoresCnab240(9, 1);   // wrong counts and totals too
-    k.Valor_Total_Pagar = 2;
+    TContadoresRemessa k = ContadoresCnab240(9, Currency::FromInt(1));   // wrong counts and totals too
+    k.Valor_Total_Pagar = Currency::FromInt(2);
     QStringList semHeaderArquivo = ArquivoCnab240("341", 2, "5");
     semHeaderArquivo[0].replace(7, 1, QLatin1Char('1'));
     EXPECT_EQ(Valida(semHeaderArquivo, 341, QString(), k).mensagens,
@@ -258,13 +258,16 @@ TEST(ValidaArquivoRemessa, CitibankTrailerCountsItsPayRecords)
 
 TEST(ValidaArquivoRemessa, ComparesTotalsAsTheyAreShownWithTwoDecimals)
 {
-    struct Caso { double gerado; double pagar; int erro; };
-    const Caso casos[] = {{10.004, 10.001, 0}, {10.006, 10.001, 1}, {0, 0, 0}, {1234.5, 1234.50, 0}, {0.1 + 0.2, 0.3, 0}};
+    const auto M = [](const char *texto) { return Currency::FromString(QString::fromLatin1(texto)); };
+    struct Caso { Currency gerado; Currency pagar; int erro; };
+    const Caso casos[] = {{M("10.004"), M("10.001"), 0}, {M("10.006"), M("10.001"), 1}, {M("0"), M("0"), 0},
+                          {M("1234.5"), M("1234.50"), 0}, {M("0.1") + M("0.2"), M("0.3"), 0}};
     for (const Caso &c : casos) {
         TContadoresRemessa k = ContadoresCnab240(1);
         k.Valor_Total_Gerado = c.gerado;
         k.Valor_Total_Pagar = c.pagar;
-        EXPECT_EQ(Valida(ArquivoCnab240("341", 1), 341, QString(), k).erro, c.erro) << c.gerado << " " << c.pagar;
+        EXPECT_EQ(Valida(ArquivoCnab240("341", 1), 341, QString(), k).erro, c.erro)
+            << c.gerado.ToString().toStdString() << " " << c.pagar.ToString().toStdString();
     }
 }
 

@@ -1,3 +1,4 @@
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/BankFile.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Exceptions.h"
@@ -8,6 +9,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QDir>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -221,6 +226,74 @@ TEST_F(BankFileTest, AWriteErrorIsRaisedAndThePartialFileRemoved)
     std::signal(SIGXFSZ, previous);
     EXPECT_TRUE(raised);
     EXPECT_FALSE(QFile::exists(PathOf("big.rem")));
+}
+
+TEST_F(BankFileTest, TheFileAppearsUnderItsNameOnlyWhenWhole)
+{
+    TBankFileWriter w(PathOf("PG0101.REM"));
+    w.WriteLine(QStringLiteral("first"));
+    EXPECT_FALSE(QFile::exists(PathOf("PG0101.REM")));
+    w.Finish();
+    EXPECT_EQ(Read(PathOf("PG0101.REM")), QByteArray("first\r\n"));
+    // Nothing but the finished file is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("PG0101.REM")});
+}
+
+TEST_F(BankFileTest, ANameTakenWhileWritingIsKeptAndTheRunFails)
+{
+    TBankFileWriter w(PathOf("PG0102.REM"));
+    w.WriteLine(QStringLiteral("mine"));
+    {
+        QFile other(PathOf("PG0102.REM"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("theirs");
+    }
+    EXPECT_THROW(w.Finish(), EInOutError);
+    EXPECT_EQ(Read(PathOf("PG0102.REM")), QByteArray("theirs"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("PG0102.REM")});
+}
+
+TEST_F(BankFileTest, AWriterKilledHalfWayLeavesNoFileAndTheNextRunCleansUp)
+{
+    const QString path = PathOf("PG0103.REM");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TBankFileWriter w(path);
+        for (int i = 0; i < 5000; ++i) {
+            if (i == 3000) ::raise(SIGKILL);   // killed at a chosen record
+            w.WriteLine(QString(240, QLatin1Char('1')));
+        }
+        w.Finish();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(QFile::exists(path));
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(TAtomicFile::OwnerOf(left.front()), qint64(child));
+
+    TBankFileWriter next(path);
+    next.WriteLine(QStringLiteral("whole"));
+    next.Finish();
+    EXPECT_EQ(Read(path), QByteArray("whole\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("PG0103.REM")});
+}
+
+TEST_F(BankFileTest, ALiveWritersTemporaryFileIsLeftAlone)
+{
+    // The parent of this test runs: its file may still be being written.
+    const QString live = TAtomicFile::TempNameFor(PathOf("PG0104.REM"), qint64(::getppid()));
+    {
+        QFile f(live);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    TBankFileWriter w(PathOf("PG0105.REM"));
+    w.Finish();
+    EXPECT_TRUE(QFile::exists(live));
+    EXPECT_EQ(TAtomicFile::OwnerOf(QStringLiteral("PG0105.REM")), 0);
 }
 
 TEST(BankLines, SplitsAnyLineEnd)
