@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScopeGuard>
 
 namespace {
 
@@ -187,6 +188,12 @@ TF_Notify::TF_Notify(TComponent *AOwner) : TF_Single_Form5(AOwner)
     updDestinatario = std::make_unique<TUpdateSQL>(QStringLiteral("updDestinatario"));
     qryDestinatario->SetCachedUpdates(true);
     qryDestinatario->SetUpdateObject(updDestinatario.get());
+    // Only the form adds recipients, and nobody removes one: the user marks them.
+    qryDestinatario->BeforeInsert = [this](TDataSet *) {
+        if (!m_preenchendo)
+            Abort();
+    };
+    qryDestinatario->BeforeDelete = [](TDataSet *) { Abort(); };
     dsDestinatario = std::make_unique<TDataSource>(QStringLiteral("dsDestinatario"));
     dsDestinatario->SetDataSet(qryDestinatario.get());
     grdDestinatario = new TDBGrid(this, pnlDestinatario);
@@ -196,7 +203,7 @@ TF_Notify::TF_Notify(TComponent *AOwner) : TF_Single_Form5(AOwner)
     // Rows are neither inserted nor deleted in the grid.
     grdDestinatario->SetOptions(dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines |
                                 dgTabs);
-    TColumn *marca = grdDestinatario->AddColumn(QStringLiteral("SELECIONADO"), QString(), 24);
+    TColumn *marca = grdDestinatario->AddColumn(QStringLiteral("SELECIONADO"), QStringLiteral(" "), 24);
     marca->CheckBox = true;
     grdDestinatario->AddColumn(QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Código"), 60)->ReadOnly = true;
     grdDestinatario->AddColumn(QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão Social"), 250)->ReadOnly = true;
@@ -271,6 +278,7 @@ TF_PesquisaGlobal2 *TF_Notify::Pesquisa()
 void TF_Notify::FormShow(TObject *Sender)
 {
     TF_Single_Form5::FormShow(Sender);
+    lvAnexos->clear();   // a second showing lists each file once
     for (const auto &[nome, anexo] : listaAnexos)
         lvAnexos->AddLine(Texto(anexo->nomeArquivo), Texto(anexo->tamanhoArquivo));
 }
@@ -314,6 +322,8 @@ void TF_Notify::alimentarGridDestinatario(const TListaEntidades &ListaEntidade)
         QStringLiteral(" WHERE E.ID_ENTIDADE = :ID_ENTIDADE"),
         QStringLiteral(" ORDER BY EE.ID_ENTIDADE_EMAIL"),
     });
+    m_preenchendo = true;
+    const auto fim = qScopeGuard([this] { m_preenchendo = false; });
     for (const auto &[chave, entidade] : ListaEntidade) {
         if (!entidade)
             continue;

@@ -161,6 +161,7 @@ public:
     static QString TipoNovoEndereco(double processo);
 
 private:
+    bool m_preenchendo = false;   // the form itself is adding recipients
     bool ValidaEmail(const QString &email);
     bool ExisteDestinatarioSelecionado();
     void GravaEmailsEntidade(const TListaNotificacoes &lista);

@@ -313,9 +313,30 @@ TEST_F(Notify, SendingWithoutASelectedRecipientKeepsTheFormOpen)
     form->gerenciarNotificacoes(1, QStringLiteral("KORVA_VEN.ENTIDADE"), entidades, 1, false);
     form->Show();
     FormDriver driver;
+    const auto marcas = [&] {
+        QString m;
+        for (int linha = 0; linha < form->qryDestinatario->RecordCount(); ++linha) {
+            TDataSet::TRowScope escopo(form->qryDestinatario.get(), linha);
+            m += form->qryDestinatario->FieldByName(u"SELECIONADO")->AsString();
+        }
+        return m;
+    };
+    EXPECT_EQ(marcas(), QStringLiteral("11"));
     FormDriver::Click(form->btnInverterSelecao);
+    EXPECT_EQ(marcas(), QStringLiteral("00"));
     FormDriver::Click(form->btnSelecionarTodos);
+    EXPECT_EQ(marcas(), QStringLiteral("11"));
+    form->qryDestinatario->First();
+    form->qryDestinatario->Edit();
+    form->qryDestinatario->FieldByName(u"SELECIONADO")->SetAsInteger(0);
+    FormDriver::Click(form->btnInverterSelecao);
+    EXPECT_EQ(marcas(), QStringLiteral("10"));
     FormDriver::Click(form->btnDesmarcarTodos);
+    EXPECT_EQ(marcas(), QStringLiteral("00"));
+    // Recipients are neither added nor removed by hand.
+    EXPECT_THROW(form->qryDestinatario->Append(), EAbort);
+    EXPECT_THROW(form->qryDestinatario->Delete(), EAbort);
+    EXPECT_EQ(form->qryDestinatario->RecordCount(), 2);
     driver.ExpectMessage(QStringLiteral("Deseja Enviar as Notificações?"), mrYes);
     driver.ExpectMessage(
         QStringLiteral("ATENÇÃO! Não existe(m) destinatário(s) selecionado(s). Por favor verifique."));
