@@ -227,14 +227,15 @@ protected:
                           {155, QStringLiteral("18122026")}, {163, retornotest::Zeros(15, 12345)},
                           {231, QLatin1String(codigo)}});
         };
-        const QStringList linhas = {
+        // The trailers count what they close: the readers refuse a file whose counts disagree.
+        const QStringList linhas = retornotest::ComContagens({
             Linha({{1, QStringLiteral("001")}, {8, QStringLiteral("0")}}),
             Linha({{1, QStringLiteral("001")}, {8, QStringLiteral("1")}, {10, QStringLiteral("20")},
                    {12, QStringLiteral("01")}}),
             a("D501", "00"), a("D503", "XX"), a("D999", "00"), a("D504", "BD"),
             Linha({{1, QStringLiteral("001")}, {8, QStringLiteral("5")}}),
             Linha({{1, QStringLiteral("001")}, {8, QStringLiteral("9")}}),
-        };
+        });
         m_arquivo = m_pasta.filePath(QStringLiteral("retorno.ret"));
         QFile f(m_arquivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -336,6 +337,35 @@ TEST_F(HostReturn, TheBatchModePrintsTheRowsRead)
     EXPECT_TRUE(linhas.at(1).contains(QLatin1String("; IR1=XX;")));
     EXPECT_TRUE(linhas.at(2).startsWith(QLatin1String("ID=4; SITUACAO=OK;")));
     EXPECT_TRUE(linhas.at(2).contains(QLatin1String("; AGENDAMENTO=1")));
+}
+
+
+// A return file cut after its first detail is refused: the batch says which
+// line and ends non-zero, with no row printed.
+TEST_F(HostReturn, TheBatchModeReportsARefusedFileAndEndsNonZero)
+{
+    QFile inteiro(m_arquivo);
+    ASSERT_TRUE(inteiro.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = inteiro.readAll().split('\n');
+    const QString cortado = m_pasta.filePath(QStringLiteral("cortado.ret"));
+    QFile f(cortado);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 3; ++i) f.write(linhas.at(i) + '\n');
+    f.close();
+
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVA_DB_NAME"), korvatest::ConnInfo());
+    host.setProcessEnvironment(env);
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    host.start(QStringLiteral(KORVA_HOST_PROGRAM), {"--batch", "ex_processar_retorno_brasil", "--arquivo", cortado});
+    ASSERT_TRUE(host.waitForFinished(60000));
+    const QString saida = QString::fromUtf8(host.readAll());
+    EXPECT_NE(host.exitCode(), 0) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral(
+        "Arquivo de retorno recusado, linha 3: falta o trailer de arquivo: o arquivo termina neste registro.")))
+        << saida.toStdString();
+    EXPECT_FALSE(saida.contains(QLatin1String("ID="))) << saida.toStdString();
 }
 
 } // namespace
