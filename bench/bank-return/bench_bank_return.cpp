@@ -72,6 +72,16 @@ void BM_LeituraRetornoCnab240(benchmark::State &state)
 }
 BENCHMARK(BM_LeituraRetornoCnab240)->Unit(benchmark::kMillisecond);
 
+// The frame check alone, the part of the reading above that comes before any
+// record is looked at: its figure beside the whole reading's.
+void BM_ConfereArquivoRetornoCnab240(benchmark::State &state)
+{
+    const QStringList l = SplitBankLines(ArquivoRetorno());
+    for (auto _ : state) ConfereArquivoRetorno(l, EstruturaRetornoCnab240());
+    state.SetItemsProcessed(state.iterations() * kItens);
+}
+BENCHMARK(BM_ConfereArquivoRetornoCnab240)->Unit(benchmark::kMillisecond);
+
 void BM_ProcessarRetornoCNAB240(benchmark::State &state)
 {
     static TDatabase *db = [] {
