@@ -1,7 +1,9 @@
 // A stand-in module for the host's tests: the exports a real module has, one
-// that runs to its end, one that fails with an error and one that aborts
-// silently.
+// that runs to its end, one that fails with an error, one that aborts
+// silently and a remittance whose file check fails (it tells the user and
+// returns, the batch unmarked).
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QString>
 #include <cstdint>
@@ -22,5 +24,10 @@ __attribute__((visibility("default"))) void ex_impressao_duplicata_tressola(TFor
 __attribute__((visibility("default"))) void ex_impressao_duplicata_marvilo(TForm **, void *)
 {
     Abort();
+}
+__attribute__((visibility("default"))) void ex_gera_pagamento_eletronico_cnab240(void **, void *)
+{
+    MessageDlg(QStringLiteral("Arquivo com erro na linha 1 (Tamanho inválido).\nTente gerá-lo novamente!"), mtInformation,
+               mbOK);
 }
 }
