@@ -98,6 +98,29 @@ struct TLeiauteRetornoCnab240 {
     QStringList SqlTransferencia;    // lookup of transfer items
 };
 
+// The frame of a return file: the width of its records and where its header,
+// lot and trailer records are told apart and counted. A file that does not
+// hold together is refused whole, before any of its records is looked up, so
+// that a torn, truncated or foreign file never leaves a row in the list.
+struct TEstruturaArquivoRetorno {
+    QString Leiaute;              // the layout's name, as the refusals show it
+    int Largura = 0;              // every record's width
+    TPosicao TipoRegistro;        // the record type
+    QString Header, HeaderLote, TrailerLote, Trailer;   // their record types
+    TPosicao RegistrosLote;       // lot trailer: the lot's records, its header and trailer included
+    TPosicao LotesArquivo;        // file trailer: the file's lots
+    TPosicao RegistrosArquivo;    // file trailer: every record of the file
+};
+
+// The CNAB 240 frame, at the positions the remittance writer's tables give.
+const TEstruturaArquivoRetorno &EstruturaRetornoCnab240();
+
+// Refuses, with an EConvertError naming the line, a file without its file
+// header, a record of another width, a control character in a record, a lot
+// or file trailer missing or out of place, and a trailer whose counts differ
+// from the records read.
+void ConfereArquivoRetorno(const QStringList &linhas, const TEstruturaArquivoRetorno &estrutura);
+
 const TLeiauteRetornoCnab240 &LeiauteRetornoBrasil();
 const TLeiauteRetornoCnab240 &LeiauteRetornoCNAB240();
 const TLeiauteRetornoCnab240 &LeiauteRetornoBradescoCNAB240();
@@ -158,7 +181,9 @@ extern const QString LegendaPagamentos;    // "Confirmação de Pagamentos"
 extern const QString LegendaAgendamento;   // "Confirmação de Agendamento"
 extern const QString LegendaConsistencia;  // "Consistência de Arquivo"
 
-// Reads the lines of one return file. A conversion error (an amount, a number
+// Reads the lines of one return file. A file that is not a whole file of the
+// CNAB 240 frame is refused first (ConfereArquivoRetorno): nothing reaches the
+// sink and Estado() stays untouched. A conversion error (an amount, a number
 // or a payment date the verdict needs) ends the run with EConvertError; the
 // rows handed to the sink before stay handed, and Estado() holds what the run
 // had left so far.

@@ -84,12 +84,13 @@ protected:
         m_host.reset();
     }
 
-    void Arquivo(const QStringList &linhas)
+    // The file as the bank sends it, its trailers counting what they close.
+    void Arquivo(const QStringList &linhas, const char *fimDeLinha = "\r\n")
     {
         const QString nome = m_dir.filePath(QStringLiteral("retorno%1.ret").arg(++m_arquivos));
         QFile f(nome);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(linhas.join(QLatin1String("\r\n")).toLatin1() + "\r\n");
+        for (const QString &l : ComContagens(linhas)) f.write(l.toLatin1() + fimDeLinha);
         m_form->Edit2->SetText(nome);
     }
 
@@ -166,7 +167,7 @@ TEST_F(ProcessarRetorno, HsbcTransferLotsMatchTransferItems)
                       {122, QStringLiteral("00000001234")}, {133, QStringLiteral("56")}, {231, QStringLiteral("00")}});
     };
     Arquivo({Linha({{8, QStringLiteral("0")}, {181, QStringLiteral("0")}}), HeaderLote("50"), hsbcA("88"), hsbcA("89"),
-             HeaderLote("20"), hsbcA("501"), Trailer("5"), Trailer()});
+             Trailer("5"), HeaderLote("20"), hsbcA("501"), Trailer("5"), Trailer()});
     korvaretorno::ProcessarRetornoHSBC(Variavel(), nullptr);
     EXPECT_EQ(Lista(), QStringLiteral("1:OK:88: 3:OK:9001:7001"));
     TQuery &q = *Form()->Q_Retorno;
@@ -259,7 +260,7 @@ TEST_F(ProcessarRetorno, ADatabaseErrorReachesTheUserInsteadOfNothingMatched)
     EXPECT_EQ(Lista(), QStringLiteral("1:OK:9001:7001"));
 }
 
-TEST_F(ProcessarRetorno, TenMegabytesOfRandomBytesEndQuietlyOrWithAConversionError)
+TEST_F(ProcessarRetorno, TenMegabytesOfRandomBytesAreRefusedWithTheListEmpty)
 {
     QByteArray bytes(10 * 1024 * 1024, Qt::Uninitialized);
     QRandomGenerator(17122026).fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
@@ -269,11 +270,56 @@ TEST_F(ProcessarRetorno, TenMegabytesOfRandomBytesEndQuietlyOrWithAConversionErr
     f.write(bytes);
     f.close();
     Form()->Edit2->SetText(nome);
-    try {
-        korvaretorno::ProcessarRetornoCNAB240(Variavel(), nullptr);
-    } catch (const EConvertError &) {
-    }
+    EXPECT_THROW(korvaretorno::ProcessarRetornoCNAB240(Variavel(), nullptr), EConvertError);
     EXPECT_EQ(Lista(), QString());
+}
+
+// Every processor refuses a file that does not hold together, naming the
+// line, and the list keeps nothing of it, not even what an earlier file left.
+TEST_F(ProcessarRetorno, EveryProcessorRefusesATornFileAndKeepsNothingOfIt)
+{
+    using Processador = void (*)(TF_Processar_Retorno **, void *);
+    const std::pair<const char *, Processador> processadores[] = {
+        {"Brasil", korvaretorno::ProcessarRetornoBrasil},
+        {"CNAB240", korvaretorno::ProcessarRetornoCNAB240},
+        {"BradescoCNAB240", korvaretorno::ProcessarRetornoBradescoCNAB240},
+        {"Real", korvaretorno::ProcessarRetornoReal},
+        {"Itau", korvaretorno::ProcessarRetornoItau},
+        {"Santander", korvaretorno::ProcessarRetornoSantander},
+        {"HSBC", korvaretorno::ProcessarRetornoHSBC},
+    };
+    const QString header = Linha({{1, QStringLiteral("001")}, {8, QStringLiteral("0")}, {181, QStringLiteral("0")}});
+    for (const auto &[nome, processa] : processadores) {
+        SCOPED_TRACE(nome);
+        // A whole file, with LF line ends, fills the list.
+        Arquivo({header, HeaderLote(), A("501"), Trailer("5"), Trailer()}, "\n");
+        processa(Variavel(), nullptr);
+        ASSERT_EQ(Lista(), QStringLiteral("1:OK:9001:7001"));
+
+        // The same file cut after its first detail.
+        const QString cortado = m_dir.filePath(QStringLiteral("cortado.ret"));
+        QFile::remove(cortado);
+        QFile f(cortado);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (const QString &l : {header, HeaderLote(), A("501")}) f.write(l.toLatin1() + "\r\n");
+        f.close();
+        Form()->Edit2->SetText(cortado);
+        try {
+            processa(Variavel(), nullptr);
+            ADD_FAILURE() << "no refusal";
+        } catch (const EConvertError &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Arquivo de retorno recusado, linha 3: falta o trailer de arquivo: "
+                                                  "o arquivo termina neste registro."));
+        }
+        EXPECT_EQ(Lista(), QString());
+
+        // A NUL in the supplier's name of an otherwise whole file.
+        QString comNul = A("501");
+        comNul[49] = QChar(0);
+        Arquivo({header, HeaderLote(), comNul, Trailer("5"), Trailer()});
+        EXPECT_THROW(processa(Variavel(), nullptr), EConvertError);
+        EXPECT_EQ(Lista(), QString());
+    }
 }
 
 // A batch written by the generic CNAB 240 generator comes back from the bank

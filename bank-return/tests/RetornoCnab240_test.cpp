@@ -64,7 +64,7 @@ QString SegmentoO(const char *bancoCodigo, const QString &documento)
 
 QStringList Arquivo(const QStringList &detalhes)
 {
-    return QStringList{Header(), HeaderLote()} + detalhes + QStringList{TrailerLote(), Trailer()};
+    return ComContagens(QStringList{Header(), HeaderLote()} + detalhes + QStringList{TrailerLote(), Trailer()});
 }
 
 struct Leitura {
@@ -231,7 +231,7 @@ TEST(RetornoCnab240, EachSegmentFillsTheWholeRow)
     for (const CasoRegistro &c : casos) {
         SCOPED_TRACE(c.Nome);
         Leitura l;
-        Le(c.Leiaute(), c.Linhas, l);
+        Le(c.Leiaute(), ComContagens(c.Linhas), l);
         ASSERT_EQ(l.Linhas.size(), 1u);
         const QString obtido = Descreve(l.Linhas.front());
         EXPECT_EQ(obtido, QLatin1String(c.Esperado))
@@ -360,20 +360,17 @@ TEST(RetornoCnab240, FileRules)
          QStringList{hsbcConsistencia, HeaderLote("20", "01", "399"), SegmentoJ(QStringLiteral("1"), "00"), TrailerLote(),
                      Trailer()},
          {}, "1:REJEITADO", "legenda=Consistência de Arquivo tipo=1 processa=sim"},
-        {"empty file, reference", LeiauteRetornoBrasil, {}, {}, "",
-         "legenda=Confirmação de Pagamentos tipo=0 processa=sim"},
-        {"empty file, Itau", LeiauteRetornoItau, {}, {}, "", "legenda=- tipo=1 processa=não"},
         {"header and trailer only, Santander", LeiauteRetornoSantander, QStringList{Header("033"), Trailer()}, {}, "",
          "legenda=- tipo=1 processa=não"},
         {"a detail before any lot header", LeiauteRetornoCNAB240,
-         QStringList{Header(), SegmentoA(QStringLiteral("7")), Trailer(), Trailer()}, {}, "1:OK",
+         QStringList{Header(), SegmentoA(QStringLiteral("7")), Trailer()}, {}, "1:OK",
          "legenda=Confirmação de Pagamentos tipo=0 processa=sim"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.Nome);
         Leitura l;
         l.Itens.Ausentes = c.Ausentes;
-        Le(c.Leiaute(), c.Linhas, l);
+        Le(c.Leiaute(), ComContagens(c.Linhas), l);
         EXPECT_EQ(Resumo(l.Linhas), QLatin1String(c.Linhas_));
         EXPECT_EQ(Estado(l.Estado), QString::fromUtf8(c.Estado_));
     }
@@ -382,7 +379,7 @@ TEST(RetornoCnab240, FileRules)
 TEST(RetornoCnab240, ADetailBeforeAnyLotLeavesThePaymentFormEmpty)
 {
     Leitura l;
-    Le(LeiauteRetornoCNAB240(), QStringList{Header(), SegmentoA(QStringLiteral("7")), Trailer(), Trailer()}, l);
+    Le(LeiauteRetornoCNAB240(), ComContagens({Header(), SegmentoA(QStringLiteral("7")), Trailer()}), l);
     ASSERT_EQ(l.Linhas.size(), 1u);
     EXPECT_FALSE(l.Linhas[0].FORMA_PAGAMENTO.has_value());
 }
@@ -402,8 +399,9 @@ TEST(RetornoCnab240, MalformedInputGivesAConversionErrorOrNothing)
         const char *Erro;   // nullptr: no error
         int LinhasPostadas;
     } casos[] = {
-        {"short line", LeiauteRetornoBrasil, Arquivo({SegmentoA(QStringLiteral("1")), curta}),
-         "'' não é um valor válido para VALOR_DOCUMENTO", 1},
+        {"short line: the whole file is refused before any row", LeiauteRetornoBrasil,
+         Arquivo({SegmentoA(QStringLiteral("1")), curta}),
+         "Arquivo de retorno recusado, linha 4: o registro tem 150 posições; o leiaute CNAB 240 tem 240.", 0},
         {"non-digit amount", LeiauteRetornoBrasil, Arquivo({valorInvalido}),
          "'00000000001234X' não é um valor válido para VALOR_DOCUMENTO", 0},
         {"letters where the bank is", LeiauteRetornoBrasil, Arquivo({SegmentoA(QStringLiteral("1"), "00", "18122026", "X1Z")}),
@@ -414,7 +412,10 @@ TEST(RetornoCnab240, MalformedInputGivesAConversionErrorOrNothing)
          Arquivo({Linha({{8, QStringLiteral("3")}, {14, QStringLiteral("J")}, {18, QStringLiteral("237")},
                          {153, Zeros(15, 1)}, {183, QStringLiteral("5")}, {231, QStringLiteral("00")}})}),
          "'//' não é uma data de pagamento válida", 0},
-        {"HSBC: empty file", LeiauteRetornoHSBC, {}, "'' não é um tipo de arquivo válido (posição 181 do cabeçalho)", 0},
+        {"HSBC: empty file", LeiauteRetornoHSBC, {},
+         "Arquivo de retorno recusado, linha 1: o arquivo está vazio; falta o header de arquivo CNAB 240.", 0},
+        {"HSBC: a header without the kind of file", LeiauteRetornoHSBC, Arquivo({SegmentoA(QStringLiteral("1"))}),
+         "' ' não é um tipo de arquivo válido (posição 181 do cabeçalho)", 0},
         {"a bad due date only leaves the column empty", LeiauteRetornoBrasil,
          Arquivo({SegmentoA(QStringLiteral("1")).replace(93, 8, QStringLiteral("31022026"))}), nullptr, 1},
     };
@@ -423,19 +424,19 @@ TEST(RetornoCnab240, MalformedInputGivesAConversionErrorOrNothing)
         Leitura l;
         if (c.Erro) {
             try {
-                Le(c.Leiaute(), c.Linhas, l);
+                Le(c.Leiaute(), ComContagens(c.Linhas), l);
                 ADD_FAILURE() << "no error";
             } catch (const EConvertError &e) {
                 EXPECT_EQ(e.Message(), QString::fromUtf8(c.Erro));
             }
         } else {
-            EXPECT_NO_THROW(Le(c.Leiaute(), c.Linhas, l));
+            EXPECT_NO_THROW(Le(c.Leiaute(), ComContagens(c.Linhas), l));
         }
         EXPECT_EQ(int(l.Linhas.size()), c.LinhasPostadas);
     }
 }
 
-TEST(RetornoCnab240, TenMegabytesOfRandomBytesNeverCrash)
+TEST(RetornoCnab240, TenMegabytesOfRandomBytesAreRefusedWhole)
 {
     QRandomGenerator gerador(20261217);
     QByteArray bytes(10 * 1024 * 1024, Qt::Uninitialized);
@@ -445,10 +446,129 @@ TEST(RetornoCnab240, TenMegabytesOfRandomBytesNeverCrash)
                          LeiauteRetornoSantander, LeiauteRetornoHSBC}) {
         SCOPED_TRACE(leiaute().Nome.toStdString());
         Leitura l;
-        try {
-            Le(leiaute(), linhas, l);
-        } catch (const EConvertError &) {
-            // a conversion error is the expected end of such a file
+        EXPECT_THROW(Le(leiaute(), linhas, l), EConvertError);
+        EXPECT_TRUE(l.Linhas.empty());
+        EXPECT_TRUE(l.Itens.Procurados.empty());
+    }
+}
+
+
+// ---------------------------------------------------------------- the file frame
+
+const std::vector<const TLeiauteRetornoCnab240 &(*)()> &TodosOsLeitores()
+{
+    static const std::vector<const TLeiauteRetornoCnab240 &(*)()> leitores = {
+        LeiauteRetornoBrasil, LeiauteRetornoCNAB240, LeiauteRetornoBradescoCNAB240, LeiauteRetornoReal,
+        LeiauteRetornoItau,   LeiauteRetornoSantander, LeiauteRetornoHSBC};
+    return leitores;
+}
+
+// A whole file every reader accepts: its header carries a kind of file at 181.
+QStringList ArquivoInteiro()
+{
+    return ComContagens({Linha({{1, QStringLiteral("001")}, {8, QStringLiteral("0")}, {181, QStringLiteral("0")}}),
+                         HeaderLote(), SegmentoA(QStringLiteral("501")), SegmentoA(QStringLiteral("502")),
+                         TrailerLote(), Trailer()});
+}
+
+QByteArray Bytes(const QStringList &linhas, const char *fim)
+{
+    QByteArray b;
+    for (const QString &l : linhas) b += ToWindows1252(l) + fim;
+    return b;
+}
+
+TEST(RetornoCnab240, EveryReaderReadsAWholeFileWithCrLfOrLfLineEnds)
+{
+    for (auto leiaute : TodosOsLeitores()) {
+        SCOPED_TRACE(leiaute().Nome.toStdString());
+        for (const char *fim : {"\r\n", "\n"}) {
+            Leitura l;
+            Le(leiaute(), SplitBankLines(Bytes(ArquivoInteiro(), fim)), l);
+            EXPECT_EQ(Resumo(l.Linhas), QStringLiteral("1:OK 2:OK")) << (fim[0] == '\r' ? "CR LF" : "LF");
+        }
+    }
+}
+
+TEST(RetornoCnab240, EveryReaderRefusesAFileThatDoesNotHoldTogetherAndKeepsNothing)
+{
+    const QStringList inteiro = ArquivoInteiro();
+    auto com = [&](qsizetype indice, const QString &linha) {
+        QStringList l = inteiro;
+        l[indice] = linha;
+        return l;
+    };
+    auto trocado = [&](qsizetype indice, int posicao, const QString &texto) {
+        QString l = inteiro.at(indice);
+        l.replace(posicao - 1, texto.size(), texto);
+        return com(indice, l);
+    };
+    QByteArray aleatorios(4096, Qt::Uninitialized);
+    QRandomGenerator(30122026).fillRange(reinterpret_cast<quint32 *>(aleatorios.data()), aleatorios.size() / 4);
+    QByteArray cortado = Bytes(inteiro, "\r\n");
+    cortado.truncate(3 * 242 + 120);
+
+    const QString prefixo = QStringLiteral("Arquivo de retorno recusado, linha ");
+    const QString header = QStringLiteral(
+        ": não é o header de arquivo CNAB 240 (registro de 240 posições com o tipo de registro 0 na posição 8).");
+    struct Caso {
+        const char *Nome;
+        QStringList Linhas;
+        QString Erro;
+    };
+    const std::vector<Caso> casos = {
+        {"empty file", {}, prefixo + QStringLiteral("1: o arquivo está vazio; falta o header de arquivo CNAB 240.")},
+        {"random bytes", SplitBankLines(aleatorios), prefixo + QStringLiteral("1") + header},
+        {"a file cut after its first detail", inteiro.mid(0, 3),
+         prefixo + QStringLiteral("3: falta o trailer de arquivo: o arquivo termina neste registro.")},
+        {"a file cut inside a record", SplitBankLines(cortado),
+         prefixo + QStringLiteral("4: o registro tem 120 posições; o leiaute CNAB 240 tem 240.")},
+        {"a record of 239 positions", com(2, inteiro.at(2).left(239)),
+         prefixo + QStringLiteral("3: o registro tem 239 posições; o leiaute CNAB 240 tem 240.")},
+        {"a record of 241 positions", com(3, inteiro.at(3) + QLatin1Char(' ')),
+         prefixo + QStringLiteral("4: o registro tem 241 posições; o leiaute CNAB 240 tem 240.")},
+        {"a NUL in the supplier's name", trocado(2, 50, QString(QChar(0))),
+         prefixo + QStringLiteral("3: caractere de controle (código 0) na posição 50 do registro.")},
+        {"a tab in a record", trocado(3, 100, QStringLiteral("\t")),
+         prefixo + QStringLiteral("4: caractere de controle (código 9) na posição 100 do registro.")},
+        {"a DEL in a trailer", trocado(5, 200, QString(QChar(0x7F))),
+         prefixo + QStringLiteral("6: caractere de controle (código 127) na posição 200 do registro.")},
+        {"no file header", ComContagens(inteiro.mid(1)), prefixo + QStringLiteral("1") + header},
+        {"a header of another width", com(0, inteiro.at(0).leftJustified(500)), prefixo + QStringLiteral("1") + header},
+        {"a second file header", ComContagens(inteiro.mid(0, 1) + inteiro),
+         prefixo + QStringLiteral("2: um segundo header de arquivo.")},
+        {"no file trailer", inteiro.mid(0, 5),
+         prefixo + QStringLiteral("5: falta o trailer de arquivo: o arquivo termina neste registro.")},
+        {"a record after the file trailer", inteiro + inteiro.mid(2, 1),
+         prefixo + QStringLiteral("6: trailer de arquivo antes do fim do arquivo, que segue até a linha 7.")},
+        {"a lot without its trailer", ComContagens(inteiro.mid(0, 4) + inteiro.mid(1, 3) + inteiro.mid(4)),
+         prefixo + QStringLiteral("5: header de lote antes do trailer do lote aberto na linha 2.")},
+        {"a file trailer over an open lot", ComContagens(inteiro.mid(0, 4) + inteiro.mid(5)),
+         prefixo + QStringLiteral("5: trailer de arquivo com o lote da linha 2 sem trailer de lote.")},
+        {"a lot trailer without its header", ComContagens(inteiro.mid(0, 1) + inteiro.mid(2)),
+         prefixo + QStringLiteral("4: trailer de lote sem o header do lote.")},
+        {"a lot trailer counting a record more", trocado(4, 18, QStringLiteral("000005")),
+         prefixo + QStringLiteral("5: o trailer de lote indica '000005' registros no lote (posições 18-23), mas foram lidos 4.")},
+        {"a file trailer counting two lots", trocado(5, 18, QStringLiteral("000002")),
+         prefixo + QStringLiteral("6: o trailer de arquivo indica '000002' lotes (posições 18-23), mas foram lidos 1.")},
+        {"a file trailer counting a record less", trocado(5, 24, QStringLiteral("000005")),
+         prefixo + QStringLiteral("6: o trailer de arquivo indica '000005' registros (posições 24-29), mas foram lidos 6.")},
+        {"a file trailer without counts", trocado(5, 18, QString(12, QLatin1Char(' '))),
+         prefixo + QStringLiteral("6: o trailer de arquivo indica '      ' lotes (posições 18-23), mas foram lidos 1.")},
+    };
+    for (auto leiaute : TodosOsLeitores()) {
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(leiaute().Nome.toStdString() + ": " + c.Nome);
+            Leitura l;
+            try {
+                Le(leiaute(), c.Linhas, l);
+                ADD_FAILURE() << "no refusal";
+            } catch (const EConvertError &e) {
+                EXPECT_EQ(e.Message(), c.Erro);
+            }
+            EXPECT_TRUE(l.Linhas.empty());
+            EXPECT_TRUE(l.Itens.Procurados.empty());
+            EXPECT_EQ(Estado(l.Estado), QStringLiteral("legenda=- tipo=- processa=-"));
         }
     }
 }

@@ -34,6 +34,30 @@ inline QString Linha(std::initializer_list<Campo> campos, int largura = 240)
     return l;
 }
 
+// The file as the bank sends it: every lot trailer (type 5 at position 8)
+// counts its lot's records at 18-23, the file trailer (type 9) the lots at
+// 18-23 and every record at 24-29, as FEBRABAN places them.
+inline QStringList ComContagens(QStringList linhas)
+{
+    auto numero = [](qsizetype n) { return QString::number(n).rightJustified(6, QLatin1Char('0')); };
+    qsizetype lote = -1, lotes = 0;
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        QString &l = linhas[i];
+        if (l.size() < 29) continue;
+        const QChar tipo = l.at(7);
+        if (tipo == QLatin1Char('1')) {
+            lote = i;
+            ++lotes;
+        } else if (tipo == QLatin1Char('5') && lote >= 0) {
+            l.replace(17, 6, numero(i - lote + 1));
+        } else if (tipo == QLatin1Char('9')) {
+            l.replace(17, 6, numero(lotes));
+            l.replace(23, 6, numero(linhas.size()));
+        }
+    }
+    return linhas;
+}
+
 // Compares two rows written out by Descreve and names every column that differs.
 inline QString Diferencas(const QString &esperado, const QString &obtido)
 {

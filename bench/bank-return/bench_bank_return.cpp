@@ -54,8 +54,11 @@ QByteArray ArquivoRetorno(int itens = kItens)
         linha(Campo(a, 74, QStringLiteral("D%1").arg(i).leftJustified(20)));
         linha(b);
     }
-    linha(Campo(Campo(branco, 1, QStringLiteral("001")), 8, QStringLiteral("5")));
-    linha(Campo(Campo(branco, 1, QStringLiteral("001")), 8, QStringLiteral("9")));
+    // The trailers count what they close, as the reader checks.
+    const auto contagem = [](qint64 n) { return QString::number(n).rightJustified(6, QLatin1Char('0')); };
+    linha(Campo(Campo(Campo(branco, 1, QStringLiteral("001")), 8, QStringLiteral("5")), 18, contagem(2 * kItens + 2)));
+    linha(Campo(Campo(Campo(Campo(branco, 1, QStringLiteral("001")), 8, QStringLiteral("9")), 18, contagem(1)), 24,
+                contagem(2 * kItens + 4)));
     return bytes;
 }
 
@@ -81,6 +84,16 @@ void BM_LeituraRetornoCnab240(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kItens);
 }
 BENCHMARK(BM_LeituraRetornoCnab240)->Unit(benchmark::kMillisecond);
+
+// The frame check alone, the part of the reading above that comes before any
+// record is looked at: its figure beside the whole reading's.
+void BM_ConfereArquivoRetornoCnab240(benchmark::State &state)
+{
+    const QStringList l = SplitBankLines(ArquivoRetorno());
+    for (auto _ : state) ConfereArquivoRetorno(l, EstruturaRetornoCnab240());
+    state.SetItemsProcessed(state.iterations() * kItens);
+}
+BENCHMARK(BM_ConfereArquivoRetornoCnab240)->Unit(benchmark::kMillisecond);
 
 void BM_ProcessarRetornoCNAB240(benchmark::State &state)
 {

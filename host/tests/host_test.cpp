@@ -370,14 +370,15 @@ protected:
                           {155, QStringLiteral("18122026")}, {163, retornotest::Zeros(15, 12345)},
                           {231, QLatin1String(codigo)}});
         };
-        const QStringList linhas = {
+        // The trailers count what they close: the readers refuse a file whose counts disagree.
+        const QStringList linhas = retornotest::ComContagens({
             Linha({{1, QStringLiteral("001")}, {8, QStringLiteral("0")}}),
             Linha({{1, QStringLiteral("001")}, {8, QStringLiteral("1")}, {10, QStringLiteral("20")},
                    {12, QStringLiteral("01")}}),
             a("D501", "00"), a("D503", "XX"), a("D999", "00"), a("D504", "BD"),
             Linha({{1, QStringLiteral("001")}, {8, QStringLiteral("5")}}),
             Linha({{1, QStringLiteral("001")}, {8, QStringLiteral("9")}}),
-        };
+        });
         m_arquivo = m_pasta.filePath(QStringLiteral("retorno.ret"));
         QFile f(m_arquivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -499,6 +500,15 @@ TEST_F(HostReturn, TheExitCodeFollowsWhatTheReturnExportDid)
     QFile f(vazio);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
+    // The bank's file cut after its first detail: no trailer.
+    QFile inteiro(m_arquivo);
+    ASSERT_TRUE(inteiro.open(QIODevice::ReadOnly));
+    const QList<QByteArray> registros = inteiro.readAll().split('\n');
+    const QString cortado = m_pasta.filePath(QStringLiteral("cortado.ret"));
+    QFile c(cortado);
+    ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 3; ++i) c.write(registros.at(i) + '\n');
+    c.close();
     struct Caso {
         const char *descricao;
         QString arquivo;
@@ -508,6 +518,8 @@ TEST_F(HostReturn, TheExitCodeFollowsWhatTheReturnExportDid)
         {"a file of the bank's layout, read", m_arquivo, 0, nullptr},
         {"no file given", QString(), 1, "Informe o arquivo de retorno (--arquivo F)."},
         {"an empty file", vazio, 1, "está vazio."},
+        {"a file cut after its first detail, refused by the reader", cortado, 2,
+         "Arquivo de retorno recusado, linha 3: falta o trailer de arquivo: o arquivo termina neste registro."},
         {"a file that cannot be opened", m_pasta.filePath(QStringLiteral("nao_existe.ret")), 2,
          "Erro: Não foi possível abrir o arquivo"},
     };
@@ -519,6 +531,8 @@ TEST_F(HostReturn, TheExitCodeFollowsWhatTheReturnExportDid)
         EXPECT_EQ(e.codigo, c.codigo) << c.descricao << "\n" << Descreve(e);
         if (c.erro) EXPECT_TRUE(e.erros.contains(QString::fromUtf8(c.erro))) << c.descricao << "\n" << Descreve(e);
         else EXPECT_TRUE(e.erros.isEmpty()) << Descreve(e);
+        // A refused file prints none of its rows.
+        if (c.codigo != 0) EXPECT_FALSE(e.saida.contains(QLatin1String("ID="))) << c.descricao << "\n" << Descreve(e);
     }
 }
 
