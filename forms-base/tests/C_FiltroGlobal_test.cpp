@@ -426,12 +426,12 @@ TEST_F(FiltroGlobal, CriteriaThatWriteOrSwitchTheSessionWhenNotReadOnlyAreRefuse
         QString token;
     };
     const Hostil hostis[] = {
+        // Would switch the list connection's row-security identity.
+        {QStringLiteral("set_config('korva.sessao', '1', false) = '1'"), QStringLiteral("set_config")},
         // Harmless in the read-only trial, a delete when the list opens it.
         {QStringLiteral("CASE WHEN current_setting('transaction_read_only') = 'on' THEN true "
                         "ELSE korva_fin.demo_lista_apaga() END"),
          QStringLiteral("CASE")},
-        // Would switch the list connection's row-security identity.
-        {QStringLiteral("set_config('korva.sessao', '1', false) = '1'"), QStringLiteral("set_config")},
     };
     for (const Hostil &h : hostis) {
         SCOPED_TRACE(h.criterio.toStdString());
