@@ -86,7 +86,8 @@ public:
                 ++m_i;
             const QString nome = m_s.mid(inicio, m_i - inicio);
             // E'..', B'..', X'..' and N'..' are other kinds of text to the
-            // server, with rules of their own.
+            // server, with rules of their own; any word run into a quote is
+            // refused alike, a blank between them costs the user nothing.
             if (m_i < m_s.size() && m_s[m_i] == QLatin1Char('\''))
                 return {Tipo::Erro, nome + QLatin1Char('\'')};
             return {Tipo::Palavra, nome};

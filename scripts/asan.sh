@@ -18,7 +18,10 @@ REPORTS="$BUILD/sanitizer-reports"
 SANITIZE="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 if [ ! -f "$BUILD/build.ninja" ]; then
   bash scripts/deps.sh
+  # -O1 and line tables only: the sanitizers' usual trade between build time,
+  # run time and readable stacks; NDEBUG as in the ordinary build.
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DCMAKE_C_FLAGS="$SANITIZE" -DCMAKE_CXX_FLAGS="$SANITIZE" \
     -DCMAKE_EXE_LINKER_FLAGS="$SANITIZE" -DCMAKE_SHARED_LINKER_FLAGS="$SANITIZE" \
     -DCMAKE_MODULE_LINKER_FLAGS="$SANITIZE"
