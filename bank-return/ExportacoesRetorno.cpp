@@ -1,7 +1,7 @@
 // The module's return exports reach the CNAB 240 processors through the
-// frame's routine names; these definitions take the place of the frame's
-// stand-ins when the module is linked.
+// frame's routine names, registered for the exports by RegistraRotinasRetorno.
 #include "bank-return/ProcessarRetorno.h"
+#include "frame/placeholders/ServicosVizinhos.h"
 
 void ProcessarRetornoBrasil(TF_Processar_Retorno **form, void *unused)
 {
@@ -30,4 +30,15 @@ void ProcessarRetornoSantander(TF_Processar_Retorno **form, void *unused)
 void ProcessarRetornoHSBC(TF_Processar_Retorno **form, void *unused)
 {
     korvaretorno::ProcessarRetornoHSBC(form, unused);
+}
+
+void RegistraRotinasRetorno()
+{
+    RegistraRotina("ProcessarRetornoBrasil", &ProcessarRetornoBrasil);
+    RegistraRotina("ProcessarRetornoCNAB240", &ProcessarRetornoCNAB240);
+    RegistraRotina("ProcessarRetornoBradescoCNAB240", &ProcessarRetornoBradescoCNAB240);
+    RegistraRotina("ProcessarRetornoReal", &ProcessarRetornoReal);
+    RegistraRotina("ProcessarRetornoItau", &ProcessarRetornoItau);
+    RegistraRotina("ProcessarRetornoSantander", &ProcessarRetornoSantander);
+    RegistraRotina("ProcessarRetornoHSBC", &ProcessarRetornoHSBC);
 }

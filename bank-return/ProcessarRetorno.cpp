@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/rtl/BankFile.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Progress.h"
 
 namespace korvaretorno {
 
@@ -95,7 +96,7 @@ void ProcessaRetornoCnab240(TF_Processar_Retorno **variavel, const TLeiauteRetor
 
     TLeituraRetornoCnab240 leitura(
         leiaute,
-        [&leiaute](std::int64_t chave, bool transferencia) { return LocalizaItemRetorno(leiaute, chave, transferencia); },
+        [&leiaute, progresso = std::make_shared<TProgress>(QStringLiteral("Lendo o arquivo de retorno"))](std::int64_t chave, bool transferencia) { progresso->Step(); return LocalizaItemRetorno(leiaute, chave, transferencia); },
         [&lista](const TLinhaRetorno &r) { GravaLinha(lista, r); });
     try {
         leitura.Processa(linhas);

@@ -1,5 +1,7 @@
 #include "bank-return/RetornoCnab240.h"
 
+#include "remittance/Cnab240.h"
+
 #include "platform/rtl/Exceptions.h"
 
 #include <limits>
@@ -117,59 +119,80 @@ bool Contem(const std::array<QString, 5> &codigos, const char *codigo)
 
 constexpr TPosicao P(int inicio, int fim) { return TPosicao{inicio, fim - inicio + 1}; }
 
-// The reference reader's segments.
+// The reference reader's segments A, J and O read the generic remittance
+// layout's own tables: a position is declared once, where the file is written.
+TPosicao P(const TPosicaoRegistro &p) { return TPosicao{p.Inicio, p.Largura}; }
+
+const TRegistroCnab240 &SegmentoGenerico(const char *nome)
+{
+    return LeiauteCnab240Generico().Segmentos.at(QString::fromLatin1(nome));
+}
+
+// The bank of a bar code: its first three positions.
+TPosicao BancoDoCodigo(const TRegistroCnab240 &segmento, const char *codigo)
+{
+    return TPosicao{segmento.Posicao(QString::fromUtf8(codigo)).Inicio, 3};
+}
+
 TSegmentoRetorno SegmentoA()
 {
+    const TRegistroCnab240 &a = SegmentoGenerico("A");
     TSegmentoRetorno s;
-    s.Banco = P(21, 23);
-    s.Agencia = P(24, 28);
-    s.DigitoAgencia = P(29, 29);
-    s.Conta = P(30, 41);
-    s.DigitoConta = P(42, 42);
-    s.Fornecedor = P(44, 73);
-    s.Chave = P(74, 93);
-    s.DataVencimento = P(94, 101);
-    s.DataPagamento = P(155, 162);
-    s.ValorDocumento = s.ValorPagamento = P(163, 177);
+    s.Banco = P(a.Posicao(QStringLiteral("CODIGO_BANCO_FORNECEDOR")));
+    s.Agencia = P(a.Posicao(QStringLiteral("CODIGO_AGENCIA_FORNECEDOR")));
+    s.DigitoAgencia = P(a.Posicao(QStringLiteral("DIGITO_AGENCIA_FORNECEDOR")));
+    s.Conta = P(a.Posicao(QStringLiteral("CONTA_CORRENTE")));
+    s.DigitoConta = P(a.Posicao(QStringLiteral("DIGITO_CONTA_CORRENTE")));
+    s.Fornecedor = P(a.Posicao(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")));
+    s.Chave = P(a.Posicao(QStringLiteral("seu número")));
+    s.DataVencimento = P(a.Posicao(QStringLiteral("DATA_PAGAMENTO")));
+    s.DataPagamento = P(a.Posicao(QString::fromUtf8(kDataRealPagamento)));
+    s.ValorDocumento = s.ValorPagamento = P(a.Posicao(QString::fromUtf8(kValorRealPagamento)));
     s.CampoTotal = TCampoTotal::Conta;
+    return s;
+}
+
+// Segments J and O: a bar code (whose first three positions are the bank),
+// the payee, the due and payment dates, the amount and the company's key.
+TSegmentoRetorno SegmentoCodigoBarras(const char *segmento, const char *codigo, const char *vencimento,
+                                      const char *pagamento)
+{
+    const TRegistroCnab240 &r = SegmentoGenerico(segmento);
+    TSegmentoRetorno s;
+    s.Banco = BancoDoCodigo(r, codigo);
+    s.Fornecedor = P(r.Posicao(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO")));
+    s.DataVencimento = P(r.Posicao(QString::fromUtf8(vencimento)));
+    s.DataPagamento = P(r.Posicao(QString::fromUtf8(pagamento)));
+    s.ValorDocumento = s.ValorPagamento = P(r.Posicao(QStringLiteral("VALOR_BRUTO")));
+    s.Chave = P(r.Posicao(QStringLiteral("seu número")));
+    s.CampoTotal = TCampoTotal::BancoNome;
     return s;
 }
 
 TSegmentoRetorno SegmentoJ()
 {
-    TSegmentoRetorno s;
-    s.Banco = P(18, 20);
-    s.Fornecedor = P(62, 91);
-    s.DataVencimento = P(92, 99);
-    s.DataPagamento = P(145, 152);
-    s.ValorDocumento = s.ValorPagamento = P(153, 167);
-    s.Chave = P(183, 202);
-    s.CampoTotal = TCampoTotal::BancoNome;
-    return s;
+    return SegmentoCodigoBarras("J", "código de barras", "DATA_VENCIMENTO_ORIGINAL", "DATA_PAGAMENTO");
 }
 
 TSegmentoRetorno SegmentoO(int bancoContaNoCodigoBarras)
 {
-    TSegmentoRetorno s;
-    s.Banco = P(18, 20);
-    s.Fornecedor = P(62, 91);
-    s.DataVencimento = P(92, 99);
-    s.DataPagamento = P(100, 107);
-    s.ValorDocumento = s.ValorPagamento = P(108, 122);
-    s.Chave = P(123, 142);
+    TSegmentoRetorno s =
+        SegmentoCodigoBarras("O", "CODIGO_BARRA_BOLETO", "DATA_VENCIMENTO_BOLETO", "DATA_PAGAMENTO_BOLETO");
     s.BancoContaNoCodigoBarras = bancoContaNoCodigoBarras;
-    s.CampoTotal = TCampoTotal::BancoNome;
     return s;
 }
 
 TSegmentoRetorno SegmentoN()
 {
+    // The tax segments share their first 134 positions; modality 16's table
+    // stands for all three.
+    const TRegistroCnab240 &n = SegmentoGenerico("N16");
     TSegmentoRetorno s;
-    s.Banco = P(1, 3);
-    s.Chave = P(18, 37);
-    s.Fornecedor = P(58, 87);
-    s.DataVencimento = s.DataPagamento = P(88, 95);
-    s.ValorDocumento = s.ValorPagamento = P(96, 110);
+    s.Banco = P(n.Posicao(QStringLiteral("CODIGO_BANCO")));
+    s.Chave = P(n.Posicao(QStringLiteral("seu número")));
+    s.Fornecedor = P(n.Posicao(QStringLiteral("NOME_CONTRIBUINTE")));
+    s.DataVencimento = s.DataPagamento = P(n.Posicao(QStringLiteral("DATA_PAGAMENTO")));
+    s.ValorDocumento = s.ValorPagamento = P(n.Posicao(QStringLiteral("VALOR_BRUTO")));
     s.CampoTotal = TCampoTotal::Conta;
     return s;
 }
@@ -246,8 +269,8 @@ const TLeiauteRetornoCnab240 &LeiauteRetornoReal()
         l.J52 = TRegraJ52::Nenhuma;
         l.Chave = TRegraChave::Texto;
         TSegmentoRetorno &a = l.Segmentos['A'];
-        a.ValorDocumento = a.ValorPagamento = P(120, 134);
-        a.DataPagamento = P(94, 101);
+        a.ValorDocumento = a.ValorPagamento = P(SegmentoGenerico("A").Posicao(QStringLiteral("VALOR_BRUTO")));
+        a.DataPagamento = P(SegmentoGenerico("A").Posicao(QStringLiteral("DATA_PAGAMENTO")));
         l.Veredito = TRegraVeredito::Real;
         l.VereditoSemDataEmBranco = false;
         l.Agendamento = false;
@@ -265,11 +288,9 @@ const TLeiauteRetornoCnab240 &LeiauteRetornoItau()
         l.J52 = TRegraJ52::Nenhuma;
         l.Chave = TRegraChave::Texto;
         TSegmentoRetorno &a = l.Segmentos['A'];
-        a.ValorDocumento = P(120, 134);
-        a.ValorPagamento = P(163, 177);
+        a.ValorDocumento = P(SegmentoGenerico("A").Posicao(QStringLiteral("VALOR_BRUTO")));
         TSegmentoRetorno &j = l.Segmentos['J'];
-        j.ValorDocumento = P(100, 114);
-        j.ValorPagamento = P(153, 167);
+        j.ValorDocumento = P(SegmentoGenerico("J").Posicao(QString::fromUtf8("valor do título")));
         TSegmentoRetorno &o = l.Segmentos['O'];
         o.Chave = P(175, 194);
         o.Fornecedor = P(66, 95);
@@ -298,8 +319,7 @@ const TLeiauteRetornoCnab240 &LeiauteRetornoSantander()
         TLeiauteRetornoCnab240 l = Referencia("Santander");
         l.PrimeiraLinha = TPrimeiraLinha::RecusaRemessa;
         TSegmentoRetorno &a = l.Segmentos['A'];
-        a.ValorDocumento = P(120, 134);
-        a.ValorPagamento = P(163, 177);
+        a.ValorDocumento = P(SegmentoGenerico("A").Posicao(QStringLiteral("VALOR_BRUTO")));
         TSegmentoRetorno i;
         i.Fornecedor = P(33, 72);
         i.Banco = P(1, 3);
@@ -310,8 +330,7 @@ const TLeiauteRetornoCnab240 &LeiauteRetornoSantander()
         l.Segmentos['I'] = i;
         TSegmentoRetorno &j = l.Segmentos['J'];
         j.Banco = P(1, 3);
-        j.ValorDocumento = P(100, 114);
-        j.ValorPagamento = P(153, 167);
+        j.ValorDocumento = P(SegmentoGenerico("J").Posicao(QString::fromUtf8("valor do título")));
         TSegmentoRetorno &o = l.Segmentos['O'];
         o.Banco = P(1, 3);
         o.BancoContaNoCodigoBarras = 0;
@@ -339,7 +358,7 @@ const TLeiauteRetornoCnab240 &LeiauteRetornoHSBC()
         a.ValorDocumento = a.ValorPagamento = {};
         a.ValorInteiro = P(122, 132);
         a.ValorCentavos = P(133, 134);
-        a.DataPagamento = P(94, 101);
+        a.DataPagamento = P(SegmentoGenerico("A").Posicao(QStringLiteral("DATA_PAGAMENTO")));
         TSegmentoRetorno j = SegmentoJ();
         j.ChaveTransferencia = P(74, 89);
         j.ValorDocumento = j.ValorPagamento = {};

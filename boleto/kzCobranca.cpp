@@ -1,9 +1,8 @@
 #include "boleto/kzCobranca.h"
 
+#include "boleto/DigitosCodigoBarras.h"
 #include "boleto/kzCobRegras.h"
 #include "platform/rtl/Exceptions.h"
-
-#include <QPainter>
 
 #include <map>
 #include <mutex>
@@ -62,73 +61,6 @@ QString Aparado(const QString &texto)
     while (fim > inicio && texto.at(fim - 1).unicode() <= ' ') --fim;
     return texto.mid(inicio, fim - inicio);
 }
-
-[[noreturn]] void NaoNumerico(const QString &texto)
-{
-    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(texto));
-}
-
-// The digits of a text, raising the conversion error on anything else.
-std::vector<int> Digitos(const QString &texto)
-{
-    std::vector<int> digitos;
-    digitos.reserve(size_t(texto.size()));
-    for (QChar c : texto) {
-        const char16_t u = c.unicode();
-        if (u < '0' || u > '9') NaoNumerico(QString(c));
-        digitos.push_back(u - '0');
-    }
-    return digitos;
-}
-
-void ExigirDigitos(QStringView texto)
-{
-    for (QChar c : texto) {
-        if (c.unicode() < '0' || c.unicode() > '9') NaoNumerico(QString(c));
-    }
-}
-
-// Modulus 10 with weights 2, 1, 2, 1 ... from the right, the digits of each
-// product added; straight over the text, as the bar code reads it a million
-// times a batch.
-int Modulo10Valor(QStringView texto)
-{
-    ExigirDigitos(texto);
-    int soma = 0;
-    bool dois = true;
-    for (qsizetype i = texto.size() - 1; i >= 0; --i) {
-        const int produto = (texto[i].unicode() - '0') * (dois ? 2 : 1);
-        soma += produto / 10 + produto % 10;
-        dois = !dois;
-    }
-    return (10 - soma % 10) % 10;
-}
-
-int Resto11(QStringView texto, int base)
-{
-    ExigirDigitos(texto);
-    int soma = 0;
-    int peso = 2;
-    for (qsizetype i = texto.size() - 1; i >= 0; --i) {
-        soma += (texto[i].unicode() - '0') * peso;
-        peso = peso >= base ? 2 : peso + 1;
-    }
-    return soma % 11;
-}
-
-// Sum of the digits weighted 2, 3 ... base from the right.
-int SomaPesos2aBase(const std::vector<int> &digitos, int base)
-{
-    int soma = 0;
-    int peso = 2;
-    for (auto it = digitos.rbegin(); it != digitos.rend(); ++it) {
-        soma += *it * peso;
-        peso = peso >= base ? 2 : peso + 1;
-    }
-    return soma;
-}
-
-QString Digito(int d) { return QString(QChar(u'0' + d)); }
 
 // ---------------------------------------------------------------------------
 // Registry
@@ -253,94 +185,15 @@ QString FormatarCampo(const QString &texto, int tamanho, bool alinharEsquerda, Q
 // ---------------------------------------------------------------------------
 // Check digits
 
-QString Modulo10(const QString &texto)
-{
-    return Digito(Modulo10Valor(texto));
-}
-
-QString Modulo11(const QString &texto, int base, bool resto)
-{
-    const int r = Resto11(texto, base);
-    if (resto) return QString::number(r);
-    const int digito = 11 - r;
-    return Digito(digito > 9 ? 0 : digito);
-}
-
-QString Modulo11Peso9(const QString &texto)
-{
-    return Modulo11(texto, 9, false);
-}
-
-QString Modulo11Variante(const QString &texto, int base, bool resto)
-{
-    const int r = Resto11(texto, base);
-    if (resto) return QString::number(r);
-    if (r == 0) return QStringLiteral("1");
-    if (r == 1) return QStringLiteral("0");
-    return Digito(11 - r);
-}
-
-QString Modulo10Peso3197(const QString &texto)
-{
-    static const char kPesos[] = "019731973197319731973";
-    const std::vector<int> digitos = Digitos(texto);
-    if (digitos.size() > sizeof(kPesos) - 1)
-        throw EConvertError(QStringLiteral("'%1' tem mais de 21 dígitos").arg(texto));
-    int soma = 0;
-    for (size_t i = 0; i < digitos.size(); ++i) soma += digitos[i] * (kPesos[i] - '0');
-    return Digito(soma % 10);
-}
-
-QString Modulo10ASBACE(const QString &texto)
-{
-    const std::vector<int> digitos = Digitos(texto);
-    int soma = 0;
-    int peso = 2;
-    for (auto it = digitos.rbegin(); it != digitos.rend(); ++it) {
-        int produto = *it * peso;
-        if (produto > 9) produto -= 9;
-        soma += produto;
-        peso = peso == 2 ? 1 : 2;
-    }
-    return Digito(soma % 10 == 0 ? 0 : 10 - soma % 10);
-}
-
-QString Modulo11ASBACE(const QString &texto, QString &primeiroDigito)
-{
-    const std::vector<int> base = Digitos(texto);
-    int primeiro = Digitos(primeiroDigito.isEmpty() ? QStringLiteral("0") : primeiroDigito.left(1)).front();
-    // A remainder of 1 has no second digit: the first digit goes up by one
-    // (9 wraps to 0) and the sum is taken again. Ten tries visit every first
-    // digit, and some first digit always leaves a remainder other than 1.
-    for (int tentativa = 0; tentativa < 10; ++tentativa) {
-        std::vector<int> digitos = base;
-        digitos.push_back(primeiro);
-        const int r = SomaPesos2aBase(digitos, 7) % 11;
-        if (r != 1) {
-            primeiroDigito = Digito(primeiro);
-            return Digito(r == 0 ? 0 : 11 - r);
-        }
-        primeiro = (primeiro + 1) % 10;
-    }
-    throw EConvertError(QStringLiteral("Não foi possível calcular o dígito ASBACE de '%1'").arg(texto));
-}
-
-QString DigitosChaveASBACE(const QString &texto)
-{
-    QString primeiro = Modulo10ASBACE(texto);
-    const QString segundo = Modulo11ASBACE(texto, primeiro);
-    return primeiro + segundo;
-}
-
 QString DigitoNossoNumeroSicoob(const QString &agencia, const QString &cliente, const QString &nossoNumero)
 {
     static const int kPesos[] = {3, 1, 9, 7};
     const std::vector<int> digitos =
-        Digitos(kzcob::Z(agencia, 4) + kzcob::Z(cliente, 10) + kzcob::Z(nossoNumero, 7));
+        febraban::DigitosDe(kzcob::Z(agencia, 4) + kzcob::Z(cliente, 10) + kzcob::Z(nossoNumero, 7));
     int soma = 0;
     for (size_t i = 0; i < digitos.size(); ++i) soma += digitos[i] * kPesos[i % 4];
     const int r = soma % 11;
-    return Digito(r <= 1 ? 0 : 11 - r);
+    return QString(QChar(u'0' + (r <= 1 ? 0 : 11 - r)));
 }
 
 QString RemoveZerosEsquerda(const QString &texto)
@@ -478,63 +331,7 @@ QString CodificarBarras(const QString &codigo)
 
 QString TkzCobCodBar::LinhaDigitavel() const
 {
-    const QStringView codigo(Codigo);
-    QString linha;
-    linha.reserve(54);
-    // A block is shown as its first five characters, ".", the rest and its
-    // own digit.
-    auto bloco = [&linha](QStringView digitos) {
-        linha += digitos.left(5);
-        linha += QLatin1Char('.');
-        linha += digitos.mid(5);
-        linha += QChar(u'0' + Modulo10Valor(digitos));
-        linha += QLatin1Char(' ');
-    };
-    QString bloco1;
-    bloco1.reserve(9);
-    bloco1 += codigo.mid(0, 4);
-    bloco1 += codigo.mid(19, 5);
-    bloco(bloco1);
-    bloco(codigo.mid(24, 10));
-    bloco(codigo.mid(34, 10));
-    linha += codigo.mid(4, 1);
-    linha += QLatin1Char(' ');
-    linha += codigo.mid(5, 14);
-    return linha;
-}
-
-QImage TkzCobCodBar::Imagem() const
-{
-    constexpr int kAltura = 50;
-    const QString padrao = CodificarBarras(Codigo);
-    if (padrao == QLatin1String("Erro")) {
-        // Nothing to draw: the picture says so instead.
-        QImage imagem(100, kAltura, QImage::Format_RGB32);
-        imagem.fill(Qt::white);
-        QPainter pintor(&imagem);
-        pintor.setPen(Qt::black);
-        pintor.drawText(QRect(0, 0, imagem.width(), kAltura), Qt::AlignLeft | Qt::AlignTop,
-                        QStringLiteral("Erro"));
-        return imagem;
-    }
-
-    int largura = 0;
-    for (QChar e : padrao) largura += e == QLatin1Char('1') ? 3 : 1;
-    QImage imagem(largura, kAltura, QImage::Format_RGB32);
-    imagem.fill(Qt::white);
-    const QRgb preto = qRgb(0, 0, 0);
-    int x = 0;
-    for (qsizetype i = 0; i < padrao.size(); ++i) {
-        const int largo = padrao.at(i) == QLatin1Char('1') ? 3 : 1;
-        if (i % 2 == 0) {
-            for (int y = 0; y < kAltura; ++y) {
-                QRgb *linha = reinterpret_cast<QRgb *>(imagem.scanLine(y));
-                for (int k = 0; k < largo; ++k) linha[x + k] = preto;
-            }
-        }
-        x += largo;
-    }
-    return imagem;
+    return febraban::LinhaDigitavel(Codigo);
 }
 
 // ---------------------------------------------------------------------------
@@ -776,15 +573,10 @@ TkzCobCodBar TkzTitulo::CodigoBarra()
         throw Exception(QStringLiteral("O campo livre do código de barras do banco %1 não tem 25 posições: \"%2\"")
                             .arg(codigoBanco, campoLivre));
 
-    const QString semDigito = codigoBanco + QLatin1Char('9') + fator + valor + campoLivre;
-
     if (codigoBanco == QLatin1String("021")) ChaveASBACE = campoLivre;
     else ChaveASBACE.clear();
 
-    QString digitoGeral = Modulo11(semDigito, 9, false);
-    if (digitoGeral == QLatin1String("0")) digitoGeral = QStringLiteral("1");
-
     TkzCobCodBar codigoBarra;
-    codigoBarra.Codigo = semDigito.left(4) + digitoGeral + semDigito.mid(4);
+    codigoBarra.Codigo = febraban::MontaCodigoBarras(codigoBanco, QLatin1Char('9'), fator, valor, campoLivre);
     return codigoBarra;
 }

@@ -10,17 +10,18 @@
 // Failures are exceptions carrying the user's text in Portuguese; a field
 // that must be digits and is not raises EConvertError.
 
+#include "boleto/DigitosCodigoBarras.h"
 #include "boleto/FatorVencimento.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TDateTime.h"
 
-#include <QImage>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
+class QImage;
 class TkzTitulo;
 class TkzCobranca;   // the collection-file holder
 
@@ -91,14 +92,8 @@ enum TTipoOcorrencia {
 QString FormatarCampo(const QString &texto, int tamanho, bool alinharEsquerda = false,
                       QChar preenchimento = QLatin1Char('0'));
 
-QString Modulo10(const QString &texto);
-QString Modulo11(const QString &texto, int base = 9, bool resto = false);
-QString Modulo11Peso9(const QString &texto);
-QString Modulo11Variante(const QString &texto, int base = 9, bool resto = false);
-QString Modulo10Peso3197(const QString &texto);
-QString Modulo10ASBACE(const QString &texto);
-QString Modulo11ASBACE(const QString &texto, QString &primeiroDigito);
-QString DigitosChaveASBACE(const QString &texto);
+// The check digits (Modulo10, Modulo11 and their variants) are declared in
+// boleto/DigitosCodigoBarras.h.
 QString DigitoNossoNumeroSicoob(const QString &agencia, const QString &cliente,
                                 const QString &nossoNumero);
 QString RemoveZerosEsquerda(const QString &texto);
@@ -220,7 +215,8 @@ public:
     // "AAAAA.AAAAA BBBBB.BBBBBB CCCCC.CCCCCC K FFFFVVVVVVVVVV", from Codigo.
     QString LinhaDigitavel() const;
     // The Interleaved 2 of 5 symbol, 50 pixels high, 1 pixel per narrow and
-    // 3 per wide element.
+    // 3 per wide element. Drawn by the engine's picture side (Qt Gui), which
+    // the pure core does not link.
     QImage Imagem() const;
 };
 

@@ -2,6 +2,7 @@
 
 #include "frame/U_KORVA_Sessao.h"
 #include "platform/db/Database.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/Dialogs.h"
 
@@ -147,22 +148,20 @@ void VoltaAEdicao(TDataSet *MainTable)
 }
 } // namespace
 
+// The save and the delete are units of work: with no transaction open they
+// commit their own; inside an opener's they write behind a savepoint and
+// commit nothing, and a failure undoes only their own writes.
 void GravaEmTransacao(TDataSet *MainTable, const std::function<void(bool)> &OnCommit)
 {
-    TDatabase *db = MainTable->Database();
-    if (!db->InTransaction())
-        db->StartTransaction();
     try {
+        TUnitOfWork unit(MainTable->Database());
         if (EmEdicao(MainTable))
             MainTable->Post();
         MainTable->ApplyUpdates();
         if (OnCommit)
             OnCommit(false);
-        if (db->InTransaction())
-            db->Commit();
+        unit.Commit();
     } catch (...) {
-        if (db->InTransaction())
-            db->Rollback();
         VoltaAEdicao(MainTable);
         throw;
     }
@@ -171,19 +170,14 @@ void GravaEmTransacao(TDataSet *MainTable, const std::function<void(bool)> &OnCo
 
 void ExcluiEmTransacao(TDataSet *MainTable, const std::function<void(bool)> &OnCommit)
 {
-    TDatabase *db = MainTable->Database();
-    if (!db->InTransaction())
-        db->StartTransaction();
     try {
+        TUnitOfWork unit(MainTable->Database());
         MainTable->Delete();
         MainTable->ApplyUpdates();
         if (OnCommit)
             OnCommit(true);
-        if (db->InTransaction())
-            db->Commit();
+        unit.Commit();
     } catch (...) {
-        if (db->InTransaction())
-            db->Rollback();
         MainTable->CancelUpdates();
         throw;
     }

@@ -65,12 +65,14 @@ void DesfazSomenteLeitura(TForm *Form, TSavedObjects &Saved, int &Count);
 // Refuses a save the user may not do: an insert under NO_Insert, a change
 // under NO_Update, anything in consultation mode.
 void VerificaGravacao(TDataSet *MainTable, bool NO_Insert, bool NO_Update, bool Consulta);
-// Post, apply, hook, commit inside the caller's transaction or a new one; on
-// an error roll back, put the record back in edit state and pass the error
-// on (the cached updates stay pending).
+// Post, apply, hook and commit as one unit of work: its own transaction when
+// none is open, a savepoint inside the caller's otherwise (nothing of the
+// caller's is committed or rolled back). On an error only the unit's work is
+// undone, the record goes back to edit state and the error goes on (the
+// cached updates stay pending).
 void GravaEmTransacao(TDataSet *MainTable, const std::function<void(bool)> &OnCommit);
-// Delete, apply, hook, commit; on an error roll back and throw the cached
-// changes away, so the record comes back.
+// Delete, apply, hook and commit as one unit of work; on an error its work is
+// undone and the cached changes thrown away, so the record comes back.
 void ExcluiEmTransacao(TDataSet *MainTable, const std::function<void(bool)> &OnCommit);
 // The question on closing a detail form whose record has changes not yet
 // saved: Yes saves, No throws them away, anything else keeps the form open.

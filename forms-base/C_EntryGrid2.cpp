@@ -6,6 +6,7 @@
 #include "forms-base/U_Listagem5.h"
 #include "frame/U_KORVA_Sessao.h"
 #include "platform/db/Database.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <QPointer>
 #include <memory>
@@ -450,11 +451,14 @@ void TF_EntryGrid2::AtualizaValueFields(const QString &pChaveUnica)
                 CopiaCampo(MainTable, para, q->Fields(i));
         }
         // A cached list sends the post with its cached updates; any other
-        // sends it at once.
+        // sends it at once. Either way as a unit of work, so that inside an
+        // opener's transaction nothing of the opener's is committed.
+        TUnitOfWork unit(MainTable->Database());
         if (cache)
             MainTable->ApplyUpdates();
         else
             MainTable->Post();
+        unit.Commit();
     } catch (...) {
         MainTable->Cancel();
         if (cache)

@@ -14,5 +14,9 @@ TConfiguracaoInstalacao LeConfiguracaoInstalacao()
     c.ServerName = ini.value(QStringLiteral("Database/ServerName")).toString();
     c.UserName = ini.value(QStringLiteral("Database/UserName")).toString();
     c.Password = ini.value(QStringLiteral("Database/Password")).toString();
+    bool ok = false;
+    const int silencio = ini.value(QStringLiteral("Leitor/IntervaloSilencio")).toInt(&ok);
+    if (ok && silencio > 0)
+        c.IntervaloSilencioLeitor = silencio;
     return c;
 }

@@ -9,8 +9,11 @@
 //     UserName=<login>
 //     Password=<password>
 //
-// A missing file or key gives an empty value. The password is never logged
-// or shown.
+//     [Leitor]
+//     IntervaloSilencio=<milliseconds>
+//
+// A missing file or key gives an empty value (the reader's interval: 2000).
+// The password is never logged or shown.
 
 #include <QString>
 
@@ -18,6 +21,9 @@ struct TConfiguracaoInstalacao {
     QString ServerName;
     QString UserName;
     QString Password;
+    // How long a cheque reader may pause inside a line before the part read
+    // is thrown away.
+    int IntervaloSilencioLeitor = 2000;
 };
 
 TConfiguracaoInstalacao LeConfiguracaoInstalacao();

@@ -1,8 +1,11 @@
 #include "frame/Rotinas.h"
 
+#include "boleto/DigitosCodigoBarras.h"
+
 #include "platform/rtl/Exceptions.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -80,22 +83,6 @@ void ConverteDigitos(const QString &texto, int (&digitos)[N], const char *oQue)
                                     .arg(c).arg(QLatin1String(oQue)).arg(i + 1));
         if (std::size_t(i) < N) digitos[i] = c.unicode() - u'0';
     }
-}
-
-// The original's modulus 10 of a typed-line field: weights 2 and 1 from the
-// field's last digit leftwards, each product above 9 replaced by its digit sum.
-int DigitoCampoLinhaDigitavel(const int *campo, int tamanho)
-{
-    int soma = 0;
-    int peso = 2;
-    for (int i = tamanho - 1; i >= 0; --i) {
-        int produto = campo[i] * peso;
-        if (produto > 9) produto = produto / 10 + produto % 10;
-        soma += produto;
-        peso = peso == 2 ? 1 : 2;
-    }
-    const int resto = soma % 10;
-    return resto == 0 ? 0 : 10 - resto;
 }
 
 QString DigitosZeros(const QString &texto, int largura)
@@ -263,37 +250,21 @@ TDataHoraDecodificada DecodificaDataHora(TDateTime DataHora)
 
 int DigitoGeralCodigoBarras(const int (&digitos)[44])
 {
-    int soma = 0;
-    int peso = 2;
-    for (int posicao = 44; posicao >= 1; --posicao) {
-        if (posicao == 5) continue;   // the general digit itself
-        soma += digitos[posicao - 1] * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int resto = soma % 11;
-    return (resto == 0 || resto == 1 || resto == 10) ? 1 : 11 - resto;
+    return febraban::DigitoGeral(digitos);
 }
 
 bool ValidaDigitoCodigoBarras(const QString &CodigoBarras)
 {
     int digitos[44];
     ConverteDigitos(CodigoBarras, digitos, "código de barras");
-    return digitos[4] == DigitoGeralCodigoBarras(digitos);
+    return digitos[4] == febraban::DigitoGeral(digitos);
 }
 
 bool ValidaLinhaDigitavel(const QString &LinhaDigitavel)
 {
     int d[47];
     ConverteDigitos(LinhaDigitavel, d, "linha digitável");
-    // Field 1 is positions 1 to 9 (digit at 10), field 2 is 11 to 20 (digit
-    // at 21), field 3 is 22 to 31 (digit at 32). The general digit at 33 and
-    // the factor and value at 34 to 47 are checked with the bar code instead.
-    struct Campo { int inicio, tamanho, digito; };
-    static constexpr Campo campos[3] = {{1, 9, 10}, {11, 10, 21}, {22, 10, 32}};
-    for (const Campo &campo : campos)
-        if (DigitoCampoLinhaDigitavel(d + campo.inicio - 1, campo.tamanho) != d[campo.digito - 1])
-            return false;
-    return true;
+    return febraban::CamposLinhaDigitavelConferem(d);
 }
 
 QString DigitoModulo11Base7(const QString &Numero)
@@ -301,38 +272,25 @@ QString DigitoModulo11Base7(const QString &Numero)
     const QString numero = TiraEspacos(Numero);
     const QString preenchido = numero.size() < 7
         ? QString(7 - numero.size(), QLatin1Char('0')) + numero : numero;
-    static constexpr int pesos[7] = {2, 7, 6, 5, 4, 3, 2};
-    int soma = 0;
+    // Only the first seven positions count, weighted 2, 7, 6, 5, 4, 3, 2.
+    int digitos[7];
     for (int i = 0; i < 7; ++i) {
         const QChar c = preenchido.at(i);
         if (!EhDigito(c))
             throw EConvertError(QStringLiteral("'%1' não é um número válido").arg(Numero));
-        soma += (c.unicode() - u'0') * pesos[i];
+        digitos[i] = c.unicode() - u'0';
     }
-    const int resto = soma % 11;
-    return QString::number(resto <= 1 ? 0 : 11 - resto);
+    return QString::number(febraban::Modulo11(digitos, 7, 7));
 }
 
 int DigitoVerificador(const QString &Numero, int Modulo)
 {
     if (Modulo != 10 && Modulo != 11) return 0;
-    const char16_t *texto = reinterpret_cast<const char16_t *>(Numero.constData());
-    std::int64_t soma = 0;   // no text is long enough to overflow it
-    int peso = 2;
-    for (qsizetype i = Numero.size() - 1; i >= 0; --i) {
-        const unsigned digito = unsigned(texto[i]) - u'0';
-        if (digito > 9) continue;   // separators use up no weight
-        const int produto = int(digito) * peso;
-        if (Modulo == 10) {
-            soma += produto / 10 + produto % 10;
-            peso = peso == 2 ? 1 : 2;
-        } else {
-            soma += produto;
-            peso = peso == 9 ? 2 : peso + 1;
-        }
-    }
-    const int resto = int(soma % Modulo);
-    if (resto == 0) return 0;
-    if (Modulo == 10) return 10 - resto;
-    return resto == 1 ? 0 : 11 - resto;
+    // Separators use up no weight: only the digits are summed.
+    std::vector<int> digitos;
+    digitos.reserve(std::size_t(Numero.size()));
+    for (const QChar c : Numero)
+        if (EhDigito(c)) digitos.push_back(c.unicode() - u'0');
+    const int n = int(digitos.size());
+    return Modulo == 10 ? febraban::Modulo10(digitos.data(), n) : febraban::Modulo11(digitos.data(), n, 9);
 }

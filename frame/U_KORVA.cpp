@@ -1,5 +1,6 @@
 #include "frame/U_KORVA.h"
 
+#include "boleto/DigitosCodigoBarras.h"
 #include "frame/Rotinas.h"
 #include "platform/office/PdfMerge.h"
 #include "platform/office/Shell.h"
@@ -172,13 +173,7 @@ QString LimpaCMC7(const QString &Texto)
 
 int DigitoCodigoBarras(const QString &CodigoBarras)
 {
-    const QString codigo = TiraEspacos(CodigoBarras).left(44);
-    int digitos[44] = {};
-    for (qsizetype i = 0; i < codigo.size(); ++i) {
-        const char16_t c = codigo.at(i).unicode();
-        digitos[i] = (c >= u'0' && c <= u'9') ? c - u'0' : 0;
-    }
-    return DigitoGeralCodigoBarras(digitos);
+    return febraban::DigitoGeralCodigoBarras(CodigoBarras);
 }
 
 // ---------------------------------------------------------------------------

@@ -33,51 +33,43 @@ struct Carga {
     }
 } carga;
 
+// Every subsystem registers the routines it builds, once, before the first
+// export looks one up; nothing depends on the order units are loaded in.
+void RegistraRotinasDoModulo()
+{
+    static const bool registradas = [] {
+        RegistraRotinasRemessa();
+        RegistraRotinasRetorno();
+        return true;
+    }();
+    (void)registradas;
+}
+
+template <class F>
+F Rotina(const char *rotina, const char *exportacao)
+{
+    RegistraRotinasDoModulo();
+    const F funcao = RotinaRegistrada<F>(rotina);
+    if (!funcao) RotinaIndisponivel(exportacao);
+    return funcao;
+}
+
 } // namespace
 
-void DBSync(void *reserved1, HostSession *handle, void *reserved2) { korvafin::DBSync(reserved1, handle, reserved2); }
-void LibExit() { korvafin::LibExit(); }
-
-void Ex_F_Cancelamento_Liquidacao_Titulo(void *reserved, std::uint8_t modal)
-{
-    korvafin::Ex_F_Cancelamento_Liquidacao_Titulo(reserved, modal);
-}
-void ex_impressao_cheque_pexora(void *reserved, std::uint8_t modal)
-{
-    korvafin::ex_impressao_cheque_pexora(reserved, modal);
-}
-
-#define REPASSA(exportName, routine, T1, T2) \
-    void exportName(T1 a, T2 b) { routine(a, b); }
-
-REPASSA(ex_gera_pagamento_eletronico_bradesco, GeraPagamentoEletronicoBradesco, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-REPASSA(ex_gera_pagamento_eletronico_bradescocnab240, GeraPagamentoEletronicoBradescoCNAB240, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-REPASSA(ex_gera_pagamento_eletronico_brasil, GeraPagamentoEletronicoBrasil, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-REPASSA(ex_gera_pagamento_eletronico_citibank, GeraPagamentoEletronicoCitibank, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-REPASSA(ex_gera_pagamento_eletronico_cnab240, GeraPagamentoEletronicoCNAB240, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-REPASSA(ex_gera_pagamento_eletronico_hsbc, GeraPagamentoEletronicoHSBC, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-REPASSA(ex_gera_pagamento_eletronico_itau, GeraPagamentoEletronicoItau, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-REPASSA(ex_gera_pagamento_eletronico_real, GeraPagamentoEletronicoReal, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-REPASSA(ex_gera_pagamento_eletronico_safra, GeraPagamentoEletronicoSafra, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-REPASSA(ex_gera_pagamento_eletronico_santander, GeraPagamentoEletronicoSantander, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-REPASSA(ex_gera_pagamento_eletronico_unibanco, GeraPagamentoEletronicoUnibanco, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-
-REPASSA(ex_processar_retorno_bradesco, ProcessarRetornoBradesco, TF_Processar_Retorno **, void *)
-REPASSA(ex_processar_retorno_bradescocnab240, ProcessarRetornoBradescoCNAB240, TF_Processar_Retorno **, void *)
-REPASSA(ex_processar_retorno_brasil, ProcessarRetornoBrasil, TF_Processar_Retorno **, void *)
-REPASSA(ex_processar_retorno_cnab240, ProcessarRetornoCNAB240, TF_Processar_Retorno **, void *)
-REPASSA(ex_processar_retorno_hsbc, ProcessarRetornoHSBC, TF_Processar_Retorno **, void *)
-REPASSA(ex_processar_retorno_itau, ProcessarRetornoItau, TF_Processar_Retorno **, void *)
-REPASSA(ex_processar_retorno_real, ProcessarRetornoReal, TF_Processar_Retorno **, void *)
-REPASSA(ex_processar_retorno_safra, ProcessarRetornoSafra, TF_Processar_Retorno **, void *)
-REPASSA(ex_processar_retorno_santander, ProcessarRetornoSantander, TF_Processar_Retorno **, void *)
-REPASSA(ex_processar_retorno_unibanco, ProcessarRetornoUnibanco, TF_Processar_Retorno **, void *)
-
-REPASSA(ex_impressao_boleto_bravenor, ImpressaoBoletoBravenor, TQuery **, TRDprint **)
-REPASSA(ex_imprime_boletos_nota_saida_banco_do_brasil, ImprimeBoletosNotaSaidaBancoDoBrasil, TQuery **, TRDprint **)
-REPASSA(ex_imprime_boletos_nota_saida_bradesco, ImprimeBoletosNotaSaidaBradesco, TQuery **, TRDprint **)
-REPASSA(ex_imprime_boletos_nota_saida_credinosp, ImprimeBoletosNotaSaidaCredinosp, TQuery **, TRDprint **)
-REPASSA(ex_imprime_boletos_nota_saida_real, ImprimeBoletosNotaSaidaReal, TQuery **, TRDprint **)
-
-REPASSA(ex_impressao_duplicata_marvilo, ImpressaoDuplicataMarvilo, TForm **, void *)
-REPASSA(ex_impressao_duplicata_tressola, ImpressaoDuplicataTressola, TForm **, void *)
+// The forwarding functions, one per row of the export table.
+#define KORVAFIN_REPASSA_Sessao(nome, rotina) \
+    void nome(void *a, HostSession *b, void *c) { korvafin::rotina(a, b, c); }
+#define KORVAFIN_REPASSA_Fim(nome, rotina) \
+    void nome() { korvafin::rotina(); }
+#define KORVAFIN_REPASSA_Formulario(nome, rotina) \
+    void nome(void *a, std::uint8_t b) { korvafin::rotina(a, b); }
+#define KORVAFIN_REPASSA_Remessa(nome, rotina) \
+    void nome(TF_Enviar_Pagamento_Banco **a, TF_Enviar_Pagamento_Banco_Senha *b) { Rotina<TRotinaRemessa>(#rotina, #nome)(a, b); }
+#define KORVAFIN_REPASSA_Retorno(nome, rotina) \
+    void nome(TF_Processar_Retorno **a, void *b) { Rotina<TRotinaRetorno>(#rotina, #nome)(a, b); }
+#define KORVAFIN_REPASSA_Boleto(nome, rotina) \
+    void nome(TQuery **a, TRDprint **b) { Rotina<TRotinaBoleto>(#rotina, #nome)(a, b); }
+#define KORVAFIN_REPASSA_Duplicata(nome, rotina) \
+    void nome(TForm **a, void *b) { Rotina<TRotinaDuplicata>(#rotina, #nome)(a, b); }
+#define KORVAFIN_REPASSA(nome, tipo, rotina, titulo) KORVAFIN_REPASSA_##tipo(nome, rotina)
+KORVAFIN_EXPORTACOES(KORVAFIN_REPASSA)

@@ -1,14 +1,43 @@
 #include "host/U_Host_Lote.h"
 
+#include "platform/report/QRPreview.h"
+#include "platform/ui/DirectoryDialog.h"
 #include "platform/ui/Forms.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <map>
 #include <memory>
 
-THostLote::THostLote(const TParametrosChamada &parametros, QTextStream &saida)
-    : m_parametros(parametros), m_saida(saida), m_anteriores(CurrentDialogHooks())
+namespace {
+
+// The text rows of a report as a reader would take them from the page: the
+// items that share a line, left to right.
+QStringList LinhasDoRelatorio(const TReportDocument &documento)
+{
+    QStringList linhas;
+    for (const TReportPage &pagina : documento.Pages) {
+        std::map<int, std::vector<const TReportTextItem *>> porLinha;
+        for (const TReportItem &item : pagina.Items)
+            if (const auto *texto = std::get_if<TReportTextItem>(&item))
+                if (!texto->Text.trimmed().isEmpty()) porLinha[qRound(texto->Rect.top())].push_back(texto);
+        for (auto &[topo, itens] : porLinha) {
+            std::stable_sort(itens.begin(), itens.end(),
+                             [](const auto *a, const auto *b) { return a->Rect.left() < b->Rect.left(); });
+            QStringList partes;
+            for (const TReportTextItem *t : itens) partes << t->Text.simplified();
+            linhas << partes.join(QStringLiteral("  "));
+        }
+    }
+    return linhas;
+}
+
+} // namespace
+
+THostLote::THostLote(const TParametrosChamada &parametros, QTextStream &saida, QTextStream *erros)
+    : m_parametros(parametros), m_saida(saida), m_erros(erros ? *erros : saida), m_anteriores(CurrentDialogHooks())
 {
     InstallDialogHooks(this);
 }
@@ -17,8 +46,9 @@ THostLote::~THostLote() { InstallDialogHooks(m_anteriores); }
 
 int THostLote::Message(const TMessageRequest &request)
 {
-    m_saida << MsgDlgCaption(request.type) << ": " << request.text << Qt::endl;
-    if (request.type == mtWarning || request.type == mtError) m_recusado = true;
+    const bool falha = request.type == mtWarning || request.type == mtError;
+    (falha ? m_erros : m_saida) << MsgDlgCaption(request.type) << ": " << request.text << Qt::endl;
+    if (falha) m_recusado = true;
     const auto &b = request.buttons;
     for (int preferido : {int(mrYes), int(mrOk)})
         if (std::find(b.begin(), b.end(), preferido) != b.end()) return preferido;
@@ -33,7 +63,13 @@ bool THostLote::Input(const QString &, const QString &prompt, QString &value)
 
 void THostLote::ModalShown(TForm *form)
 {
-    m_saida << form->Caption() << ": OK" << Qt::endl;
+    const auto *previa = dynamic_cast<TQRPreview *>(form);
+    if (previa && previa->Viewer && previa->Viewer->Document()) {
+        m_saida << form->Caption() << ':' << Qt::endl;
+        for (const QString &linha : LinhasDoRelatorio(*previa->Viewer->Document())) m_saida << "  " << linha << Qt::endl;
+    } else {
+        m_saida << form->Caption() << ": OK" << Qt::endl;
+    }
     form->SetModalResult(mrOk);
 }
 
@@ -45,6 +81,11 @@ void THostLote::ModalUnanswered(TForm *form)
 
 bool THostLote::FileDialog(TOpenDialog &dialog)
 {
+    if (TDirectoryDialog::IsDirectory(dialog)) {
+        if (m_parametros.Diretorio.isEmpty()) return false;
+        dialog.FileName = m_parametros.Diretorio;
+        return true;
+    }
     if (dialog.IsSave()) {
         if (m_parametros.Diretorio.isEmpty()) return !dialog.FileName.isEmpty();
         dialog.FileName = QDir(m_parametros.Diretorio).filePath(QFileInfo(dialog.FileName).fileName());
@@ -58,84 +99,193 @@ bool THostLote::FileDialog(TOpenDialog &dialog)
 
 bool THostLote::PrintDialog(TPrintDialog &) { return true; }
 
+QString VersaoHost() { return QStringLiteral("korva-host %1").arg(QStringLiteral(KORVA_HOST_VERSION)); }
+
+QString DicaAjuda() { return QStringLiteral("Use korva-host --help para ver as opções."); }
+
 QString AjudaLote()
 {
     QString texto = QStringLiteral(
-        "korva-host: the host program of the KORVA financial module.\n"
+        "korva-host: o programa hospedeiro do módulo financeiro KORVA.\n"
         "\n"
-        "  korva-host                      opens the desktop\n"
-        "  korva-host --batch EXPORT [--pagamento N] [--arquivo F] [--dir D]\n"
-        "                                  runs one export without a screen\n"
+        "Uso:\n"
+        "  korva-host                      abre a área de trabalho (precisa de uma tela: DISPLAY)\n"
+        "  korva-host --batch EXPORTAÇÃO [--pagamento N] [--arquivo ARQUIVO] [--dir PASTA]\n"
+        "                                  roda uma exportação sem tela\n"
         "\n"
-        "Batch mode answers every dialog by fixed rules: message boxes are printed and\n"
-        "a question is answered Yes (else OK); modal forms are confirmed (OK); an\n"
-        "open-file dialog takes --arquivo; a save dialog keeps its file name in --dir;\n"
-        "print dialogs are confirmed; input boxes keep their proposed value.\n"
-        "Remittance exports need --pagamento, return exports --arquivo.\n"
-        "Exit codes: 0 done; 1 refused (a check of the host, a silent abort, or a\n"
-        "warning or error shown by the module); 2 an error.\n"
+        "Opções, em qualquer ordem:\n"
+        "  --batch EXPORTAÇÃO   a exportação a rodar em lote (lista abaixo)\n"
+        "  --pagamento N        o pagamento eletrônico a enviar (exportações de remessa)\n"
+        "  --arquivo ARQUIVO    o arquivo de retorno a ler (exportações de retorno)\n"
+        "  --dir PASTA          a pasta do arquivo de remessa (padrão: a da conta pagadora)\n"
+        "  -h, --help           mostra esta ajuda\n"
+        "  -v, --version        mostra a versão\n"
         "\n"
-        "Database: KORVA_DB_NAME (a database name or a libpq connection string;\n"
-        "default korva_demo), KORVA_DB_USER (default korva_app), PGHOST, PGPORT.\n"
-        "Module: KORVA_MODULE (default: libkorvafin.so beside the program or the build's).\n"
+        "No modo em lote cada diálogo tem uma resposta fixa: as mensagens são impressas\n"
+        "(avisos e erros na saída de erros) e uma pergunta recebe Sim (senão OK); os\n"
+        "formulários são confirmados (OK) e um relatório imprime suas linhas; o diálogo\n"
+        "de abrir arquivo recebe --arquivo; o de salvar grava com seu nome em --dir; os\n"
+        "diálogos de impressão são confirmados; as caixas de texto ficam com o valor proposto.\n"
         "\n"
-        "Exports available in batch mode:\n");
+        "Códigos de saída:\n"
+        "  0  feito: a remessa marcou o pagamento como enviado; o retorno leu o arquivo\n"
+        "  1  recusado: uma verificação do programa ou do módulo, uma interrupção, um\n"
+        "     aviso ou erro mostrado pelo módulo, a verificação do arquivo gerado\n"
+        "  2  erro: argumentos inválidos, banco de dados inacessível, erro do módulo\n"
+        "\n"
+        "Banco de dados: KORVA_DB_NAME (nome do banco ou string de conexão da libpq;\n"
+        "padrão korva_demo), KORVA_DB_USER (padrão korva_app), PGHOST, PGPORT.\n"
+        "Módulo: KORVA_MODULE (padrão: libkorvafin.so ao lado do programa ou a da compilação).\n"
+        "\n"
+        "Exportações do modo em lote:\n");
     for (const TExportacao &e : ExportacoesDoModulo())
         if (e.Tipo != TTipoExportacao::Formulario) texto += QStringLiteral("  %1\n").arg(QLatin1String(e.Nome));
     return texto;
 }
 
-int ExecutaLote(const QStringList &argumentos, QTextStream &saida)
+TLinhaComando LeLinhaComando(const QStringList &argumentos)
 {
-    QString exportacao;
-    TParametrosChamada p;
-    for (int i = 0; i < argumentos.size(); ++i) {
-        const QString &a = argumentos.at(i);
-        auto valor = [&]() -> QString { return i + 1 < argumentos.size() ? argumentos.at(++i) : QString(); };
-        if (a == QLatin1String("--batch")) exportacao = valor();
-        else if (a == QLatin1String("--pagamento")) p.Pagamento = valor().toInt();
-        else if (a == QLatin1String("--arquivo")) p.Arquivo = valor();
-        else if (a == QLatin1String("--dir")) p.Diretorio = valor();
-        else {
-            saida << "Argumento desconhecido: " << a << Qt::endl << AjudaLote();
-            return 2;
-        }
+    QCommandLineParser parser;
+    const QCommandLineOption ajuda({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption versao({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    const QCommandLineOption lote(QStringLiteral("batch"), QString(), QStringLiteral("exportacao"));
+    const QCommandLineOption pagamento(QStringLiteral("pagamento"), QString(), QStringLiteral("N"));
+    const QCommandLineOption arquivo(QStringLiteral("arquivo"), QString(), QStringLiteral("arquivo"));
+    const QCommandLineOption pasta(QStringLiteral("dir"), QString(), QStringLiteral("pasta"));
+    parser.addOptions({ajuda, versao, lote, pagamento, arquivo, pasta});
+
+    TLinhaComando c;
+    auto erro = [&c](const QString &texto) {
+        c.Modo = TLinhaComando::Erro;
+        c.Mensagem = texto;
+        return c;
+    };
+    const bool lido = parser.parse(argumentos);
+    if (!parser.unknownOptionNames().isEmpty()) {
+        const QString nome = parser.unknownOptionNames().constFirst();
+        return erro(QStringLiteral("opção desconhecida: %1%2")
+                        .arg(nome.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), nome));
     }
+    if (!lido) {
+        // The only other mistake the parser finds: an option whose value is missing.
+        for (const QCommandLineOption *o : {&lote, &pagamento, &arquivo, &pasta})
+            if (argumentos.size() > 1 && argumentos.constLast() == QStringLiteral("--") + o->names().constFirst())
+                return erro(QStringLiteral("falta o valor de --%1").arg(o->names().constFirst()));
+        return erro(parser.errorText());
+    }
+    if (parser.isSet(ajuda)) {
+        c.Modo = TLinhaComando::Ajuda;
+        return c;
+    }
+    if (parser.isSet(versao)) {
+        c.Modo = TLinhaComando::Versao;
+        return c;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return erro(QStringLiteral("argumento inesperado: %1").arg(parser.positionalArguments().constFirst()));
+
+    if (!parser.isSet(lote)) {
+        for (const QCommandLineOption *o : {&pagamento, &arquivo, &pasta})
+            if (parser.isSet(*o))
+                return erro(QStringLiteral("--%1 vale apenas com --batch").arg(o->names().constFirst()));
+        c.Modo = TLinhaComando::Desktop;
+        return c;
+    }
+    c.Modo = TLinhaComando::Lote;
+    c.Exportacao = parser.value(lote).trimmed();
+    if (c.Exportacao.isEmpty()) return erro(QStringLiteral("falta o valor de --batch"));
+    if (parser.isSet(pagamento)) {
+        bool ok = false;
+        c.Parametros.Pagamento = parser.value(pagamento).trimmed().toInt(&ok);
+        if (!ok || c.Parametros.Pagamento <= 0)
+            return erro(QStringLiteral("--pagamento espera o número de um pagamento, não \"%1\"").arg(parser.value(pagamento)));
+    }
+    c.Parametros.Arquivo = parser.value(arquivo);
+    c.Parametros.Diretorio = parser.value(pasta);
+    return c;
+}
+
+int ExecutaLote(const TLinhaComando &comando, QTextStream &saida, QTextStream &erros)
+{
+    const QString &exportacao = comando.Exportacao;
+    TParametrosChamada p = comando.Parametros;
     const TExportacao *e = ProcuraExportacao(exportacao);
     if (!e || e->Tipo == TTipoExportacao::Formulario) {
-        saida << "Exportação sem modo em lote: " << exportacao << Qt::endl << AjudaLote();
+        erros << "korva-host: exportação sem modo em lote: " << exportacao << Qt::endl << DicaAjuda() << Qt::endl;
         return 2;
     }
     if (e->Tipo == TTipoExportacao::Remessa && p.Pagamento <= 0) {
-        saida << "Informe o pagamento a enviar (--pagamento N)." << Qt::endl;
+        erros << "Informe o pagamento a enviar (--pagamento N)." << Qt::endl;
         return 1;
     }
-    if (e->Tipo == TTipoExportacao::Retorno && p.Arquivo.isEmpty()) {
-        saida << "Informe o arquivo de retorno (--arquivo F)." << Qt::endl;
-        return 1;
+    if (e->Tipo == TTipoExportacao::Retorno) {
+        if (p.Arquivo.isEmpty()) {
+            erros << "Informe o arquivo de retorno (--arquivo F)." << Qt::endl;
+            return 1;
+        }
+        // A file with no byte holds no header: nothing a bank sends.
+        const QFileInfo arquivo(p.Arquivo);
+        if (arquivo.isFile() && arquivo.size() == 0) {
+            erros << "O arquivo de retorno " << p.Arquivo << " está vazio." << Qt::endl;
+            return 1;
+        }
     }
     p.Modal = true;
 
+    const THostConfiguracao configuracao = THostConfiguracao::DoAmbiente();
+    std::unique_ptr<THostSessao> sessao;
     try {
-        THostSessao sessao(THostConfiguracao::DoAmbiente());
+        sessao = std::make_unique<THostSessao>(configuracao);
+    } catch (const Exception &erro) {
+        erros << MensagemSemConexao(configuracao, erro.Message()) << Qt::endl;
+        return 2;
+    }
+    try {
+        const QString semEsquema = sessao->VerificaEsquema();
+        if (!semEsquema.isEmpty()) {
+            erros << semEsquema << Qt::endl;
+            return 2;
+        }
+        TSituacaoPagamento antes;
+        if (e->Tipo == TTipoExportacao::Remessa) {
+            antes = sessao->SituacaoPagamento(p.Pagamento);
+            if (!antes.Existe) {
+                erros << "Pagamento eletrônico " << p.Pagamento << " não encontrado." << Qt::endl;
+                return 1;
+            }
+        }
         THostModulo modulo;
-        THostLote respostas(p, saida);
-        TResultadoChamada r = modulo.Sincroniza(sessao);
+        THostLote respostas(p, saida, &erros);
+        TResultadoChamada r = modulo.Sincroniza(*sessao);
         if (r.Situacao == TResultadoChamada::Concluida) r = modulo.Chama(exportacao, p);
         for (const QString &linha : r.Linhas) saida << linha << Qt::endl;
         modulo.Descarrega();
         switch (r.Situacao) {
         case TResultadoChamada::Erro:
-            saida << "Erro: " << r.Mensagem << Qt::endl;
+            erros << "Erro: " << r.Mensagem << Qt::endl;
             return 2;
         case TResultadoChamada::Abortada:
+            erros << exportacao << ": interrompida." << Qt::endl;
             return 1;
         case TResultadoChamada::Concluida:
-            return respostas.Recusado() ? 1 : 0;
+            break;
         }
+        if (respostas.Recusado()) return 1;
+        if (e->Tipo == TTipoExportacao::Remessa) {
+            const TSituacaoPagamento depois = sessao->SituacaoPagamento(p.Pagamento);
+            if (!depois.EnviadoDesde(antes)) {
+                erros << "O pagamento eletrônico " << p.Pagamento
+                      << " não foi marcado como enviado: nenhum arquivo desta execução vale para o banco." << Qt::endl;
+                return 1;
+            }
+            saida << "Pagamento eletrônico " << p.Pagamento << " marcado como enviado: "
+                  << depois.CaminhoArquivo(p.Diretorio) << Qt::endl;
+        }
+        if (e->Tipo == TTipoExportacao::Retorno)
+            saida << r.Linhas.size() << " registro(s) do arquivo de retorno na lista." << Qt::endl;
+        return 0;
     } catch (const Exception &erro) {
-        saida << "Erro: " << erro.Message() << Qt::endl;
+        erros << "Erro: " << erro.Message() << Qt::endl;
         return 2;
     }
-    return 2;
 }

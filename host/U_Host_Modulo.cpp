@@ -1,5 +1,6 @@
 #include "host/U_Host_Modulo.h"
 
+#include "frame/korvafin_export_table.h"
 #include "host/forms/U_Enviar_Pagamento_Banco.h"
 #include "host/forms/U_Nota_Saida.h"
 #include "host/forms/U_Processar_Retorno.h"
@@ -28,41 +29,20 @@ using FnDuplicata = void (*)(TForm **, void *);
 
 } // namespace
 
+// The host's entries come from the module's own export table; the life
+// cycle rows are the host's own calls, not menu entries.
+#define KORVA_HOST_ENTRADA_Sessao(nome, titulo)
+#define KORVA_HOST_ENTRADA_Fim(nome, titulo)
+#define KORVA_HOST_ENTRADA_Formulario(nome, titulo) {#nome, TTipoExportacao::Formulario, titulo},
+#define KORVA_HOST_ENTRADA_Remessa(nome, titulo) {#nome, TTipoExportacao::Remessa, titulo},
+#define KORVA_HOST_ENTRADA_Retorno(nome, titulo) {#nome, TTipoExportacao::Retorno, titulo},
+#define KORVA_HOST_ENTRADA_Boleto(nome, titulo) {#nome, TTipoExportacao::Boleto, titulo},
+#define KORVA_HOST_ENTRADA_Duplicata(nome, titulo) {#nome, TTipoExportacao::Duplicata, titulo},
+#define KORVA_HOST_ENTRADA(nome, tipo, rotina, titulo) KORVA_HOST_ENTRADA_##tipo(nome, titulo)
+
 const std::vector<TExportacao> &ExportacoesDoModulo()
 {
-    using T = TTipoExportacao;
-    static const std::vector<TExportacao> lista = {
-        {"Ex_F_Cancelamento_Liquidacao_Titulo", T::Formulario, "Cancelamento de liquidação de títulos"},
-        {"ex_impressao_cheque_pexora", T::Formulario, "Impressão de cheques"},
-        {"ex_gera_pagamento_eletronico_bradesco", T::Remessa, "Bradesco (PAG-FOR)"},
-        {"ex_gera_pagamento_eletronico_bradescocnab240", T::Remessa, "Bradesco CNAB 240"},
-        {"ex_gera_pagamento_eletronico_brasil", T::Remessa, "Banco do Brasil"},
-        {"ex_gera_pagamento_eletronico_citibank", T::Remessa, "Citibank"},
-        {"ex_gera_pagamento_eletronico_cnab240", T::Remessa, "CNAB 240 genérico"},
-        {"ex_gera_pagamento_eletronico_hsbc", T::Remessa, "HSBC"},
-        {"ex_gera_pagamento_eletronico_itau", T::Remessa, "Itaú"},
-        {"ex_gera_pagamento_eletronico_real", T::Remessa, "Banco Real"},
-        {"ex_gera_pagamento_eletronico_safra", T::Remessa, "Safra"},
-        {"ex_gera_pagamento_eletronico_santander", T::Remessa, "Santander"},
-        {"ex_gera_pagamento_eletronico_unibanco", T::Remessa, "Unibanco"},
-        {"ex_processar_retorno_bradesco", T::Retorno, "Bradesco (PAG-FOR)"},
-        {"ex_processar_retorno_bradescocnab240", T::Retorno, "Bradesco CNAB 240"},
-        {"ex_processar_retorno_brasil", T::Retorno, "Banco do Brasil"},
-        {"ex_processar_retorno_cnab240", T::Retorno, "CNAB 240 genérico"},
-        {"ex_processar_retorno_hsbc", T::Retorno, "HSBC"},
-        {"ex_processar_retorno_itau", T::Retorno, "Itaú"},
-        {"ex_processar_retorno_real", T::Retorno, "Banco Real"},
-        {"ex_processar_retorno_safra", T::Retorno, "Safra"},
-        {"ex_processar_retorno_santander", T::Retorno, "Santander"},
-        {"ex_processar_retorno_unibanco", T::Retorno, "Unibanco"},
-        {"ex_impressao_boleto_bravenor", T::Boleto, "Boletos Bravenor"},
-        {"ex_imprime_boletos_nota_saida_banco_do_brasil", T::Boleto, "Boletos da nota - Banco do Brasil"},
-        {"ex_imprime_boletos_nota_saida_bradesco", T::Boleto, "Boletos da nota - Bradesco"},
-        {"ex_imprime_boletos_nota_saida_credinosp", T::Boleto, "Boletos da nota - Credinosp"},
-        {"ex_imprime_boletos_nota_saida_real", T::Boleto, "Boletos da nota - Banco Real"},
-        {"ex_impressao_duplicata_marvilo", T::Duplicata, "Duplicata Marvilo"},
-        {"ex_impressao_duplicata_tressola", T::Duplicata, "Duplicata Tressola"},
-    };
+    static const std::vector<TExportacao> lista = {KORVAFIN_EXPORTACOES(KORVA_HOST_ENTRADA)};
     return lista;
 }
 

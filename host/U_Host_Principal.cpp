@@ -1,5 +1,6 @@
 #include "host/U_Host_Principal.h"
 
+#include "host/forms/U_Host_Remessa.h"
 #include "host/forms/U_Processar_Retorno.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Dialogs.h"
@@ -57,16 +58,12 @@ void THostPrincipal::Executa(const QString &exportacao)
     if (!e) return;
     TParametrosChamada p;
     if (e->Tipo == TTipoExportacao::Remessa) {
-        QString numero;
-        if (!InputQuery(QStringLiteral("Remessa de pagamentos"), QStringLiteral("Número do pagamento:"), numero))
-            return;
-        bool ok = false;
-        p.Pagamento = numero.trimmed().toInt(&ok);
-        if (!ok || p.Pagamento <= 0) {
-            MessageDlg(QStringLiteral("Número de pagamento inválido."), mtWarning, mbOK);
-            return;
-        }
-    } else if (e->Tipo == TTipoExportacao::Retorno) {
+        auto tela = std::make_unique<TF_Host_Remessa>(nullptr, QString::fromUtf8(e->Titulo));
+        tela->OnGera = [this, exportacao](TF_Host_Remessa *t) { GeraRemessa(t, exportacao); };
+        tela->ShowModal();
+        return;
+    }
+    if (e->Tipo == TTipoExportacao::Retorno) {
         TOpenDialog arquivo(nullptr);
         arquivo.Title = QStringLiteral("Arquivo de retorno");
         arquivo.Filter = TF_Processar_Retorno::FiltroArquivo;
@@ -78,6 +75,42 @@ void THostPrincipal::Executa(const QString &exportacao)
         return;
     }
     Mostra(m_modulo.Chama(exportacao, p), exportacao);
+}
+
+void THostPrincipal::GeraRemessa(TF_Host_Remessa *tela, const QString &exportacao)
+{
+    TParametrosChamada p;
+    p.Pagamento = tela->Pagamento();
+    p.Diretorio = tela->Diretorio();
+    const QString nenhum = QStringLiteral("Nenhum arquivo gravado para o banco.");
+    // The batch's state before and after the run tells whether a file went
+    // out; when it cannot be read, no file is claimed.
+    const auto le = [&](TSituacaoPagamento &situacao) {
+        try {
+            situacao = m_sessao.SituacaoPagamento(p.Pagamento);
+            return true;
+        } catch (const Exception &erro) {
+            MessageDlg(erro.Message(), mtError, mbOK);
+            tela->MostraResultado(nenhum);
+            return false;
+        }
+    };
+    TSituacaoPagamento antes, depois;
+    if (!le(antes)) return;
+    if (!Mostra(m_modulo.Chama(exportacao, p), exportacao)) {
+        tela->MostraResultado(nenhum);
+        return;
+    }
+    if (!le(depois)) return;
+    if (!depois.EnviadoDesde(antes)) {
+        const QString texto = QStringLiteral("O pagamento %1 não foi marcado como enviado. %2").arg(p.Pagamento).arg(nenhum);
+        tela->MostraResultado(texto);
+        statusBar()->showMessage(QStringLiteral("%1: %2").arg(exportacao, texto));
+        return;
+    }
+    const QString caminho = depois.CaminhoArquivo(p.Diretorio);
+    tela->MostraResultado(QStringLiteral("Arquivo gravado em %1").arg(caminho));
+    statusBar()->showMessage(QStringLiteral("%1: arquivo gravado em %2").arg(exportacao, caminho));
 }
 
 std::unique_ptr<TF_Processar_Retorno> THostPrincipal::NovaTelaRetorno()

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QLabel;
+class TF_Host_Remessa;
 class TF_Processar_Retorno;
 
 class THostPrincipal : public QMainWindow {
@@ -22,6 +23,10 @@ public:
     // export, as the bank register names it, fills the screen's list.
     void ProcessaRetorno();
     void LeArquivoRetorno(TF_Processar_Retorno *tela);
+
+    // The remittance screen's run: the bank's export with the batch and
+    // folder typed, then where the file went (or that none did).
+    void GeraRemessa(TF_Host_Remessa *tela, const QString &exportacao);
 
 private:
     std::unique_ptr<TF_Processar_Retorno> NovaTelaRetorno();

@@ -117,3 +117,36 @@ TTextoCampo FormataCampo(TFormaCampo forma, int largura, int corte, const QStrin
     if (s.size() != largura) return {QString(), NaoCabe(nome, registro, inicio, largura, s.trimmed())};
     return {s, QString()};
 }
+
+QString LeCampoRegistro(const QString &linha, int numeroLinha, const QString &registro, int largura,
+                        const QString &campo, TPosicaoRegistro posicao, TFormaCampo forma)
+{
+    const QString onde = QStringLiteral("Linha %1 (%2): campo %3, posições %4 a %5")
+                             .arg(numeroLinha)
+                             .arg(registro, campo)
+                             .arg(posicao.Inicio)
+                             .arg(posicao.Fim());
+    // A short or long line has shifted or lost fields: nothing in it is read.
+    if (linha.size() != largura)
+        throw EConvertError(QStringLiteral("%1: a linha tem %2 posições, o registro tem %3.")
+                                .arg(onde)
+                                .arg(linha.size())
+                                .arg(largura));
+    const QString texto = linha.mid(posicao.Inicio - 1, posicao.Largura);
+    switch (forma) {
+    case TFormaCampo::Zeros:
+    case TFormaCampo::DataDDMMAAAA:
+    case TFormaCampo::DataAAAAMMDD:
+    case TFormaCampo::Centavos:
+        for (QChar c : texto)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                throw EConvertError(QStringLiteral("%1: \"%2\" não é numérico.").arg(onde, texto));
+        break;
+    case TFormaCampo::Fixo:
+    case TFormaCampo::Espacos:
+    case TFormaCampo::Texto:
+    case TFormaCampo::TextoSemAcento:
+        break;
+    }
+    return texto;
+}

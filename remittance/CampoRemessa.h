@@ -77,10 +77,10 @@ struct TCampo {
 namespace campo {
 
 template <class C>
-TCampo<C> Fixo(int inicio, const QString &literal)
+TCampo<C> Fixo(int inicio, const QString &literal, const QString &nome = {})
 {
     TCampo<C> c;
-    c.Nome = QStringLiteral("\"%1\"").arg(literal);
+    c.Nome = nome.isEmpty() ? QStringLiteral("\"%1\"").arg(literal) : nome;
     c.Inicio = inicio;
     c.Largura = int(literal.size());
     c.Forma = TFormaCampo::Fixo;
@@ -107,10 +107,14 @@ TCampo<C> Brancos(int inicio, int largura)
     return Fixo<C>(inicio, QString(largura, QLatin1Char(' ')));
 }
 
+// Zeros the writer always fills, named when a reader takes the field back
+// (a bank's return carries its own value there).
 template <class C>
-TCampo<C> Zerados(int inicio, int largura)
+TCampo<C> Zerados(int inicio, int largura, const QString &nome = {})
 {
-    return Fixo<C>(inicio, QString(largura, QLatin1Char('0')));
+    TCampo<C> c = Fixo<C>(inicio, QString(largura, QLatin1Char('0')), nome);
+    if (!nome.isEmpty()) c.Forma = TFormaCampo::Zeros;
+    return c;
 }
 
 template <class C, class F>
@@ -186,6 +190,19 @@ TTextoCampo FormataCampo(TFormaCampo forma, int largura, int corte, const QStrin
                          const QString &registro, int inicio, const QString &texto,
                          Currency valor, const std::optional<TDateTime> &data);
 
+// Where a field lies in its line, positions from 1.
+struct TPosicaoRegistro {
+    int Inicio = 0;
+    int Largura = 0;
+    int Fim() const { return Inicio + Largura - 1; }
+};
+
+// Reads one field of a line back: the line must have the record's width, and
+// a numeric field (zeros, dates, cents) must hold digits only. Every refusal
+// names the line, the record, the field and its positions (EConvertError).
+QString LeCampoRegistro(const QString &linha, int numeroLinha, const QString &registro, int largura,
+                        const QString &campo, TPosicaoRegistro posicao, TFormaCampo forma);
+
 // A record layout: its name, its width and its fields in order. The table is
 // checked when it is built (fields from position 1, touching, ending at the
 // width), so a layout error shows at once and not in a bank's hands.
@@ -206,6 +223,30 @@ public:
     // The field that starts at a position (throws when there is none).
     const TCampo<C> &CampoEm(int inicio) const { return m_campos.at(Indice(inicio)); }
 
+    // The first field of a name (a value written over several fields, like
+    // an account's two digits, is found at its first); throws when the
+    // layout has none. Readers and file checks take their positions from
+    // here, so a record is declared once for writing and reading.
+    const TCampo<C> &Campo(const QString &nome) const
+    {
+        for (const TCampo<C> &c : m_campos)
+            if (c.Nome == nome) return c;
+        throw std::logic_error("record layout " + m_nome.toStdString() + " has no field " + nome.toStdString());
+    }
+    TPosicaoRegistro Posicao(const QString &nome) const
+    {
+        const TCampo<C> &c = Campo(nome);
+        return {c.Inicio, c.Largura};
+    }
+
+    // The text of a named field of a line of this record, read back through
+    // this table with the guarantees of LeCampoRegistro.
+    QString Le(const QString &linha, int numeroLinha, const QString &nome) const
+    {
+        const TCampo<C> &c = Campo(nome);
+        return LeCampoRegistro(linha, numeroLinha, m_nome, m_largura, c.Nome, {c.Inicio, c.Largura}, c.Forma);
+    }
+
     // Another bank's variant of this layout: the field starting at the same
     // position is replaced by one or more fields covering the same positions.
     TLeiauteRegistro Substitui(int inicio, std::vector<TCampo<C>> novos, QString nome = {}) const
@@ -217,6 +258,13 @@ public:
         if (!nome.isEmpty()) r.m_nome = std::move(nome);
         r.Confere();
         return r;
+    }
+
+    // The same, naming the field replaced: a bank's layout is the generic
+    // table and the fields it changes, by their names.
+    TLeiauteRegistro Substitui(const QString &nomeCampo, std::vector<TCampo<C>> novos, QString nome = {}) const
+    {
+        return Substitui(Campo(nomeCampo).Inicio, std::move(novos), std::move(nome));
     }
 
     // Builds the line. Every field that cannot be written adds its reason to

@@ -1,8 +1,8 @@
 #include "remittance/Cnab240.h"
 
+#include "boleto/DigitosCodigoBarras.h"
 #include "boleto/FatorVencimento.h"
 #include "frame/Rotinas.h"
-#include "frame/U_KORVA.h"
 #include "platform/rtl/FormatSettings.h"
 
 namespace {
@@ -11,9 +11,17 @@ using C = TContextoCnab240;
 using Campos = std::vector<TCampoCnab240>;
 
 // Field builders of this layout, named after the layouts' own notation.
-TCampoCnab240 Fx(int inicio, const char *literal) { return campo::Fixo<C>(inicio, QString::fromUtf8(literal)); }
+// Literals and zeros get a name where a reader or the file check takes the
+// field back.
+TCampoCnab240 Fx(int inicio, const char *literal, const char *nome = "")
+{
+    return campo::Fixo<C>(inicio, QString::fromUtf8(literal), QString::fromUtf8(nome));
+}
 TCampoCnab240 Bl(int inicio, int largura) { return campo::Brancos<C>(inicio, largura); }
-TCampoCnab240 Zr(int inicio, int largura) { return campo::Zerados<C>(inicio, largura); }
+TCampoCnab240 Zr(int inicio, int largura, const char *nome = "")
+{
+    return campo::Zerados<C>(inicio, largura, QString::fromUtf8(nome));
+}
 template <class F> TCampoCnab240 Z(const char *nome, int inicio, int largura, F f, int corte = 0)
 {
     return campo::Zeros<C>(QString::fromUtf8(nome), inicio, largura, std::move(f), corte);
@@ -61,7 +69,7 @@ Campos InicioSegmento(bool bancoDoPagamento = false)
     else
         r.push_back(Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Par().CODIGO_BANCO; }));
     r.push_back(Z("NUMERO_LOTE", 4, 4, [](const C &c) { return QString::number(c.Lote->NUMERO_LOTE); }));
-    r.push_back(Fx(8, "3"));
+    r.push_back(Fx(8, "3", kTipoRegistro));
     r.push_back(Z("sequência no lote", 9, 5, [](const C &c) { return QString::number(c.SequenciaLote); }));
     return r;
 }
@@ -123,7 +131,7 @@ TRegistroCnab240 HeaderArquivoGenerico()
     return TRegistroCnab240(QStringLiteral("Header de arquivo"), 240, Campos{
         Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Par().CODIGO_BANCO; }),
         Fx(4, "0000"),
-        Fx(8, "0"),
+        Fx(8, "0", kTipoRegistro),
         Bl(9, 9),
     } + BlocoEmpresa(
         B("CODIGO_CONVENIO_PAGAMENTO", 33, 20, [](const C &c) { return c.Par().CODIGO_CONVENIO_PAGAMENTO; })) + Campos{
@@ -148,13 +156,13 @@ TRegistroCnab240 HeaderLoteGenerico()
     return TRegistroCnab240(QStringLiteral("Header de lote"), 240, Campos{
         Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Par().CODIGO_BANCO; }),
         Z("NUMERO_LOTE", 4, 4, [](const C &c) { return QString::number(c.Lote->NUMERO_LOTE); }),
-        Fx(8, "1"),
+        Fx(8, "1", kTipoRegistro),
         Fx(9, "C"),
         Z("FINALIDADE_DOC", 10, 2, [](const C &c) { return c.Lote->FINALIDADE_DOC; }),
         Z("MODALIDADE_PAGAMENTO", 12, 2, [](const C &c) { return c.Lote->MODALIDADE_PAGAMENTO; }),
         // Replaced below by the lote's version. FEBRABAN 08.9 fixes 045 for
         // credit lotes; bank 041 gets the version of its register row instead.
-        campo::Fixo<C>(14, QStringLiteral("045")),
+        campo::Fixo<C>(14, QStringLiteral("045"), QStringLiteral("versão do leiaute do lote")),
         Bl(17, 1),
     } + BlocoEmpresa(
         // FEBRABAN 08.9: the whole 20-character agreement code, as in the file
@@ -201,8 +209,9 @@ TRegistroCnab240 SegmentoA()
         Zr(105, 15),
         M("VALOR_BRUTO", 120, 15, [](const C &c) { return c.Valores.Valor; }),
         Bl(135, 20),
-        Zr(155, 8),
-        Zr(163, 15),
+        // Filled by the bank in its return: the day and amount really paid.
+        Zr(155, 8, kDataRealPagamento),
+        Zr(163, 15, kValorRealPagamento),
         Bl(178, 40),
         Z("COMP_TIPO_SERVICO", 218, 2, [](const C &c) { return c.It().COMP_TIPO_SERVICO; }),
         Z("FINALIDADE_DOC", 220, 5, [](const C &c) { return c.It().FINALIDADE_DOC; }),
@@ -417,7 +426,7 @@ TRegistroCnab240 TrailerLoteGenerico()
     return TRegistroCnab240(QStringLiteral("Trailer de lote"), 240, {
         Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Par().CODIGO_BANCO; }),
         Z("NUMERO_LOTE", 4, 4, [](const C &c) { return QString::number(c.Lote->NUMERO_LOTE); }),
-        Fx(8, "5"),
+        Fx(8, "5", kTipoRegistro),
         Bl(9, 9),
         Z("registros no lote", 18, 6, [](const C &c) { return QString::number(c.RegistrosLote); }),
         M("total do lote", 24, 18, [](const C &c) { return c.TotalLote; }),
@@ -433,7 +442,7 @@ TRegistroCnab240 TrailerArquivoGenerico()
     return TRegistroCnab240(QStringLiteral("Trailer de arquivo"), 240, {
         Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Par().CODIGO_BANCO; }),
         Fx(4, "9999"),
-        Fx(8, "9"),
+        Fx(8, "9", kTipoRegistro),
         Bl(9, 9),
         Z("QTDE_LOTES", 18, 6, [](const C &c) { return QString::number(c.QtdeLotes); }),
         Z("registros no arquivo", 24, 6, [](const C &c) { return QString::number(c.RegistrosArquivo); }),
@@ -447,7 +456,8 @@ TLeiauteCnab240 MontaLeiauteGenerico()
     TLeiauteCnab240 l;
     l.HeaderArquivo = HeaderArquivoGenerico();
     l.HeaderLote = HeaderLoteGenerico().Substitui(
-        14, {Z("versão do leiaute do lote", 14, 3, [](const C &c) { return VersaoLoteGenerica(c); })});
+        QStringLiteral("versão do leiaute do lote"),
+        {Z("versão do leiaute do lote", 14, 3, [](const C &c) { return VersaoLoteGenerica(c); })});
     l.TrailerLote = TrailerLoteGenerico();
     l.TrailerArquivo = TrailerArquivoGenerico();
     l.Segmentos = {
@@ -505,9 +515,10 @@ QString CodigoBarrasSegmentoJ(const TContextoCnab240 &c)
     const QString livre = PreencheEspacos(TextoBancoSemAcento(i.CAMPO_LIVRE), 25);
     QString codigo;
     if (i.VALOR_DOCUMENTO.Raw() != 0) {
-        codigo = banco + QLatin1Char('9') + PreencheZeros(i.DIGITO_CODIGO_BARRA.left(1), 1)
-                 + PreencheZeros(i.FATOR_VENCIMENTO, 4)
-                 + PreencheZeros(QString::number(i.VALOR_DOCUMENTO.CentsHalfAwayFromZero()), 10) + livre;
+        codigo = febraban::JuntaCodigoBarras(banco, QLatin1Char('9'), PreencheZeros(i.DIGITO_CODIGO_BARRA.left(1), 1),
+                                             PreencheZeros(i.FATOR_VENCIMENTO, 4),
+                                             PreencheZeros(QString::number(i.VALOR_DOCUMENTO.CentsHalfAwayFromZero()), 10),
+                                             livre);
     } else {
         // A bill read without its value: the code is rebuilt from the due date
         // and the gross value, and its general digit computed again.
@@ -520,9 +531,10 @@ QString CodigoBarrasSegmentoJ(const TContextoCnab240 &c)
         } catch (const EConvertError &e) {
             throw ECampoRemessa(e.Message());
         }
-        codigo = banco + QLatin1Char('9') + QLatin1Char('0') + fator
-                 + PreencheZeros(QString::number(i.VALOR_BRUTO.CentsHalfAwayFromZero()), 10) + livre;
-        codigo.replace(4, 1, QString::number(DigitoCodigoBarras(codigo)));
+        codigo = febraban::JuntaCodigoBarras(banco, QLatin1Char('9'), u"0", fator,
+                                             PreencheZeros(QString::number(i.VALOR_BRUTO.CentsHalfAwayFromZero()), 10),
+                                             livre);
+        codigo.replace(4, 1, QString::number(febraban::DigitoGeralCodigoBarras(codigo)));
     }
     return TextoBancoSemAcento(codigo);
 }

@@ -65,6 +65,11 @@ struct TLeiauteCnab240 {
 
 const TLeiauteCnab240 &LeiauteCnab240Generico();
 
+// Names of fields the writer fills with literals and readers take back.
+inline constexpr const char *kTipoRegistro = "tipo de registro";          // position 8 of every record
+inline constexpr const char *kDataRealPagamento = "data real do pagamento";   // segment A, 155-162
+inline constexpr const char *kValorRealPagamento = "valor real do pagamento"; // segment A, 163-177
+
 // Payment modality in its two-digit form ("1" and "01" are the same modality).
 QString ModalidadeCnab240(const QString &modalidade);
 bool ModalidadeEm(const QString &modalidade, std::initializer_list<const char *> lista);

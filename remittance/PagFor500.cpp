@@ -9,7 +9,10 @@ namespace {
 using C = TContextoPagFor;
 using Campos = std::vector<TCampo<C>>;
 
-TCampo<C> Fx(int inicio, const char *literal) { return campo::Fixo<C>(inicio, QString::fromUtf8(literal)); }
+TCampo<C> Fx(int inicio, const char *literal, const char *nome = "")
+{
+    return campo::Fixo<C>(inicio, QString::fromUtf8(literal), QString::fromUtf8(nome));
+}
 TCampo<C> Bl(int inicio, int largura) { return campo::Brancos<C>(inicio, largura); }
 template <class F> TCampo<C> Z(const char *nome, int inicio, int largura, F f, int corte = 0)
 {
@@ -77,7 +80,7 @@ QString CpfDaConsulta(const QString &cpf, const char *quem)
 TRegistroPagFor Header()
 {
     return TRegistroPagFor(QStringLiteral("Header PAG-FOR"), 500, {
-        Fx(1, "0"),
+        Fx(1, "0", kTipoRegistro),
         Z("IDENTIFICACAO_EMPRESA", 2, 8, [](const C &c) { return c.Par().IDENTIFICACAO_EMPRESA; }),
         Fx(10, "2"),
         Z("CNPJ_EMPRESA", 11, 15, [](const C &c) { return DigitosZeros15(c.Par().CNPJ_EMPRESA); }),
@@ -98,14 +101,14 @@ TRegistroPagFor Header()
         Bl(107, 74),
         Bl(181, 80),
         Bl(261, 234),
-        Fx(495, "000001"),
+        Fx(495, "000001", "sequência do registro"),
     });
 }
 
 TRegistroPagFor Detalhe()
 {
     return TRegistroPagFor(QStringLiteral("Detalhe PAG-FOR"), 500, {
-        Fx(1, "1"),
+        Fx(1, "1", kTipoRegistro),
         X("tipo de inscrição", 2, 1, [](const C &c) {
             const QString tipo = TemFavorecido(c) ? c.It().TIPO_PESSOA_FAVORECIDO : c.It().TIPO_PESSOA;
             return tipo == QLatin1String("F") ? QStringLiteral("1") : QStringLiteral("2");
@@ -220,7 +223,7 @@ TRegistroPagFor Detalhe()
 TRegistroPagFor Trailer()
 {
     return TRegistroPagFor(QStringLiteral("Trailer PAG-FOR"), 500, {
-        Fx(1, "9"),
+        Fx(1, "9", kTipoRegistro),
         Z("quantidade de registros", 2, 6, [](const C &c) { return QString::number(c.Sequencia); }),
         M("Valor_Total_Gerado", 8, 17, [](const C &c) { return c.TotalGerado; }),
         Bl(25, 470),

@@ -27,3 +27,9 @@ void GeraPagamentoEletronicoBradesco(TF_Enviar_Pagamento_Banco **form, TF_Enviar
     };
     ExecutaRemessa(form, senha, g);
 }
+
+void RegistraRotinasRemessa()
+{
+    RegistraRotina("GeraPagamentoEletronicoCNAB240", &GeraPagamentoEletronicoCNAB240);
+    RegistraRotina("GeraPagamentoEletronicoBradesco", &GeraPagamentoEletronicoBradesco);
+}

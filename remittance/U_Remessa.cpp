@@ -10,6 +10,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/TDateTime.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Progress.h"
 #include "remittance/CampoRemessa.h"
 #include "remittance/U_Relatorio_Log_Remessa_Pagfor.h"
 #include "remittance/ValidaArquivoRemessa.h"
@@ -259,7 +260,7 @@ void ExecutaRemessa(TF_Enviar_Pagamento_Banco **Form, TF_Enviar_Pagamento_Banco_
     TArquivoGerado gerado;
     {
         TBankFileWriter arquivo(nomeCompleto);
-        gerado = Gerador.Gera(remessa, rejeita, [&](const QString &linha) { arquivo.WriteLine(linha); });
+        gerado = Gerador.Gera(remessa, rejeita, [&, progresso = std::make_shared<TProgress>(QStringLiteral("Gravando o arquivo de remessa"))](const QString &linha) { arquivo.WriteLine(linha); progresso->Step(); });
         if (gerado.Rejeitado) {
             arquivo.Discard();
             MessageDlg(QStringLiteral("Envio do arquivo cancelado !"), mtInformation, mbOK);

@@ -1,5 +1,8 @@
 #include "remittance/ValidaArquivoRemessa.h"
 
+#include "remittance/Cnab240.h"
+#include "remittance/PagFor500.h"
+
 #include "platform/rtl/BankFile.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -33,6 +36,14 @@ bool Vale(const QString &linha, int inicio, int fim, std::int64_t esperado)
 {
     const auto v = Numero(linha, inicio, fim);
     return v && *v == esperado;
+}
+
+// The file check reads the fields where the writer's own tables put them.
+template <class C>
+bool Vale(const QString &linha, const TLeiauteRegistro<C> &registro, const char *campo, std::int64_t esperado)
+{
+    const TPosicaoRegistro p = registro.Posicao(QString::fromUtf8(campo));
+    return Vale(linha, p.Inicio, p.Fim(), esperado);
 }
 
 enum class TGrupo {
@@ -125,6 +136,8 @@ int ValidaLinhasRemessa(const QStringList &Linhas, int CodigoBanco, const QStrin
     }
 
     const TGrupo grupo = GrupoDoBanco(CodigoBanco, LeiautePagfor);
+    const TLeiauteCnab240 &cnab = LeiauteCnab240Generico();
+    const TLeiautePagFor &pagfor = LeiautePagFor500();
     const QString linha1 = linhas > 0 ? Linhas.at(0) : QString();
     const QString linha2 = linhas > 1 ? Linhas.at(1) : QString();
 
@@ -136,17 +149,17 @@ int ValidaLinhasRemessa(const QStringList &Linhas, int CodigoBanco, const QStrin
     case TGrupo::Cnab240Hsbc:
     case TGrupo::Cnab240Outros:
         linhasCabecalho = 2;
-        if (!(Vale(linha1, 1, 3, CodigoBanco) && Vale(linha1, 8, 8, 0))) {
+        if (!(Vale(linha1, cnab.HeaderArquivo, "CODIGO_BANCO", CodigoBanco) && Vale(linha1, cnab.HeaderArquivo, kTipoRegistro, 0))) {
             falha(MsgHeaderArquivo);
             return erro;
         }
-        if (!(Vale(linha2, 1, 3, CodigoBanco) && Vale(linha2, 8, 8, 1))) {
+        if (!(Vale(linha2, cnab.HeaderLote, "CODIGO_BANCO", CodigoBanco) && Vale(linha2, cnab.HeaderLote, kTipoRegistro, 1))) {
             falha(MsgHeaderLote);
             return erro;
         }
         break;
     case TGrupo::PagFor500:
-        if (!(Vale(linha1, 1, 1, 0) && Vale(linha1, 495, 500, 1))) {
+        if (!(Vale(linha1, pagfor.Header, kTipoRegistro, 0) && Vale(linha1, pagfor.Header, "sequência do registro", 1))) {
             falha(MsgHeaderArquivo);
             return erro;
         }
@@ -171,14 +184,14 @@ int ValidaLinhasRemessa(const QStringList &Linhas, int CodigoBanco, const QStrin
     switch (grupo) {
     case TGrupo::Cnab240Banco1:
     case TGrupo::Cnab240Hsbc:
-        if (!ultima || !Vale(u, 8, 8, 9)) falha(MsgFimArquivo);
+        if (!ultima || !Vale(u, cnab.TrailerArquivo, kTipoRegistro, 9)) falha(MsgFimArquivo);
         break;
     case TGrupo::Cnab240Outros:
-        if (!ultima || !Vale(u, 8, 8, 9)) falha(MsgTrailler(n));
+        if (!ultima || !Vale(u, cnab.TrailerArquivo, kTipoRegistro, 9)) falha(MsgTrailler(n));
         break;
     case TGrupo::PagFor500:
-        if (!ultima || !Vale(u, 1, 1, 9)) falha(MsgFimArquivo);
-        else if (!Vale(u, 495, 500, n)) falha(MsgFaltandoLinhas);
+        if (!ultima || !Vale(u, pagfor.Trailer, kTipoRegistro, 9)) falha(MsgFimArquivo);
+        else if (!Vale(u, pagfor.Trailer, "Contador_Registros", n)) falha(MsgFaltandoLinhas);
         break;
     case TGrupo::Unibanco:
         if (!ultima || !Vale(u, 1, 1, 9)) falha(MsgTrailler(n));

@@ -17,4 +17,7 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 if [ ! -f "$BUILD/build.ninja" ]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$BUILD" --parallel "${KORVA_JOBS:-$(nproc)}"
+# ccache counts the locale of the compiler's messages as an input: with one
+# fixed locale for the build, every user and clone shares what was compiled.
+env -u LC_ALL -u LC_CTYPE -u LC_MESSAGES LANG=C.UTF-8 \
+  cmake --build "$BUILD" --parallel "${KORVA_JOBS:-$(nproc)}"

@@ -11,6 +11,7 @@ PACKAGES=(
   libqpdf-dev libxlsxwriter-dev zlib1g-dev libjpeg-dev libpcre2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils fonts-liberation fontconfig unzip xvfb xauth
+  qt6-translations-l10n
 )
 
 missing=()

@@ -4,8 +4,9 @@
 #
 #   scripts/fuzz.sh [seconds] [target] [build dir]
 #
-# seconds defaults to 60; target defaults to retorno_cnab240; the build dir
-# (default build-fuzz) holds the binaries, the working corpus and the log.
+# seconds defaults to 60; target (retorno_cnab240, codigos_pagar) defaults to
+# retorno_cnab240; the build dir (default build-fuzz) holds the binaries, the
+# working corpus and the log.
 # Crashes are written there as crash-* files and make the script fail.
 set -euo pipefail
 
@@ -33,8 +34,17 @@ RTL=(platform/rtl/TDateTime.cpp platform/rtl/Currency.cpp platform/rtl/FormatSet
      platform/rtl/Exceptions.cpp platform/rtl/BankFile.cpp)
 case "$TARGET" in
   retorno_cnab240)
-    SOURCES=(bank-return/fuzz/RetornoCnab240_fuzz.cpp bank-return/RetornoCnab240.cpp "${RTL[@]}")
+    # The reader takes its positions from the remittance layouts' tables.
+    SOURCES=(bank-return/fuzz/RetornoCnab240_fuzz.cpp bank-return/RetornoCnab240.cpp
+             remittance/Cnab240.cpp remittance/CampoRemessa.cpp remittance/ModeloRemessa.cpp
+             frame/Rotinas.cpp boleto/DigitosCodigoBarras.cpp boleto/FatorVencimento.cpp "${RTL[@]}")
     CORPUS_SEED="$ROOT/bank-return/fuzz/corpus"
+    ;;
+  codigos_pagar)
+    SOURCES=(payables/core/fuzz/CodigosPagar_fuzz.cpp payables/core/CodigoBarraBoleto.cpp
+             payables/core/CodigoBarraArrecadacao.cpp payables/core/DecimalExato.cpp
+             frame/Rotinas.cpp boleto/DigitosCodigoBarras.cpp "${RTL[@]}")
+    CORPUS_SEED="$ROOT/payables/core/fuzz/corpus"
     ;;
   *) echo "fuzz: unknown target $TARGET" >&2; exit 1 ;;
 esac

@@ -198,23 +198,39 @@ start() {
   build_template
 }
 
+# The folder the demo's paying accounts write their remittance files to:
+# the user's own, so that nobody else's files or links are in the way.
+DEMO_DIR=${KORVA_DEMO_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/korva/remessa}
+
 demo() {
   start
-  # The demo follows the schema: rebuilt when database/ changes, else kept.
+  # The demo follows the schema (rebuilt when database/ changes, else kept)
+  # and the user's folder.
   local want have
-  want=$(database_hash)
+  want="$(database_hash)-$(hash_of "$DEMO_DIR")"
   have=$(value postgres "SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = '$DEMO'" || true)
-  [ "$have" = "$want" ] && return 0
-  echo "pg.sh: creating the demo database"
-  sql postgres $ADMIN <<SQL
+  if [ "$have" != "$want" ]; then
+    echo "pg.sh: creating the demo database"
+    sql postgres $ADMIN <<SQL
 DROP DATABASE IF EXISTS $DEMO WITH (FORCE);
 CREATE DATABASE $DEMO TEMPLATE $TEMPLATE OWNER $OWNER;
 SQL
-  apply_folder $DEMO demo
-  grant_all $DEMO
-  sql postgres $ADMIN <<SQL
+    apply_folder $DEMO demo
+    grant_all $DEMO
+    "$BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$SOCK" -p $PORT -d $DEMO -U $ADMIN -v "pasta=$DEMO_DIR/" >/dev/null <<'SQL'
+UPDATE korva_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = :'pasta';
+SQL
+    sql postgres $ADMIN <<SQL
 COMMENT ON DATABASE $DEMO IS '$want';
 SQL
+  fi
+  # Every folder the demo's accounts name exists, so the first remittance
+  # of the demo needs no other step.
+  local dir
+  while IFS= read -r dir; do
+    [ -n "$dir" ] || continue
+    mkdir -p "$dir" 2>/dev/null || echo "pg.sh: the demo's remittance folder $dir cannot be created" >&2
+  done < <(value $DEMO "SELECT DISTINCT diretorio_arquivo_remessa FROM korva_fin.parametro_pagamento_eletronico")
 }
 
 # Concurrent starts (several test runs at once) take turns.

@@ -36,7 +36,7 @@ INSERT INTO korva_mat.fornecedor
   SELECT g, 'Fornecedor São ' || g, 'J', lpad(g::text, 14, '0'), 'Estrada Geral, km ' || g, 'Interior', 'Seara', '89770-000', 'SC'
     FROM generate_series(1, 1000) g;
 INSERT INTO korva_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo,
-  tipo_documento, data_emissao, data_vencimento, valor_titulo)
+  tipo_documento, data_emissao, data_vencimento, valor)
   SELECT g, 1, 1 + g % 1000, g::text || '-1', '01', '2026-11-20', '2026-12-20', 100 + g % 997
     FROM generate_series(1, 100000) g;
 INSERT INTO korva_fin.pagamento_eletronico (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente,

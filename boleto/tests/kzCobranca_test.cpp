@@ -6,6 +6,8 @@
 
 #include "platform/rtl/Exceptions.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <ostream>

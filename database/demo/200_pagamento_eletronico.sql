@@ -33,8 +33,8 @@ INSERT INTO korva_mat.fornecedor VALUES
 
 INSERT INTO korva_fin.titulo_pagar
   (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo, tipo_documento, data_emissao,
-   data_vencimento, valor_titulo, despesas, multa, mora_diaria, abatimento, tipo_desconto, desconto,
-   data_desconto1, origem)
+   data_vencimento, valor, despesas, multa, mora_diaria, abatimento, tipo_desconto, desconto,
+   data_desconto, origem)
 VALUES
   (9001, 1, 501, '1500-1', '01', date_trunc('day', now()) - interval '30 days', date_trunc('day', now()) + interval '3 days',
    1500.00, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'L'),

@@ -36,7 +36,7 @@ CREATE TABLE IF NOT EXISTS korva_fin.titulo_pagar (
   data_emissao             timestamp(0),
   data_vencimento          timestamp(0),
   data_baixa               timestamp(0),
-  valor_titulo             numeric(15,2) NOT NULL DEFAULT 0,
+  valor                    numeric(15,2) NOT NULL DEFAULT 0,
   despesas                 numeric(15,2),
   taxa_boleto              numeric(15,2),
   multa                    numeric(15,2),
@@ -44,7 +44,7 @@ CREATE TABLE IF NOT EXISTS korva_fin.titulo_pagar (
   abatimento               numeric(15,2),
   tipo_desconto            varchar(1),
   desconto                 numeric(15,4),
-  data_desconto1           timestamp(0),
+  data_desconto            timestamp(0),
   desconto_diario          numeric(15,4),
   origem                   varchar(1)
 );
@@ -199,11 +199,12 @@ SELECT i.sequencial_pagamento, p.data_pagamento,
        CASE WHEN p.data_pagamento::date > t.data_vencimento::date THEN coalesce(t.multa, 0) ELSE 0 END AS multa,
        greatest(0, p.data_pagamento::date - t.data_vencimento::date) AS dias_atraso,
        coalesce(t.abatimento, 0) AS abatimento, t.tipo_desconto, coalesce(t.desconto, 0) AS desconto,
-       coalesce(t.desconto_diario, 0) AS desconto_diario, t.data_desconto1,
+       -- The remittance layouts know the discount date as DATA_DESCONTO1.
+       coalesce(t.desconto_diario, 0) AS desconto_diario, t.data_desconto AS data_desconto1,
        t.data_vencimento AS data_vencimento_original, t.data_vencimento AS data_vencimento_sem_formato,
        to_char(t.data_vencimento, 'YYYYMMDD') AS data_vencimento,
        to_char(t.data_emissao, 'YYYYMMDD') AS data_emissao,
-       to_char(t.data_desconto1, 'YYYYMMDD') AS data_desconto
+       to_char(t.data_desconto, 'YYYYMMDD') AS data_desconto
   FROM korva_fin.item_pagamento_eletronico i
   JOIN korva_fin.pagamento_eletronico p ON p.sequencial_pagamento = i.sequencial_pagamento
   LEFT JOIN korva_fin.titulo_pagar t ON t.sequencial_titulo_pagar = i.sequencial_titulo_pagar

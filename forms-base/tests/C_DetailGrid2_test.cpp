@@ -120,6 +120,28 @@ protected:
             "FROM korva_fin.demo_motivo ORDER BY codigo"));
     }
     TDatabase *Banco() { return TDatabase::FindDatabase(QStringLiteral("Data_Base")); }
+    // The rows as any other session sees them: only what was committed.
+    QStringList Commitadas()
+    {
+        TDatabase outra(QStringLiteral("Outra_Sessao"));
+        outra.Params() << QStringLiteral("SERVER NAME=") + korvatest::ConnInfo();
+        TQuery q;
+        q.SetDatabase(&outra);
+        q.SQL().Add(QStringLiteral("SELECT codigo || ' ' || descricao || ' ' || coalesce(valor::text, '-') L "
+                                   "FROM korva_fin.demo_motivo ORDER BY codigo"));
+        q.Open();
+        QStringList l;
+        for (; !q.Eof(); q.Next())
+            l << q.FieldByName("L")->AsString();
+        return l;
+    }
+    int ChamadorLinhas()
+    {
+        TQuery conta(QStringLiteral("Q_Conta"), QStringLiteral("Data_Base"));
+        conta.SQL().Add(QStringLiteral("SELECT count(*) N FROM korva_fin.demo_chamador"));
+        conta.Open();
+        return conta.FieldByName("N")->AsInteger();
+    }
 
     std::unique_ptr<TQuery> query;
     TUpdateSQL update;
@@ -286,7 +308,7 @@ TEST_F(DetailGrid2, CloseQuestionFollowsWhatReachedTheRecord)
     driver.ExpectNoErrors();
 }
 
-TEST_F(DetailGrid2, SaveErrorRollsBackTheCallersWorkAndKeepsTheRecord)
+TEST_F(DetailGrid2, SaveErrorInsideTheCallersTransactionUndoesOnlyTheSave)
 {
     FormDriver driver;
     Banco()->StartTransaction();
@@ -303,17 +325,45 @@ TEST_F(DetailGrid2, SaveErrorRollsBackTheCallersWorkAndKeepsTheRecord)
         EXPECT_TRUE(form->isVisible());
         EXPECT_EQ(query->State(), dsEdit);
         EXPECT_TRUE(query->UpdatesPending());
-        EXPECT_FALSE(Banco()->InTransaction());
+        // The caller's transaction and its row are untouched.
+        EXPECT_TRUE(Banco()->InTransaction());
+        EXPECT_EQ(ChamadorLinhas(), 1);
         // Corrected, the same record saves.
         FormDriver::Type(form->E_Codigo, QStringLiteral("5"));
         FormDriver::Click(form->B_Grava);
     });
     form->NovoRegistro(query.get());
-    TQuery conta(QStringLiteral("Q_Conta"), QStringLiteral("Data_Base"));
-    conta.SQL().Add(QStringLiteral("SELECT count(*) N FROM korva_fin.demo_chamador"));
-    conta.Open();
-    EXPECT_EQ(conta.FieldByName("N")->AsInteger(), 0);
+    // Saved inside the caller's transaction: seen there, committed nowhere.
+    EXPECT_TRUE(Banco()->InTransaction());
     EXPECT_EQ(Linhas(), (QStringList{"1 Título pago 10.50", "2 Título baixado 20.00", "5 Duplicado -"}));
+    EXPECT_EQ(Commitadas(), (QStringList{"1 Título pago 10.50", "2 Título baixado 20.00"}));
+    Banco()->Commit();   // the caller's to decide
+    EXPECT_EQ(ChamadorLinhas(), 1);
+    EXPECT_EQ(Commitadas(), (QStringList{"1 Título pago 10.50", "2 Título baixado 20.00", "5 Duplicado -"}));
+    driver.ExpectNoErrors();
+}
+
+TEST_F(DetailGrid2, SavesAndDeletesInsideTheCallersTransactionCommittingNothing)
+{
+    FormDriver driver;
+    Banco()->StartTransaction();
+    ASSERT_TRUE(query->Locate(QStringLiteral("CODIGO"), 2));
+    driver.ExpectModal(QStringLiteral("Motivo"), [&](TForm *) {
+        FormDriver::Type(form->E_Descricao, QStringLiteral("Baixa por acordo"));
+        FormDriver::Click(form->B_Grava);
+    });
+    form->AlteraRegistro(query.get());
+    ASSERT_TRUE(query->Locate(QStringLiteral("CODIGO"), 1));
+    driver.ExpectMessage(QStringLiteral("Deseja excluir registro?"), mrYes);
+    form->ExcluiRegistro(query.get());
+    EXPECT_EQ(form->commits, (QList<bool>{false, true}));
+    EXPECT_FALSE(query->UpdatesPending());
+
+    EXPECT_TRUE(Banco()->InTransaction());
+    EXPECT_EQ(Linhas(), QStringList{"2 Baixa por acordo 20.00"});
+    EXPECT_EQ(Commitadas(), (QStringList{"1 Título pago 10.50", "2 Título baixado 20.00"}));
+    Banco()->Rollback();   // the caller gives up: nothing of the form's is left
+    EXPECT_EQ(Linhas(), (QStringList{"1 Título pago 10.50", "2 Título baixado 20.00"}));
     driver.ExpectNoErrors();
 }
 

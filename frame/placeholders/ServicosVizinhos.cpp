@@ -1,59 +1,52 @@
 #include "frame/placeholders/ServicosVizinhos.h"
 
-#include <QLoggingCategory>
+#include "platform/rtl/Exceptions.h"
 
-// The record is also written to the log category korva.pendente, so a host
-// (or a test that loaded the library) sees which routine was reached.
-Q_LOGGING_CATEGORY(lcPendente, "korva.pendente")
+#include <map>
+#include <string>
+#include <variant>
 
 namespace {
-QList<TChamadaPendente> &Registro()
+
+using TRotina = std::variant<TRotinaRemessa, TRotinaRetorno, TRotinaBoleto, TRotinaDuplicata>;
+
+std::map<std::string, TRotina> &Registro()
 {
-    static QList<TChamadaPendente> chamadas;
-    return chamadas;
+    static std::map<std::string, TRotina> rotinas;
+    return rotinas;
 }
 
-void Registra(const char *rotina, const void *a, const void *b)
+template <class F>
+F Procura(const char *rotina)
 {
-    Registro().append({QString::fromLatin1(rotina), a, b});
-    qCInfo(lcPendente, "%s %p %p", rotina, a, b);
+    const auto &registro = Registro();
+    const auto it = registro.find(rotina);
+    if (it == registro.end()) return nullptr;
+    // A name registered with another signature is not this routine.
+    const F *funcao = std::get_if<F>(&it->second);
+    return funcao ? *funcao : nullptr;
 }
+
 } // namespace
 
-QList<TChamadaPendente> ChamadasPendentes() { return Registro(); }
-void LimpaChamadasPendentes() { Registro().clear(); }
+void RegistraRotina(const char *rotina, TRotinaRemessa funcao) { Registro()[rotina] = funcao; }
+void RegistraRotina(const char *rotina, TRotinaRetorno funcao) { Registro()[rotina] = funcao; }
+void RegistraRotina(const char *rotina, TRotinaBoleto funcao) { Registro()[rotina] = funcao; }
+void RegistraRotina(const char *rotina, TRotinaDuplicata funcao) { Registro()[rotina] = funcao; }
 
-#define PENDENTE(name, T1, T2) \
-    __attribute__((weak)) void name(T1 a, T2 b) { Registra(#name, a, b); }
+template <> TRotinaRemessa RotinaRegistrada<TRotinaRemessa>(const char *rotina) { return Procura<TRotinaRemessa>(rotina); }
+template <> TRotinaRetorno RotinaRegistrada<TRotinaRetorno>(const char *rotina) { return Procura<TRotinaRetorno>(rotina); }
+template <> TRotinaBoleto RotinaRegistrada<TRotinaBoleto>(const char *rotina) { return Procura<TRotinaBoleto>(rotina); }
+template <> TRotinaDuplicata RotinaRegistrada<TRotinaDuplicata>(const char *rotina) { return Procura<TRotinaDuplicata>(rotina); }
 
-PENDENTE(GeraPagamentoEletronicoBradesco, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-PENDENTE(GeraPagamentoEletronicoBradescoCNAB240, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-PENDENTE(GeraPagamentoEletronicoBrasil, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-PENDENTE(GeraPagamentoEletronicoCitibank, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-PENDENTE(GeraPagamentoEletronicoCNAB240, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-PENDENTE(GeraPagamentoEletronicoHSBC, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-PENDENTE(GeraPagamentoEletronicoItau, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-PENDENTE(GeraPagamentoEletronicoReal, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-PENDENTE(GeraPagamentoEletronicoSafra, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-PENDENTE(GeraPagamentoEletronicoSantander, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
-PENDENTE(GeraPagamentoEletronicoUnibanco, TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *)
+QStringList RotinasRegistradas()
+{
+    QStringList nomes;
+    for (const auto &[nome, rotina] : Registro()) nomes << QString::fromStdString(nome);
+    return nomes;
+}
 
-PENDENTE(ProcessarRetornoBradesco, TF_Processar_Retorno **, void *)
-PENDENTE(ProcessarRetornoBradescoCNAB240, TF_Processar_Retorno **, void *)
-PENDENTE(ProcessarRetornoBrasil, TF_Processar_Retorno **, void *)
-PENDENTE(ProcessarRetornoCNAB240, TF_Processar_Retorno **, void *)
-PENDENTE(ProcessarRetornoHSBC, TF_Processar_Retorno **, void *)
-PENDENTE(ProcessarRetornoItau, TF_Processar_Retorno **, void *)
-PENDENTE(ProcessarRetornoReal, TF_Processar_Retorno **, void *)
-PENDENTE(ProcessarRetornoSafra, TF_Processar_Retorno **, void *)
-PENDENTE(ProcessarRetornoSantander, TF_Processar_Retorno **, void *)
-PENDENTE(ProcessarRetornoUnibanco, TF_Processar_Retorno **, void *)
-
-PENDENTE(ImpressaoBoletoBravenor, TQuery **, TRDprint **)
-PENDENTE(ImprimeBoletosNotaSaidaBancoDoBrasil, TQuery **, TRDprint **)
-PENDENTE(ImprimeBoletosNotaSaidaBradesco, TQuery **, TRDprint **)
-PENDENTE(ImprimeBoletosNotaSaidaCredinosp, TQuery **, TRDprint **)
-PENDENTE(ImprimeBoletosNotaSaidaReal, TQuery **, TRDprint **)
-
-PENDENTE(ImpressaoDuplicataMarvilo, TForm **, void *)
-PENDENTE(ImpressaoDuplicataTressola, TForm **, void *)
+void RotinaIndisponivel(const char *exportacao)
+{
+    throw Exception(QStringLiteral("Rotina não disponível neste módulo: %1.").arg(QLatin1String(exportacao)));
+}

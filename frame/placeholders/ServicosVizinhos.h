@@ -1,13 +1,13 @@
 #pragma once
 // The routines behind the bank-file and print exports, which live in the
-// remittance, bank-return and printing subsystems. Until a subsystem defines
-// its routine, the weak stand-in of ServicosVizinhos.cpp answers the call:
-// it records what it received and returns. A subsystem replaces a stand-in
-// simply by defining the routine with the same signature (the strong
-// definition wins when libkorvafin.so is linked).
+// remittance, bank-return and printing subsystems, and the registry through
+// which the exports find them. A subsystem that builds a routine registers it
+// by name from its registration call; an export whose routine nobody
+// registered raises "Rotina não disponível neste módulo: <export>." instead of
+// returning as if it had done its work.
 
-#include <QList>
 #include <QString>
+#include <QStringList>
 
 class TForm;
 class TQuery;
@@ -52,11 +52,33 @@ void ImprimeBoletosNotaSaidaReal(TQuery **titulos, TRDprint **impressora);
 void ImpressaoDuplicataMarvilo(TForm **form, void *unused);
 void ImpressaoDuplicataTressola(TForm **form, void *unused);
 
-// What the stand-ins received, in call order.
-struct TChamadaPendente {
-    QString Rotina;
-    const void *Argumento1 = nullptr;
-    const void *Argumento2 = nullptr;
-};
-QList<TChamadaPendente> ChamadasPendentes();
-void LimpaChamadasPendentes();
+using TRotinaRemessa = void (*)(TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagamento_Banco_Senha *);
+using TRotinaRetorno = void (*)(TF_Processar_Retorno **, void *);
+using TRotinaBoleto = void (*)(TQuery **, TRDprint **);
+using TRotinaDuplicata = void (*)(TForm **, void *);
+
+// Registers a built routine under its name (the routine column of the export
+// table). Registering a name again replaces the routine.
+void RegistraRotina(const char *rotina, TRotinaRemessa funcao);
+void RegistraRotina(const char *rotina, TRotinaRetorno funcao);
+void RegistraRotina(const char *rotina, TRotinaBoleto funcao);
+void RegistraRotina(const char *rotina, TRotinaDuplicata funcao);
+
+// The routine registered under a name with that signature, or nullptr.
+template <class F>
+F RotinaRegistrada(const char *rotina);
+template <> TRotinaRemessa RotinaRegistrada<TRotinaRemessa>(const char *rotina);
+template <> TRotinaRetorno RotinaRegistrada<TRotinaRetorno>(const char *rotina);
+template <> TRotinaBoleto RotinaRegistrada<TRotinaBoleto>(const char *rotina);
+template <> TRotinaDuplicata RotinaRegistrada<TRotinaDuplicata>(const char *rotina);
+
+// The names registered, for the tests.
+QStringList RotinasRegistradas();
+
+// Each subsystem's registration call: it registers the routines that
+// subsystem builds. The library runs them all before its first look-up.
+void RegistraRotinasRemessa();
+void RegistraRotinasRetorno();
+
+// Raises the error of an export whose routine is not built in this module.
+[[noreturn]] void RotinaIndisponivel(const char *exportacao);

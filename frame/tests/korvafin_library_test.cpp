@@ -69,8 +69,8 @@ TEST(KorvaFinLibrary, LoadsBindsCallsEveryExportUnloadsAndTheProcessEndsCleanly)
     EXPECT_TRUE(warnings.isEmpty()) << err.toStdString();
 }
 
-// What the routines behind the bank-file and print exports received, read
-// from the module's log category (the library keeps its own state local).
+// A line in the module's korva.pendente category would be a call taken
+// without its work being done: it must stay empty.
 QStringList g_calls;
 QtMessageHandler g_previousHandler = nullptr;
 void Capture(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -123,8 +123,8 @@ TEST(KorvaFinLibraryChild, Story)
         }
 
         // The routines the subsystems have built take the host's real objects;
-        // the others are still the frame's stand-ins, which record what they
-        // got: each export must hand both arguments on unchanged.
+        // every other export says plainly that its routine is not in this
+        // module, and nothing is reported as done.
         const QSet<QString> proprias = {
             QStringLiteral("ex_gera_pagamento_eletronico_cnab240"),
             QStringLiteral("ex_gera_pagamento_eletronico_bradesco"),
@@ -138,27 +138,27 @@ TEST(KorvaFinLibraryChild, Story)
         };
         g_calls.clear();
         g_previousHandler = qInstallMessageHandler(Capture);
-        // Distinct addresses that are never dereferenced by a routine that
-        // only records.
+        // Distinct addresses that an unavailable routine never dereferences.
         char area[64];
-        QStringList expected;
+        int recusadas = 0;
         int slot = 0;
         auto address = [&](int i) { return static_cast<void *>(area + i); };
-        auto text = [](void *p) { return QString::asprintf("%p", p); };
         for (size_t i = 4; i < std::size(KorvaFinExportNames); ++i, slot += 2) {
-            if (proprias.contains(QLatin1String(KorvaFinExportNames[i]))) continue;
-            void *a = address(slot % 64);
-            void *b = address((slot + 1) % 64);
+            const QString nome = QLatin1String(KorvaFinExportNames[i]);
+            if (proprias.contains(nome)) continue;
             using Export = void (*)(void *, void *);
-            Resolve<Export>(library, KorvaFinExportNames[i])(a, b);
-            expected << text(a) + QLatin1Char(' ') + text(b);
+            QString erro;
+            try {
+                Resolve<Export>(library, KorvaFinExportNames[i])(address(slot % 64), address((slot + 1) % 64));
+            } catch (const Exception &e) {
+                erro = e.Message();
+            }
+            EXPECT_EQ(erro, QStringLiteral("Rotina não disponível neste módulo: %1.").arg(nome)) << nome.toStdString();
+            ++recusadas;
         }
         qInstallMessageHandler(g_previousHandler);
-        ASSERT_EQ(g_calls.size(), expected.size());
-        ASSERT_EQ(expected.size(), 28 - proprias.size());
-        for (int i = 0; i < expected.size(); ++i)
-            EXPECT_TRUE(g_calls[i].endsWith(expected[i])) << g_calls[i].toStdString() << " / " << expected[i].toStdString();
-        EXPECT_TRUE(g_calls.last().startsWith(QStringLiteral("ImpressaoDuplicataTressola ")));
+        EXPECT_EQ(recusadas, 28 - proprias.size());
+        EXPECT_TRUE(g_calls.isEmpty()) << g_calls.join(QLatin1Char('\n')).toStdString();
 
         // A batch that does not exist: the generator reached the host's form
         // and refuses with its message.

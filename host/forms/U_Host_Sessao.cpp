@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 
+#include <QDir>
 #include <QProcessEnvironment>
 
 namespace {
@@ -44,6 +45,32 @@ QString THostConfiguracao::ConnInfo() const
     if (!Usuario.isEmpty()) c += QStringLiteral(" user=%1").arg(Quoted(Usuario));
     c += QStringLiteral(" application_name='korva-host'");
     return c;
+}
+
+QString THostConfiguracao::Descricao() const
+{
+    const QString servidor = qEnvironmentVariable("PGHOST", QStringLiteral("(padrão da libpq)"));
+    const QString porta = qEnvironmentVariable("PGPORT", QStringLiteral("5432"));
+    return QStringLiteral("banco \"%1\", servidor %2, porta %3, usuário %4")
+        .arg(Banco, servidor, porta, Usuario.isEmpty() ? QStringLiteral("(padrão)") : Usuario);
+}
+
+QString TSituacaoPagamento::CaminhoArquivo(const QString &diretorioPedido) const
+{
+    // The generators write "<folder>/<name>.REM", the name upper-cased.
+    const QString pasta = diretorioPedido.trimmed().isEmpty() ? Diretorio.trimmed() : diretorioPedido.trimmed();
+    return QDir(pasta).filePath(NomeArquivo.toUpper() + QStringLiteral(".REM"));
+}
+
+QString MensagemSemConexao(const THostConfiguracao &configuracao, const QString &detalhe)
+{
+    return QStringLiteral("Não foi possível conectar ao banco de dados do módulo financeiro (%1).\n\n"
+                          "Verifique:\n"
+                          "- se o servidor PostgreSQL está no ar (na cópia de desenvolvimento: scripts/pg.sh start);\n"
+                          "- as variáveis PGHOST e PGPORT, que apontam o servidor;\n"
+                          "- KORVA_DB_NAME (o banco) e KORVA_DB_USER (o usuário).\n\n"
+                          "Detalhe: %2")
+        .arg(configuracao.Descricao(), detalhe.trimmed());
 }
 
 THostSessao::THostSessao(const THostConfiguracao &configuracao)
@@ -97,4 +124,62 @@ QString THostSessao::ExportacaoRetorno(int codigoBanco)
     }
     banco.SetHandle(nullptr);
     return exportacao;
+}
+
+QString THostSessao::EsquemasAusentes()
+{
+    TDatabase banco(kHostDatabase);
+    banco.SetHandle(m_sessao.get());
+    QString ausentes;
+    {
+        // The schemas the host and the module read at every start; orafce's
+        // own ("oracle") comes with the extension the module's SQL relies on.
+        TQuery q(QString(), kHostDatabase);
+        q.SQL().Add(QStringLiteral("SELECT STRING_AGG(S.NOME, ', ' ORDER BY S.ORDEM) AUSENTES"));
+        q.SQL().Add(QStringLiteral("  FROM UNNEST(ARRAY['korva', 'korva_fin', 'korva_fis', 'korva_mat', 'oracle'])"));
+        q.SQL().Add(QStringLiteral("       WITH ORDINALITY AS S(NOME, ORDEM)"));
+        q.SQL().Add(QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM PG_CATALOG.PG_NAMESPACE N WHERE N.NSPNAME = S.NOME)"));
+        q.Open();
+        ausentes = q.FieldByName(u"AUSENTES")->AsString();
+        q.Close();
+    }
+    banco.SetHandle(nullptr);
+    return ausentes;
+}
+
+QString THostSessao::VerificaEsquema()
+{
+    const QString ausentes = EsquemasAusentes();
+    if (ausentes.isEmpty()) return {};
+    return QStringLiteral("O banco de dados (%1) não tem o esquema do módulo financeiro: faltam %2.\n\n"
+                          "Na cópia de desenvolvimento, scripts/pg.sh demo cria o banco de demonstração "
+                          "(KORVA_DB_NAME=korva_demo); num servidor da empresa, aplique database/schema e "
+                          "database/server como diz o README.")
+        .arg(m_configuracao.Descricao(), ausentes);
+}
+
+TSituacaoPagamento THostSessao::SituacaoPagamento(int sequencialPagamento)
+{
+    TDatabase banco(kHostDatabase);
+    banco.SetHandle(m_sessao.get());
+    TSituacaoPagamento s;
+    {
+        TQuery q(QString(), kHostDatabase);
+        q.SQL().Add(QStringLiteral("SELECT P.SITUACAO, P.NOME_ARQUIVO, PAR.DIRETORIO_ARQUIVO_REMESSA"));
+        q.SQL().Add(QStringLiteral("  FROM KORVA_FIN.PAGAMENTO_ELETRONICO P"));
+        q.SQL().Add(QStringLiteral("  LEFT JOIN KORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO PAR"));
+        q.SQL().Add(QStringLiteral("    ON PAR.SEQUENCIAL_CONTA_CORRENTE = P.SEQUENCIAL_CONTA_CORRENTE"));
+        q.SQL().Add(QStringLiteral(" WHERE P.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO"));
+        q.ParamByName(u"SEQUENCIAL_PAGAMENTO").SetAsInteger(sequencialPagamento);
+        q.Open();
+        if (!q.Eof()) {
+            s.Existe = true;
+            s.Situacao = q.FieldByName(u"SITUACAO")->AsString();
+            s.NomeArquivo = q.FieldByName(u"NOME_ARQUIVO")->AsString();
+            s.Diretorio = q.FieldByName(u"DIRETORIO_ARQUIVO_REMESSA")->AsString();
+        }
+        q.Close();
+    }
+    banco.SetHandle(nullptr);
+    return s;
 }

@@ -21,6 +21,32 @@ struct THostConfiguracao {
     // KORVA_LANGUAGE, KORVA_EMPRESA and the login name.
     static THostConfiguracao DoAmbiente();
     QString ConnInfo() const;
+    // Where the host looked for its database, for a message that tells the
+    // user what to check: the database, the server (PGHOST/PGPORT) and user.
+    QString Descricao() const;
+};
+
+// The message of a failed start: what failed and what to check.
+QString MensagemSemConexao(const THostConfiguracao &configuracao, const QString &detalhe);
+
+// The state of a payment batch as the host reads it around a remittance run.
+struct TSituacaoPagamento {
+    bool Existe = false;
+    QString Situacao;      // 'E' once the batch was sent
+    QString NomeArquivo;   // the name of the last file written for it
+    QString Diretorio;     // the folder of its paying account
+
+    // Marked sent since `antes` was read. A remittance did its work only
+    // then: a run that ended without a message may still have written
+    // nothing, or a file its own check refused.
+    bool EnviadoDesde(const TSituacaoPagamento &antes) const
+    {
+        if (Situacao != QLatin1String("E")) return false;
+        return antes.Situacao != QLatin1String("E") || antes.NomeArquivo != NomeArquivo;
+    }
+    // Where the file of the last sending went, given the folder the run was
+    // asked to use (empty: the account's).
+    QString CaminhoArquivo(const QString &diretorioPedido) const;
 };
 
 class THostSessao {
@@ -40,6 +66,15 @@ public:
     // The export that reads the payment return files of a bank, as the bank
     // register names it; empty when the bank is unknown or has none.
     QString ExportacaoRetorno(int codigoBanco);
+
+    // The schemas of the module the database lacks, comma-separated; empty
+    // when it holds them all.
+    QString EsquemasAusentes();
+    // The message for a database without the module's schema; empty when
+    // nothing is missing.
+    QString VerificaEsquema();
+
+    TSituacaoPagamento SituacaoPagamento(int sequencialPagamento);
 
 private:
     THostConfiguracao m_configuracao;

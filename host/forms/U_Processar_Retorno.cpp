@@ -1,6 +1,10 @@
 #include "host/forms/U_Processar_Retorno.h"
 
+#include "platform/db/Fields.h"
 #include "platform/ui/Dialogs.h"
+
+#include <QFontMetrics>
+#include <algorithm>
 
 const QString TF_Processar_Retorno::FiltroArquivo = QStringLiteral("ret|*.ret|txt|*.txt|dat|*.dat");
 
@@ -82,6 +86,15 @@ TF_Processar_Retorno::TF_Processar_Retorno(TComponent *AOwner) : TForm(AOwner)
         ds->FieldByName(u"AGENDAMENTO")->SetAsInteger(0);
     };
 
+    // Amounts as the module shows money everywhere ("1.500,00"), to the right.
+    Q_Retorno->AfterOpen = [](TDataSet *ds) {
+        for (const char16_t *campo : {u"VALOR_DOCUMENTO", u"VALOR_PAGAMENTO"}) {
+            TField *f = ds->FieldByName(campo);
+            f->DisplayFormat = QStringLiteral("#,##0.00");
+            f->Alignment = taRightJustify;
+        }
+    };
+
     DS_Retorno = std::make_unique<TDataSource>(QStringLiteral("DS_Retorno"));
     DS_Retorno->SetDataSet(Q_Retorno.get());
     DBGrid1 = new TDBGrid(this, this);
@@ -100,8 +113,13 @@ TF_Processar_Retorno::TF_Processar_Retorno(TComponent *AOwner) : TForm(AOwner)
         {"DATA_PAGAMENTO", "Pagamento em", 80}, {"IR1", "Ocorr. 1", 50}, {"IR2", "Ocorr. 2", 50},
         {"IR3", "Ocorr. 3", 50}, {"IR4", "Ocorr. 4", 50}, {"IR5", "Ocorr. 5", 50},
     };
-    for (const auto &c : colunas)
-        DBGrid1->AddColumn(QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.largura);
+    // A column is never narrower than its title: the widths above are in the
+    // design's font, the screen's may be wider.
+    const QFontMetrics medida(DBGrid1->font());
+    for (const auto &c : colunas) {
+        const QString titulo = QString::fromUtf8(c.titulo);
+        DBGrid1->AddColumn(QLatin1String(c.campo), titulo, std::max(c.largura, medida.horizontalAdvance(titulo) + 24));
+    }
     DBGrid1->SetDataSource(DS_Retorno.get());
 
     SpeedButton1->OnClick = [this](TObject *) { SpeedButton1Click(); };

@@ -3,6 +3,7 @@
 #include "bank-return/tests/RetornoFixture.h"
 #include "host/U_Host_Lote.h"
 #include "host/U_Host_Principal.h"
+#include "host/forms/U_Host_Remessa.h"
 #include "host/forms/U_Processar_Retorno.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -13,6 +14,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QMenuBar>
 #include <QProcess>
@@ -45,7 +48,58 @@ public:
         Mensagens << request.text;
         return THostLote::Message(request);
     }
+    // The remittance screen asks for its batch before anything is called.
+    void ModalShown(TForm *form) override
+    {
+        if (auto *remessa = dynamic_cast<TF_Host_Remessa *>(form)) {
+            korvatest::FormDriver::Type(remessa->Edit_Pagamento, QStringLiteral("1"));
+            korvatest::FormDriver::Click(remessa->B_Gerar);
+        }
+        THostLote::ModalShown(form);
+    }
 };
+
+// One run of the real host program.
+struct Execucao {
+    int codigo = -1;
+    bool normal = false;   // no signal (an abort would leave a core)
+    QString saida, erros;
+};
+
+Execucao RodaHost(const QStringList &argumentos, const std::function<void(QProcessEnvironment &)> &ambiente = {})
+{
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVA_DB_NAME"), korvatest::ConnInfo());
+    // As a desktop session has it: Qt warns on stderr without one.
+    static const QTemporaryDir execucao;
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), execucao.path());
+    if (ambiente) ambiente(env);
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(KORVA_HOST_PROGRAM), argumentos);
+    Execucao e;
+    if (!host.waitForFinished(60000)) {
+        host.kill();
+        host.waitForFinished();
+        ADD_FAILURE() << "korva-host did not end: " << argumentos.join(QLatin1Char(' ')).toStdString();
+        return e;
+    }
+    e.codigo = host.exitCode();
+    e.normal = host.exitStatus() == QProcess::NormalExit;
+    e.saida = QString::fromUtf8(host.readAllStandardOutput());
+    e.erros = QString::fromUtf8(host.readAllStandardError());
+    return e;
+}
+
+void SemTela(QProcessEnvironment &env)
+{
+    for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(v));
+}
+
+std::string Descreve(const Execucao &e)
+{
+    return ("exit " + QString::number(e.codigo) + "\nstdout:\n" + e.saida + "stderr:\n" + e.erros).toStdString();
+}
 
 TEST(HostDesktop, EveryMenuEntryReachesItsExport)
 {
@@ -140,7 +194,8 @@ struct CasoLote {
 TEST(HostBatch, ExitCodesTellDoneRefusedAndError)
 {
     const CasoLote casos[] = {
-        {"an export that runs to its end", {"--batch", "ex_impressao_duplicata_tressola"}, nullptr, 0},
+        {"an export that runs to its end", {"--batch", "ex_impressao_boleto_bravenor"}, KORVA_FAKE_MODULE, 0},
+        {"an export whose routine is not built", {"--batch", "ex_impressao_duplicata_tressola"}, nullptr, 2},
         {"a remittance without its payment", {"--batch", "ex_gera_pagamento_eletronico_cnab240"}, nullptr, 1},
         {"a return without its file", {"--batch", "ex_processar_retorno_cnab240"}, nullptr, 1},
         {"a silent abort", {"--batch", "ex_impressao_duplicata_marvilo"}, KORVA_FAKE_MODULE, 1},
@@ -161,16 +216,120 @@ TEST(HostBatch, ExitCodesTellDoneRefusedAndError)
     }
 }
 
+TEST(HostBatch, AnExportWhoseRoutineIsNotBuiltSaysSoAndIsAnError)
+{
+    // A print export needs no batch row, so nothing the host checks first
+    // stands between the call and the module's answer.
+    const Execucao e = RodaHost({"--batch", "ex_impressao_duplicata_tressola"}, SemTela);
+    EXPECT_TRUE(e.normal);
+    EXPECT_EQ(e.codigo, 2) << Descreve(e);
+    EXPECT_TRUE(e.erros.contains(QStringLiteral("Rotina não disponível neste módulo: ex_impressao_duplicata_tressola.")))
+        << Descreve(e);
+}
+
 TEST(HostBatch, AnUnreachableDatabaseIsAnError)
 {
-    QProcess host;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KORVA_DB_NAME"), QStringLiteral("korva_nao_existe"));
-    host.setProcessEnvironment(env);
-    host.start(QStringLiteral(KORVA_HOST_PROGRAM), {"--batch", "ex_impressao_duplicata_tressola"});
-    ASSERT_TRUE(host.waitForFinished(60000));
-    EXPECT_EQ(host.exitCode(), 2);
-    EXPECT_TRUE(host.readAll().contains("korva_nao_existe"));
+    const Execucao e = RodaHost({"--batch", "ex_impressao_duplicata_tressola"}, [](QProcessEnvironment &env) {
+        env.insert(QStringLiteral("KORVA_DB_NAME"), QStringLiteral("korva_nao_existe"));
+    });
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_TRUE(e.erros.contains(QLatin1String("korva_nao_existe"))) << Descreve(e);
+    EXPECT_TRUE(e.erros.contains(QLatin1String("scripts/pg.sh start"))) << Descreve(e);
+    EXPECT_TRUE(e.saida.isEmpty()) << Descreve(e);
+}
+
+// Mistakes on the command line are answered before Qt starts: one line
+// naming the mistake and the hint, exit 2, never an abort; and nothing of the
+// batch mode needs a screen.
+TEST(HostCommandLine, MistakesGetOneLineAndExit2WithoutAScreen)
+{
+    const QString dica = QStringLiteral("Use korva-host --help para ver as opções.\n");
+    struct Caso {
+        const char *descricao;
+        QStringList argumentos;
+        const char *erro;   // the line before the hint
+    } casos[] = {
+        {"the desktop without a display", {}, nullptr},
+        {"an unknown option", {"--foo"}, "korva-host: opção desconhecida: --foo\n"},
+        {"an unknown short option", {"-x", "--batch", "ex_impressao_duplicata_tressola"}, "korva-host: opção desconhecida: -x\n"},
+        {"a missing value", {"--batch"}, "korva-host: falta o valor de --batch\n"},
+        {"a missing value after another option", {"--batch", "ex_gera_pagamento_eletronico_cnab240", "--pagamento"},
+         "korva-host: falta o valor de --pagamento\n"},
+        {"a payment that is not a number", {"--pagamento", "um", "--batch", "ex_gera_pagamento_eletronico_cnab240"},
+         "korva-host: --pagamento espera o número de um pagamento, não \"um\"\n"},
+        {"a batch option without --batch", {"--dir", "/tmp"}, "korva-host: --dir vale apenas com --batch\n"},
+        {"a stray argument", {"--batch", "ex_impressao_duplicata_tressola", "demais"},
+         "korva-host: argumento inesperado: demais\n"},
+    };
+    for (const Caso &c : casos) {
+        const Execucao e = RodaHost(c.argumentos, SemTela);
+        EXPECT_TRUE(e.normal) << c.descricao;
+        EXPECT_EQ(e.codigo, 2) << c.descricao << "\n" << Descreve(e);
+        EXPECT_TRUE(e.saida.isEmpty()) << c.descricao << "\n" << Descreve(e);
+        if (c.erro) EXPECT_EQ(e.erros, QString::fromUtf8(c.erro) + dica) << c.descricao;
+        else {
+            EXPECT_EQ(e.erros.count(QLatin1Char('\n')), 1) << Descreve(e);
+            EXPECT_TRUE(e.erros.contains(QLatin1String("--batch")) && e.erros.contains(QLatin1String("DISPLAY")))
+                << Descreve(e);
+        }
+    }
+}
+
+TEST(HostCommandLine, HelpVersionAndOptionsInAnyOrder)
+{
+    const Execucao ajuda = RodaHost({"--pagamento", "1", "--help"}, SemTela);
+    EXPECT_TRUE(ajuda.normal);
+    EXPECT_EQ(ajuda.codigo, 0);
+    EXPECT_TRUE(ajuda.saida.startsWith(QStringLiteral("korva-host: o programa hospedeiro do módulo financeiro KORVA.")));
+    for (const char *trecho : {"Uso:", "Códigos de saída:", "  ex_gera_pagamento_eletronico_cnab240\n"})
+        EXPECT_TRUE(ajuda.saida.contains(QString::fromUtf8(trecho))) << trecho;
+    EXPECT_TRUE(ajuda.erros.isEmpty());
+
+    for (const char *opcao : {"--version", "-v"}) {
+        const Execucao versao = RodaHost({opcao}, SemTela);
+        EXPECT_TRUE(versao.normal);
+        EXPECT_EQ(versao.codigo, 0);
+        EXPECT_EQ(versao.saida, QStringLiteral("korva-host 1.0.0\n"));
+    }
+
+    // An option before --batch, and no screen at all.
+    const Execucao lote = RodaHost({"--dir", "/tmp", "--batch", "ex_impressao_boleto_bravenor"}, [](QProcessEnvironment &env) {
+        SemTela(env);
+        env.insert(QStringLiteral("KORVA_MODULE"), QStringLiteral(KORVA_FAKE_MODULE));
+    });
+    EXPECT_TRUE(lote.normal);
+    EXPECT_EQ(lote.codigo, 0) << Descreve(lote);
+}
+
+// The desktop that cannot start says why in Portuguese and what to check,
+// and stops: no main window saying "Pronto" over a dead session.
+TEST(HostCommandLine, TheDesktopStopsOnADatabaseItCannotUse)
+{
+    const auto desktop = [](const QString &banco) {
+        return RodaHost({}, [banco](QProcessEnvironment &env) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            env.insert(QStringLiteral("KORVA_DB_NAME"), banco);
+        });
+    };
+    const Execucao semBanco = desktop(QStringLiteral("korva_nao_existe"));
+    EXPECT_EQ(semBanco.codigo, 2);
+    for (const char *trecho : {"Não foi possível conectar ao banco de dados", "scripts/pg.sh start", "PGHOST",
+                               "KORVA_DB_NAME", "korva_nao_existe"})
+        EXPECT_TRUE(semBanco.erros.contains(QString::fromUtf8(trecho))) << trecho << "\n" << Descreve(semBanco);
+
+    // A database the server has, without the module's schema.
+    const Execucao semEsquema = desktop(QStringLiteral("postgres"));
+    EXPECT_EQ(semEsquema.codigo, 2);
+    EXPECT_TRUE(semEsquema.erros.contains(QStringLiteral("não tem o esquema do módulo financeiro: faltam korva, "
+                                                        "korva_fin, korva_fis, korva_mat, oracle")))
+        << Descreve(semEsquema);
+
+    const Execucao loteSemEsquema = RodaHost({"--batch", "ex_impressao_duplicata_tressola"}, [](QProcessEnvironment &env) {
+        env.insert(QStringLiteral("KORVA_DB_NAME"), QStringLiteral("postgres"));
+    });
+    EXPECT_EQ(loteSemEsquema.codigo, 2);
+    EXPECT_TRUE(loteSemEsquema.erros.contains(QStringLiteral("não tem o esquema do módulo financeiro")))
+        << Descreve(loteSemEsquema);
 }
 
 // A Banco do Brasil return file of four payment records: one paid, one
@@ -275,6 +434,16 @@ TEST_F(HostReturn, TheScreenReadsTheFileOfTheBankGivenIntoItsGrid)
         FormDriver::Type(tela->Edit1, QStringLiteral("1"));
         FormDriver::Click(tela->B_Ler);
         EXPECT_EQ(LinhasDaGrade(tela), (QStringList{"1 OK 9001", "2 REJEITADO 9003", "4 OK 9004"}));
+        // Money as the module writes it, and every title readable in full.
+        QTableView *grade = tela->DBGrid1->Engine().Table();
+        EXPECT_EQ(tela->DBGrid1->Columns(6)->FieldName, QStringLiteral("VALOR_DOCUMENTO"));
+        EXPECT_EQ(grade->model()->index(0, 6).data().toString(), QStringLiteral("123,45"));
+        EXPECT_EQ(grade->model()->index(0, 7).data().toString(), QStringLiteral("123,45"));
+        const QFontMetrics medida(grade->horizontalHeader()->font());
+        for (int c = 0; c < grade->model()->columnCount(); ++c) {
+            const QString titulo = grade->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(grade->columnWidth(c), medida.horizontalAdvance(titulo) + 8) << titulo.toStdString();
+        }
         EXPECT_TRUE(FormDriver::Grab(tela, m_pasta.filePath(QStringLiteral("retorno.png"))));
         EXPECT_EQ(tela->Label8->Caption(), QStringLiteral("Confirmação de Pagamentos"));
         EXPECT_TRUE(tela->b_processa->Enabled());
@@ -320,6 +489,147 @@ TEST_F(HostReturn, TheBatchModePrintsTheRowsRead)
     EXPECT_TRUE(linhas.at(1).contains(QLatin1String("; IR1=XX;")));
     EXPECT_TRUE(linhas.at(2).startsWith(QLatin1String("ID=4; SITUACAO=OK;")));
     EXPECT_TRUE(linhas.at(2).contains(QLatin1String("; AGENDAMENTO=1")));
+}
+
+// What the batch mode answers for each outcome of a return export. A file
+// that is not of the bank's layout is the readers' own refusal to make.
+TEST_F(HostReturn, TheExitCodeFollowsWhatTheReturnExportDid)
+{
+    const QString vazio = m_pasta.filePath(QStringLiteral("vazio.ret"));
+    QFile f(vazio);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    struct Caso {
+        const char *descricao;
+        QString arquivo;
+        int codigo;
+        const char *erro;   // part of stderr
+    } casos[] = {
+        {"a file of the bank's layout, read", m_arquivo, 0, nullptr},
+        {"no file given", QString(), 1, "Informe o arquivo de retorno (--arquivo F)."},
+        {"an empty file", vazio, 1, "está vazio."},
+        {"a file that cannot be opened", m_pasta.filePath(QStringLiteral("nao_existe.ret")), 2,
+         "Erro: Não foi possível abrir o arquivo"},
+    };
+    for (const Caso &c : casos) {
+        QStringList argumentos{"--batch", "ex_processar_retorno_brasil"};
+        if (!c.arquivo.isEmpty()) argumentos << "--arquivo" << c.arquivo;
+        const Execucao e = RodaHost(argumentos);
+        EXPECT_TRUE(e.normal) << c.descricao;
+        EXPECT_EQ(e.codigo, c.codigo) << c.descricao << "\n" << Descreve(e);
+        if (c.erro) EXPECT_TRUE(e.erros.contains(QString::fromUtf8(c.erro))) << c.descricao << "\n" << Descreve(e);
+        else EXPECT_TRUE(e.erros.isEmpty()) << Descreve(e);
+    }
+}
+
+// The demo's two batches: 1 (Itaú, generic CNAB 240) and 2 (Bradesco, PAG-FOR).
+class HostRemessa : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        QFile demo(qEnvironmentVariable("KORVA_SOURCE_DIR") + QStringLiteral("/database/demo/200_pagamento_eletronico.sql"));
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly)) << demo.fileName().toStdString();
+        korvatest::AdminExec(QString::fromUtf8(demo.readAll()));
+        // Another suite of this program may have registered the bank first.
+        korvatest::AdminExec(QStringLiteral(
+            "UPDATE korva_fin.banco SET remessa_pagamento_eletronico = 'ex_gera_pagamento_eletronico_cnab240', "
+            "       leiaute_pagfor = 'CNAB 240', versao_leiaute_arquivo_pagfor = '040', "
+            "       densidade_gravacao_pagfor = '01600' WHERE codigo_banco = 341"));
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_pasta.isValid());
+        korvatest::AdminExec(QStringLiteral(
+            "UPDATE korva_fin.pagamento_eletronico SET situacao = 'P', nome_arquivo = NULL"));
+    }
+
+    QStringList Arquivos() const { return QDir(m_pasta.path()).entryList(QDir::Files); }
+
+    QTemporaryDir m_pasta;
+};
+
+TEST_F(HostRemessa, TheScreenTakesTheFolderChosenAndShowsWhereTheFileWent)
+{
+    using korvatest::FormDriver;
+    THostSessao sessao(ConfiguracaoDeTeste());
+    THostModulo modulo;
+    ASSERT_EQ(modulo.Sincroniza(sessao).Situacao, TResultadoChamada::Concluida);
+    THostPrincipal janela(modulo, sessao);
+    {
+        FormDriver driver;
+        driver.ExpectModal(QStringLiteral("TF_Host_Remessa"), [&](TForm *form) {
+            auto *tela = dynamic_cast<TF_Host_Remessa *>(form);
+            ASSERT_NE(tela, nullptr);
+            FormDriver::Type(tela->Edit_Pagamento, QStringLiteral("1"));
+            driver.ExpectFileDialog(m_pasta.path());
+            FormDriver::Click(tela->SpeedButton_Diretorio);
+            EXPECT_EQ(tela->Edit_Diretorio->Text(), m_pasta.path());
+
+            driver.ExpectMessageContaining(QStringLiteral(" gerado !"));
+            FormDriver::Click(tela->B_Gerar);
+            ASSERT_EQ(Arquivos().size(), 1);
+            const QString arquivo = QDir(m_pasta.path()).filePath(Arquivos().constFirst());
+            EXPECT_EQ(tela->Label_Arquivo->Caption(), QStringLiteral("Arquivo gravado em ") + arquivo);
+            EXPECT_TRUE(FormDriver::Grab(tela, m_pasta.filePath(QStringLiteral("remessa.png"))));
+            form->SetModalResult(mrOk);
+        });
+        janela.findChild<QAction *>(QStringLiteral("ex_gera_pagamento_eletronico_cnab240"))->trigger();
+        EXPECT_TRUE(driver.Done());
+    }
+    modulo.Descarrega();
+}
+
+// What the batch mode answers for each outcome of a remittance export: done
+// only when the batch was marked sent.
+TEST_F(HostRemessa, TheExitCodeFollowsWhatTheRemittanceExportDid)
+{
+    const QString pasta = m_pasta.path();
+    const auto lote = [&](const char *exportacao, const char *pagamento, const QString &dir, const char *modulo = nullptr) {
+        return RodaHost({"--batch", exportacao, "--pagamento", pagamento, "--dir", dir}, [modulo](QProcessEnvironment &env) {
+            if (modulo) env.insert(QStringLiteral("KORVA_MODULE"), QString::fromLatin1(modulo));
+        });
+    };
+
+    // An error: the folder is not there, so the file cannot be created.
+    Execucao e = lote("ex_gera_pagamento_eletronico_cnab240", "1", m_pasta.filePath(QStringLiteral("nao/existe")));
+    EXPECT_EQ(e.codigo, 2) << Descreve(e);
+    EXPECT_TRUE(e.erros.contains(QStringLiteral("Erro: Não foi possível criar o arquivo"))) << Descreve(e);
+
+    // Done: the file is in the folder asked for and the batch is marked sent.
+    e = lote("ex_gera_pagamento_eletronico_cnab240", "1", pasta);
+    EXPECT_EQ(e.codigo, 0) << Descreve(e);
+    ASSERT_EQ(Arquivos().size(), 1) << Descreve(e);
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("Pagamento eletrônico 1 marcado como enviado: ")
+                                 + QDir(pasta).filePath(Arquivos().constFirst())))
+        << Descreve(e);
+    EXPECT_TRUE(e.erros.isEmpty()) << Descreve(e);
+
+    // Refused by the host: no such batch.
+    e = lote("ex_gera_pagamento_eletronico_cnab240", "99", pasta);
+    EXPECT_EQ(e.codigo, 1) << Descreve(e);
+    EXPECT_TRUE(e.erros.contains(QStringLiteral("Pagamento eletrônico 99 não encontrado."))) << Descreve(e);
+
+    // Refused by the module: an item it rejects; the report's rows are printed.
+    korvatest::AdminExec(QStringLiteral(
+        "UPDATE korva_fin.item_pagamento_eletronico SET modalidade_pagamento = NULL WHERE sequencial_item_pagamento = 201"));
+    e = lote("ex_gera_pagamento_eletronico_bradesco", "2", pasta);
+    korvatest::AdminExec(QStringLiteral(
+        "UPDATE korva_fin.item_pagamento_eletronico SET modalidade_pagamento = '01' WHERE sequencial_item_pagamento = 201"));
+    EXPECT_EQ(e.codigo, 1) << Descreve(e);
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("Inconsistências Arquivo Remessa Pag-For:\n"))) << Descreve(e);
+    bool linha = false;
+    for (const QString &l : e.saida.split(QLatin1Char('\n')))
+        linha = linha || (l.contains(QLatin1String("88812")) && l.contains(QLatin1String("Embalagens Oeste S.A."))
+                          && l.contains(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!")));
+    EXPECT_TRUE(linha) << Descreve(e);
+    EXPECT_EQ(Arquivos().size(), 1);
+
+    // The file check failed: the export ends without marking the batch.
+    e = lote("ex_gera_pagamento_eletronico_cnab240", "2", pasta, KORVA_FAKE_MODULE);
+    EXPECT_EQ(e.codigo, 1) << Descreve(e);
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("Arquivo com erro na linha 1 (Tamanho inválido)."))) << Descreve(e);
+    EXPECT_TRUE(e.erros.contains(QStringLiteral("O pagamento eletrônico 2 não foi marcado como enviado"))) << Descreve(e);
 }
 
 } // namespace

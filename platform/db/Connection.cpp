@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTimeZone>
+#include <algorithm>
 
 namespace korvadb {
 namespace {
@@ -159,12 +160,14 @@ void Connection::Begin()
     Housekeeping("BEGIN");
     m_inTx = true;
     m_savepoint = false;
+    ++m_serial;
 }
 
 void Connection::EndTransaction(bool rolledBack)
 {
     m_inTx = false;
     m_savepoint = false;
+    m_marks.clear();
     auto watchers = std::move(m_watchers);
     m_watchers.clear();
     if (rolledBack)
@@ -195,6 +198,7 @@ void Connection::Rollback()
 void Connection::CommitAndContinue()
 {
     if (!m_inTx) return;   // outside a transaction every statement committed already
+    if (m_units > 0) return;   // the unit of work commits it whole, or none of it
     Commit();
     Begin();
 }
@@ -266,15 +270,69 @@ const TableInfo *Connection::Table(unsigned int oid)
 
 void Connection::WatchRollback(const void *key, std::function<void()> undo)
 {
-    for (auto &w : m_watchers)
-        if (w.first == key) return;
+    // Once per savepoint level, so that rolling back to a unit's savepoint
+    // reaches every dataset that applied updates inside it.
+    const size_t from = m_marks.empty() ? 0 : m_marks.back().second;
+    for (size_t i = from; i < m_watchers.size(); ++i)
+        if (m_watchers[i].first == key) return;
     m_watchers.emplace_back(key, std::move(undo));
 }
 
 void Connection::ForgetWatcher(const void *key)
 {
-    for (auto it = m_watchers.begin(); it != m_watchers.end(); ++it)
-        if (it->first == key) { m_watchers.erase(it); return; }
+    m_watchers.erase(std::remove_if(m_watchers.begin(), m_watchers.end(),
+                                    [key](const auto &w) { return w.first == key; }),
+                     m_watchers.end());
+}
+
+bool Connection::ServerInTransaction() const
+{
+    if (!m_conn) return false;
+    const PGTransactionStatusType st = PQtransactionStatus(m_conn);
+    return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
+}
+
+void Connection::SetSavepoint(const QByteArray &name)
+{
+    // The statement savepoint is folded into the level below first: released
+    // later, it would take the unit's savepoint with it.
+    const QByteArray sql = (m_savepoint ? QByteArray("RELEASE SAVEPOINT korva_stmt; ") : QByteArray()) +
+                           "SAVEPOINT " + name;
+    Housekeeping(sql.constData());
+    m_savepoint = false;
+    m_marks.emplace_back(name, m_watchers.size());
+}
+
+void Connection::ReleaseSavepoint(const QByteArray &name)
+{
+    if (m_marks.empty() || m_marks.back().first != name)
+        throw EDatabaseError(QStringLiteral("Savepoint %1 is not the innermost one").arg(QString::fromLatin1(name)));
+    Housekeeping(("RELEASE SAVEPOINT " + name).constData());
+    m_savepoint = false;
+    m_marks.pop_back();
+}
+
+void Connection::RollbackToSavepoint(const QByteArray &name)
+{
+    if (m_marks.empty() || m_marks.back().first != name)
+        throw EDatabaseError(QStringLiteral("Savepoint %1 is not the innermost one").arg(QString::fromLatin1(name)));
+    const size_t mark = m_marks.back().second;
+    m_marks.pop_back();
+    m_savepoint = false;
+    const size_t keep = std::min(mark, m_watchers.size());
+    std::vector<std::pair<const void *, std::function<void()>>> undone(
+        std::make_move_iterator(m_watchers.begin() + std::ptrdiff_t(keep)), std::make_move_iterator(m_watchers.end()));
+    m_watchers.resize(keep);
+    // Even when the statement fails (a lost connection) that work is gone
+    // from the server, so its updates are pending again either way.
+    auto fire = [&undone] { for (auto &w : undone) w.second(); };
+    try {
+        Housekeeping(("ROLLBACK TO SAVEPOINT " + name + "; RELEASE SAVEPOINT " + name).constData());
+    } catch (...) {
+        fire();
+        throw;
+    }
+    fire();
 }
 
 } // namespace korvadb

@@ -77,6 +77,22 @@ public:
     // durable and a transaction the client opened goes on.
     void CommitAndContinue();
 
+    // Units of work (UnitOfWork.h). A unit inside an open transaction works
+    // behind a savepoint of its own; the statement savepoint never straddles
+    // one, and cached updates applied after it are pending again when the
+    // work rolls back to it. While any unit is open a server COMMIT joins it.
+    void SetSavepoint(const QByteArray &name);
+    void ReleaseSavepoint(const QByteArray &name);
+    void RollbackToSavepoint(const QByteArray &name);
+    QByteArray InnermostSavepoint() const { return m_marks.empty() ? QByteArray() : m_marks.back().first; }
+    int SavepointCount() const { return int(m_marks.size()); }
+    // True while the server holds a transaction open here, whoever began it.
+    bool ServerInTransaction() const;
+    // Tells a unit's own transaction from one begun after it ended.
+    quint64 TransactionSerial() const { return m_serial; }
+    void UnitOpened() { ++m_units; }
+    void UnitClosed() { --m_units; }
+
     // Runs one statement; inside a transaction a failure undoes only itself.
     ResultPtr Exec(const TranslatedSql &sql, const std::vector<BoundParam> &params,
                    const QString &original, const QString &database);
@@ -102,6 +118,9 @@ private:
     QString m_sessao;
     bool m_inTx = false;
     bool m_savepoint = false;
+    quint64 m_serial = 0;
+    int m_units = 0;
+    std::vector<std::pair<QByteArray, size_t>> m_marks;   // unit savepoint, watchers before it
     QHash<unsigned int, std::shared_ptr<TableInfo>> m_tables;
     std::vector<std::pair<const void *, std::function<void()>>> m_watchers;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/HostSession.h"
+#include "platform/db/UnitOfWork.h"
 
 #include <algorithm>
 #include <mutex>
@@ -136,15 +137,11 @@ void TDatabase::CommitServerWork() { Conn()->CommitAndContinue(); }
 
 void TDatabase::ApplyUpdates(const std::vector<TDataSet *> &dataSets)
 {
-    const bool own = !InTransaction();
-    if (own) StartTransaction();
-    try {
-        for (TDataSet *ds : dataSets) ds->ApplyUpdates();
-        if (own) Commit();
-    } catch (...) {
-        if (own && InTransaction()) Rollback();
-        throw;
-    }
+    // Inside an opener's transaction the updates join it whole: a failure
+    // undoes every dataset's updates and nothing of the opener's.
+    TUnitOfWork unit(this);
+    for (TDataSet *ds : dataSets) ds->ApplyUpdates();
+    unit.Commit();
     for (TDataSet *ds : dataSets) ds->CommitUpdates();
 }
 

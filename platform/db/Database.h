@@ -60,10 +60,11 @@ public:
     void Commit();
     void Rollback();
     // The client side of a COMMIT that ends a server block: the work becomes
-    // durable; an open transaction goes on.
+    // durable; an open transaction goes on. Inside a unit of work
+    // (UnitOfWork.h) it joins the unit and commits nothing.
     void CommitServerWork();
-    // Starts a transaction, applies the datasets' cached updates, commits and
-    // clears their caches; rolls back and re-raises on error.
+    // Applies the datasets' cached updates in one unit of work and clears
+    // their caches; on error the unit's work is undone and the error re-raised.
     void ApplyUpdates(const std::vector<TDataSet *> &dataSets);
 
     // A side connection of the same module session (same korva.sessao) for

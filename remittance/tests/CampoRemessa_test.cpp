@@ -159,4 +159,20 @@ TEST(LeiauteRegistro, ABankVariantReplacesAFieldOverTheSamePositions)
     EXPECT_THROW(Exemplo().Substitui(7, {Brancos<Dados>(7, 5)}), std::logic_error);
 }
 
+TEST(LeiauteRegistro, ABankVariantNamesTheFieldsItReplacesAndReadsThemBack)
+{
+    using namespace campo;
+    const auto variante = Exemplo().Substitui(
+        QStringLiteral("VALOR"), {Brancos<Dados>(7, 2), Zeros<Dados>(QStringLiteral("OUTRO"), 9, 4, [](const Dados &) { return QStringLiteral("9"); })},
+        QStringLiteral("Variante"));
+    QStringList erros;
+    Dados d{QStringLiteral("1"), Currency(), EncodeDate(2000, 1, 2)};
+    const QString linha = variante.Monta(d, erros).value_or(QString());
+    EXPECT_EQ(linha, QStringLiteral("X00001  000902012000"));
+    EXPECT_EQ(variante.Le(linha, 1, QStringLiteral("OUTRO")), QStringLiteral("0009"));
+    EXPECT_EQ(variante.Posicao(QStringLiteral("DATA")).Inicio, 13);
+    EXPECT_THROW(variante.Posicao(QStringLiteral("VALOR")), std::logic_error);
+    EXPECT_THROW(Exemplo().Substitui(QStringLiteral("NAO_HA"), {}), std::logic_error);
+}
+
 } // namespace

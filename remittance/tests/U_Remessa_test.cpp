@@ -59,7 +59,7 @@ INSERT INTO korva_mat.fornecedor VALUES
   (502, 'José da Silva', 'F', '529.982.247-25', 'Rua A, 1', 'Centro', 'Xaxim', '89825000', 'SC');
 INSERT INTO korva_fin.titulo_pagar
   (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo, tipo_documento, data_emissao,
-   data_vencimento, valor_titulo, origem)
+   data_vencimento, valor, origem)
 VALUES
   (9001, 1, 501, '1500-1', '01', '2026-11-20', '2026-12-20', 1500.00, 'L'),
   (9002, 1, 502, '2300/2', '01', '2026-11-21', '2026-12-20', 250.00, NULL),

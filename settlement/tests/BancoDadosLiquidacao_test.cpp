@@ -1,0 +1,685 @@
+// The settlement's database as the module sees it: building a settlement
+// transaction, its types and documents, checking, settling and cancelling
+// it, the titles following their receipts, the cashier, closed periods and
+// type grants, all through the dataset layer on the test database.
+
+#include "platform/db/Db.h"
+#include "platform/rtl/Currency.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/TDateTime.h"
+#include "tests/support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <variant>
+#include <vector>
+
+void PrintTo(const Currency &valor, std::ostream *os) { *os << valor.ToString().toStdString(); }
+void PrintTo(const QString &texto, std::ostream *os) { *os << '"' << texto.toStdString() << '"'; }
+
+namespace {
+
+// Two companies, the real and the dollar, a customer, a cashier and a bank
+// account, one settlement type of each kind, and titles: T1 100,00 and T2
+// 50,00 and T3 80,00 open in company 1, T4 of local company 2, T5 of
+// company 2, T6 already settled and a dollar title of 100,01; an open title
+// has received 0, as a new title is entered. The connected login may cancel
+// settlements.
+const char *kCadastro = R"SQL(
+TRUNCATE korva_fin.transacao_liquidacao, korva_fin.transacao_titulo_receber, korva_fin.transacao_tipo_baixa,
+         korva_fin.transacao_recebimento, korva_fin.transacao_baixas_efetuadas, korva_fin.transacao_receber_pagar,
+         korva_fin.titulo_receber, korva_fin.recebimento_titulo, korva_fin.recebimento_fatura,
+         korva_fin.recebimento_titulo_cheque, korva_fin.cheque_pre, korva_fin.movimento_cheque_pre,
+         korva_fin.link_recebimento_cheque, korva_fin.movimento_bancario, korva_fin.credito_identificado,
+         korva_fin.extrato_bancario, korva_fin.extrato_bancario_item, korva_fin.caixa_financeira,
+         korva_fin.caixa_fechamento, korva_fis.periodo_fechado, korva_fin.tipo_baixa, korva_fin.tipo_baixa_usuario,
+         korva_fin.tipo_baixa_conta_corrente, korva_fin.conta_corrente, korva_fin.cliente, korva_fin.valor_indice,
+         korva_fin.indice, korva_fis.empresa, korva.config_korva, korva.empresa_usuario, korva_rh.funcionario CASCADE;
+INSERT INTO korva_fis.empresa (codigo_empresa, razao_social) VALUES
+  (1, 'Frigorífico Korva Ltda'), (2, 'Laticínios Serra Azul S.A.');
+INSERT INTO korva.config_korva (moeda_nacional, moeda_estrangeira1) VALUES (1, 2);
+INSERT INTO korva.empresa_usuario (usuario, codigo_empresa) VALUES ('KORVA_APP', 1), ('KORVA_APP', 2);
+INSERT INTO korva_fin.indice (codigo_indice, descricao, cifra) VALUES (1, 'Real', 'R$'), (2, 'Dólar', 'US$');
+INSERT INTO korva_fin.valor_indice (codigo_indice, data, valor) VALUES (2, '2026-12-10', 5.1234);
+INSERT INTO korva_fin.cliente (codigo_cliente, razao_social) VALUES (700, 'Açougue Central Ltda');
+INSERT INTO korva_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, numero_conta, nome) VALUES
+  (10, 1, '1001', 'Caixa Matriz'), (20, 1, '2002', 'Banco Matriz');
+INSERT INTO korva_fin.tipo_baixa (codigo_tipo_baixa, descricao, tipo, receber) VALUES
+  (1, 'A Vista', 'D', 1), (2, 'Banco', 'B', 1), (3, 'Cheque Pré-Datado', 'C', 1), (4, 'Conversão', 'V', 1),
+  (5, 'Nota Promissória', 'P', 1), (6, 'Compensação', 'CD', 1);
+INSERT INTO korva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, numero_titulo,
+  data_emissao, data_vencimento, valor, codigo_cliente, codigo_indice, valor_recebido, data_baixa) VALUES
+  (1, 1, 1, 'T1', '2026-11-01', '2026-12-01', 100.00, 700, 1, 0, NULL),
+  (2, 1, 1, 'T2', '2026-11-01', '2026-12-01', 50.00, 700, 1, 0, NULL),
+  (3, 1, 1, 'T3', '2026-11-01', '2026-12-01', 80.00, 700, 1, 0, NULL),
+  (4, 1, 2, 'T4', '2026-11-01', '2026-12-01', 30.00, 700, 1, 0, NULL),
+  (5, 2, 1, 'T5', '2026-11-01', '2026-12-01', 20.00, 700, 1, 0, NULL),
+  (6, 1, 1, 'T6', '2026-11-01', '2026-12-01', 10.00, 700, 1, 10.00, '2026-12-02'),
+  (7, 1, 1, 'USD', '2026-11-01', '2026-12-01', 100.01, 700, 2, 0, NULL);
+SELECT setval('korva_fin.sq_titulo_receber', 1000);
+DO $$
+BEGIN
+  -- The employees' key column is named differently by the areas that may
+  -- have made the table first.
+  IF EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = 'korva_rh'
+              AND table_name = 'funcionario' AND column_name = 'id_funcionario') THEN
+    INSERT INTO korva_rh.funcionario (id_funcionario, nome, username, cancelar_liquidacao)
+    VALUES (1, 'Operador de Caixa', 'KORVA_APP', 1);
+  ELSE
+    EXECUTE $i$INSERT INTO korva_rh.funcionario (codigo_funcionario, nome, username, cancelar_liquidacao)
+               VALUES (1, 'Operador de Caixa', 'KORVA_APP', 1)$i$;
+  END IF;
+END $$;
+)SQL";
+
+// Every table a settlement or its cancellation writes, and the titles.
+const char *kTabelas[] = {
+    "korva_fin.transacao_liquidacao", "korva_fin.transacao_titulo_receber", "korva_fin.transacao_tipo_baixa",
+    "korva_fin.transacao_recebimento", "korva_fin.transacao_baixas_efetuadas", "korva_fin.titulo_receber",
+    "korva_fin.recebimento_titulo", "korva_fin.recebimento_fatura", "korva_fin.recebimento_titulo_cheque",
+    "korva_fin.cheque_pre", "korva_fin.link_recebimento_cheque", "korva_fin.movimento_bancario",
+};
+
+using Valor = std::variant<int, Currency, TDateTime, QString>;
+struct Arg {
+    const char *nome;
+    Valor valor;
+};
+
+Currency R(const char *texto) { return Currency::FromString(QString::fromLatin1(texto)); }
+const TDateTime kDia = EncodeDate(2026, 12, 15);
+
+class BancoDadosLiquidacaoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        korvatest::AdminExec(QString::fromUtf8(kCadastro));
+        db = std::make_unique<TDatabase>(QStringLiteral("Liquidacao_Base"));
+        db->Params() << QStringLiteral("SERVER NAME=") + korvatest::ConnInfo();
+        db->Open();
+    }
+    void TearDown() override { db.reset(); }
+
+    static void Liga(TQuery &q, std::initializer_list<Arg> args)
+    {
+        for (const Arg &a : args) {
+            TParam &p = q.ParamByName(QString::fromLatin1(a.nome));
+            if (auto i = std::get_if<int>(&a.valor)) p.SetAsInteger(*i);
+            else if (auto c = std::get_if<Currency>(&a.valor)) p.SetAsCurrency(*c);
+            else if (auto d = std::get_if<TDateTime>(&a.valor)) p.SetAsDateTime(*d);
+            else p.SetAsUntypedText(std::get<QString>(a.valor));
+        }
+    }
+    void Executa(const QString &sql, std::initializer_list<Arg> args = {})
+    {
+        TQuery q(QStringLiteral("Q"), QStringLiteral("Liquidacao_Base"));
+        q.SQL().Add(sql);
+        Liga(q, args);
+        q.ExecSQL();
+    }
+    QString Texto(const QString &sql, std::initializer_list<Arg> args = {})
+    {
+        TQuery q(QStringLiteral("Q"), QStringLiteral("Liquidacao_Base"));
+        q.SQL().Add(sql);
+        Liga(q, args);
+        q.Open();
+        if (q.Eof()) return QStringLiteral("<sem linha>");
+        return q.Fields(0)->IsNull() ? QStringLiteral("<nulo>") : q.Fields(0)->AsString();
+    }
+    Currency Dinheiro(const QString &sql) { return Currency::FromString(Texto(sql)); }
+    int Conta(const QString &sql) { return Texto(sql).toInt(); }
+    // The error text of a statement expected to fail; empty when it succeeded.
+    QString Falha(const QString &sql, std::initializer_list<Arg> args = {})
+    {
+        try {
+            Executa(sql, args);
+        } catch (const Exception &e) {
+            return e.Message();
+        }
+        return {};
+    }
+
+    // Every row of the written tables, as text: two equal photographs mean
+    // nothing was left behind or taken away.
+    QString Foto()
+    {
+        QString sql = QStringLiteral("SELECT ''");
+        for (const char *t : kTabelas)
+            sql += QStringLiteral(" || '%1:' || (SELECT coalesce(string_agg(x::text, ';' ORDER BY x::text), '')"
+                                  " FROM %1 x) || chr(10)").arg(QString::fromLatin1(t));
+        return Texto(sql + QStringLiteral(" FROM DUAL"));
+    }
+
+    void Lista2(const std::vector<int> &titulos)
+    {
+        Executa(QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 2"));
+        for (int t : titulos)
+            Executa(QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, :NUMERO)"), {{"NUMERO", t}});
+    }
+    QString Gera(int id, int empresa, int local)
+    {
+        return Falha(QStringLiteral("CALL KORVA_FIN.PKG_TRANSACAO_LIQUIDACAO.GERA_TRANSACAO_LIQUIDACAO("
+                                    ":ID_TRANSACAO_LIQUIDACAO, :CODIGO_EMPRESA, :CODIGO_EMPRESA_LOCAL, :DATA_BASE)"),
+                     {{"ID_TRANSACAO_LIQUIDACAO", id}, {"CODIGO_EMPRESA", empresa},
+                      {"CODIGO_EMPRESA_LOCAL", local}, {"DATA_BASE", kDia}});
+    }
+    QString TipoBaixa(int id, int transacao, int tipo, Currency valor, Currency troco = Currency())
+    {
+        return Falha(QStringLiteral("CALL KORVA_FIN.PKG_TRANSACAO_LIQUIDACAO.GERA_TRANSACAO_TIPO_BAIXA("
+                                    ":ID_TRANSACAO_TIPO_BAIXA, :ID_TRANSACAO_LIQUIDACAO, :CODIGO_TIPO_BAIXA, :VALOR,"
+                                    " :VALOR_TROCO_CHEQUE, :NUMERO_COMPROVANTE_RETENCAO, :DATA_PAGAMENTO, :NUMERO_FATURA)"),
+                     {{"ID_TRANSACAO_TIPO_BAIXA", id}, {"ID_TRANSACAO_LIQUIDACAO", transacao},
+                      {"CODIGO_TIPO_BAIXA", tipo}, {"VALOR", valor}, {"VALOR_TROCO_CHEQUE", troco},
+                      {"NUMERO_COMPROVANTE_RETENCAO", QString()}, {"DATA_PAGAMENTO", kDia},
+                      {"NUMERO_FATURA", QString()}});
+    }
+    // A document of a type row: the bank receipt (with its account), a
+    // cheque, or a title a conversion will create.
+    void Documento(int tipo, Currency valor, int conta = 0, const char *numero = "")
+    {
+        Executa(QStringLiteral(
+                    "INSERT INTO KORVA_FIN.TRANSACAO_RECEBIMENTO (ID_TRANSACAO_RECEBIMENTO, ID_TRANSACAO_TIPO_BAIXA,"
+                    " SEQUENCIAL_CONTA_CORRENTE, CODIGO_HISTORICO_BANCARIO, DOCUMENTO, VALOR, NUMERO_CHEQUE,"
+                    " NUMERO_TITULO, DATA_VENCIMENTO, CODIGO_BANCO)"
+                    " VALUES (KORVA_FIN.SQ_TRANSACAO_RECEBIMENTO.NEXTVAL, :TIPO, :CONTA, 15, :NUMERO, :VALOR, :NUMERO,"
+                    " :NUMERO, :VENCIMENTO, 237)"),
+                {{"TIPO", tipo}, {"CONTA", conta ? Valor(conta) : Valor(QString())},
+                 {"NUMERO", QString::fromLatin1(numero)}, {"VALOR", valor}, {"VENCIMENTO", EncodeDate(2027, 1, 15)}});
+    }
+    QString Valida(int id)
+    {
+        return Falha(QStringLiteral("CALL KORVA_FIN.PKG_TRANSACAO_LIQUIDACAO.VALIDA_TRANSACAO_LIQUIDACAO(:ID)"), {{"ID", id}});
+    }
+    QString Liquida(int id)
+    {
+        return Falha(QStringLiteral("CALL KORVA_FIN.PKG_TRANSACAO_LIQUIDACAO.LIQUIDACAO_TITULOS(:ID, :EMPRESA, 1, :ORIGEM)"),
+                     {{"ID", id}, {"EMPRESA", 1}, {"ORIGEM", QStringLiteral("LTR")}});
+    }
+    QString Cancela(int id)
+    {
+        return Falha(QStringLiteral("CALL KORVA_FIN.PKG_TRANSACAO_LIQUIDACAO.CANCELA_TRANSACAO_LIQUIDACAO(:ID, :ORIGEM)"),
+                     {{"ID", id}, {"ORIGEM", QStringLiteral("LTR")}});
+    }
+    Currency Recebido(int titulo)
+    {
+        const QString v = Texto(QStringLiteral("SELECT VALOR_RECEBIDO FROM KORVA_FIN.TITULO_RECEBER"
+                                               " WHERE SEQUENCIAL_TITULO_RECEBER = :T"), {{"T", titulo}});
+        return v == QLatin1String("<nulo>") ? Currency() : Currency::FromString(v);
+    }
+    bool Liquidado(int titulo)
+    {
+        return Texto(QStringLiteral("SELECT DATA_BAIXA FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = :T"),
+                     {{"T", titulo}}) != QLatin1String("<nulo>");
+    }
+
+    // T1 100,00 and T2 50,00 against 'D' 100,00 and 'B' 50,00 on account 20.
+    void TransacaoAVistaEBanco(int id)
+    {
+        Lista2({1, 2});
+        ASSERT_EQ(Gera(id, 1, 1), QString());
+        ASSERT_EQ(TipoBaixa(id * 10 + 1, id, 1, R("100.00")), QString());
+        ASSERT_EQ(TipoBaixa(id * 10 + 2, id, 2, R("50.00")), QString());
+        Documento(id * 10 + 2, R("50.00"), 20, "DEP-1");
+    }
+    // T1, T2 and T3 (230,00) against every kind that writes rows of its own:
+    // cash 80,00, bank 50,00, one cheque of 60,00 and a conversion into a
+    // title of 40,00.
+    void TransacaoCompleta(int id)
+    {
+        Lista2({1, 2, 3});
+        ASSERT_EQ(Gera(id, 1, 1), QString());
+        ASSERT_EQ(TipoBaixa(id * 10 + 1, id, 1, R("80.00")), QString());
+        ASSERT_EQ(TipoBaixa(id * 10 + 2, id, 2, R("50.00")), QString());
+        Documento(id * 10 + 2, R("50.00"), 20, "DEP-2");
+        ASSERT_EQ(TipoBaixa(id * 10 + 3, id, 3, R("60.00")), QString());
+        Documento(id * 10 + 3, R("60.00"), 0, "000123");
+        ASSERT_EQ(TipoBaixa(id * 10 + 4, id, 4, R("40.00")), QString());
+        Documento(id * 10 + 4, R("40.00"), 0, "CONV-1");
+    }
+
+    std::unique_ptr<TDatabase> db;
+};
+
+TEST_F(BancoDadosLiquidacaoTest, NewTransactionTakesTheSessionsTitlesOrThoseItsModelLacks)
+{
+    Lista2({1, 2});
+    ASSERT_EQ(Gera(100, 1, 1), QString());
+    EXPECT_EQ(Texto(QStringLiteral("SELECT USUARIO FROM KORVA_FIN.TRANSACAO_LIQUIDACAO WHERE ID_TRANSACAO_LIQUIDACAO = 100")),
+              QStringLiteral("KORVA_APP"));
+    EXPECT_EQ(Texto(QStringLiteral("SELECT TO_CHAR(DATA_BAIXA, 'DD/MM/YYYY HH24:MI') FROM KORVA_FIN.TRANSACAO_LIQUIDACAO"
+                                   " WHERE ID_TRANSACAO_LIQUIDACAO = 100")),
+              QStringLiteral("15/12/2026 00:00"));
+    EXPECT_EQ(Texto(QStringLiteral("SELECT STRING_AGG(SEQUENCIAL_TITULO_RECEBER || '=' || VALOR_LIQUIDO, ' '"
+                                   " ORDER BY SEQUENCIAL_TITULO_RECEBER) FROM KORVA_FIN.TRANSACAO_TITULO_RECEBER"
+                                   " WHERE ID_TRANSACAO_LIQUIDACAO = 100")),
+              QStringLiteral("1=100.00 2=50.00"));
+
+    // A mirror of transaction 100 (model 500 here): only T3, which the model
+    // lacks, gets a row; the caller copies the model's own.
+    korvatest::AdminExec(QStringLiteral(
+        "INSERT INTO korva_fin.transacao_liquidacao (id_transacao_liquidacao, situacao) VALUES (500, 'L');"
+        "INSERT INTO korva_fin.transacao_titulo_receber (id_transacao_titulo_receber, id_transacao_liquidacao,"
+        " sequencial_titulo_receber) VALUES (9001, 500, 1), (9002, 500, 2)"));
+    Lista2({1, 2, 3});
+    ASSERT_EQ(Falha(QStringLiteral("CALL KORVA_FIN.PKG_TRANSACAO_LIQUIDACAO.GERA_TRANSACAO_LIQUIDACAO(:ID, 1, 1, :DATA, :MODELO)"),
+                    {{"ID", 101}, {"DATA", kDia}, {"MODELO", 500}}),
+              QString());
+    EXPECT_EQ(Texto(QStringLiteral("SELECT STRING_AGG(SEQUENCIAL_TITULO_RECEBER::text, ' ') FROM KORVA_FIN.TRANSACAO_TITULO_RECEBER"
+                                   " WHERE ID_TRANSACAO_LIQUIDACAO = 101")),
+              QStringLiteral("3"));
+
+    // Company 0 takes each title with its own company.
+    Lista2({1, 5});
+    EXPECT_EQ(Gera(102, 0, 1), QString());
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TRANSACAO_TITULO_RECEBER WHERE ID_TRANSACAO_LIQUIDACAO = 102")), 2);
+}
+
+TEST_F(BancoDadosLiquidacaoTest, NewTransactionRefusesTitlesItMayNotSettleAndWritesNothing)
+{
+    struct Caso { std::vector<int> titulos; int empresa; const char *texto; };
+    const Caso casos[] = {
+        {{1, 6}, 1, "já está liquidado"},
+        {{4, 1}, 1, "outra empresa local"},
+        {{1, 5}, 1, "pertence a outra empresa"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.texto);
+        Lista2(c.titulos);
+        const QString antes = Foto();
+        EXPECT_TRUE(Gera(200, c.empresa, 1).contains(QString::fromUtf8(c.texto)));
+        EXPECT_EQ(Foto(), antes);
+    }
+}
+
+TEST_F(BancoDadosLiquidacaoTest, TypeRowIsInsertedUpdatedOrDeletedWithItsDocuments)
+{
+    Lista2({1});
+    ASSERT_EQ(Gera(300, 1, 1), QString());
+    const QString linha = QStringLiteral("SELECT CODIGO_TIPO_BAIXA || '/' || VALOR FROM KORVA_FIN.TRANSACAO_TIPO_BAIXA"
+                                         " WHERE ID_TRANSACAO_TIPO_BAIXA = 3001");
+    ASSERT_EQ(TipoBaixa(3001, 300, 2, R("60.00")), QString());
+    EXPECT_EQ(Texto(linha), QStringLiteral("2/60.00"));
+    ASSERT_EQ(TipoBaixa(3001, 300, 2, R("70.00")), QString());
+    EXPECT_EQ(Texto(linha), QStringLiteral("2/70.00"));
+    Documento(3001, R("70.00"), 20, "DEP-3");
+
+    ASSERT_EQ(TipoBaixa(3001, 300, 2, Currency()), QString());
+    EXPECT_EQ(Texto(linha), QStringLiteral("<sem linha>"));
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TRANSACAO_RECEBIMENTO WHERE ID_TRANSACAO_TIPO_BAIXA = 3001")), 0);
+
+    const QString antes = Foto();
+    EXPECT_EQ(TipoBaixa(0, 300, 2, Currency()), QString());
+    EXPECT_EQ(Foto(), antes);
+
+    // Once the transaction is settled its types no longer change.
+    ASSERT_EQ(TipoBaixa(3002, 300, 1, R("100.00")), QString());
+    ASSERT_EQ(Liquida(300), QString());
+    EXPECT_TRUE(TipoBaixa(3002, 300, 1, R("90.00")).contains(QStringLiteral("confirmada")));
+    EXPECT_TRUE(TipoBaixa(3003, 300, 1, R("10.00")).contains(QStringLiteral("confirmada")));
+}
+
+TEST_F(BancoDadosLiquidacaoTest, SettlingWritesTheReceiptsOfEachKindAndSettlesTheTitles)
+{
+    TransacaoAVistaEBanco(400);
+    ASSERT_EQ(Liquida(400), QString());
+
+    EXPECT_TRUE(Liquidado(1));
+    EXPECT_TRUE(Liquidado(2));
+    EXPECT_EQ(Recebido(1), R("100.00"));
+    EXPECT_EQ(Recebido(2), R("50.00"));
+    EXPECT_EQ(Texto(QStringLiteral("SELECT CODIGO_TIPO_BAIXA || '/' || USUARIO_BAIXA FROM KORVA_FIN.TITULO_RECEBER"
+                                   " WHERE SEQUENCIAL_TITULO_RECEBER = 1")),
+              QStringLiteral("1/KORVA_APP"));
+    EXPECT_EQ(Texto(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER || '/' || VALOR || '/' || ORIGEM_LANCAMENTO"
+                                   " FROM KORVA_FIN.RECEBIMENTO_FATURA")),
+              QStringLiteral("1/100.00/LTR"));
+    EXPECT_EQ(Texto(QStringLiteral("SELECT ORIGEM || '/' || VALOR || '/' || SEQUENCIAL_CONTA_CORRENTE || '/' || DOCUMENTO"
+                                   " FROM KORVA_FIN.MOVIMENTO_BANCARIO")),
+              QStringLiteral("R/50.00/20/DEP-1"));
+    EXPECT_EQ(Texto(QStringLiteral("SELECT R.SEQUENCIAL_TITULO_RECEBER || '/' || R.VALOR_LIQUIDO FROM KORVA_FIN.RECEBIMENTO_TITULO R"
+                                   " JOIN KORVA_FIN.MOVIMENTO_BANCARIO M USING (SEQUENCIAL_MOVIMENTO_BANCARIO)")),
+              QStringLiteral("2/50.00"));
+    // Each written row is recorded: the movement, the two receipts.
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TRANSACAO_BAIXAS_EFETUADAS WHERE ID_TRANSACAO_LIQUIDACAO = 400")), 3);
+    EXPECT_EQ(Texto(QStringLiteral("SELECT SITUACAO FROM KORVA_FIN.TRANSACAO_LIQUIDACAO WHERE ID_TRANSACAO_LIQUIDACAO = 400")),
+              QStringLiteral("L"));
+}
+
+TEST_F(BancoDadosLiquidacaoTest, ChequesAndConversionsWriteTheirOwnDocuments)
+{
+    // T1 100,00 by two cheques of 60,00 and 50,00 less 10,00 change; T2
+    // 50,00 converted into two new titles of 25,00; T3 80,00 by a
+    // promissory note.
+    Lista2({1, 2, 3});
+    ASSERT_EQ(Gera(450, 1, 1), QString());
+    ASSERT_EQ(TipoBaixa(4501, 450, 3, R("100.00"), R("10.00")), QString());
+    Documento(4501, R("60.00"), 0, "000001");
+    Documento(4501, R("50.00"), 0, "000002");
+    ASSERT_EQ(TipoBaixa(4502, 450, 4, R("50.00")), QString());
+    Documento(4502, R("25.00"), 0, "NOVO-1");
+    Documento(4502, R("25.00"), 0, "NOVO-2");
+    ASSERT_EQ(TipoBaixa(4503, 450, 5, R("80.00")), QString());
+    Documento(4503, R("80.00"), 0, "NOVO-3");
+    ASSERT_EQ(Liquida(450), QString());
+
+    EXPECT_EQ(Texto(QStringLiteral("SELECT STRING_AGG(NUMERO_CHEQUE || '=' || VALOR, ' ' ORDER BY NUMERO_CHEQUE) FROM KORVA_FIN.CHEQUE_PRE")),
+              QStringLiteral("000001=60.00 000002=50.00"));
+    EXPECT_EQ(Texto(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER || '/' || VALOR FROM KORVA_FIN.RECEBIMENTO_TITULO_CHEQUE")),
+              QStringLiteral("1/100.00"));
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.LINK_RECEBIMENTO_CHEQUE")), 2);
+    EXPECT_EQ(Texto(QStringLiteral("SELECT STRING_AGG(NUMERO_TITULO || '=' || VALOR || '/' || CODIGO_CLIENTE, ' ' ORDER BY NUMERO_TITULO)"
+                                   " FROM KORVA_FIN.TITULO_RECEBER WHERE NUMERO_TITULO LIKE 'NOVO-%'")),
+              QStringLiteral("NOVO-1=25.00/700 NOVO-2=25.00/700 NOVO-3=80.00/700"));
+    EXPECT_EQ(Texto(QStringLiteral("SELECT STRING_AGG(SEQUENCIAL_TITULO_RECEBER || '/' || VALOR, ' '"
+                                   " ORDER BY SEQUENCIAL_TITULO_RECEBER) FROM KORVA_FIN.RECEBIMENTO_FATURA")),
+              QStringLiteral("2/50.00 3/80.00"));
+    EXPECT_TRUE(Liquidado(1) && Liquidado(2) && Liquidado(3));
+    // Two cheques, a cheque receipt, three new titles and two invoice receipts.
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TRANSACAO_BAIXAS_EFETUADAS")), 8);
+}
+
+TEST_F(BancoDadosLiquidacaoTest, TitleWhoseReceiptsChangedSinceItsDraftIsRefused)
+{
+    TransacaoAVistaEBanco(470);
+    korvatest::AdminExec(QStringLiteral(
+        "INSERT INTO korva_fin.recebimento_fatura (sequencial_recebimento_fatura, sequencial_titulo_receber,"
+        " codigo_tipo_baixa, data, valor) VALUES (90002, 2, 1, '2026-12-14', 30.00)"));
+    const QString antes = Foto();
+    EXPECT_TRUE(Liquida(470).contains(QStringLiteral("recebeu outra baixa")));
+    EXPECT_EQ(Foto(), antes);
+    EXPECT_EQ(Recebido(2), R("30.00"));
+
+    // T2 entered a draft open for 20,00; the 30,00 was then cancelled: the
+    // draft no longer says what the title owes.
+    Lista2({2});
+    ASSERT_EQ(Gera(471, 1, 1), QString());
+    ASSERT_EQ(TipoBaixa(4711, 471, 1, R("20.00")), QString());
+    korvatest::AdminExec(QStringLiteral("DELETE FROM korva_fin.recebimento_fatura WHERE sequencial_recebimento_fatura = 90002"));
+    EXPECT_TRUE(Liquida(471).contains(QStringLiteral("baixa cancelada")));
+    EXPECT_EQ(Recebido(2), Currency());
+}
+
+TEST_F(BancoDadosLiquidacaoTest, CopiedTitleRowsTakeTheTitlesOpenValueWhenSettled)
+{
+    // A mirror's title rows are copied by the caller without the open value.
+    Lista2({});
+    ASSERT_EQ(Gera(480, 1, 1), QString());
+    korvatest::AdminExec(QStringLiteral(
+        "INSERT INTO korva_fin.transacao_titulo_receber (id_transacao_titulo_receber, id_transacao_liquidacao,"
+        " sequencial_titulo_receber, valor_bruto, valor_liquido) VALUES (9480, 480, 3, 80.00, 80.00)"));
+    ASSERT_EQ(TipoBaixa(4801, 480, 1, R("80.00")), QString());
+    ASSERT_EQ(Liquida(480), QString());
+    EXPECT_EQ(Recebido(3), R("80.00"));
+    EXPECT_TRUE(Liquidado(3));
+}
+
+TEST_F(BancoDadosLiquidacaoTest, CheckRefusesUnequalTotalsChequesAndBankTypesWithoutReceipt)
+{
+    struct Caso { const char *nome; std::function<void(int)> monta; const char *texto; };
+    const Caso casos[] = {
+        {"totais 0,01 distantes", [this](int id) {
+             ASSERT_EQ(TipoBaixa(id * 10 + 1, id, 1, R("149.99")), QString());
+         }, "difere do total"},
+        {"cheques menos troco", [this](int id) {
+             ASSERT_EQ(TipoBaixa(id * 10 + 1, id, 3, R("150.00"), R("5.00")), QString());
+             Documento(id * 10 + 1, R("150.00"), 0, "000009");
+         }, "menos o troco"},
+        {"banco sem recebimento", [this](int id) {
+             ASSERT_EQ(TipoBaixa(id * 10 + 1, id, 2, R("150.00")), QString());
+         }, "recebimento bancário"},
+    };
+    int id = 500;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Lista2({1, 2});
+        ASSERT_EQ(Gera(++id, 1, 1), QString());
+        c.monta(id);
+        EXPECT_TRUE(Valida(id).contains(QString::fromUtf8(c.texto)));
+        EXPECT_TRUE(Liquida(id).contains(QString::fromUtf8(c.texto)));
+        EXPECT_FALSE(Liquidado(1));
+    }
+    // The same cheque with its change right passes.
+    Lista2({1, 2});
+    ASSERT_EQ(Gera(600, 1, 1), QString());
+    ASSERT_EQ(TipoBaixa(6001, 600, 3, R("150.00"), R("5.00")), QString());
+    Documento(6001, R("155.00"), 0, "000010");
+    EXPECT_EQ(Valida(600), QString());
+}
+
+TEST_F(BancoDadosLiquidacaoTest, CancellingADraftRemovesAllItsRows)
+{
+    const QString antes = Foto();
+    TransacaoAVistaEBanco(700);
+    ASSERT_NE(Foto(), antes);
+    // A draft is discarded even by a login that may not cancel settlements.
+    korvatest::AdminExec(QStringLiteral("UPDATE korva_rh.funcionario SET cancelar_liquidacao = 0"));
+    ASSERT_EQ(Cancela(700), QString());
+    EXPECT_EQ(Foto(), antes);
+    EXPECT_TRUE(Cancela(700).contains(QStringLiteral("não encontrada")));
+}
+
+TEST_F(BancoDadosLiquidacaoTest, CancellingASettlementRemovesExactlyWhatItRecorded)
+{
+    // A receipt of T5 that has nothing to do with the settlement stays.
+    korvatest::AdminExec(QStringLiteral(
+        "INSERT INTO korva_fin.recebimento_fatura (sequencial_recebimento_fatura, sequencial_titulo_receber,"
+        " codigo_tipo_baixa, data, valor, valor_liquido) VALUES (90000, 5, 1, '2026-12-01', 15.00, 15.00)"));
+    const QString antes = Foto();
+    TransacaoCompleta(800);
+    ASSERT_EQ(Liquida(800), QString());
+    EXPECT_TRUE(Liquidado(1) && Liquidado(2) && Liquidado(3));
+    ASSERT_EQ(Cancela(800), QString());
+    EXPECT_EQ(Foto(), antes);
+    EXPECT_EQ(Recebido(5), R("15.00"));
+    EXPECT_FALSE(Liquidado(1) || Liquidado(2) || Liquidado(3));
+}
+
+TEST_F(BancoDadosLiquidacaoTest, CancellationIsRefusedWhenItsWorkWentFurtherAndChangesNothing)
+{
+    struct Caso { const char *nome; const char *sql; const char *texto; };
+    const Caso casos[] = {
+        {"período fechado",
+         "INSERT INTO korva_fis.periodo_fechado VALUES (1, '2026-12-01', '2026-12-31')", "Período fechado"},
+        {"caixa fechado",
+         "UPDATE korva_fin.transacao_liquidacao SET sequencial_conta_corrente = 10;"
+         "INSERT INTO korva_fin.caixa_fechamento (id_caixa_fechamento, sequencial_conta_corrente, data)"
+         " VALUES (1, 10, '2026-12-15')", "caixa desta transação está fechado"},
+        {"sem direito", "UPDATE korva_rh.funcionario SET cancelar_liquidacao = 0", "sem permissão"},
+        {"extrato conciliado",
+         "INSERT INTO korva_fin.extrato_bancario VALUES (1, 20, '2026-12-15', 'C');"
+         "INSERT INTO korva_fin.extrato_bancario_item VALUES (1, 1, 15, 50.00, 'DEP-2')", "Extrato Bancário conciliado"},
+        {"crédito identificado",
+         "INSERT INTO korva_fin.credito_identificado SELECT 1, 1, MIN(id_recebimento_titulo) FROM korva_fin.recebimento_titulo",
+         "identificado em crédito"},
+        {"cheque movimentado",
+         "INSERT INTO korva_fin.movimento_cheque_pre (id_movimento_cheque_pre, sequencial_cheque_pre, data, valor)"
+         " SELECT 1, MIN(sequencial_cheque_pre), '2026-12-16', 60.00 FROM korva_fin.cheque_pre", "cheque desta liquidação"},
+        {"título novo recebido",
+         "INSERT INTO korva_fin.recebimento_fatura (sequencial_recebimento_fatura, sequencial_titulo_receber, data, valor)"
+         " SELECT 90001, sequencial_titulo_receber, '2026-12-16', 10.00 FROM korva_fin.titulo_receber"
+         " WHERE numero_titulo = 'CONV-1'", "título gerado"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TearDown();
+        SetUp();
+        TransacaoCompleta(900);
+        ASSERT_EQ(Liquida(900), QString());
+        korvatest::AdminExec(QString::fromUtf8(c.sql));
+        const QString depois = Foto();
+        EXPECT_TRUE(Cancela(900).contains(QString::fromUtf8(c.texto)));
+        EXPECT_EQ(Foto(), depois);
+    }
+}
+
+TEST_F(BancoDadosLiquidacaoTest, TitleFollowsItsReceipts)
+{
+    const QString campos = QStringLiteral(
+        "SELECT VALOR_RECEBIDO || '/' || COALESCE(TO_CHAR(DATA_BAIXA, 'DD/MM/YYYY'), '-') || '/' ||"
+        " COALESCE(CODIGO_TIPO_BAIXA::text, '-') || '/' || COALESCE(USUARIO_BAIXA, '-')"
+        " FROM KORVA_FIN.TITULO_RECEBER WHERE SEQUENCIAL_TITULO_RECEBER = 1");
+    Executa(QStringLiteral("INSERT INTO KORVA_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER,"
+                           " CODIGO_TIPO_BAIXA, DATA, VALOR, USUARIO) VALUES (1, 1, 1, :DATA, 40.00, 'ANA')"),
+            {{"DATA", EncodeDate(2026, 12, 10)}});
+    EXPECT_EQ(Texto(campos), QStringLiteral("40.00/-/-/-"));
+    Executa(QStringLiteral("INSERT INTO KORVA_FIN.RECEBIMENTO_TITULO_CHEQUE (ID_RECEBIMENTO_TITULO_CHEQUE, SEQUENCIAL_TITULO_RECEBER,"
+                           " CODIGO_TIPO_BAIXA, DATA, VALOR, USUARIO) VALUES (1, 1, 3, :DATA, 60.00, 'BETO')"),
+            {{"DATA", EncodeDate(2026, 12, 12)}});
+    EXPECT_EQ(Texto(campos), QStringLiteral("100.00/12/12/2026/3/BETO"));
+    Executa(QStringLiteral("DELETE FROM KORVA_FIN.RECEBIMENTO_FATURA WHERE SEQUENCIAL_RECEBIMENTO_FATURA = 1"));
+    EXPECT_EQ(Texto(campos), QStringLiteral("60.00/-/-/-"));
+    // A bank receipt counts the same way.
+    Executa(QStringLiteral("INSERT INTO KORVA_FIN.RECEBIMENTO_TITULO (ID_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER,"
+                           " CODIGO_TIPO_BAIXA, DATA, VALOR, USUARIO) VALUES (1, 1, 2, :DATA, 40.00, 'CAIO')"),
+            {{"DATA", EncodeDate(2026, 12, 14)}});
+    EXPECT_EQ(Texto(campos), QStringLiteral("100.00/14/12/2026/2/CAIO"));
+}
+
+TEST_F(BancoDadosLiquidacaoTest, CashierSequenceSituationAndReopening)
+{
+    const QString ultimo = QStringLiteral("SELECT KORVA_FIN.PKG_CAIXA_FINANCEIRA.ULTIMO_SEQUENCIAL(10) FROM DUAL");
+    EXPECT_EQ(Texto(ultimo), QStringLiteral("0"));
+    korvatest::AdminExec(QStringLiteral(
+        "INSERT INTO korva_fin.caixa_financeira (id_caixa_financeira, sequencial_conta_corrente, valor, tipo, sequencial)"
+        " VALUES (1, 10, 100.00, '+', 7), (2, 10, 30.00, '-', 8), (3, 10, 100.00, '*', 9), (4, 20, 5.00, '+', 40)"));
+    EXPECT_EQ(Texto(ultimo), QStringLiteral("9"));
+    EXPECT_EQ(Dinheiro(QStringLiteral("SELECT KORVA_FIN.PKG_CAIXA_FINANCEIRA.SALDO(10) FROM DUAL")), R("70.00"));
+
+    const QString situacao = QStringLiteral("SELECT KORVA_FIN.PKG_CAIXA_FINANCEIRA.SITUACAO(10) FROM DUAL");
+    EXPECT_EQ(Texto(situacao), QStringLiteral("A"));
+    TransacaoAVistaEBanco(1000);
+    korvatest::AdminExec(QStringLiteral(
+        "INSERT INTO korva_fin.caixa_fechamento (id_caixa_fechamento, sequencial_conta_corrente, data) VALUES (5, 10, '2026-12-15');"
+        "UPDATE korva_fin.transacao_liquidacao SET sequencial_conta_corrente = 10, id_caixa_fechamento = 5;"
+        "UPDATE korva_fin.caixa_financeira SET id_caixa_fechamento = 5 WHERE sequencial_conta_corrente = 10"));
+    EXPECT_EQ(Texto(situacao), QStringLiteral("F"));
+
+    ASSERT_EQ(Falha(QStringLiteral("CALL KORVA_FIN.PKG_CAIXA_FINANCEIRA.REABERTURA_CAIXA(:ID)"), {{"ID", 1000}}), QString());
+    EXPECT_EQ(Texto(situacao), QStringLiteral("A"));
+    EXPECT_EQ(Texto(QStringLiteral("SELECT COALESCE(ID_CAIXA_FECHAMENTO::text, '-') FROM KORVA_FIN.TRANSACAO_LIQUIDACAO")),
+              QStringLiteral("-"));
+    EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.CAIXA_FINANCEIRA WHERE ID_CAIXA_FECHAMENTO IS NOT NULL")), 0);
+    EXPECT_TRUE(Falha(QStringLiteral("CALL KORVA_FIN.PKG_CAIXA_FINANCEIRA.REABERTURA_CAIXA(:ID)"), {{"ID", 1000}})
+                    .contains(QStringLiteral("ainda não foi fechado")));
+}
+
+TEST_F(BancoDadosLiquidacaoTest, ClosedPeriodRefusesItsDaysOnly)
+{
+    korvatest::AdminExec(QStringLiteral("INSERT INTO korva_fis.periodo_fechado VALUES (1, '2026-11-01', '2026-11-30')"));
+    const QString sql = QStringLiteral("CALL KORVA_FIS.PKG_FECHAMENTO.FECHADO(:EMPRESA, :DATA, 'TRANSACAO_LIQUIDACAO', 1, 'F')");
+    EXPECT_TRUE(Falha(sql, {{"EMPRESA", 1}, {"DATA", EncodeDate(2026, 11, 30) + 0.75}}).contains(QStringLiteral("Período fechado")));
+    EXPECT_TRUE(Falha(sql, {{"EMPRESA", 1}, {"DATA", EncodeDate(2026, 11, 1)}}).contains(QStringLiteral("Período fechado")));
+    EXPECT_EQ(Falha(sql, {{"EMPRESA", 1}, {"DATA", EncodeDate(2026, 12, 1)}}), QString());
+    EXPECT_EQ(Falha(sql, {{"EMPRESA", 2}, {"DATA", EncodeDate(2026, 11, 15)}}), QString());
+}
+
+TEST_F(BancoDadosLiquidacaoTest, GrantsRuleWhoMayUseATypeAndOnWhichAccount)
+{
+    korvatest::AdminExec(QStringLiteral(
+        "INSERT INTO korva_fin.tipo_baixa_usuario VALUES (2, 'KORVA_APP'), (3, 'OUTRO');"
+        "INSERT INTO korva_fin.tipo_baixa_conta_corrente VALUES (2, 20)"));
+    struct Caso { const char *sql; const char *esperado; };
+    const Caso casos[] = {
+        {"SELECT KORVA_FIN.PKG_TIPO_BAIXA.PERMISSAO_USUARIO(1) FROM DUAL", "1"},   // no grants: open
+        {"SELECT KORVA_FIN.PKG_TIPO_BAIXA.PERMISSAO_USUARIO(2) FROM DUAL", "1"},
+        {"SELECT KORVA_FIN.PKG_TIPO_BAIXA.PERMISSAO_USUARIO(3) FROM DUAL", "0"},
+        {"SELECT KORVA_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(2, 20) FROM DUAL", "1"},
+        {"SELECT KORVA_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(2, 10) FROM DUAL", "0"},
+        {"SELECT KORVA_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(1, 10) FROM DUAL", "1"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(Texto(QString::fromLatin1(c.sql)), QString::fromLatin1(c.esperado)) << c.sql;
+}
+
+TEST_F(BancoDadosLiquidacaoTest, ForeignTitleConvertsToTheSettlementCurrencyHalfAwayFromZero)
+{
+    Lista2({7});
+    ASSERT_EQ(Gera(1100, 1, 1), QString());
+    const QString bruto = QStringLiteral("SELECT VALOR_BRUTO FROM KORVA_FIN.TRANSACAO_TITULO_RECEBER WHERE ID_TRANSACAO_LIQUIDACAO = 1100");
+    EXPECT_EQ(Dinheiro(bruto), R("100.01"));
+    // In reais at the day's rate: 100,01 x 5,1234 = 512,391234.
+    ASSERT_EQ(Falha(QStringLiteral("CALL KORVA_FIN.PKG_TRANSACAO_LIQUIDACAO.ATUALIZA_CONVERSAO_VALORES(:ID, :INDICE, :DATA, :LOCAL)"),
+                    {{"ID", 1100}, {"INDICE", 1}, {"DATA", kDia}, {"LOCAL", 1}}),
+              QString());
+    EXPECT_EQ(Dinheiro(bruto), R("512.39"));
+    EXPECT_EQ(Dinheiro(QStringLiteral("SELECT TC_VALOR FROM KORVA_FIN.TRANSACAO_LIQUIDACAO WHERE ID_TRANSACAO_LIQUIDACAO = 1100")),
+              R("5.1234"));
+    // At a typed rate; 100,01 x 5,12345 = 512,3962... and the net follows.
+    ASSERT_EQ(Falha(QStringLiteral("CALL KORVA_FIN.PKG_TRANSACAO_LIQUIDACAO.ATUALIZA_CONVERSAO(:ID, :TAXA, :DATA, :LOCAL)"),
+                    {{"ID", 1100}, {"TAXA", QStringLiteral("5.12345")}, {"DATA", kDia}, {"LOCAL", 1}}),
+              QString());
+    EXPECT_EQ(Dinheiro(bruto), R("512.40"));
+    EXPECT_EQ(Dinheiro(QStringLiteral("SELECT VALOR_LIQUIDO FROM KORVA_FIN.TRANSACAO_TITULO_RECEBER WHERE ID_TRANSACAO_LIQUIDACAO = 1100")),
+              R("512.40"));
+    // Settled in reais, the title loses its whole dollar value.
+    ASSERT_EQ(TipoBaixa(11001, 1100, 1, R("512.40")), QString());
+    ASSERT_EQ(Liquida(1100), QString());
+    EXPECT_EQ(Recebido(7), R("100.01"));
+    EXPECT_TRUE(Liquidado(7));
+}
+
+// A fault in each write of the settlement and of its cancellation, in turn:
+// each time, what the failed call leaves equals what was there before it.
+// The fault is a trigger on every written table that fails the n-th row write
+// of the session.
+TEST_F(BancoDadosLiquidacaoTest, SettlementAndCancellationAreAllOrNothing)
+{
+    QString sql = QStringLiteral(
+        "CREATE OR REPLACE FUNCTION korva_fin.falha_na_escrita() RETURNS trigger LANGUAGE plpgsql AS $f$"
+        " DECLARE n integer := coalesce(nullif(current_setting('korva.falha_em', true), ''), '0')::integer;"
+        "         c integer := coalesce(nullif(current_setting('korva.escritas', true), ''), '0')::integer + 1;"
+        " BEGIN"
+        "   IF n > 0 THEN"
+        "     PERFORM set_config('korva.escritas', c::text, false);"
+        "     IF c = n THEN RAISE EXCEPTION 'falha provocada na escrita %', c; END IF;"
+        "   END IF;"
+        "   RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;"
+        " END $f$;");
+    for (const char *t : kTabelas)
+        sql += QStringLiteral("DROP TRIGGER IF EXISTS falha_na_escrita ON %1;"
+                              "CREATE TRIGGER falha_na_escrita BEFORE INSERT OR UPDATE OR DELETE ON %1"
+                              " FOR EACH ROW EXECUTE FUNCTION korva_fin.falha_na_escrita();").arg(QString::fromLatin1(t));
+    korvatest::AdminExec(sql);
+    struct Remove {
+        ~Remove()
+        {
+            QString s;
+            for (const char *t : kTabelas) s += QStringLiteral("DROP TRIGGER IF EXISTS falha_na_escrita ON %1;").arg(QString::fromLatin1(t));
+            korvatest::AdminExec(s);
+        }
+    } remove;
+
+    const auto falhaNa = [this](int n) {
+        Executa(QStringLiteral("SELECT SET_CONFIG('korva.falha_em', :N, FALSE), SET_CONFIG('korva.escritas', '0', FALSE) FROM DUAL"),
+                {{"N", QString::number(n)}});
+    };
+    const auto emCadaEscrita = [&](const char *nome, const std::function<QString()> &chamada) {
+        const QString antes = Foto();
+        int n = 1;
+        for (;; ++n) {
+            SCOPED_TRACE(QStringLiteral("%1, escrita %2").arg(QString::fromLatin1(nome)).arg(n).toStdString());
+            db->StartTransaction();
+            falhaNa(n);
+            const QString erro = chamada();
+            falhaNa(0);
+            if (erro.isEmpty()) {
+                db->Commit();
+                break;
+            }
+            EXPECT_TRUE(erro.contains(QStringLiteral("falha provocada"))) << erro.toStdString();
+            EXPECT_EQ(Foto(), antes);
+            db->Rollback();
+            ASSERT_LT(n, 500);
+        }
+        EXPECT_GT(n, 10) << nome;   // every kind wrote several rows
+    };
+
+    TransacaoCompleta(1200);
+    emCadaEscrita("liquidação", [this] { return Liquida(1200); });
+    EXPECT_TRUE(Liquidado(1) && Liquidado(2) && Liquidado(3));
+    emCadaEscrita("cancelamento", [this] { return Cancela(1200); });
+    EXPECT_FALSE(Liquidado(1) || Liquidado(2) || Liquidado(3));
+}
+
+} // namespace
