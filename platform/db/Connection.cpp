@@ -116,10 +116,16 @@ void Connection::Setup(const QString &sessao)
     // registers this backend under it and purges what dead sessions left.
     const QByteArray chave = sessao.toLatin1();
     const char *values[1] = {chave.constData()};
-    PGresult *r = PQexecParams(m_conn, "SELECT set_config('korva.sessao', $1, false), korva.registra_sessao()", 1,
-                               nullptr, values, nullptr, nullptr, 0);
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) Fail(r, QStringLiteral("session registration"));
+    PGresult *r = PQexecParams(m_conn,
+                               "SELECT set_config('korva.sessao', $1, false), "
+                               "to_regprocedure('korva.registra_sessao()') IS NOT NULL",
+                               1, nullptr, values, nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) Fail(r, QStringLiteral("session key"));
+    // A database without the module's schema has no session rows to guard
+    // (nor anyone to purge them); the caller finds the schema missing itself.
+    const bool registra = PQgetvalue(r, 0, 1)[0] == 't';
     PQclear(r);
+    if (registra) Housekeeping("SELECT korva.registra_sessao()");
     m_sessao = sessao;
 }
 
