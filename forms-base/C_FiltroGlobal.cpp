@@ -382,6 +382,10 @@ void TF_FiltroGlobal::B_OKClick(TObject *)
     ResultCommand = B + (C.isEmpty() ? QString() : QStringLiteral(" where ") + C.trimmed()) + S;
 
     try {
+        // Only a condition over the list's columns is pasted into the
+        // statement: a function call could write, or change the session,
+        // in ways a read-only trial does not reveal.
+        ValidaCriterio(M, ListFieldWhere->Items());
         TDatabase *principal = TDatabase::FindDatabase(QStringLiteral("Data_Base"));
         if (!principal)
             throw EDatabaseError(QStringLiteral("Database Data_Base not found"));

@@ -6,11 +6,12 @@
 // back. The dialog never touches the list's query itself.
 //
 // Typed values reach the criterion as safe literals (apostrophes doubled,
-// pattern wildcards escaped, numbers checked); the criterion memo itself is
-// the user's own condition and runs as written. Its trial run happens on the
-// module's side connection inside a read-only transaction that is rolled
-// back, so a criterion that fails or tries to write is refused there with
-// the server's message and nothing reaches the list's tables.
+// pattern wildcards escaped, numbers checked). The criterion memo is the
+// user's own condition: it is accepted only when it reads as a condition over
+// the list's columns (filtroglobal::ValidaCriterio), before any statement
+// runs. Its trial run then happens on the module's side connection inside a
+// read-only transaction that is rolled back, as a second guard: a criterion
+// that fails there is refused with the server's message.
 
 #include "forms-base/C_Global_Form.h"
 #include "platform/db/Query.h"
@@ -137,4 +138,12 @@ QString PadraoLike(const QString &texto);
 // A typed number as the server reads it ("1.234,50" -> 1234.50, "-7" -> -7);
 // empty when the text is not a plain number.
 QString NumeroDigitado(const QString &texto);
+// Accepts a free criterion only when it is a condition over the given
+// columns: column names (plain or double-quoted), text and number literals,
+// comparison, arithmetic and logical operators, parentheses, IS [NOT] NULL,
+// [NOT] LIKE, [NOT] IN (...), [NOT] BETWEEN, CAST(... AS VARCHAR) and the
+// pure functions UPPER, LOWER, TRIM, SUBSTR, NVL, COALESCE, TO_DATE, TO_CHAR,
+// TRUNC, ABS and ROUND. Anything else raises "Critério inválido: <token>"
+// naming the first token that does not fit. A blank criterion is accepted.
+void ValidaCriterio(const QString &criterio, const QStringList &colunas);
 } // namespace filtroglobal

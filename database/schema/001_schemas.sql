@@ -8,8 +8,9 @@ CREATE SCHEMA IF NOT EXISTS korva_mat;
 CREATE SCHEMA IF NOT EXISTS korva_ger;
 CREATE SCHEMA IF NOT EXISTS korva_pcp;
 
--- The key of the module's session: set at connect by the dataset layer to
--- the main connection's backend pid and copied to its side connections.
--- Rows private to a session carry it and are filtered by it.
+-- The key of the module's session: a random token the dataset layer makes
+-- at connect and copies to its side connections (never a backend pid, which
+-- another connection could guess). Rows private to a session carry it and
+-- are filtered by it.
 CREATE FUNCTION korva.sessao_atual() RETURNS text
 LANGUAGE sql STABLE AS $$ SELECT nullif(current_setting('korva.sessao', true), '') $$;

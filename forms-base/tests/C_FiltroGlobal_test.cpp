@@ -331,3 +331,146 @@ TEST_F(FiltroGlobal, SortListMovesFieldsBothWaysWithTheirDirection)
     EXPECT_EQ(Nomes(r).first(), QStringLiteral("100% garantido"));
     driver.ExpectNoErrors();
 }
+
+TEST_F(FiltroGlobal, FreeCriterionIsAcceptedOnlyAsAConditionOverTheListsColumns)
+{
+    const QStringList colunas = {"CODIGO", "NOME", "VALOR", "DATA"};
+    // Accepted: each also runs on the server as the list's filter.
+    const char *aceitos[] = {
+        "CODIGO > 1",
+        " \"NOME\" = 'O''Brien'",
+        "\"VALOR\" > 1000.00 OR \"VALOR\" <= 10.5",
+        " CAST(\"VALOR\" AS VARCHAR) like '10%'",
+        " \"DATA\" >= TO_DATE('01/03/2020', 'DD-MM-YYYY')",
+        " \"NOME\" like '%\\%%'",
+        " \"NOME\" BETWEEN 'A' AND 'Bz'",
+        "( CODIGO IN (1, 2, 3) OR NOME NOT LIKE 'A%' ) AND VALOR IS NOT NULL",
+        "upper(trim(nome)) = 'ANA' and not (valor between 10 and 20)",
+        "NVL(VALOR, 0) * 2 + ABS(-3) >= ROUND(10.5, 0)",
+        "SUBSTR(NOME, 1, 3) || 'x' <> 'Anax'",
+        "TRUNC(DATA) = TO_DATE('31/01/2020', 'DD/MM/YYYY')",
+        "TO_CHAR(DATA, 'yyyy') = '2020' AND COALESCE(VALOR, 0) != 0",
+        "CODIGO NOT IN (4) AND DATA IS NULL OR NOME NOT BETWEEN 'B' AND 'C'",
+        "-VALOR<-10.5 AND VALOR/2>.5 AND CODIGO=-1+2",
+        "LOWER (nome) = 'ana' OR codigo = 1e1",
+        "NOME = 'Não é ''texto'' -- nem /* comentário */; DELETE'",
+    };
+    for (const char *c : aceitos) {
+        SCOPED_TRACE(c);
+        EXPECT_NO_THROW(filtroglobal::ValidaCriterio(QString::fromUtf8(c), colunas));
+        FormDriver driver;
+        dialogo->MemoWhere->SetText(QString::fromUtf8(c));
+        EXPECT_NO_THROW(Nomes(dialogo->Filtro(query.get(), true)));
+        driver.ExpectNoErrors();
+    }
+    // Refused, naming the token that does not fit.
+    struct Recusado {
+        const char *criterio;
+        const char *token;
+    };
+    const Recusado recusados[] = {
+        {"1=1; delete from korva_fin.demo_lista", ";"},
+        {"CODIGO = 1 -- e o resto", "--"},
+        {"CODIGO = 1 /* e o resto */", "/*"},
+        {"CODIGO =-- e o resto", "--"},
+        {"CASE WHEN CODIGO = 1 THEN 1 END = 1", "CASE"},
+        {"korva_fin.demo_lista_apaga()", "korva_fin"},
+        {"set_config('korva.sessao', '1', false) = '1'", "set_config"},
+        {"pg_sleep(10) IS NULL", "pg_sleep"},
+        {"\"upper\"(NOME) = 'A'", "\"upper\""},
+        {"NAO_EXISTE = 1", "NAO_EXISTE"},
+        {"\"NOME\" = 'a' AND \"nao existe\" = 1", "\"nao existe\""},
+        {"X.NOME = 'a'", "X"},
+        {"current_user = 'korva_app'", "current_user"},
+        {"CODIGO IN (SELECT codigo FROM korva_fin.demo_lista)", "SELECT"},
+        {"CODIGO = :MINIMO", ":"},
+        {"CODIGO::text = '1'", ":"},
+        {"NOME = $$a$$", "$"},
+        {"NOME = E'\\'' OR 1=1", "E'"},
+        {"NOME = 'a\\' OR 1=1 --'", "'a\\'"},
+        {"NOME = 'sem fim", "'sem fim"},
+        {"NOME ~ 'a'", "~"},
+        {"CODIGO = 1abc", "1abc"},
+        {"CODIGO = 1.2.3", "1.2.3"},
+        {"CODIGO = 1 OR", "OR"},
+        {"(CODIGO = 1", "("},
+        {"UPPER(NOME = 'A'", "("},
+        {"CODIGO = 1)", ")"},
+        {"NOME = 'a' 'b'", "'b'"},
+        {"NOME NOT = 'a'", "="},
+        {"CAST(NOME AS INTEGER) = 1", "INTEGER"},
+        {"NOME IS 'a'", "'a'"},
+        {"NOME = chr(39)", "chr"},
+        {"VALOR > 0 and korva.sessao_atual() is not null", "korva"},
+        {"CODIGO = 1\vOR 1=1", "\v"},
+        {"NOME = U&'\\0041'", "U"},
+    };
+    for (const Recusado &r : recusados) {
+        SCOPED_TRACE(r.criterio);
+        try {
+            filtroglobal::ValidaCriterio(QString::fromUtf8(r.criterio), colunas);
+            ADD_FAILURE() << "accepted";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Critério inválido: ") + QString::fromUtf8(r.token));
+        }
+    }
+    EXPECT_EQ(Linhas().size(), 5);
+}
+
+TEST_F(FiltroGlobal, CriteriaThatWriteOrSwitchTheSessionWhenNotReadOnlyAreRefusedBeforeAnyStatement)
+{
+    TDatabase *principal = TDatabase::FindDatabase(QStringLiteral("Data_Base"));
+    const QString chave = principal->Sessao();
+    struct Hostil {
+        QString criterio;
+        QString token;
+    };
+    const Hostil hostis[] = {
+        // Would switch the list connection's row-security identity.
+        {QStringLiteral("set_config('korva.sessao', '1', false) = '1'"), QStringLiteral("set_config")},
+        // Harmless in the read-only trial, a delete when the list opens it.
+        {QStringLiteral("CASE WHEN current_setting('transaction_read_only') = 'on' THEN true "
+                        "ELSE korva_fin.demo_lista_apaga() END"),
+         QStringLiteral("CASE")},
+    };
+    for (const Hostil &h : hostis) {
+        SCOPED_TRACE(h.criterio.toStdString());
+        const QString mensagem = QStringLiteral("Erro no filtro!\rVerifique se o CRITÉRIO DE SELEÇÃO não possui erros.\r"
+                                                "Critério inválido: ") + h.token;
+        // Shown: the message, the dialog stays open, nothing is sent.
+        {
+            FormDriver driver;
+            StatementLog::Clear();
+            dialogo->MemoWhere->SetText(QString());
+            driver.ExpectModal(QStringLiteral("Filtro"), [&](TForm *) {
+                FormDriver::Type(dialogo->MemoWhere, h.criterio);
+                driver.ExpectMessage(mensagem);
+                FormDriver::Click(dialogo->B_OK);
+                EXPECT_TRUE(dialogo->isVisible());
+                EXPECT_EQ(StatementLog::Entries().size(), 0);
+                FormDriver::Click(dialogo->B_Cancela);
+            });
+            EXPECT_EQ(dialogo->Filtro(query.get(), false), query->SQL().Text());
+            driver.ExpectNoErrors();
+        }
+        // Hidden, as a list applies a kept criterion: the caller gets a
+        // silent abort and has nothing to open.
+        {
+            FormDriver driver;
+            StatementLog::Clear();
+            dialogo->MemoWhere->SetText(h.criterio);
+            driver.ExpectMessage(mensagem);
+            QString instrucao;
+            EXPECT_THROW(instrucao = dialogo->Filtro(query.get(), true), EAbort);
+            EXPECT_EQ(StatementLog::Entries().size(), 0);
+            if (!instrucao.isEmpty())
+                Nomes(instrucao);   // what the list would do with a statement
+            driver.ExpectNoErrors();
+        }
+        EXPECT_EQ(Linhas().size(), 5);
+        TQuery q(QStringLiteral("Q_Sessao"), QStringLiteral("Data_Base"));
+        q.SQL().Add(QStringLiteral("SELECT current_setting('korva.sessao') S"));
+        q.Open();
+        EXPECT_EQ(q.FieldByName("S")->AsString(), chave);
+    }
+}

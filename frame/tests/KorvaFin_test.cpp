@@ -117,7 +117,7 @@ TEST_F(KorvaFin, AfterDBSyncDatasetsUseTheHostSessionWithoutConnectStatements)
     EXPECT_EQ(StatementLog::Count(QStringLiteral("SET ROLE")), 0);
     EXPECT_EQ(StatementLog::Count(QStringLiteral("SET_NLS_PARAMETERS")), 0);
     EXPECT_EQ(StatementLog::Count(QStringLiteral("SET_EMPRESA")), 0);
-    EXPECT_EQ(Database1()->Sessao(), QString::number(PQbackendPID(host->Handle())));
+    EXPECT_EQ(Database1()->Sessao(), host->Connection()->Sessao());
 }
 
 // Without DBSync the first dataset opens the connection from its own

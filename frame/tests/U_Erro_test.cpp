@@ -168,10 +168,13 @@ TEST_F(ErroTest, AccountingErrorListsTheSessionsInconsistenciesPrintsThemAndClea
     korvatest::AdminExec(QStringLiteral(
         "INSERT INTO korva_fis.empresa (codigo_empresa, razao_social) VALUES (7, 'Frigorifico Modelo Ltda') "
         "ON CONFLICT (codigo_empresa) DO UPDATE SET razao_social = excluded.razao_social"));
-    // Another workstation's list is none of this session's business.
-    korvatest::AdminExec(QStringLiteral(
-        "INSERT INTO korva_fis.inconsistencia_contabilizacao (codigo_empresa, documento, descricao_erro, sessao) "
-        "VALUES (7, 'OUTRA', 'de outra sessao', 'outra-sessao')"));
+    // Another workstation's list is none of this session's business. That
+    // workstation is connected (a live session), so its rows must outlast
+    // every connect this test makes.
+    HostSession outra(korvatest::ConnInfo());
+    frametest::HostExec(outra, QStringLiteral(
+        "INSERT INTO korva_fis.inconsistencia_contabilizacao (codigo_empresa, documento, descricao_erro) "
+        "VALUES (7, 'OUTRA', 'de outra sessao')"));
     DataModule_Library->SetEmpresa(7);
     {
         TQuery q(QString(), QStringLiteral("Data_Base"));

@@ -2,6 +2,7 @@
 #include "platform/db/StatementLog.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTimeZone>
 #include <algorithm>
 
@@ -17,6 +18,15 @@ QString ResultMessage(PGresult *r, PGconn *c)
         if (full && *full) return QString::fromUtf8(full).trimmed();
     }
     return c ? QString::fromUtf8(PQerrorMessage(c)).trimmed() : QString();
+}
+
+// 128 random bits from the system's source, as hex: the key that session-
+// private rows are filtered by must not be guessable by another connection.
+QString NovaChaveSessao()
+{
+    quint32 bits[4];
+    QRandomGenerator::system()->fillRange(bits);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bits), sizeof bits).toHex());
 }
 
 QByteArray Literal(PGconn *c, const QString &text)
@@ -51,7 +61,7 @@ std::shared_ptr<Connection> Connection::Connect(const QStringList &keywords, con
         v.push_back(values[i].toUtf8());
     }
     std::shared_ptr<Connection> conn = Start(k, v, true);
-    conn->Setup(QString::number(conn->m_pid));
+    conn->Setup(NovaChaveSessao());
     return conn;
 }
 
@@ -94,15 +104,29 @@ std::shared_ptr<Connection> Connection::OpenSide()
 void Connection::Setup(const QString &sessao)
 {
     const QByteArray zone = Literal(m_conn, WorkstationTimeZone());
-    m_sessao = sessao;
     const QByteArray sql =
         "SET client_encoding = 'UTF8'; "
         "SET search_path = oracle, pg_catalog, \"$user\", public; "
         "SET TimeZone = " + zone + "; "
         "SET orafce.timezone = " + zone + "; "
-        "SET DateStyle = 'ISO, DMY'; "
-        "SELECT set_config('korva.sessao', " + Literal(m_conn, sessao) + ", false)";
+        "SET DateStyle = 'ISO, DMY'";
     Housekeeping(sql.constData());
+    // The key travels as a bound value, so no statement text (ours, the
+    // statement log's or an error's) ever holds it; the server function then
+    // registers this backend under it and purges what dead sessions left.
+    const QByteArray chave = sessao.toLatin1();
+    const char *values[1] = {chave.constData()};
+    PGresult *r = PQexecParams(m_conn,
+                               "SELECT set_config('korva.sessao', $1, false), "
+                               "to_regprocedure('korva.registra_sessao()') IS NOT NULL",
+                               1, nullptr, values, nullptr, nullptr, 0);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) Fail(r, QStringLiteral("session key"));
+    // A database without the module's schema has no session rows to guard
+    // (nor anyone to purge them); the caller finds the schema missing itself.
+    const bool registra = PQgetvalue(r, 0, 1)[0] == 't';
+    PQclear(r);
+    if (registra) Housekeeping("SELECT korva.registra_sessao()");
+    m_sessao = sessao;
 }
 
 Connection::~Connection() { Close(); }

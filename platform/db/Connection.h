@@ -51,8 +51,8 @@ struct TableInfo {
 class Connection {
 public:
     // keywords/values as for PQconnectdbParams (dbname may hold a whole
-    // connection string). Applies the session settings and sets korva.sessao
-    // to this connection's backend pid.
+    // connection string). Session settings, korva.sessao = a new random key
+    // (never shown or logged) registered on the server for this backend.
     static std::shared_ptr<Connection> Connect(const QStringList &keywords, const QStringList &values);
     static std::shared_ptr<Connection> Connect(const QString &conninfo);
     // A second connection of the same module session: same server and login,

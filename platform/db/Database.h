@@ -71,7 +71,7 @@ public:
     // autonomous writes; opened on first use, closed with this object.
     TDatabase *SideDatabase();
 
-    // The session key of this connection (the main connection's backend pid).
+    // The session key (random, made at connect): never shown or logged.
     QString Sessao();
 
     int DataSetCount() const { return int(m_dataSets.size()); }

@@ -30,8 +30,8 @@
 //
 // Session rules: every connection gets search_path = oracle, pg_catalog,
 // "$user", public; TimeZone and orafce.timezone of the workstation (default
-// America/Sao_Paulo); DateStyle 'ISO, DMY'; and korva.sessao = the main
-// connection's backend pid, copied to its side connection. Inside
+// America/Sao_Paulo); DateStyle 'ISO, DMY'; and korva.sessao = a random
+// 128-bit key made at connect, copied to its side connection. Inside
 // StartTransaction..Commit every statement runs behind an implicit savepoint,
 // so a failed statement undoes only itself. Outside a transaction each
 // statement commits on its own.

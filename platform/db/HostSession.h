@@ -1,7 +1,7 @@
 #pragma once
 // The host's database session object: wraps the host's own libpq connection
-// (session settings applied, korva.sessao = its backend pid). The host creates
-// and deletes it; the module only binds to it (TDatabase::SetHandle) and never
+// (session settings applied, korva.sessao = a random session key). The host
+// creates and deletes it; the module only binds to it (SetHandle) and never
 // closes it. Every live session is kept in a registry, so a pointer that did
 // not come from here, or a session already deleted, is refused without being
 // dereferenced.

@@ -62,7 +62,10 @@ void MergePdf(const QStringList &Arquivos, const QString &Destino)
             for (QPDFPageObjectHelper &pagina : QPDFPageDocumentHelper(*origens.back()).getAllPages())
                 paginas.addPage(pagina, false);
         }
-        QPDFWriter escritor(saida, QFile::encodeName(temporario).constData());
+        // The writer keeps the name it was given, not a copy, and reads it
+        // again while writing: the buffer must outlive the writer.
+        const QByteArray nomeTemporario = QFile::encodeName(temporario);
+        QPDFWriter escritor(saida, nomeTemporario.constData());
         escritor.write();
     } catch (const Exception &) {
         QFile::remove(temporario);

@@ -4,6 +4,8 @@
 #include "platform/db/tests/DbTestSupport.h"
 #include "platform/db/SqlText.h"
 
+#include <QRegularExpression>
+#include <QThread>
 #include <libpq-fe.h>
 
 using namespace dbtest;
@@ -52,8 +54,11 @@ TEST(Database, SessionSettingsAtConnect)
     EXPECT_EQ(q.FieldByName("TZ")->AsString(), QStringLiteral("America/Sao_Paulo"));
     EXPECT_EQ(q.FieldByName("OTZ")->AsString(), QStringLiteral("America/Sao_Paulo"));
     EXPECT_EQ(q.FieldByName("DS")->AsString(), QStringLiteral("ISO, DMY"));
-    EXPECT_EQ(q.FieldByName("SESSAO")->AsString(), q.FieldByName("PID")->AsString());
-    EXPECT_EQ(db->Sessao(), q.FieldByName("PID")->AsString());
+    // The session key is a random 128-bit token, not the guessable pid.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(q.FieldByName("SESSAO")->AsString()).hasMatch())
+        << q.FieldByName("SESSAO")->AsString().toStdString();
+    EXPECT_NE(q.FieldByName("SESSAO")->AsString(), q.FieldByName("PID")->AsString());
+    EXPECT_EQ(db->Sessao(), q.FieldByName("SESSAO")->AsString());
 }
 
 TEST(Database, AfterConnectRunsOnlyForItsOwnConnection)
@@ -84,7 +89,7 @@ TEST(Database, HostSessionStaysOpenWhenTheModuleLetsGo)
         TQuery q(QStringLiteral("Q"), QStringLiteral("Data_Base"));
         q.SQL().Add(QStringLiteral("SELECT current_setting('korva.sessao') S"));
         q.Open();
-        EXPECT_EQ(q.FieldByName("S")->AsInteger(), PQbackendPID(host.Handle()));
+        EXPECT_EQ(q.FieldByName("S")->AsString(), host.Connection()->Sessao());
         module.SetHandle(nullptr);   // unbind
         EXPECT_FALSE(q.Active());
         module.SetHandle(&host);     // bind again
@@ -142,6 +147,139 @@ TEST(Database, SideConnectionSeesTheSessionPrivateRows)
     elsewhere.SQL().Add(QStringLiteral("SELECT COUNT(*) N FROM KORVA.CLAUSULA_IN WHERE CHAVE = 77"));
     elsewhere.Open();
     EXPECT_EQ(elsewhere.FieldByName("N")->AsInteger(), 0);
+}
+
+namespace {
+
+// A plain connection of the application role that is no module session.
+class Intruso {
+public:
+    Intruso() : m_conn(PQconnectdb(korvatest::ConnInfo().toUtf8().constData()))
+    {
+        EXPECT_EQ(PQstatus(m_conn), CONNECTION_OK) << PQerrorMessage(m_conn);
+    }
+    ~Intruso() { PQfinish(m_conn); }
+    // The first value of the statement, or "erro: <message>".
+    QString Valor(const QString &sql)
+    {
+        PGresult *r = PQexec(m_conn, sql.toUtf8().constData());
+        QString v;
+        if (PQresultStatus(r) == PGRES_TUPLES_OK)
+            v = PQntuples(r) ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+        else if (PQresultStatus(r) == PGRES_COMMAND_OK)
+            v = QString::fromLatin1(PQcmdTuples(r));
+        else
+            v = QStringLiteral("erro: ") + QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+        return v;
+    }
+private:
+    PGconn *m_conn;
+};
+
+int Conta(TDatabase &db, const QString &sql)
+{
+    TQuery q;
+    q.SetDatabase(&db);
+    q.SQL().Add(sql);
+    q.Open();
+    return q.Fields(0)->AsInteger();
+}
+
+QString AdminValor(const QString &sql)
+{
+    PGconn *c = PQconnectdb(korvatest::AdminConnInfo().toUtf8().constData());
+    PGresult *r = PQexec(c, sql.toUtf8().constData());
+    const QString v = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) ? QString::fromUtf8(PQgetvalue(r, 0, 0))
+                                                                           : QString();
+    PQclear(r);
+    PQfinish(c);
+    return v;
+}
+
+} // namespace
+
+TEST(Session, AnotherConnectionWithTheSessionsPidAsKeyReadsAndDeletesNothing)
+{
+    auto db = OwnDatabase();
+    Exec(*db, QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 78"));
+    Exec(*db, QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (78, 1), (78, 2)"));
+    Exec(*db, QStringLiteral("INSERT INTO KORVA.KORVA_SESSION (NAME, C_VALUE) VALUES ('TESTE_CHAVE', 'ana')"));
+    const QString pid = QString::number(PQbackendPID(db->Conn()->Handle()));
+    const QString lado = QString::number(PQbackendPID(db->SideDatabase()->Conn()->Handle()));
+
+    for (const QString &chave : {pid, lado}) {
+        SCOPED_TRACE(chave.toStdString());
+        Intruso intruso;
+        EXPECT_EQ(intruso.Valor(QStringLiteral("SELECT set_config('korva.sessao', '%1', false)").arg(chave)), chave);
+        EXPECT_EQ(intruso.Valor(QStringLiteral("SELECT count(*) FROM korva.clausula_in")), QStringLiteral("0"));
+        EXPECT_EQ(intruso.Valor(QStringLiteral("SELECT count(*) FROM korva.korva_session")), QStringLiteral("0"));
+        EXPECT_EQ(intruso.Valor(QStringLiteral("DELETE FROM korva.clausula_in")), QStringLiteral("0"));
+        EXPECT_EQ(intruso.Valor(QStringLiteral("DELETE FROM korva.korva_session")), QStringLiteral("0"));
+        // What it adds under that key never reaches the session's IN-list.
+        EXPECT_EQ(intruso.Valor(QStringLiteral("INSERT INTO korva.clausula_in (chave, numero) VALUES (78, 99)")),
+                  QStringLiteral("1"));
+        // Nor can it read the live sessions' keys from their registry.
+        EXPECT_EQ(intruso.Valor(QStringLiteral("SELECT count(*) FROM korva.sessao_ativa")), QStringLiteral("0"));
+    }
+    EXPECT_EQ(Conta(*db, QStringLiteral("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 78")), 2);
+    EXPECT_EQ(Conta(*db, QStringLiteral("SELECT SUM(NUMERO) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 78")), 3);
+    EXPECT_EQ(Conta(*db, QStringLiteral("SELECT COUNT(*) FROM KORVA.KORVA_SESSION WHERE NAME = 'TESTE_CHAVE'")), 1);
+    Exec(*db, QStringLiteral("DELETE FROM KORVA.KORVA_SESSION WHERE NAME = 'TESTE_CHAVE'"));
+}
+
+TEST(Session, KeysAreRandomSharedWithTheSideConnectionAndNeverInTheStatementLog)
+{
+    StatementLog::Clear();
+    auto a = OwnDatabase(QStringLiteral("Sessao_A"));
+    auto b = OwnDatabase(QStringLiteral("Sessao_B"));
+    a->Open();
+    b->Open();
+    TDatabase *lado = a->SideDatabase();
+    EXPECT_EQ(lado->Sessao(), a->Sessao());
+    EXPECT_NE(a->Sessao(), b->Sessao());
+    // Both backends of the module session are registered under its key.
+    EXPECT_EQ(AdminValor(QStringLiteral("SELECT string_agg(pid::text, ',' ORDER BY pid) FROM korva.sessao_ativa "
+                                        "WHERE chave = '%1'").arg(a->Sessao())),
+              QStringLiteral("%1,%2").arg(std::min(PQbackendPID(a->Conn()->Handle()), PQbackendPID(lado->Conn()->Handle())))
+                  .arg(std::max(PQbackendPID(a->Conn()->Handle()), PQbackendPID(lado->Conn()->Handle()))));
+    for (const TStatementLogEntry &e : StatementLog::Entries()) {
+        EXPECT_FALSE(e.Sql.contains(a->Sessao())) << e.Sql.toStdString();
+        EXPECT_FALSE(e.Sent.contains(a->Sessao())) << e.Sent.toStdString();
+    }
+}
+
+TEST(Session, RowsOfSessionsThatEndedArePurgedAtConnectAndLiveOnesStay)
+{
+    auto viva = OwnDatabase(QStringLiteral("Sessao_Viva"));
+    auto encerrada = OwnDatabase(QStringLiteral("Sessao_Encerrada"));
+    Exec(*viva, QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (79, 1)"));
+    Exec(*encerrada, QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (79, 2)"));
+    Exec(*encerrada, QStringLiteral("INSERT INTO KORVA.KORVA_SESSION (NAME, C_VALUE) VALUES ('TESTE_PURGA', 'x')"));
+    const QString chave = encerrada->Sessao();
+    const int pids[] = {PQbackendPID(encerrada->Conn()->Handle()),
+                        PQbackendPID(encerrada->SideDatabase()->Conn()->Handle())};
+    // Rows left by a connection that set a key of its own without being a
+    // registered module session are not a live session's either.
+    korvatest::AdminExec(QStringLiteral("INSERT INTO korva.clausula_in (chave, numero, sessao) VALUES (79, 3, '4242')"));
+    encerrada->Close();
+    // The server ends a closed connection's backend on its own time.
+    for (int i = 0; i < 200 && AdminValor(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid IN (%1, %2)")
+                                              .arg(pids[0]).arg(pids[1])) != QStringLiteral("0"); ++i)
+        QThread::msleep(25);
+    // Still there until someone connects.
+    EXPECT_EQ(AdminValor(QStringLiteral("SELECT count(*) FROM korva.clausula_in WHERE chave = 79")), QStringLiteral("3"));
+
+    auto nova = OwnDatabase(QStringLiteral("Sessao_Nova"));
+    nova->Open();
+    EXPECT_EQ(AdminValor(QStringLiteral("SELECT string_agg(numero::text, ',') FROM korva.clausula_in WHERE chave = 79")),
+              QStringLiteral("1"));
+    EXPECT_EQ(AdminValor(QStringLiteral("SELECT count(*) FROM korva.korva_session WHERE name = 'TESTE_PURGA'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(AdminValor(QStringLiteral("SELECT count(*) FROM korva.sessao_ativa WHERE chave = '%1'").arg(chave)),
+              QStringLiteral("0"));
+    EXPECT_EQ(Conta(*viva, QStringLiteral("SELECT COUNT(*) FROM KORVA.CLAUSULA_IN WHERE CHAVE = 79")), 1);
+    Exec(*viva, QStringLiteral("DELETE FROM KORVA.CLAUSULA_IN WHERE CHAVE = 79"));
 }
 
 TEST(Database, PackagedRoutinesAndSequencesReachTheirCounterparts)

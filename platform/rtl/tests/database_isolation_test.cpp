@@ -17,8 +17,13 @@ public:
     }
     ~Connection() { PQfinish(m_conn); }
 
-    // The key every module connection sets for itself at connect.
-    void BecomeSession() { Exec("SELECT set_config('korva.sessao', pg_backend_pid()::text, false)"); }
+    // What every module connection does at connect: a random key of its own,
+    // registered on the server as a live session.
+    void BecomeSession()
+    {
+        Exec("SELECT set_config('korva.sessao', md5(random()::text || clock_timestamp()::text), false), "
+             "korva.registra_sessao()");
+    }
 
     QString Value(const char *sql)
     {
