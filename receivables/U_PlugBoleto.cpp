@@ -109,8 +109,23 @@ QString ListaIds(const QStringList &ids)
     return codificados.join(QLatin1Char(','));
 }
 
-void EscreveValor(TJsonWriter &w, const TDataSet *ds, const TDeDadosParaJSON &campo)
+// A numeric or money member fed by a column of another kind is left out
+// whole: a member without a value would make the text unreadable.
+bool MembroSemValor(const TDataSet *ds, const TDeDadosParaJSON &campo)
 {
+    const TField *f = campo.NomeColunaDataSet().isEmpty() ? nullptr : ds->FindField(campo.NomeColunaDataSet());
+    if (!f)
+        return false;
+    const bool inteiro = IsIntegerType(f->DataType());
+    const bool decimal = IsNumericType(f->DataType()) && !inteiro;
+    return (campo.TipoDoCampoJSON() == tpNumeric && !inteiro && !decimal) || (campo.TipoDoCampoJSON() == tpMoney && !decimal);
+}
+
+void EscreveMembro(TJsonWriter &w, const TDataSet *ds, const TDeDadosParaJSON &campo)
+{
+    if (MembroSemValor(ds, campo))
+        return;
+    w.Name(campo.NomeColunaAPI());
     const TField *f = campo.NomeColunaDataSet().isEmpty() ? nullptr : ds->FindField(campo.NomeColunaDataSet());
     if (!f) {
         switch (campo.TipoDoCampoJSON()) {
@@ -199,10 +214,8 @@ QString ObjetoTitulo(TDataSet *Titulos, const TListaCamposJSON &Campos, TDataSet
 {
     TJsonWriter w(true);
     w.BeginObject();
-    for (int i = 0; i < Campos.Count(); ++i) {
-        w.Name(Campos.Objects(i).NomeColunaAPI());
-        EscreveValor(w, Titulos, Campos.Objects(i));
-    }
+    for (int i = 0; i < Campos.Count(); ++i)
+        EscreveMembro(w, Titulos, Campos.Objects(i));
     const QStringList pecas = Mensagens(Titulos, ObservacaoBanco);
     for (int i = 0; i < pecas.size(); ++i)
         if (!pecas[i].isEmpty()) {
@@ -292,10 +305,8 @@ QString MontaJsonImpressao(TDataSet *Titulos, const TListaCamposJSON &Campos, co
 {
     TJsonWriter w(true);
     w.BeginObject();
-    for (int i = 0; i < Campos.Count(); ++i) {
-        w.Name(Campos.Objects(i).NomeColunaAPI());
-        EscreveValor(w, Titulos, Campos.Objects(i));
-    }
+    for (int i = 0; i < Campos.Count(); ++i)
+        EscreveMembro(w, Titulos, Campos.Objects(i));
     w.Name(QStringLiteral("Boletos"));
     w.BeginArray();
     for (const QString &id : Ids)

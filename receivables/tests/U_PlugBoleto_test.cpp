@@ -514,6 +514,15 @@ TEST_F(PlugBoletoTest, TitleJsonFollowsTheMapAndTheMessageRules)
     EXPECT_EQ(MontaJsonImpressao(valor.get(), *CamposImpressaoJSON, {QStringLiteral("a\"b")}),
               QStringLiteral("{\"TipoImpressao\":7,\"Boletos\":[\"a\\\"b\"]}"));
     EXPECT_EQ(MontaJsonImpressao(titulos.get(), *CamposImpressaoJSON, {}), QStringLiteral("{\"TipoImpressao\":3,\"Boletos\":[]}"));
+
+    // A money member fed by a text column is left out, and the text stays JSON.
+    auto texto = std::make_unique<TQuery>();
+    texto->SetDatabase(db.get());
+    texto->SQL().SetText(QStringLiteral("SELECT 'abc'::text AS valor"));
+    texto->Open();
+    const QString semValor = MontaJsonBoletos(texto.get(), *CamposTituloJSON, nullptr);
+    EXPECT_FALSE(semValor.contains(QStringLiteral("\"TituloValor\"")));
+    EXPECT_EQ(QJsonDocument::fromJson(semValor.toUtf8()).array().first().toObject().size(), 57);
 }
 
 TEST(PlugBoletoTextos, TemplateRoutinesAndFileNames)
