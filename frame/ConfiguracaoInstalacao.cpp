@@ -4,12 +4,21 @@
 #include <QDir>
 #include <QSettings>
 
-TConfiguracaoInstalacao LeConfiguracaoInstalacao()
+namespace {
+
+QString ArquivoInstalacao()
 {
     QString path = qEnvironmentVariable("KORVAFIN_CONFIG");
     if (path.isEmpty())
         path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("korvafin.ini"));
-    const QSettings ini(path, QSettings::IniFormat);
+    return path;
+}
+
+} // namespace
+
+TConfiguracaoInstalacao LeConfiguracaoInstalacao()
+{
+    const QSettings ini(ArquivoInstalacao(), QSettings::IniFormat);
     TConfiguracaoInstalacao c;
     c.ServerName = ini.value(QStringLiteral("Database/ServerName")).toString();
     c.UserName = ini.value(QStringLiteral("Database/UserName")).toString();
@@ -18,5 +27,22 @@ TConfiguracaoInstalacao LeConfiguracaoInstalacao()
     const int silencio = ini.value(QStringLiteral("Leitor/IntervaloSilencio")).toInt(&ok);
     if (ok && silencio > 0)
         c.IntervaloSilencioLeitor = silencio;
+    return c;
+}
+
+TConfiguracaoPlugBoleto LeConfiguracaoPlugBoleto()
+{
+    const QSettings ini(ArquivoInstalacao(), QSettings::IniFormat);
+    TConfiguracaoPlugBoleto c;
+    const auto valor = [&ini](const char *chave) { return ini.value(QStringLiteral("PlugBoleto/") + QLatin1String(chave)).toString(); };
+    c.UrlBasePlugBoleto = valor("UrlBasePlugBoleto");
+    c.UrlBaseImpressaoPlugBoleto = valor("UrlBaseImpressaoPlugBoleto");
+    c.CnpjIntegradorPlugBoleto = valor("CnpjIntegradorPlugBoleto");
+    c.TokenPlugBoleto = valor("TokenPlugBoleto");
+    c.CnpjCedentePlugBoleto = valor("CnpjCedentePlugBoleto");
+    bool ok = false;
+    const int timeout = valor("TimeoutPlugBoleto").toInt(&ok);
+    if (ok && timeout > 0)
+        c.TimeoutPlugBoleto = timeout;
     return c;
 }

@@ -27,3 +27,25 @@ struct TConfiguracaoInstalacao {
 };
 
 TConfiguracaoInstalacao LeConfiguracaoInstalacao();
+
+// The boleto-registration service, section [PlugBoleto] of the same file:
+//
+//     [PlugBoleto]
+//     UrlBasePlugBoleto=https://...            (no trailing slash)
+//     UrlBaseImpressaoPlugBoleto=https://...
+//     CnpjIntegradorPlugBoleto=<14 digits>
+//     TokenPlugBoleto=<the integrator's token>
+//     CnpjCedentePlugBoleto=<14 digits>
+//     TimeoutPlugBoleto=60000                  (milliseconds per request)
+//
+// The token is a secret: never logged, shown or put into an error text.
+struct TConfiguracaoPlugBoleto {
+    QString UrlBasePlugBoleto;
+    QString UrlBaseImpressaoPlugBoleto;
+    QString CnpjIntegradorPlugBoleto;
+    QString TokenPlugBoleto;
+    QString CnpjCedentePlugBoleto;
+    int TimeoutPlugBoleto = 60000;
+};
+
+TConfiguracaoPlugBoleto LeConfiguracaoPlugBoleto();
