@@ -2,6 +2,10 @@
 
 #include "platform/rtl/Exceptions.h"
 
+#include <QVarLengthArray>
+
+#include <array>
+
 #include <vector>
 
 namespace {
@@ -61,6 +65,29 @@ int Resto11Soma(qsizetype quantidade, int base, Valor valor)
     return soma % 11;
 }
 
+// A bar code or typed line being put together in place: a batch prints
+// thousands of titles, and only the finished text needs the heap.
+using Posicoes = QVarLengthArray<char16_t, 64>;
+
+void Acrescenta(Posicoes &p, QStringView texto) { p.append(texto.utf16(), texto.size()); }
+
+QStringView Vista(const Posicoes &p) { return QStringView(p.constData(), p.size()); }
+
+QString Texto(const Posicoes &p) { return Vista(p).toString(); }
+
+Posicoes Junta(QStringView banco, QChar moeda, QStringView digito, QStringView fator, QStringView valor,
+               QStringView campoLivre)
+{
+    Posicoes codigo;
+    Acrescenta(codigo, banco);
+    codigo.append(moeda.unicode());
+    Acrescenta(codigo, digito);
+    Acrescenta(codigo, fator);
+    Acrescenta(codigo, valor);
+    Acrescenta(codigo, campoLivre);
+    return codigo;
+}
+
 int Resto11Texto(QStringView texto, int base)
 {
     ExigirDigitos(texto);
@@ -106,13 +133,20 @@ int febraban::Resto11(QStringView texto, int base)
 
 int febraban::DigitoGeral(const int (&digitos)[44])
 {
+    // Weights 2 to 9 from position 44 backwards, position 5 (the general
+    // digit itself) left out of the cycle.
+    static constexpr auto kPesos = [] {
+        std::array<int, 44> pesos{};
+        int peso = 2;
+        for (int posicao = 44; posicao >= 1; --posicao) {
+            if (posicao == 5) continue;
+            pesos[size_t(posicao - 1)] = peso;
+            peso = peso == 9 ? 2 : peso + 1;
+        }
+        return pesos;
+    }();
     int soma = 0;
-    int peso = 2;
-    for (int posicao = 44; posicao >= 1; --posicao) {
-        if (posicao == 5) continue;   // the general digit itself
-        soma += digitos[posicao - 1] * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
+    for (int i = 0; i < 44; ++i) soma += digitos[i] * kPesos[size_t(i)];
     const int resto = soma % 11;
     return (resto == 0 || resto == 1 || resto == 10) ? 1 : 11 - resto;
 }
@@ -133,55 +167,45 @@ int febraban::DigitoGeralCodigoBarras(QStringView codigo)
 QString febraban::JuntaCodigoBarras(QStringView banco, QChar moeda, QStringView digito, QStringView fator,
                                     QStringView valor, QStringView campoLivre)
 {
-    QString codigo;
-    codigo.reserve(44);
-    codigo += banco;
-    codigo += moeda;
-    codigo += digito;
-    codigo += fator;
-    codigo += valor;
-    codigo += campoLivre;
-    return codigo;
+    return Texto(Junta(banco, moeda, digito, fator, valor, campoLivre));
 }
 
 QString febraban::MontaCodigoBarras(QStringView banco, QChar moeda, QStringView fator, QStringView valor,
                                     QStringView campoLivre)
 {
-    QString codigo = JuntaCodigoBarras(banco, moeda, u"0", fator, valor, campoLivre);
+    Posicoes codigo = Junta(banco, moeda, u"0", fator, valor, campoLivre);
     // The digit's own position is skipped by the sum; every other one must
     // be a digit.
-    ExigirDigitos(QStringView(codigo).left(4));
-    ExigirDigitos(QStringView(codigo).mid(5));
+    ExigirDigitos(Vista(codigo).left(4));
+    ExigirDigitos(Vista(codigo).mid(5));
     int digitos[44] = {};
-    for (qsizetype i = 0; i < codigo.size() && i < 44; ++i) digitos[i] = codigo.at(i).unicode() - '0';
-    codigo[4] = QChar(u'0' + DigitoGeral(digitos));
-    return codigo;
+    for (qsizetype i = 0; i < codigo.size() && i < 44; ++i) digitos[i] = codigo[i] - '0';
+    codigo[4] = char16_t(u'0' + DigitoGeral(digitos));
+    return Texto(codigo);
 }
 
 QString febraban::LinhaDigitavel(QStringView codigo)
 {
-    QString linha;
-    linha.reserve(54);
+    Posicoes linha;
     // A field is shown as its first five characters, ".", the rest and its
     // own digit.
     auto campo = [&linha](QStringView digitos) {
-        linha += digitos.left(5);
-        linha += QLatin1Char('.');
-        linha += digitos.mid(5);
-        linha += QChar(u'0' + Modulo10(digitos));
-        linha += QLatin1Char(' ');
+        Acrescenta(linha, digitos.left(5));
+        linha.append(u'.');
+        Acrescenta(linha, digitos.mid(5));
+        linha.append(char16_t(u'0' + Modulo10(digitos)));
+        linha.append(u' ');
     };
-    QString campo1;
-    campo1.reserve(9);
-    campo1 += codigo.mid(0, 4);
-    campo1 += codigo.mid(19, 5);
-    campo(campo1);
+    Posicoes campo1;
+    Acrescenta(campo1, codigo.mid(0, 4));
+    Acrescenta(campo1, codigo.mid(19, 5));
+    campo(Vista(campo1));
     campo(codigo.mid(24, 10));
     campo(codigo.mid(34, 10));
-    linha += codigo.mid(4, 1);
-    linha += QLatin1Char(' ');
-    linha += codigo.mid(5, 14);
-    return linha;
+    Acrescenta(linha, codigo.mid(4, 1));
+    linha.append(u' ');
+    Acrescenta(linha, codigo.mid(5, 14));
+    return Texto(linha);
 }
 
 bool febraban::CamposLinhaDigitavelConferem(const int (&d)[47])
