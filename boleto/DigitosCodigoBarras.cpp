@@ -2,8 +2,6 @@
 
 #include "platform/rtl/Exceptions.h"
 
-#include <QVarLengthArray>
-
 #include <array>
 
 #include <vector>
@@ -47,7 +45,8 @@ int Modulo10Soma(qsizetype quantidade, Valor valor)
     bool dois = true;
     for (qsizetype i = quantidade - 1; i >= 0; --i) {
         const int produto = valor(i) * (dois ? 2 : 1);
-        soma += produto / 10 + produto % 10;
+        // The digits of a product of a digit are at most 1 and 8.
+        soma += produto > 9 && produto <= 18 ? produto - 9 : produto / 10 + produto % 10;
         dois = !dois;
     }
     return (10 - soma % 10) % 10;
@@ -65,27 +64,17 @@ int Resto11Soma(qsizetype quantidade, int base, Valor valor)
     return soma % 11;
 }
 
-// A bar code or typed line being put together in place: a batch prints
-// thousands of titles, and only the finished text needs the heap.
-using Posicoes = QVarLengthArray<char16_t, 64>;
+using Posicoes = febraban::TTextoEmLugar;
 
-void Acrescenta(Posicoes &p, QStringView texto) { p.append(texto.utf16(), texto.size()); }
-
-QStringView Vista(const Posicoes &p) { return QStringView(p.constData(), p.size()); }
-
-QString Texto(const Posicoes &p) { return Vista(p).toString(); }
-
-Posicoes Junta(QStringView banco, QChar moeda, QStringView digito, QStringView fator, QStringView valor,
-               QStringView campoLivre)
+void Junta(Posicoes &codigo, QStringView banco, QChar moeda, QStringView digito, QStringView fator,
+           QStringView valor, QStringView campoLivre)
 {
-    Posicoes codigo;
-    Acrescenta(codigo, banco);
-    codigo.append(moeda.unicode());
-    Acrescenta(codigo, digito);
-    Acrescenta(codigo, fator);
-    Acrescenta(codigo, valor);
-    Acrescenta(codigo, campoLivre);
-    return codigo;
+    codigo.Acrescenta(banco);
+    codigo.Acrescenta(moeda);
+    codigo.Acrescenta(digito);
+    codigo.Acrescenta(fator);
+    codigo.Acrescenta(valor);
+    codigo.Acrescenta(campoLivre);
 }
 
 int Resto11Texto(QStringView texto, int base)
@@ -98,6 +87,15 @@ int Resto11Texto(QStringView texto, int base)
 
 // ---------------------------------------------------------------------------
 // febraban
+
+void febraban::TTextoEmLugar::Excede(QStringView texto)
+{
+    if (!m_excedeu) {
+        m_longo = QStringView(m_texto, m_tamanho).toString();
+        m_excedeu = true;
+    }
+    m_longo += texto;
+}
 
 std::vector<int> febraban::DigitosDe(QStringView texto)
 {
@@ -167,21 +165,25 @@ int febraban::DigitoGeralCodigoBarras(QStringView codigo)
 QString febraban::JuntaCodigoBarras(QStringView banco, QChar moeda, QStringView digito, QStringView fator,
                                     QStringView valor, QStringView campoLivre)
 {
-    return Texto(Junta(banco, moeda, digito, fator, valor, campoLivre));
+    Posicoes codigo;
+    Junta(codigo, banco, moeda, digito, fator, valor, campoLivre);
+    return codigo.ParaString();
 }
 
 QString febraban::MontaCodigoBarras(QStringView banco, QChar moeda, QStringView fator, QStringView valor,
                                     QStringView campoLivre)
 {
-    Posicoes codigo = Junta(banco, moeda, u"0", fator, valor, campoLivre);
+    Posicoes codigo;
+    Junta(codigo, banco, moeda, u"0", fator, valor, campoLivre);
+    const QStringView texto = codigo.Texto();
     // The digit's own position is skipped by the sum; every other one must
     // be a digit.
-    ExigirDigitos(Vista(codigo).left(4));
-    ExigirDigitos(Vista(codigo).mid(5));
+    ExigirDigitos(texto.left(4));
+    ExigirDigitos(texto.mid(5));
     int digitos[44] = {};
-    for (qsizetype i = 0; i < codigo.size() && i < 44; ++i) digitos[i] = codigo[i] - '0';
-    codigo[4] = char16_t(u'0' + DigitoGeral(digitos));
-    return Texto(codigo);
+    for (qsizetype i = 0; i < texto.size() && i < 44; ++i) digitos[i] = texto[i].unicode() - '0';
+    codigo.Troca(4, QChar(u'0' + DigitoGeral(digitos)));
+    return codigo.ParaString();
 }
 
 QString febraban::LinhaDigitavel(QStringView codigo)
@@ -190,22 +192,22 @@ QString febraban::LinhaDigitavel(QStringView codigo)
     // A field is shown as its first five characters, ".", the rest and its
     // own digit.
     auto campo = [&linha](QStringView digitos) {
-        Acrescenta(linha, digitos.left(5));
-        linha.append(u'.');
-        Acrescenta(linha, digitos.mid(5));
-        linha.append(char16_t(u'0' + Modulo10(digitos)));
-        linha.append(u' ');
+        linha.Acrescenta(digitos.left(5));
+        linha.Acrescenta(QLatin1Char('.'));
+        linha.Acrescenta(digitos.mid(5));
+        linha.Acrescenta(QChar(u'0' + Modulo10(digitos)));
+        linha.Acrescenta(QLatin1Char(' '));
     };
     Posicoes campo1;
-    Acrescenta(campo1, codigo.mid(0, 4));
-    Acrescenta(campo1, codigo.mid(19, 5));
-    campo(Vista(campo1));
+    campo1.Acrescenta(codigo.mid(0, 4));
+    campo1.Acrescenta(codigo.mid(19, 5));
+    campo(campo1.Texto());
     campo(codigo.mid(24, 10));
     campo(codigo.mid(34, 10));
-    Acrescenta(linha, codigo.mid(4, 1));
-    linha.append(u' ');
-    Acrescenta(linha, codigo.mid(5, 14));
-    return Texto(linha);
+    linha.Acrescenta(codigo.mid(4, 1));
+    linha.Acrescenta(QLatin1Char(' '));
+    linha.Acrescenta(codigo.mid(5, 14));
+    return linha.ParaString();
 }
 
 bool febraban::CamposLinhaDigitavelConferem(const int (&d)[47])

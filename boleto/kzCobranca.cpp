@@ -446,20 +446,6 @@ void TkzClasseBanco::CampoLivreCodigoBarra(const TkzTitulo &titulo, TkzCampoLivr
 // ---------------------------------------------------------------------------
 // The free field in place
 
-void TkzCampoLivre::Acrescenta(QStringView texto)
-{
-    if (!m_excedeu && m_tamanho + texto.size() <= kCapacidade) {
-        std::copy(texto.utf16(), texto.utf16() + texto.size(), m_texto + m_tamanho);
-        m_tamanho += texto.size();
-        return;
-    }
-    if (!m_excedeu) {
-        m_longo = QString(reinterpret_cast<const QChar *>(m_texto), m_tamanho);
-        m_excedeu = true;
-    }
-    m_longo += texto;
-}
-
 void TkzCampoLivre::Z(QStringView texto, int tamanho)
 {
     if (tamanho < 0) tamanho = 0;
@@ -473,13 +459,7 @@ void TkzCampoLivre::Z(QStringView texto, int tamanho)
         Acrescenta(texto.right(tamanho));
         return;
     }
-    if (!m_excedeu && m_tamanho + tamanho <= kCapacidade) {
-        std::fill_n(m_texto + m_tamanho, faltam, u'0');
-        std::copy(texto.utf16(), texto.utf16() + texto.size(), m_texto + m_tamanho + faltam);
-        m_tamanho += tamanho;
-        return;
-    }
-    for (qsizetype i = 0; i < faltam; ++i) Acrescenta(QLatin1Char('0'));
+    Repete(QLatin1Char('0'), faltam);
     Acrescenta(texto);
 }
 

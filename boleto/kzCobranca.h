@@ -295,25 +295,11 @@ public:
 // prints thousands of titles, and the fields a rule joins need no heap of
 // their own. A field that outgrows the place (a rule's fault, refused by the
 // bar code with its text) moves to a string so that the refusal shows it.
-class TkzCampoLivre {
+class TkzCampoLivre : public febraban::TTextoEmLugar {
 public:
     // X(n): right-aligned to n positions, filled with "0", exactly as
     // FormatarCampo(texto, n) writes it.
     void Z(QStringView texto, int tamanho);
-    void Acrescenta(QStringView texto);
-    void Acrescenta(QChar caractere) { Acrescenta(QStringView(&caractere, 1)); }
-
-    QStringView Texto() const
-    {
-        return m_excedeu ? QStringView(m_longo) : QStringView(m_texto, m_tamanho);
-    }
-
-private:
-    static constexpr qsizetype kCapacidade = 48;
-    char16_t m_texto[kCapacidade];
-    qsizetype m_tamanho = 0;
-    bool m_excedeu = false;
-    QString m_longo;
 };
 
 // A bank's rules. Rule classes keep no state; an operation a class does not
