@@ -41,12 +41,18 @@ QString Digito(int d) { return QString(QChar(u'0' + d)); }
 template <class Valor>
 int Modulo10Soma(qsizetype quantidade, Valor valor)
 {
+    // The digits of twice a digit added, for the positions weighted 2.
+    static constexpr int kDobro[10] = {0, 2, 4, 6, 8, 1, 3, 5, 7, 9};
     int soma = 0;
     bool dois = true;
     for (qsizetype i = quantidade - 1; i >= 0; --i) {
-        const int produto = valor(i) * (dois ? 2 : 1);
-        // The digits of a product of a digit are at most 1 and 8.
-        soma += produto > 9 && produto <= 18 ? produto - 9 : produto / 10 + produto % 10;
+        const int v = valor(i);
+        if (unsigned(v) <= 9) {
+            soma += dois ? kDobro[v] : v;
+        } else {
+            const int produto = v * (dois ? 2 : 1);
+            soma += produto / 10 + produto % 10;
+        }
         dois = !dois;
     }
     return (10 - soma % 10) % 10;
