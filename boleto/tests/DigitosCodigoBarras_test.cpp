@@ -48,7 +48,7 @@ TEST(DigitosCodigoBarras, ATextLongerThanItsPlaceKeepsEveryCharacter)
     // that the refusal that follows shows them as they were.
     const QString longo = QString(70, QLatin1Char('7'));
     EXPECT_EQ(febraban::JuntaCodigoBarras(u"001", QLatin1Char('9'), u"3", u"3737", u"0000000100", longo),
-              QStringLiteral("00193373700000001000") + longo);
+              QStringLiteral("0019337370000000100") + longo);
 
     febraban::TTextoEmLugar texto;
     texto.Acrescenta(QStringView(longo).left(60));
