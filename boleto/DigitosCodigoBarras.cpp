@@ -183,11 +183,16 @@ QString febraban::MontaCodigoBarras(QStringView banco, QChar moeda, QStringView 
     Junta(codigo, banco, moeda, u"0", fator, valor, campoLivre);
     const QStringView texto = codigo.Texto();
     // The digit's own position is skipped by the sum; every other one must
-    // be a digit.
-    ExigirDigitos(texto.left(4));
-    ExigirDigitos(texto.mid(5));
+    // be a digit (the refusal names the first that is not).
     int digitos[44] = {};
-    for (qsizetype i = 0; i < texto.size() && i < 44; ++i) digitos[i] = texto[i].unicode() - '0';
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t u = texto[i].unicode();
+        if (i != 4 && (u < '0' || u > '9')) {
+            ExigirDigitos(texto.left(4));
+            ExigirDigitos(texto.mid(5));
+        }
+        if (i < 44) digitos[i] = u - '0';
+    }
     codigo.Troca(4, QChar(u'0' + DigitoGeral(digitos)));
     return codigo.ParaString();
 }
