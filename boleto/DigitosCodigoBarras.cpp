@@ -2,6 +2,8 @@
 
 #include "platform/rtl/Exceptions.h"
 
+#include <array>
+
 #include <vector>
 
 namespace {
@@ -39,11 +41,18 @@ QString Digito(int d) { return QString(QChar(u'0' + d)); }
 template <class Valor>
 int Modulo10Soma(qsizetype quantidade, Valor valor)
 {
+    // The digits of twice a digit added, for the positions weighted 2.
+    static constexpr int kDobro[10] = {0, 2, 4, 6, 8, 1, 3, 5, 7, 9};
     int soma = 0;
     bool dois = true;
     for (qsizetype i = quantidade - 1; i >= 0; --i) {
-        const int produto = valor(i) * (dois ? 2 : 1);
-        soma += produto / 10 + produto % 10;
+        const int v = valor(i);
+        if (unsigned(v) <= 9) {
+            soma += dois ? kDobro[v] : v;
+        } else {
+            const int produto = v * (dois ? 2 : 1);
+            soma += produto / 10 + produto % 10;
+        }
         dois = !dois;
     }
     return (10 - soma % 10) % 10;
@@ -61,6 +70,19 @@ int Resto11Soma(qsizetype quantidade, int base, Valor valor)
     return soma % 11;
 }
 
+using Posicoes = febraban::TTextoEmLugar;
+
+void Junta(Posicoes &codigo, QStringView banco, QChar moeda, QStringView digito, QStringView fator,
+           QStringView valor, QStringView campoLivre)
+{
+    codigo.Acrescenta(banco);
+    codigo.Acrescenta(moeda);
+    codigo.Acrescenta(digito);
+    codigo.Acrescenta(fator);
+    codigo.Acrescenta(valor);
+    codigo.Acrescenta(campoLivre);
+}
+
 int Resto11Texto(QStringView texto, int base)
 {
     ExigirDigitos(texto);
@@ -71,6 +93,15 @@ int Resto11Texto(QStringView texto, int base)
 
 // ---------------------------------------------------------------------------
 // febraban
+
+void febraban::TTextoEmLugar::Excede(QStringView texto)
+{
+    if (!m_excedeu) {
+        m_longo = QStringView(m_texto, m_tamanho).toString();
+        m_excedeu = true;
+    }
+    m_longo += texto;
+}
 
 std::vector<int> febraban::DigitosDe(QStringView texto)
 {
@@ -106,13 +137,20 @@ int febraban::Resto11(QStringView texto, int base)
 
 int febraban::DigitoGeral(const int (&digitos)[44])
 {
+    // Weights 2 to 9 from position 44 backwards, position 5 (the general
+    // digit itself) left out of the cycle.
+    static constexpr auto kPesos = [] {
+        std::array<int, 44> pesos{};
+        int peso = 2;
+        for (int posicao = 44; posicao >= 1; --posicao) {
+            if (posicao == 5) continue;
+            pesos[size_t(posicao - 1)] = peso;
+            peso = peso == 9 ? 2 : peso + 1;
+        }
+        return pesos;
+    }();
     int soma = 0;
-    int peso = 2;
-    for (int posicao = 44; posicao >= 1; --posicao) {
-        if (posicao == 5) continue;   // the general digit itself
-        soma += digitos[posicao - 1] * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
+    for (int i = 0; i < 44; ++i) soma += digitos[i] * kPesos[size_t(i)];
     const int resto = soma % 11;
     return (resto == 0 || resto == 1 || resto == 10) ? 1 : 11 - resto;
 }
@@ -133,55 +171,54 @@ int febraban::DigitoGeralCodigoBarras(QStringView codigo)
 QString febraban::JuntaCodigoBarras(QStringView banco, QChar moeda, QStringView digito, QStringView fator,
                                     QStringView valor, QStringView campoLivre)
 {
-    QString codigo;
-    codigo.reserve(44);
-    codigo += banco;
-    codigo += moeda;
-    codigo += digito;
-    codigo += fator;
-    codigo += valor;
-    codigo += campoLivre;
-    return codigo;
+    Posicoes codigo;
+    Junta(codigo, banco, moeda, digito, fator, valor, campoLivre);
+    return codigo.ParaString();
 }
 
 QString febraban::MontaCodigoBarras(QStringView banco, QChar moeda, QStringView fator, QStringView valor,
                                     QStringView campoLivre)
 {
-    QString codigo = JuntaCodigoBarras(banco, moeda, u"0", fator, valor, campoLivre);
+    Posicoes codigo;
+    Junta(codigo, banco, moeda, u"0", fator, valor, campoLivre);
+    const QStringView texto = codigo.Texto();
     // The digit's own position is skipped by the sum; every other one must
-    // be a digit.
-    ExigirDigitos(QStringView(codigo).left(4));
-    ExigirDigitos(QStringView(codigo).mid(5));
+    // be a digit (the refusal names the first that is not).
     int digitos[44] = {};
-    for (qsizetype i = 0; i < codigo.size() && i < 44; ++i) digitos[i] = codigo.at(i).unicode() - '0';
-    codigo[4] = QChar(u'0' + DigitoGeral(digitos));
-    return codigo;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t u = texto[i].unicode();
+        if (i != 4 && (u < '0' || u > '9')) {
+            ExigirDigitos(texto.left(4));
+            ExigirDigitos(texto.mid(5));
+        }
+        if (i < 44) digitos[i] = u - '0';
+    }
+    codigo.Troca(4, QChar(u'0' + DigitoGeral(digitos)));
+    return codigo.ParaString();
 }
 
 QString febraban::LinhaDigitavel(QStringView codigo)
 {
-    QString linha;
-    linha.reserve(54);
+    Posicoes linha;
     // A field is shown as its first five characters, ".", the rest and its
     // own digit.
     auto campo = [&linha](QStringView digitos) {
-        linha += digitos.left(5);
-        linha += QLatin1Char('.');
-        linha += digitos.mid(5);
-        linha += QChar(u'0' + Modulo10(digitos));
-        linha += QLatin1Char(' ');
+        linha.Acrescenta(digitos.left(5));
+        linha.Acrescenta(QLatin1Char('.'));
+        linha.Acrescenta(digitos.mid(5));
+        linha.Acrescenta(QChar(u'0' + Modulo10(digitos)));
+        linha.Acrescenta(QLatin1Char(' '));
     };
-    QString campo1;
-    campo1.reserve(9);
-    campo1 += codigo.mid(0, 4);
-    campo1 += codigo.mid(19, 5);
-    campo(campo1);
+    Posicoes campo1;
+    campo1.Acrescenta(codigo.mid(0, 4));
+    campo1.Acrescenta(codigo.mid(19, 5));
+    campo(campo1.Texto());
     campo(codigo.mid(24, 10));
     campo(codigo.mid(34, 10));
-    linha += codigo.mid(4, 1);
-    linha += QLatin1Char(' ');
-    linha += codigo.mid(5, 14);
-    return linha;
+    linha.Acrescenta(codigo.mid(4, 1));
+    linha.Acrescenta(QLatin1Char(' '));
+    linha.Acrescenta(codigo.mid(5, 14));
+    return linha.ParaString();
 }
 
 bool febraban::CamposLinhaDigitavelConferem(const int (&d)[47])

@@ -39,6 +39,54 @@ QString DigitosChaveASBACE(const QString &texto);
 
 namespace febraban {
 
+// A short text (a bar code, its typed line, a free field) put together in
+// place: a batch prints thousands of titles, and only the finished text needs
+// the heap. A text that outgrows the place moves to a string and goes on.
+class TTextoEmLugar {
+public:
+    void Acrescenta(QStringView texto)
+    {
+        if (!m_excedeu && m_tamanho + texto.size() <= kCapacidade) {
+            const char16_t *origem = texto.utf16();
+            for (qsizetype i = 0; i < texto.size(); ++i) m_texto[m_tamanho + i] = origem[i];
+            m_tamanho += texto.size();
+        } else {
+            Excede(texto);
+        }
+    }
+    void Acrescenta(QChar caractere) { Repete(caractere, 1); }
+    void Repete(QChar caractere, qsizetype vezes)
+    {
+        if (vezes <= 0) return;
+        if (!m_excedeu && m_tamanho + vezes <= kCapacidade) {
+            for (qsizetype i = 0; i < vezes; ++i) m_texto[m_tamanho++] = caractere.unicode();
+        } else {
+            for (qsizetype i = 0; i < vezes; ++i) Excede(QStringView(&caractere, 1));
+        }
+    }
+    // Replaces the character at a position already written.
+    void Troca(qsizetype posicao, QChar caractere)
+    {
+        if (m_excedeu) m_longo[posicao] = caractere;
+        else m_texto[posicao] = caractere.unicode();
+    }
+
+    QStringView Texto() const
+    {
+        return m_excedeu ? QStringView(m_longo) : QStringView(m_texto, m_tamanho);
+    }
+    QString ParaString() const { return Texto().toString(); }
+
+private:
+    void Excede(QStringView texto);
+
+    static constexpr qsizetype kCapacidade = 64;
+    char16_t m_texto[kCapacidade];
+    qsizetype m_tamanho = 0;
+    bool m_excedeu = false;
+    QString m_longo;
+};
+
 // ---- digits already read -------------------------------------------------------
 
 // Modulus 10 over digit values (0 to 9), the last one weighted 2.

@@ -31,15 +31,25 @@ public:
         return DigitoCarteiraNossoNumero11(t);
     }
 
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override { return TextoCampoLivre(*this, t); }
+
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
-        const QString corr = Correspondente(t);
-        const QString agCart = Z(Conta(t).CodigoAgencia, 4) + Z(t.Carteira, 2);
-        if (corr == QLatin1String("229") || corr == QLatin1String("707"))
-            return agCart + Z(t.NossoNumero, 11) + Z(t.Cedente.CodigoCedente, 7) + QLatin1Char('0');
-        if (corr == QLatin1String("422"))
-            return agCart + NossoNumeroSafra(t) + Z(Conta(t).NumeroConta, 7) + QLatin1Char('0');
-        return CampoLivreAgenciaCarteiraConta(t);
+        const QStringView corr = QStringView(Conta(t).BancoCorrespondente).trimmed();
+        if (corr == u"229" || corr == u"707" || corr == u"422") {
+            campo.Z(Conta(t).CodigoAgencia, 4);
+            campo.Z(t.Carteira, 2);
+            if (corr == u"422") {
+                campo.Acrescenta(NossoNumeroSafra(t));
+                campo.Z(Conta(t).NumeroConta, 7);
+            } else {
+                campo.Z(t.NossoNumero, 11);
+                campo.Z(t.Cedente.CodigoCedente, 7);
+            }
+            campo.Acrescenta(QLatin1Char('0'));
+            return;
+        }
+        CampoLivreAgenciaCarteiraConta(t, campo);
     }
 
     void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,

@@ -47,17 +47,44 @@ void TkzClasseBancoCodigo::RecusarRetornoComTextoRemessa() const
                         .arg(CodigoBanco(), GetNomeBanco()));
 }
 
-QString DigitoAgenciaCarteiraNossoNumero(const TkzTitulo &titulo)
+namespace {
+
+// Ag(4) + Cart(3) + NN(10), the digits the recipe's modulus 10 runs over.
+void AgenciaCarteiraNossoNumero(const TkzTitulo &titulo, TkzCampoLivre &campo)
 {
-    const TkzContaBancaria &conta = Conta(titulo);
-    return Modulo10(Z(conta.CodigoAgencia, 4) + Z(titulo.Carteira, 3) + Z(titulo.NossoNumero, 10));
+    campo.Z(Conta(titulo).CodigoAgencia, 4);
+    campo.Z(titulo.Carteira, 3);
+    campo.Z(titulo.NossoNumero, 10);
 }
 
-QString CampoLivreAgenciaCarteiraConvenio(const TkzTitulo &titulo)
+QChar DigitoAgenciaCarteiraNossoNumeroEmLugar(const TkzTitulo &titulo)
 {
-    const TkzContaBancaria &conta = Conta(titulo);
-    return Z(conta.CodigoAgencia, 4) + Z(titulo.Carteira, 3) + Z(titulo.Cedente.CodigoConvenio, 7)
-         + Z(titulo.NossoNumero, 10) + DigitoAgenciaCarteiraNossoNumero(titulo);
+    TkzCampoLivre digitos;
+    AgenciaCarteiraNossoNumero(titulo, digitos);
+    return QChar(u'0' + febraban::Modulo10(digitos.Texto()));
+}
+
+} // namespace
+
+QString DigitoAgenciaCarteiraNossoNumero(const TkzTitulo &titulo)
+{
+    return QString(DigitoAgenciaCarteiraNossoNumeroEmLugar(titulo));
+}
+
+void CampoLivreAgenciaCarteiraConvenio(const TkzTitulo &titulo, TkzCampoLivre &campo)
+{
+    campo.Z(Conta(titulo).CodigoAgencia, 4);
+    campo.Z(titulo.Carteira, 3);
+    campo.Z(titulo.Cedente.CodigoConvenio, 7);
+    campo.Z(titulo.NossoNumero, 10);
+    campo.Acrescenta(DigitoAgenciaCarteiraNossoNumeroEmLugar(titulo));
+}
+
+QString TextoCampoLivre(const TkzClasseBanco &regra, const TkzTitulo &titulo)
+{
+    TkzCampoLivre campo;
+    regra.CampoLivreCodigoBarra(titulo, campo);
+    return campo.Texto().toString();
 }
 
 QString DigitoCarteiraNossoNumero11(const TkzTitulo &titulo)
@@ -65,11 +92,14 @@ QString DigitoCarteiraNossoNumero11(const TkzTitulo &titulo)
     return RegraP(Z(titulo.Carteira, 2) + Z(titulo.NossoNumero, 11));
 }
 
-QString CampoLivreAgenciaCarteiraConta(const TkzTitulo &titulo)
+void CampoLivreAgenciaCarteiraConta(const TkzTitulo &titulo, TkzCampoLivre &campo)
 {
     const TkzContaBancaria &conta = Conta(titulo);
-    return Z(conta.CodigoAgencia, 4) + Z(titulo.Carteira, 2) + Z(titulo.NossoNumero, 11)
-         + Z(conta.NumeroConta, 7) + QLatin1Char('0');
+    campo.Z(conta.CodigoAgencia, 4);
+    campo.Z(titulo.Carteira, 2);
+    campo.Z(titulo.NossoNumero, 11);
+    campo.Z(conta.NumeroConta, 7);
+    campo.Acrescenta(QLatin1Char('0'));
 }
 
 QString DigitoReal(const TkzTitulo &titulo)

@@ -72,7 +72,10 @@ public:
 // Modulo10(Ag(4) + Cart(3) + NN(10)) and the free field
 // Ag(4) + Cart(3) + Conv(7) + NN(10) + digit.
 QString DigitoAgenciaCarteiraNossoNumero(const TkzTitulo &titulo);
-QString CampoLivreAgenciaCarteiraConvenio(const TkzTitulo &titulo);
+void CampoLivreAgenciaCarteiraConvenio(const TkzTitulo &titulo, TkzCampoLivre &campo);
+
+// The free field of a rule that writes it in place, as text.
+QString TextoCampoLivre(const TkzClasseBanco &regra, const TkzTitulo &titulo);
 
 template <class Base>
 class TkzRegraAgenciaCarteiraConvenio : public Base {
@@ -83,7 +86,11 @@ public:
     }
     QString GetCampoLivreCodigoBarra(const TkzTitulo &titulo) const override
     {
-        return CampoLivreAgenciaCarteiraConvenio(titulo);
+        return TextoCampoLivre(*this, titulo);
+    }
+    void CampoLivreCodigoBarra(const TkzTitulo &titulo, TkzCampoLivre &campo) const override
+    {
+        CampoLivreAgenciaCarteiraConvenio(titulo, campo);
     }
 };
 
@@ -91,7 +98,7 @@ public:
 // digit is the P rule of Cart(2) + NN(11) and the free field
 // Ag(4) + Cart(2) + NN(11) + Ct(7) + "0".
 QString DigitoCarteiraNossoNumero11(const TkzTitulo &titulo);
-QString CampoLivreAgenciaCarteiraConta(const TkzTitulo &titulo);
+void CampoLivreAgenciaCarteiraConta(const TkzTitulo &titulo, TkzCampoLivre &campo);
 
 template <class Base>
 class TkzRegraCarteiraNossoNumero11 : public Base {
@@ -102,7 +109,11 @@ public:
     }
     QString GetCampoLivreCodigoBarra(const TkzTitulo &titulo) const override
     {
-        return CampoLivreAgenciaCarteiraConta(titulo);
+        return TextoCampoLivre(*this, titulo);
+    }
+    void CampoLivreCodigoBarra(const TkzTitulo &titulo, TkzCampoLivre &campo) const override
+    {
+        CampoLivreAgenciaCarteiraConta(titulo, campo);
     }
 };
 

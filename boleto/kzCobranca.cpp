@@ -4,6 +4,7 @@
 #include "boleto/kzCobRegras.h"
 #include "platform/rtl/Exceptions.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -65,9 +66,19 @@ QString Aparado(const QString &texto)
 // ---------------------------------------------------------------------------
 // Registry
 
+struct ClasseRegistrada {
+    TkzFabricaBanco fabrica = nullptr;
+    // The classes keep no state, so one instance, made when the class is
+    // registered, serves every call of every title.
+    std::unique_ptr<TkzClasseBanco> instancia;
+};
+
 struct Registro {
-    std::map<QString, TkzFabricaBanco> classes;
+    std::map<QString, ClasseRegistrada> classes;
     QStringList ordem;
+    // The classes registered under "TkzBanco" and three digits, by the
+    // number of those digits: a title finds its rule without building a name.
+    const TkzClasseBanco *porCodigo[1000] = {};
 };
 
 Registro &RegistroBancos()
@@ -120,22 +131,65 @@ QString CodigoTresPosicoes(const QString &codigo)
     return FormatarCampo(codigo, 3, false, QLatin1Char('0'));
 }
 
-// The dispatch of every call into a bank class: find the class by the padded
-// code, create an instance, call the operation, free the instance. A missing
-// class or operation raises the caller's message with the code.
+// The value of three ASCII digits, or -1.
+int NumeroTresDigitos(QStringView codigo)
+{
+    if (codigo.size() != 3) return -1;
+    int numero = 0;
+    for (QChar c : codigo) {
+        if (c.unicode() < '0' || c.unicode() > '9') return -1;
+        numero = numero * 10 + (c.unicode() - '0');
+    }
+    return numero;
+}
+
+// The rule of a bank code as a title holds it, or nullptr. A code of three
+// digits (the title's own form) is found by its number; anything else goes
+// the long way, by the padded class name.
+const TkzClasseBanco *RegraDoBanco(const QString &codigoBanco)
+{
+    GarantirBancosRegistrados();
+    const Registro &registro = RegistroBancos();
+    const int numero = NumeroTresDigitos(codigoBanco);
+    if (numero >= 0) return registro.porCodigo[numero];
+    const auto it = registro.classes.find(QStringLiteral("TkzBanco") + CodigoTresPosicoes(codigoBanco));
+    return it == registro.classes.end() ? nullptr : it->second.instancia.get();
+}
+
+// The dispatch of every call into a bank class: find the class by the code
+// and call the operation. A missing class or operation raises the caller's
+// message with the padded code.
 template <class Operacao>
 auto Despachar(const QString &codigoBanco, const char *semClasse, const char *semOperacao,
                Operacao &&operacao)
 {
-    const QString codigo = CodigoTresPosicoes(codigoBanco);
-    const TkzFabricaBanco fabrica = ProcurarClasseBanco(QStringLiteral("TkzBanco") + codigo);
-    if (!fabrica)
-        throw Exception(QString::fromUtf8(semClasse).arg(codigo));
-    const std::unique_ptr<TkzClasseBanco> classe = fabrica();
+    const TkzClasseBanco *classe = RegraDoBanco(codigoBanco);
+    if (!classe)
+        throw Exception(QString::fromUtf8(semClasse).arg(CodigoTresPosicoes(codigoBanco)));
     try {
         return operacao(*classe);
     } catch (const EOperacaoBancoAusente &) {
-        throw Exception(QString::fromUtf8(semOperacao).arg(codigo));
+        throw Exception(QString::fromUtf8(semOperacao).arg(CodigoTresPosicoes(codigoBanco)));
+    }
+}
+
+// Digits and capitals only: a field of them needs no cleaning, only the fit.
+bool SoDigitosEMaiusculas(QStringView texto)
+{
+    for (QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z'))) return false;
+    }
+    return true;
+}
+
+// A non-negative number in exactly `largura` digits, zeros on the left (the
+// caller has checked that it fits).
+void DigitosFixos(std::int64_t numero, char16_t *destino, int largura)
+{
+    for (int i = largura - 1; i >= 0; --i) {
+        destino[i] = char16_t(u'0' + numero % 10);
+        numero /= 10;
     }
 }
 
@@ -153,13 +207,7 @@ QString FormatarCampo(const QString &texto, int tamanho, bool alinharEsquerda, Q
     if (!IsAsciiLetterOrDigit(preenchimento)) preenchimento = QLatin1Char(' ');
     if (tamanho < 0) tamanho = 0;
 
-    // Digits and capitals need no cleaning: only the fit.
-    bool simples = true;
-    for (QChar c : texto) {
-        const char16_t u = c.unicode();
-        if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z'))) { simples = false; break; }
-    }
-    if (simples) {
+    if (SoDigitosEMaiusculas(texto)) {
         const QChar enche = preenchimento.toUpper();
         const qsizetype faltam = tamanho - texto.size();
         if (faltam <= 0) return alinharEsquerda ? texto.left(tamanho) : texto.right(tamanho);
@@ -354,7 +402,14 @@ void RegistrarClasseBanco(const QString &nomeClasse, TkzFabricaBanco fabrica)
 {
     Registro &registro = RegistroBancos();
     if (!registro.classes.count(nomeClasse)) registro.ordem.append(nomeClasse);
-    registro.classes[nomeClasse] = fabrica;
+    ClasseRegistrada &classe = registro.classes[nomeClasse];
+    classe.fabrica = fabrica;
+    classe.instancia = fabrica ? fabrica() : nullptr;
+    const QLatin1String prefixo("TkzBanco");
+    if (nomeClasse.startsWith(prefixo)) {
+        const int numero = NumeroTresDigitos(QStringView(nomeClasse).mid(prefixo.size()));
+        if (numero >= 0) registro.porCodigo[numero] = classe.instancia.get();
+    }
 }
 
 TkzFabricaBanco ProcurarClasseBanco(const QString &nomeClasse)
@@ -362,7 +417,7 @@ TkzFabricaBanco ProcurarClasseBanco(const QString &nomeClasse)
     GarantirBancosRegistrados();
     const Registro &registro = RegistroBancos();
     const auto it = registro.classes.find(nomeClasse);
-    return it == registro.classes.end() ? nullptr : it->second;
+    return it == registro.classes.end() ? nullptr : it->second.fabrica;
 }
 
 QStringList ClassesBancoRegistradas()
@@ -381,6 +436,31 @@ QString TkzClasseBanco::CalcularDigitoNossoNumero(const TkzTitulo &) const
 QString TkzClasseBanco::GetCampoLivreCodigoBarra(const TkzTitulo &) const
 {
     throw EOperacaoBancoAusente();
+}
+
+void TkzClasseBanco::CampoLivreCodigoBarra(const TkzTitulo &titulo, TkzCampoLivre &campo) const
+{
+    campo.Acrescenta(GetCampoLivreCodigoBarra(titulo));
+}
+
+// ---------------------------------------------------------------------------
+// The free field in place
+
+void TkzCampoLivre::Z(QStringView texto, int tamanho)
+{
+    if (tamanho < 0) tamanho = 0;
+    if (!SoDigitosEMaiusculas(texto)) {
+        // Text to clean takes the engine's one formatting routine.
+        Acrescenta(FormatarCampo(texto.toString(), tamanho, false, QLatin1Char('0')));
+        return;
+    }
+    const qsizetype faltam = tamanho - texto.size();
+    if (faltam <= 0) {
+        Acrescenta(texto.right(tamanho));
+        return;
+    }
+    Repete(QLatin1Char('0'), faltam);
+    Acrescenta(texto);
 }
 
 void TkzClasseBanco::FormatarBoleto(const TkzTitulo &, QString &, QString &, QString &, QString &,
@@ -536,10 +616,8 @@ QString TkzTitulo::DigitoNossoNumero() const
 bool TkzTitulo::FormatarBoleto(QString &AAgenciaCodigoCedente, QString &ANossoNumero, QString &ACarteira,
                                QString &AEspecieDocumento, QString &AUsoBanco) const
 {
-    const QString codigo = CodigoTresPosicoes(Cedente.ContaBancaria.Banco.Codigo.Valor());
-    const TkzFabricaBanco fabrica = ProcurarClasseBanco(QStringLiteral("TkzBanco") + codigo);
-    if (!fabrica) return false;
-    const std::unique_ptr<TkzClasseBanco> classe = fabrica();
+    const TkzClasseBanco *classe = RegraDoBanco(Cedente.ContaBancaria.Banco.Codigo.Valor());
+    if (!classe) return false;
     try {
         classe->FormatarBoleto(*this, AAgenciaCodigoCedente, ANossoNumero, ACarteira,
                                AEspecieDocumento, AUsoBanco);
@@ -551,14 +629,20 @@ bool TkzTitulo::FormatarBoleto(QString &AAgenciaCodigoCedente, QString &ANossoNu
 
 TkzCobCodBar TkzTitulo::CodigoBarra()
 {
-    const QString codigoBanco = CodigoTresPosicoes(Cedente.ContaBancaria.Banco.Codigo.Valor());
+    // A title's code is already three digits; any other text is padded as
+    // the rules are found by it.
+    const QString &codigoTitulo = Cedente.ContaBancaria.Banco.Codigo.Valor();
+    const QString codigoPadronizado =
+        NumeroTresDigitos(codigoTitulo) >= 0 ? codigoTitulo : CodigoTresPosicoes(codigoTitulo);
+    const QStringView codigoBanco = codigoPadronizado;
 
-    const QString campoLivre = Despachar(
-        codigoBanco, kBoletosIndisponiveis,
-        "A geração de código de barras para títulos do banco %1 não está disponível",
-        [this](const TkzClasseBanco &classe) { return classe.GetCampoLivreCodigoBarra(*this); });
+    TkzCampoLivre campoLivre;
+    Despachar(codigoTitulo, kBoletosIndisponiveis,
+              "A geração de código de barras para títulos do banco %1 não está disponível",
+              [this, &campoLivre](const TkzClasseBanco &classe) { classe.CampoLivreCodigoBarra(*this, campoLivre); });
 
-    const QString fator = FatorVencimento(DataVencimento);
+    char16_t fator[4];
+    DigitosFixos(FatorVencimentoNumero(DataVencimento), fator, 4);
 
     // Ten positions of cents: larger amounts do not fit the code, and an
     // amount with more than two decimals rounds half away from zero.
@@ -567,16 +651,18 @@ TkzCobCodBar TkzTitulo::CodigoBarra()
         throw Exception(QStringLiteral("O valor do documento não pode ser negativo no código de barras"));
     if (centavos > 9999999999LL)
         throw Exception(QStringLiteral("O valor do documento não cabe no código de barras (máximo 99.999.999,99)"));
-    const QString valor = QStringLiteral("%1").arg(centavos, 10, 10, QLatin1Char('0'));
+    char16_t valor[10];
+    DigitosFixos(centavos, valor, 10);
 
-    if (campoLivre.size() != 25)
+    if (campoLivre.Texto().size() != 25)
         throw Exception(QStringLiteral("O campo livre do código de barras do banco %1 não tem 25 posições: \"%2\"")
-                            .arg(codigoBanco, campoLivre));
+                            .arg(codigoBanco.toString(), campoLivre.Texto().toString()));
 
-    if (codigoBanco == QLatin1String("021")) ChaveASBACE = campoLivre;
+    if (codigoBanco == u"021") ChaveASBACE = campoLivre.Texto().toString();
     else ChaveASBACE.clear();
 
     TkzCobCodBar codigoBarra;
-    codigoBarra.Codigo = febraban::MontaCodigoBarras(codigoBanco, QLatin1Char('9'), fator, valor, campoLivre);
+    codigoBarra.Codigo = febraban::MontaCodigoBarras(codigoBanco, QLatin1Char('9'), QStringView(fator, 4),
+                                                     QStringView(valor, 10), campoLivre.Texto());
     return codigoBarra;
 }

@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <memory>
 
@@ -290,6 +291,17 @@ public:
 // ---------------------------------------------------------------------------
 // Bank rule classes and their registry
 
+// The free field of a bar code as a rule writes it, held in place: a batch
+// prints thousands of titles, and the fields a rule joins need no heap of
+// their own. A field that outgrows the place (a rule's fault, refused by the
+// bar code with its text) moves to a string so that the refusal shows it.
+class TkzCampoLivre : public febraban::TTextoEmLugar {
+public:
+    // X(n): right-aligned to n positions, filled with "0", exactly as
+    // FormatarCampo(texto, n) writes it.
+    void Z(QStringView texto, int tamanho);
+};
+
 // A bank's rules. Rule classes keep no state; an operation a class does not
 // offer raises the caller's message for a missing operation.
 class TkzClasseBanco {
@@ -299,6 +311,10 @@ public:
     virtual QString GetNomeBanco() const;
     virtual QString CalcularDigitoNossoNumero(const TkzTitulo &titulo) const;
     virtual QString GetCampoLivreCodigoBarra(const TkzTitulo &titulo) const;
+    // The same free field written in place. By default the text of
+    // GetCampoLivreCodigoBarra; a rule that writes it here in place gives its
+    // GetCampoLivreCodigoBarra from this one, so it has one recipe.
+    virtual void CampoLivreCodigoBarra(const TkzTitulo &titulo, TkzCampoLivre &campo) const;
     virtual void FormatarBoleto(const TkzTitulo &titulo, QString &AAgenciaCodigoCedente,
                                 QString &ANossoNumero, QString &ACarteira,
                                 QString &AEspecieDocumento, QString &AUsoBanco) const;

@@ -203,9 +203,13 @@ QString RemoveAcentos(const QString &Texto)
     qsizetype i = 0;
     while (i < n && TrocaAcento(origem[i]) == origem[i]) ++i;
     if (i == n) return resultado;
-    char16_t *destino = reinterpret_cast<char16_t *>(resultado.data());
-    for (; i < n; ++i) destino[i] = TrocaAcento(origem[i]);
+    RemoveAcentos(resultado.data() + i, n - i);
     return resultado;
+}
+
+void RemoveAcentos(QChar *Texto, qsizetype Tamanho)
+{
+    for (qsizetype i = 0; i < Tamanho; ++i) Texto[i] = QChar(TrocaAcento(Texto[i].unicode()));
 }
 
 QString TrocaCaractere(const QString &Texto, QChar De, QChar Para)

@@ -48,6 +48,8 @@ QString DigitosZeros8(const QString &Texto);
 // ---- characters, months, dates ------------------------------------------------
 
 QString RemoveAcentos(const QString &Texto);
+// The same over characters already in place (a field inside a record line).
+void RemoveAcentos(QChar *Texto, qsizetype Tamanho);
 QString TrocaCaractere(const QString &Texto, QChar De, QChar Para);
 QString ApagaTexto(const QString &Texto, int Indice, int Quantidade);
 

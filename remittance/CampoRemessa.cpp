@@ -65,57 +65,147 @@ QString NaoCabe(const QString &nome, const QString &registro, int inicio, int la
 
 } // namespace
 
-TTextoCampo FormataCampo(TFormaCampo forma, int largura, int corte, const QString &nome,
-                         const QString &registro, int inicio, const QString &texto,
-                         Currency valor, const std::optional<TDateTime> &data)
+namespace {
+
+// The ASCII letters upper-cased, in place: MaiusculasAscii over a field
+// already in its line.
+void MaiusculasAsciiEmLugar(QChar *texto, qsizetype tamanho)
 {
-    QString s;
+    for (qsizetype i = 0; i < tamanho; ++i)
+        if (texto[i].unicode() >= 'a' && texto[i].unicode() <= 'z') texto[i] = QChar(texto[i].unicode() - 32);
+}
+
+void AcrescentaRepetido(QString &linha, qsizetype quantidade, QLatin1Char caractere)
+{
+    if (quantidade > 0) linha.resize(linha.size() + quantidade, caractere);
+}
+
+// A non-negative number in exactly `largura` digits, zeros on the left.
+void AcrescentaDigitos(QString &linha, std::int64_t numero, int largura)
+{
+    const qsizetype base = linha.size();
+    linha.resize(base + largura);
+    QChar *destino = linha.data() + base;
+    for (int i = largura - 1; i >= 0; --i) {
+        destino[i] = QChar(u'0' + int(numero % 10));
+        numero /= 10;
+    }
+}
+
+int QuantidadeDigitos(std::int64_t numero)
+{
+    int n = 1;
+    while (numero >= 10) {
+        numero /= 10;
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+QString EscreveCampo(QString &linha, TFormaCampo forma, int largura, int corte, const QString &nome,
+                     const QString &registro, int inicio, const QString &texto, Currency valor,
+                     const std::optional<TDateTime> &data)
+{
+    // Each field is written straight into its line, where the bank reads it:
+    // a batch is thousands of records of dozens of fields.
+    const qsizetype base = linha.size();
     switch (forma) {
     case TFormaCampo::Fixo:
-        s = texto;
+        linha += texto;
         break;
-    case TFormaCampo::Zeros:
-        s = PreencheZeros(corte > 0 ? texto.left(corte) : texto, largura);
+    case TFormaCampo::Zeros: {
+        const QStringView v = corte > 0 ? QStringView(texto).left(corte) : QStringView(texto);
+        AcrescentaRepetido(linha, largura - v.size(), QLatin1Char('0'));
+        linha += v;
         break;
-    case TFormaCampo::Espacos:
-        s = PreencheEspacos(corte > 0 ? texto.left(corte) : texto, largura);
+    }
+    case TFormaCampo::Espacos: {
+        const QStringView v = corte > 0 ? QStringView(texto).left(corte) : QStringView(texto);
+        linha += v;
+        AcrescentaRepetido(linha, largura - v.size(), QLatin1Char(' '));
         break;
+    }
     case TFormaCampo::Texto:
-        s = PreencheEspacos(TextoBanco(texto.left(largura)), largura);
+    case TFormaCampo::TextoSemAcento: {
+        // Both conversions map one character to one character, so the cut
+        // to the width may come first; their order decides an accented small
+        // letter (T(n) upper-cases first, T(n)(a) removes accents first).
+        const QStringView v = QStringView(texto).left(largura);
+        linha += v;
+        QChar *campo = linha.data() + base;
+        if (forma == TFormaCampo::Texto) {
+            MaiusculasAsciiEmLugar(campo, v.size());
+            RemoveAcentos(campo, v.size());
+        } else {
+            RemoveAcentos(campo, v.size());
+            MaiusculasAsciiEmLugar(campo, v.size());
+        }
+        AcrescentaRepetido(linha, largura - v.size(), QLatin1Char(' '));
         break;
-    case TFormaCampo::TextoSemAcento:
-        s = PreencheEspacos(TextoBancoSemAcento(texto).left(largura), largura);
-        break;
+    }
     case TFormaCampo::DataDDMMAAAA:
-    case TFormaCampo::DataAAAAMMDD:
+    case TFormaCampo::DataAAAAMMDD: {
         // A date the item does not have is written as zeros, the layouts'
         // convention for "no date", never as the platform's day zero.
-        if (!data || data->IsZero())
-            s = QString(largura, QLatin1Char('0'));
-        else
-            s = FormatDateTime(forma == TFormaCampo::DataDDMMAAAA ? QStringLiteral("ddmmyyyy")
-                                                                   : QStringLiteral("yyyymmdd"),
-                               *data);
+        if (!data || data->IsZero()) {
+            AcrescentaRepetido(linha, largura, QLatin1Char('0'));
+            break;
+        }
+        int ano = 0, mes = 0, dia = 0;
+        DecodeDate(*data, ano, mes, dia);
+        if (ano < 1 || ano > 9999) {
+            linha += FormatDateTime(forma == TFormaCampo::DataDDMMAAAA ? QStringLiteral("ddmmyyyy")
+                                                                       : QStringLiteral("yyyymmdd"),
+                                    *data);
+        } else if (forma == TFormaCampo::DataDDMMAAAA) {
+            AcrescentaDigitos(linha, dia, 2);
+            AcrescentaDigitos(linha, mes, 2);
+            AcrescentaDigitos(linha, ano, 4);
+        } else {
+            AcrescentaDigitos(linha, ano, 4);
+            AcrescentaDigitos(linha, mes, 2);
+            AcrescentaDigitos(linha, dia, 2);
+        }
         break;
+    }
     case TFormaCampo::Centavos: {
         // Amounts go to the files in whole cents, rounded half away from zero.
         const std::int64_t cents = valor.CentsHalfAwayFromZero();
         if (cents < 0)
-            return {QString(), QStringLiteral("O campo %1 do registro %2 (posições %3 a %4) não admite o valor negativo %5!")
-                                   .arg(nome, registro)
-                                   .arg(inicio)
-                                   .arg(inicio + largura - 1)
-                                   .arg(FormatCurr(QStringLiteral("#,##0.00"), valor))};
-        s = PreencheZeros(QString::number(cents), largura);
+            return QStringLiteral("O campo %1 do registro %2 (posições %3 a %4) não admite o valor negativo %5!")
+                .arg(nome, registro)
+                .arg(inicio)
+                .arg(inicio + largura - 1)
+                .arg(FormatCurr(QStringLiteral("#,##0.00"), valor));
+        const int digitos = QuantidadeDigitos(cents);
+        AcrescentaDigitos(linha, cents, digitos > largura ? digitos : largura);
         break;
     }
     }
     // A line end or other control character inside a value would split the
     // record in the bank's reader; it goes out as a blank.
-    for (QChar &ch : s)
-        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) ch = QLatin1Char(' ');
-    if (s.size() != largura) return {QString(), NaoCabe(nome, registro, inicio, largura, s.trimmed())};
-    return {s, QString()};
+    for (qsizetype i = base; i < linha.size(); ++i) {
+        const char16_t ch = linha.at(i).unicode();
+        if (ch < 0x20 || ch == 0x7F) linha[i] = QLatin1Char(' ');
+    }
+    if (linha.size() - base != largura) {
+        const QString escrito = linha.mid(base);
+        linha.truncate(base);
+        return NaoCabe(nome, registro, inicio, largura, escrito.trimmed());
+    }
+    return QString();
+}
+
+TTextoCampo FormataCampo(TFormaCampo forma, int largura, int corte, const QString &nome,
+                         const QString &registro, int inicio, const QString &texto,
+                         Currency valor, const std::optional<TDateTime> &data)
+{
+    TTextoCampo t;
+    t.Erro = EscreveCampo(t.Texto, forma, largura, corte, nome, registro, inicio, texto, valor, data);
+    if (!t.Erro.isEmpty()) t.Texto.clear();
+    return t;
 }
 
 QString LeCampoRegistro(const QString &linha, int numeroLinha, const QString &registro, int largura,

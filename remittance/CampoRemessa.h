@@ -189,6 +189,11 @@ struct TTextoCampo {
 TTextoCampo FormataCampo(TFormaCampo forma, int largura, int corte, const QString &nome,
                          const QString &registro, int inicio, const QString &texto,
                          Currency valor, const std::optional<TDateTime> &data);
+// The same field written at the end of a line being built: the reason it
+// cannot be written (the line left as it was), or an empty text.
+QString EscreveCampo(QString &linha, TFormaCampo forma, int largura, int corte, const QString &nome,
+                     const QString &registro, int inicio, const QString &texto, Currency valor,
+                     const std::optional<TDateTime> &data);
 
 // Where a field lies in its line, positions from 1.
 struct TPosicaoRegistro {
@@ -287,14 +292,12 @@ public:
                 ok = false;
                 continue;
             }
-            TTextoCampo t = FormataCampo(c.Forma, c.Largura, c.Corte, c.Nome, m_nome, c.Inicio,
-                                         texto, valor, data);
-            if (!t.Erro.isEmpty()) {
-                erros << t.Erro;
+            const QString erro = EscreveCampo(linha, c.Forma, c.Largura, c.Corte, c.Nome, m_nome, c.Inicio,
+                                              texto, valor, data);
+            if (!erro.isEmpty()) {
+                erros << erro;
                 ok = false;
-                continue;
             }
-            linha += t.Texto;
         }
         if (!ok) return std::nullopt;
         return linha;

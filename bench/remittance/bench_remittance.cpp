@@ -93,6 +93,43 @@ void Cnab240EmArquivo(benchmark::State &state)
 }
 BENCHMARK(Cnab240EmArquivo)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The baseline: every line the generic CNAB 240 run writes for the same
+// batch, each of its 240 positions copied straight from the item by plain
+// code (no layout table, no check), into the same kind of line.
+void LinhasCnab240SemLeiaute(benchmark::State &state)
+{
+    const TRemessa r = Lote(int(state.range(0)), "CNAB 240");
+    QStringList linhas;
+    GeraArquivoCnab240(LeiauteCnab240Generico(), r, [](const QString &, double, double) {},
+                       [&](const QString &l) { linhas << l; });
+    const qsizetype porItem = (linhas.size() + r.Itens.size() - 1) / qsizetype(r.Itens.size());
+    auto copia = [](QString &linha, qsizetype em, const QString &texto, qsizetype largura, QChar enche) {
+        for (qsizetype i = 0; i < largura; ++i) linha[em + i] = i < texto.size() ? texto.at(i) : enche;
+    };
+    for (auto _ : state) {
+        std::size_t bytes = 0;
+        for (const TItemRemessa &i : r.Itens) {
+            for (qsizetype n = 0; n < porItem; ++n) {
+                QString linha(240, QLatin1Char(' '));
+                copia(linha, 0, i.CODIGO_BANCO_FORNECEDOR, 3, QLatin1Char('0'));
+                copia(linha, 20, i.CODIGO_AGENCIA_FORNECEDOR, 5, QLatin1Char('0'));
+                copia(linha, 29, i.CONTA_CORRENTE, 12, QLatin1Char('0'));
+                copia(linha, 43, i.RAZAO_SOCIAL_FAVORECIDO, 30, QLatin1Char(' '));
+                copia(linha, 73, i.NUMERO_TITULO, 20, QLatin1Char(' '));
+                copia(linha, 93, i.DATA_VENCIMENTO, 8, QLatin1Char('0'));
+                qint64 centavos = i.VALOR_BRUTO.CentsHalfAwayFromZero();
+                for (int k = 0; k < 15; ++k, centavos /= 10) linha[133 - k] = QChar(u'0' + int(centavos % 10));
+                bytes += std::size_t(linha.size());
+                benchmark::DoNotOptimize(linha.constData());
+            }
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["lines/item"] = double(porItem);
+}
+BENCHMARK(LinhasCnab240SemLeiaute)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void PagForEmMemoria(benchmark::State &state)
 {
     const TRemessa r = Lote(int(state.range(0)), "CNAB 500");

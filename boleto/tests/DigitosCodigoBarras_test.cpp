@@ -42,6 +42,23 @@ TEST(DigitosCodigoBarras, AssemblesTheFortyFourPositionsAndItsTypedLine)
     EXPECT_FALSE(febraban::CamposLinhaDigitavelConferem(d));
 }
 
+TEST(DigitosCodigoBarras, ATextLongerThanItsPlaceKeepsEveryCharacter)
+{
+    // Parts longer than a bar code (a caller's mistake) come back whole, so
+    // that the refusal that follows shows them as they were.
+    const QString longo = QString(70, QLatin1Char('7'));
+    EXPECT_EQ(febraban::JuntaCodigoBarras(u"001", QLatin1Char('9'), u"3", u"3737", u"0000000100", longo),
+              QStringLiteral("0019337370000000100") + longo);
+
+    febraban::TTextoEmLugar texto;
+    texto.Acrescenta(QStringView(longo).left(60));
+    texto.Repete(QLatin1Char('0'), 8);
+    texto.Acrescenta(QLatin1Char('X'));
+    texto.Troca(1, QLatin1Char('Y'));
+    EXPECT_EQ(texto.ParaString(), QStringLiteral("7Y") + QString(58, QLatin1Char('7'))
+                                      + QString(8, QLatin1Char('0')) + QStringLiteral("X"));
+}
+
 TEST(DigitosCodigoBarras, GeneralDigitReadLenientlyAndStrictly)
 {
     // Blanks at the ends dropped, a letter and a missing position count as 0.
