@@ -4,13 +4,17 @@
 // type grants, all through the dataset layer on the test database.
 
 #include "platform/db/Db.h"
+#include "tests/support/FaultInjection.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TDateTime.h"
 #include "tests/support/TestDatabase.h"
 
+#include <exception>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <ostream>
 #include <variant>
 #include <vector>
@@ -74,12 +78,25 @@ END $$;
 )SQL";
 
 // Every table a settlement or its cancellation writes, and the titles.
-const char *kTabelas[] = {
-    "korva_fin.transacao_liquidacao", "korva_fin.transacao_titulo_receber", "korva_fin.transacao_tipo_baixa",
-    "korva_fin.transacao_recebimento", "korva_fin.transacao_baixas_efetuadas", "korva_fin.titulo_receber",
-    "korva_fin.recebimento_titulo", "korva_fin.recebimento_fatura", "korva_fin.recebimento_titulo_cheque",
-    "korva_fin.cheque_pre", "korva_fin.link_recebimento_cheque", "korva_fin.movimento_bancario",
+const QStringList kTabelas = {
+    QStringLiteral("korva_fin.transacao_liquidacao"), QStringLiteral("korva_fin.transacao_titulo_receber"),
+    QStringLiteral("korva_fin.transacao_tipo_baixa"), QStringLiteral("korva_fin.transacao_recebimento"),
+    QStringLiteral("korva_fin.transacao_baixas_efetuadas"), QStringLiteral("korva_fin.transacao_receber_pagar"),
+    QStringLiteral("korva_fin.titulo_receber"), QStringLiteral("korva_fin.recebimento_titulo"),
+    QStringLiteral("korva_fin.recebimento_fatura"), QStringLiteral("korva_fin.recebimento_titulo_cheque"),
+    QStringLiteral("korva_fin.cheque_pre"), QStringLiteral("korva_fin.link_recebimento_cheque"),
+    QStringLiteral("korva_fin.movimento_bancario"),
 };
+
+// The sequences that number what a settlement and its documents write, back
+// at their start, so that every fresh fixture holds the very same rows.
+const char *kSequenciasDoInicio = R"SQL(
+SELECT setval(s::regclass, 1, false) FROM unnest(ARRAY[
+  'korva_fin.sq_transacao_liquidacao', 'korva_fin.sq_transacao_titulo_receber', 'korva_fin.sq_transacao_tipo_baixa',
+  'korva_fin.sq_transacao_recebimento', 'korva_fin.sq_transacao_baixas_efetuadas', 'korva_fin.sq_movimento_bancario',
+  'korva_fin.sq_recebimento_titulo', 'korva_fin.sq_recebimento_fatura', 'korva_fin.sq_recebimento_titulo_cheque',
+  'korva_fin.sq_cheque_pre']) AS s;
+)SQL";
 
 using Valor = std::variant<int, Currency, TDateTime, QString>;
 struct Arg {
@@ -140,15 +157,11 @@ protected:
         return {};
     }
 
-    // Every row of the written tables, as text: two equal photographs mean
-    // nothing was left behind or taken away.
-    QString Foto()
+    // Every committed row of the written tables.
+    static korvatest::TableSnapshot Foto() { return korvatest::TableSnapshot::Take(kTabelas); }
+    static ::testing::AssertionResult Igual(const korvatest::TableSnapshot &antes)
     {
-        QString sql = QStringLiteral("SELECT ''");
-        for (const char *t : kTabelas)
-            sql += QStringLiteral(" || '%1:' || (SELECT coalesce(string_agg(x::text, ';' ORDER BY x::text), '')"
-                                  " FROM %1 x) || chr(10)").arg(QString::fromLatin1(t));
-        return Texto(sql + QStringLiteral(" FROM DUAL"));
+        return korvatest::SameTables(antes, Foto());
     }
 
     void Lista2(const std::vector<int> &titulos)
@@ -286,9 +299,9 @@ TEST_F(BancoDadosLiquidacaoTest, NewTransactionRefusesTitlesItMayNotSettleAndWri
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.texto);
         Lista2(c.titulos);
-        const QString antes = Foto();
+        const auto antes = Foto();
         EXPECT_TRUE(Gera(200, c.empresa, 1).contains(QString::fromUtf8(c.texto)));
-        EXPECT_EQ(Foto(), antes);
+        EXPECT_TRUE(Igual(antes));
     }
 }
 
@@ -308,9 +321,9 @@ TEST_F(BancoDadosLiquidacaoTest, TypeRowIsInsertedUpdatedOrDeletedWithItsDocumen
     EXPECT_EQ(Texto(linha), QStringLiteral("<sem linha>"));
     EXPECT_EQ(Conta(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIN.TRANSACAO_RECEBIMENTO WHERE ID_TRANSACAO_TIPO_BAIXA = 3001")), 0);
 
-    const QString antes = Foto();
+    const auto antes = Foto();
     EXPECT_EQ(TipoBaixa(0, 300, 2, Currency()), QString());
-    EXPECT_EQ(Foto(), antes);
+    EXPECT_TRUE(Igual(antes));
 
     // Once the transaction is settled its types no longer change.
     ASSERT_EQ(TipoBaixa(3002, 300, 1, R("100.00")), QString());
@@ -385,9 +398,9 @@ TEST_F(BancoDadosLiquidacaoTest, TitleWhoseReceiptsChangedSinceItsDraftIsRefused
     korvatest::AdminExec(QStringLiteral(
         "INSERT INTO korva_fin.recebimento_fatura (sequencial_recebimento_fatura, sequencial_titulo_receber,"
         " codigo_tipo_baixa, data, valor) VALUES (90002, 2, 1, '2026-12-14', 30.00)"));
-    const QString antes = Foto();
+    const auto antes = Foto();
     EXPECT_TRUE(Liquida(470).contains(QStringLiteral("recebeu outra baixa")));
-    EXPECT_EQ(Foto(), antes);
+    EXPECT_TRUE(Igual(antes));
     EXPECT_EQ(Recebido(2), R("30.00"));
 
     // T2 entered a draft open for 20,00; the 30,00 was then cancelled: the
@@ -449,13 +462,13 @@ TEST_F(BancoDadosLiquidacaoTest, CheckRefusesUnequalTotalsChequesAndBankTypesWit
 
 TEST_F(BancoDadosLiquidacaoTest, CancellingADraftRemovesAllItsRows)
 {
-    const QString antes = Foto();
+    const auto antes = Foto();
     TransacaoAVistaEBanco(700);
-    ASSERT_NE(Foto(), antes);
+    ASSERT_FALSE(Igual(antes));
     // A draft is discarded even by a login that may not cancel settlements.
     korvatest::AdminExec(QStringLiteral("UPDATE korva_rh.funcionario SET cancelar_liquidacao = 0"));
     ASSERT_EQ(Cancela(700), QString());
-    EXPECT_EQ(Foto(), antes);
+    EXPECT_TRUE(Igual(antes));
     EXPECT_TRUE(Cancela(700).contains(QStringLiteral("não encontrada")));
 }
 
@@ -465,12 +478,12 @@ TEST_F(BancoDadosLiquidacaoTest, CancellingASettlementRemovesExactlyWhatItRecord
     korvatest::AdminExec(QStringLiteral(
         "INSERT INTO korva_fin.recebimento_fatura (sequencial_recebimento_fatura, sequencial_titulo_receber,"
         " codigo_tipo_baixa, data, valor, valor_liquido) VALUES (90000, 5, 1, '2026-12-01', 15.00, 15.00)"));
-    const QString antes = Foto();
+    const auto antes = Foto();
     TransacaoCompleta(800);
     ASSERT_EQ(Liquida(800), QString());
     EXPECT_TRUE(Liquidado(1) && Liquidado(2) && Liquidado(3));
     ASSERT_EQ(Cancela(800), QString());
-    EXPECT_EQ(Foto(), antes);
+    EXPECT_TRUE(Igual(antes));
     EXPECT_EQ(Recebido(5), R("15.00"));
     EXPECT_FALSE(Liquidado(1) || Liquidado(2) || Liquidado(3));
 }
@@ -507,9 +520,9 @@ TEST_F(BancoDadosLiquidacaoTest, CancellationIsRefusedWhenItsWorkWentFurtherAndC
         TransacaoCompleta(900);
         ASSERT_EQ(Liquida(900), QString());
         korvatest::AdminExec(QString::fromUtf8(c.sql));
-        const QString depois = Foto();
+        const auto depois = Foto();
         EXPECT_TRUE(Cancela(900).contains(QString::fromUtf8(c.texto)));
-        EXPECT_EQ(Foto(), depois);
+        EXPECT_TRUE(Igual(depois));
     }
 }
 
@@ -619,67 +632,66 @@ TEST_F(BancoDadosLiquidacaoTest, ForeignTitleConvertsToTheSettlementCurrencyHalf
     EXPECT_TRUE(Liquidado(7));
 }
 
-// A fault in each write of the settlement and of its cancellation, in turn:
-// each time, what the failed call leaves equals what was there before it.
-// The fault is a trigger on every written table that fails the n-th row write
-// of the session.
+// A fault in each write of the settlement and of its cancellation, in turn,
+// and the server ending the connection while it writes: each time the written
+// tables hold exactly what they held before the call. The call runs on a
+// connection of its own, either alone (so a routine that committed part of
+// its work would leave that part behind) or inside the caller's transaction,
+// which carries on and commits after the failure (so nothing of the failed
+// call may be left in it).
 TEST_F(BancoDadosLiquidacaoTest, SettlementAndCancellationAreAllOrNothing)
 {
-    QString sql = QStringLiteral(
-        "CREATE OR REPLACE FUNCTION korva_fin.falha_na_escrita() RETURNS trigger LANGUAGE plpgsql AS $f$"
-        " DECLARE n integer := coalesce(nullif(current_setting('korva.falha_em', true), ''), '0')::integer;"
-        "         c integer := coalesce(nullif(current_setting('korva.escritas', true), ''), '0')::integer + 1;"
-        " BEGIN"
-        "   IF n > 0 THEN"
-        "     PERFORM set_config('korva.escritas', c::text, false);"
-        "     IF c = n THEN RAISE EXCEPTION 'falha provocada na escrita %', c; END IF;"
-        "   END IF;"
-        "   RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;"
-        " END $f$;");
-    for (const char *t : kTabelas)
-        sql += QStringLiteral("DROP TRIGGER IF EXISTS falha_na_escrita ON %1;"
-                              "CREATE TRIGGER falha_na_escrita BEFORE INSERT OR UPDATE OR DELETE ON %1"
-                              " FOR EACH ROW EXECUTE FUNCTION korva_fin.falha_na_escrita();").arg(QString::fromLatin1(t));
-    korvatest::AdminExec(sql);
-    struct Remove {
-        ~Remove()
-        {
-            QString s;
-            for (const char *t : kTabelas) s += QStringLiteral("DROP TRIGGER IF EXISTS falha_na_escrita ON %1;").arg(QString::fromLatin1(t));
-            korvatest::AdminExec(s);
-        }
-    } remove;
-
-    const auto falhaNa = [this](int n) {
-        Executa(QStringLiteral("SELECT SET_CONFIG('korva.falha_em', :N, FALSE), SET_CONFIG('korva.escritas', '0', FALSE) FROM DUAL"),
-                {{"N", QString::number(n)}});
+    const auto doInicio = [this] {
+        korvatest::AdminExec(QString::fromUtf8(kCadastro) + QString::fromLatin1(kSequenciasDoInicio));
+        TransacaoCompleta(1200);
     };
-    const auto emCadaEscrita = [&](const char *nome, const std::function<QString()> &chamada) {
-        const QString antes = Foto();
-        int n = 1;
-        for (;; ++n) {
-            SCOPED_TRACE(QStringLiteral("%1, escrita %2").arg(QString::fromLatin1(nome)).arg(n).toStdString());
-            db->StartTransaction();
-            falhaNa(n);
-            const QString erro = chamada();
-            falhaNa(0);
-            if (erro.isEmpty()) {
-                db->Commit();
-                break;
+    struct Operacao { const char *nome; std::function<void()> fresh; QString chamada; bool liquidados; };
+    const Operacao operacoes[] = {
+        {"liquidação de todo tipo", doInicio,
+         QStringLiteral("CALL KORVA_FIN.PKG_TRANSACAO_LIQUIDACAO.LIQUIDACAO_TITULOS(1200, 1, 1, 'LTR')"), true},
+        {"cancelamento da confirmada", [&] { doInicio(); ASSERT_EQ(Liquida(1200), QString()); },
+         QStringLiteral("CALL KORVA_FIN.PKG_TRANSACAO_LIQUIDACAO.CANCELA_TRANSACAO_LIQUIDACAO(1200, 'LTR')"), false},
+    };
+    for (const Operacao &o : operacoes) {
+        for (const bool naTransacaoDeQuemChama : {false, true}) {
+            SCOPED_TRACE(std::string(o.nome) + (naTransacaoDeQuemChama ? ", na transação de quem chama" : ", sozinha"));
+            korvatest::AllOrNothing c;
+            c.Tables = kTabelas;
+            c.Fresh = o.fresh;
+            c.Operation = [&] {
+                TDatabase base(QStringLiteral("Liquidacao_Chamada"));
+                base.Params() << QStringLiteral("SERVER NAME=") + korvatest::ConnInfo();
+                base.Open();
+                TQuery q(QStringLiteral("Q"), QStringLiteral("Liquidacao_Chamada"));
+                q.SQL().Add(o.chamada);
+                if (!naTransacaoDeQuemChama) {
+                    q.ExecSQL();
+                    return;
+                }
+                base.StartTransaction();
+                try {
+                    q.ExecSQL();
+                } catch (...) {
+                    const std::exception_ptr falha = std::current_exception();
+                    try {
+                        base.Commit();
+                    } catch (...) {
+                        // An ended connection commits nothing; the call's own failure is what counts.
+                    }
+                    std::rethrow_exception(falha);
+                }
+                base.Commit();
+            };
+            const int escritas = korvatest::CountWrites(c);
+            EXPECT_GT(escritas, 10);   // every kind wrote several rows
+            for (int titulo : {1, 2, 3}) EXPECT_EQ(Liquidado(titulo), o.liquidados) << "T" << titulo;
+            EXPECT_TRUE(korvatest::FailsWholeAtEveryWrite(c));
+            EXPECT_TRUE(korvatest::FailsWholeWhenConnectionEndsAt(c, 1));
+            if (escritas > 1) {
+                EXPECT_TRUE(korvatest::FailsWholeWhenConnectionEndsAt(c, escritas));
             }
-            EXPECT_TRUE(erro.contains(QStringLiteral("falha provocada"))) << erro.toStdString();
-            EXPECT_EQ(Foto(), antes);
-            db->Rollback();
-            ASSERT_LT(n, 500);
         }
-        EXPECT_GT(n, 10) << nome;   // every kind wrote several rows
-    };
-
-    TransacaoCompleta(1200);
-    emCadaEscrita("liquidação", [this] { return Liquida(1200); });
-    EXPECT_TRUE(Liquidado(1) && Liquidado(2) && Liquidado(3));
-    emCadaEscrita("cancelamento", [this] { return Cancela(1200); });
-    EXPECT_FALSE(Liquidado(1) || Liquidado(2) || Liquidado(3));
+    }
 }
 
 } // namespace
