@@ -4,10 +4,6 @@
 -- with all their columns; here only what the readers need is made sure of,
 -- so the readers work whichever schema came first.
 
-CREATE TABLE IF NOT EXISTS korva_fin.item_pagamento_eletronico (
-  sequencial_item_pagamento  numeric PRIMARY KEY,
-  sequencial_titulo_pagar    numeric
-);
 -- 'O' once the item was returned paid: it is never matched again.
 ALTER TABLE korva_fin.item_pagamento_eletronico
   ADD COLUMN IF NOT EXISTS id_titulo_pagar_modalidade numeric,
