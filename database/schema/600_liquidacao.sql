@@ -3,8 +3,8 @@
 -- closed periods, statements and credit links the cancellation checks, and
 -- who may use which settlement type on which account.
 -- Tables other areas share (titles, receipts, cheques, accounts, movements)
--- are made with IF NOT EXISTS and completed with ADD COLUMN IF NOT EXISTS,
--- so these files work before and after theirs; column types follow theirs.
+-- are made by the receivables' file; here they only gain the columns and
+-- indexes the settlement adds.
 -- Amounts are NUMERIC, Oracle dates timestamp(0).
 
 CREATE SCHEMA IF NOT EXISTS korva_rh;

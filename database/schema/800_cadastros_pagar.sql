@@ -1,8 +1,9 @@
--- Registers the payables read: currencies and their daily values, species,
--- per-company parameters, suppliers and their accounts, employees' rights,
--- the bank register and its satellites, the audit log and the workstation
--- settings. Tables another area may have made first are completed column by
--- column, so these files work before and after them.
+-- Registers the payables read: species, per-company parameters, suppliers
+-- and their accounts, employees' rights, the bank register and its
+-- satellites, the audit log and the workstation settings. Tables an earlier
+-- file makes (currencies and their daily values, species, parameters,
+-- customers, employees, branches and accounts, settlement types, the
+-- workstation settings) only gain here the columns the payables add.
 
 CREATE SCHEMA IF NOT EXISTS korva_rh;
 CREATE SCHEMA IF NOT EXISTS korva_acad;

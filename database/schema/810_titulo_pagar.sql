@@ -1,7 +1,8 @@
 -- Payable titles with their payment modalities, cost rows, occurrences,
 -- attachments and approval history, and what other areas keep about them
 -- (settlements, reversals, entry notes, livestock settlements, enrolments,
--- cost objects), those with only the columns the payables read.
+-- cost objects): those no earlier file makes are made with only the columns
+-- the payables read, the others only gain the columns the payables add.
 
 -- The title. The remittance area made it with the columns its files read;
 -- the record's other columns complete it.
