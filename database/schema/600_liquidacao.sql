@@ -46,24 +46,6 @@ ALTER TABLE korva_fin.movimento_bancario
 CREATE SEQUENCE IF NOT EXISTS korva_fin.sq_recebimento_titulo;
 CREATE SEQUENCE IF NOT EXISTS korva_fin.sq_recebimento_fatura;
 CREATE SEQUENCE IF NOT EXISTS korva_fin.sq_recebimento_titulo_cheque;
-DO $$
-DECLARE
-  t text;
-BEGIN
-  FOREACH t IN ARRAY ARRAY['recebimento_titulo', 'recebimento_fatura', 'recebimento_titulo_cheque'] LOOP
-    EXECUTE format($f$
-      ALTER TABLE korva_fin.%I
-        ADD COLUMN IF NOT EXISTS acrescimo1     numeric(15,2),
-        ADD COLUMN IF NOT EXISTS acrescimo2     numeric(15,2),
-        ADD COLUMN IF NOT EXISTS desconto1      numeric(15,2),
-        ADD COLUMN IF NOT EXISTS desconto2      numeric(15,2),
-        ADD COLUMN IF NOT EXISTS valor_liquido  numeric(15,2),
-        ADD COLUMN IF NOT EXISTS codigo_indice  numeric,
-        ADD COLUMN IF NOT EXISTS valor_cotacao  numeric(20,8),
-        ADD COLUMN IF NOT EXISTS usuario        varchar(60),
-        ADD COLUMN IF NOT EXISTS data_criacao   timestamp(0)$f$, t);
-  END LOOP;
-END $$;
 ALTER TABLE korva_fin.recebimento_fatura
   ADD COLUMN IF NOT EXISTS origem_lancamento            varchar(10);
 CREATE INDEX IF NOT EXISTS recebimento_titulo_movimento ON korva_fin.recebimento_titulo (sequencial_movimento_bancario);
