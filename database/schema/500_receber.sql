@@ -1,9 +1,9 @@
 -- Receivables: the receivable titles and everything their forms, the boleto
 -- road and the server value functions read or write. Tables that other
 -- areas share or fill later (banks, accounts, indexes, receipts, cheques,
--- borderôs, conversions) are made with IF NOT EXISTS and their columns with
--- ADD COLUMN IF NOT EXISTS, so whichever area's files run first, each finds
--- the columns it needs. Amounts are NUMERIC, Oracle dates timestamp(0).
+-- borderôs, conversions) are made here, as this is the first file that
+-- needs them; the later areas' files add only the columns and indexes
+-- of their own. Amounts are NUMERIC, Oracle dates timestamp(0).
 
 CREATE SCHEMA IF NOT EXISTS korva_rh;
 

@@ -3,32 +3,20 @@
 -- closed periods, statements and credit links the cancellation checks, and
 -- who may use which settlement type on which account.
 -- Tables other areas share (titles, receipts, cheques, accounts, movements)
--- are made with IF NOT EXISTS and completed with ADD COLUMN IF NOT EXISTS,
--- so these files work before and after theirs; column types follow theirs.
+-- are made by the receivables' file; here they only gain the columns and
+-- indexes the settlement adds.
 -- Amounts are NUMERIC, Oracle dates timestamp(0).
 
 CREATE SCHEMA IF NOT EXISTS korva_rh;
 
 -- Employees: the right to cancel a settlement (1 = may).
-CREATE TABLE IF NOT EXISTS korva_rh.funcionario (
-  id_funcionario  numeric PRIMARY KEY,
-  nome            varchar(100),
-  username        varchar(60) UNIQUE
-);
 ALTER TABLE korva_rh.funcionario
   ADD COLUMN IF NOT EXISTS cancelar_liquidacao  numeric(1) DEFAULT 0;
 
 -- Settlement types ('B' bank, 'C' cheque, 'V' conversion, 'P' promissory
 -- note, 'D' cash, 'F' payroll, 'R' retention, 'N' cancellation, 'CD'
 -- compensation: two letters, hence varchar(2)).
-CREATE TABLE IF NOT EXISTS korva_fin.tipo_baixa (
-  codigo_tipo_baixa  numeric PRIMARY KEY
-);
 ALTER TABLE korva_fin.tipo_baixa
-  ADD COLUMN IF NOT EXISTS descricao          varchar(60),
-  ADD COLUMN IF NOT EXISTS tipo               varchar(2),
-  ADD COLUMN IF NOT EXISTS pagar              numeric(1),
-  ADD COLUMN IF NOT EXISTS receber            numeric(1),
   ADD COLUMN IF NOT EXISTS recebimento_graos  numeric(1) DEFAULT 0;
 
 -- Who may use a type, and on which accounts. A type without rows in one of
@@ -44,74 +32,10 @@ CREATE TABLE IF NOT EXISTS korva_fin.tipo_baixa_conta_corrente (
   PRIMARY KEY (codigo_tipo_baixa, sequencial_conta_corrente)
 );
 
--- Customers, as far as the settlement reads them.
-CREATE TABLE IF NOT EXISTS korva_fin.cliente (
-  codigo_cliente  numeric PRIMARY KEY
-);
-ALTER TABLE korva_fin.cliente
-  ADD COLUMN IF NOT EXISTS razao_social   varchar(100),
-  ADD COLUMN IF NOT EXISTS nome_fantazia  varchar(60);
-
--- The company's current accounts (the cashiers are accounts too).
-CREATE TABLE IF NOT EXISTS korva_fin.conta_corrente (
-  sequencial_conta_corrente  numeric PRIMARY KEY
-);
-ALTER TABLE korva_fin.conta_corrente
-  ADD COLUMN IF NOT EXISTS codigo_empresa  numeric(5),
-  ADD COLUMN IF NOT EXISTS numero_conta    varchar(20),
-  ADD COLUMN IF NOT EXISTS nome            varchar(60),
-  ADD COLUMN IF NOT EXISTS ativa           varchar(1) DEFAULT 'S',
-  ADD COLUMN IF NOT EXISTS codigo_indice   numeric;
-
--- The receivable title, with the columns a settlement reads and the ones
--- that follow its receipts.
-CREATE SEQUENCE IF NOT EXISTS korva_fin.sq_titulo_receber;
-CREATE TABLE IF NOT EXISTS korva_fin.titulo_receber (
-  sequencial_titulo_receber  numeric PRIMARY KEY,
-  codigo_empresa             numeric(5) NOT NULL,
-  numero_titulo              varchar(30),
-  data_emissao               timestamp(0),
-  data_vencimento            timestamp(0),
-  valor                      numeric(15,2) NOT NULL DEFAULT 0
-);
-ALTER TABLE korva_fin.titulo_receber
-  ADD COLUMN IF NOT EXISTS codigo_empresa_local       numeric(5),
-  ADD COLUMN IF NOT EXISTS codigo_cliente             numeric,
-  ADD COLUMN IF NOT EXISTS codigo_cliente_emitente    numeric,
-  ADD COLUMN IF NOT EXISTS sequencial_especie_titulo  numeric,
-  ADD COLUMN IF NOT EXISTS codigo_tipo_baixa          numeric,
-  ADD COLUMN IF NOT EXISTS codigo_representante       numeric,
-  ADD COLUMN IF NOT EXISTS codigo_empenho             numeric,
-  ADD COLUMN IF NOT EXISTS data_vencimento_original   timestamp(0),
-  ADD COLUMN IF NOT EXISTS multa                      numeric(15,4),
-  ADD COLUMN IF NOT EXISTS mora_diaria                numeric(15,4),
-  ADD COLUMN IF NOT EXISTS desconto                   numeric(15,4),
-  ADD COLUMN IF NOT EXISTS data_desconto              timestamp(0),
-  ADD COLUMN IF NOT EXISTS data_baixa                 timestamp(0),
-  ADD COLUMN IF NOT EXISTS valor_recebido             numeric(15,2),
-  ADD COLUMN IF NOT EXISTS origem                     varchar(1),
-  ADD COLUMN IF NOT EXISTS usuario_baixa              varchar(60),
-  ADD COLUMN IF NOT EXISTS despesas                   numeric(15,2),
-  ADD COLUMN IF NOT EXISTS codigo_indice              numeric,
-  ADD COLUMN IF NOT EXISTS codigo_banco               numeric(3),
-  ADD COLUMN IF NOT EXISTS sequencial_conta_corrente  numeric,
-  ADD COLUMN IF NOT EXISTS numero_titulo_banco        varchar(30),
-  ADD COLUMN IF NOT EXISTS id_especie_cobranca        numeric,
-  ADD COLUMN IF NOT EXISTS observacao                 varchar(4000),
-  ADD COLUMN IF NOT EXISTS tipo_remessa               varchar(10);
-
 -- Bank movements. ORIGEM 'R' marks a receipt of receivable titles.
 CREATE SEQUENCE IF NOT EXISTS korva_fin.sq_movimento_bancario;
-CREATE TABLE IF NOT EXISTS korva_fin.movimento_bancario (
-  sequencial_movimento_bancario  numeric PRIMARY KEY
-);
 ALTER TABLE korva_fin.movimento_bancario
-  ADD COLUMN IF NOT EXISTS sequencial_conta_corrente  numeric,
   ADD COLUMN IF NOT EXISTS codigo_historico_bancario  numeric,
-  ADD COLUMN IF NOT EXISTS codigo_especie_movimento   varchar(5),
-  ADD COLUMN IF NOT EXISTS documento                  varchar(30),
-  ADD COLUMN IF NOT EXISTS data                       timestamp(0),
-  ADD COLUMN IF NOT EXISTS valor                      numeric(15,2),
   ADD COLUMN IF NOT EXISTS situacao                   varchar(1),
   ADD COLUMN IF NOT EXISTS origem                     varchar(1),
   ADD COLUMN IF NOT EXISTS usuario                    varchar(60);
@@ -120,95 +44,16 @@ ALTER TABLE korva_fin.movimento_bancario
 -- cancellation, conversion, ...) and by cheque. VALOR is the part of the
 -- face value settled, VALOR_LIQUIDO what came in.
 CREATE SEQUENCE IF NOT EXISTS korva_fin.sq_recebimento_titulo;
-CREATE TABLE IF NOT EXISTS korva_fin.recebimento_titulo (
-  id_recebimento_titulo          numeric PRIMARY KEY,
-  sequencial_titulo_receber      numeric NOT NULL,
-  sequencial_movimento_bancario  numeric,
-  codigo_tipo_baixa              numeric,
-  data                           timestamp(0) NOT NULL,
-  valor                          numeric(15,2) NOT NULL DEFAULT 0
-);
 CREATE SEQUENCE IF NOT EXISTS korva_fin.sq_recebimento_fatura;
-CREATE TABLE IF NOT EXISTS korva_fin.recebimento_fatura (
-  sequencial_recebimento_fatura  numeric PRIMARY KEY,
-  sequencial_titulo_receber      numeric NOT NULL,
-  codigo_tipo_baixa              numeric,
-  data                           timestamp(0) NOT NULL,
-  valor                          numeric(15,2) NOT NULL DEFAULT 0
-);
 CREATE SEQUENCE IF NOT EXISTS korva_fin.sq_recebimento_titulo_cheque;
-CREATE TABLE IF NOT EXISTS korva_fin.recebimento_titulo_cheque (
-  id_recebimento_titulo_cheque  numeric PRIMARY KEY,
-  sequencial_titulo_receber     numeric NOT NULL,
-  codigo_tipo_baixa             numeric,
-  data                          timestamp(0) NOT NULL,
-  valor                         numeric(15,2) NOT NULL DEFAULT 0
-);
-DO $$
-DECLARE
-  t text;
-BEGIN
-  FOREACH t IN ARRAY ARRAY['recebimento_titulo', 'recebimento_fatura', 'recebimento_titulo_cheque'] LOOP
-    EXECUTE format($f$
-      ALTER TABLE korva_fin.%I
-        ADD COLUMN IF NOT EXISTS acrescimo1     numeric(15,2),
-        ADD COLUMN IF NOT EXISTS acrescimo2     numeric(15,2),
-        ADD COLUMN IF NOT EXISTS desconto1      numeric(15,2),
-        ADD COLUMN IF NOT EXISTS desconto2      numeric(15,2),
-        ADD COLUMN IF NOT EXISTS valor_liquido  numeric(15,2),
-        ADD COLUMN IF NOT EXISTS codigo_indice  numeric,
-        ADD COLUMN IF NOT EXISTS valor_cotacao  numeric(20,8),
-        ADD COLUMN IF NOT EXISTS usuario        varchar(60),
-        ADD COLUMN IF NOT EXISTS data_criacao   timestamp(0)$f$, t);
-  END LOOP;
-END $$;
 ALTER TABLE korva_fin.recebimento_fatura
-  ADD COLUMN IF NOT EXISTS numero_comprovante_retencao  varchar(50),
-  ADD COLUMN IF NOT EXISTS data_pagamento               timestamp(0),
-  ADD COLUMN IF NOT EXISTS numero_fatura                varchar(30),
-  ADD COLUMN IF NOT EXISTS observacao                   varchar(4000),
   ADD COLUMN IF NOT EXISTS origem_lancamento            varchar(10);
-CREATE INDEX IF NOT EXISTS recebimento_titulo_titulo ON korva_fin.recebimento_titulo (sequencial_titulo_receber);
 CREATE INDEX IF NOT EXISTS recebimento_titulo_movimento ON korva_fin.recebimento_titulo (sequencial_movimento_bancario);
-CREATE INDEX IF NOT EXISTS recebimento_fatura_titulo ON korva_fin.recebimento_fatura (sequencial_titulo_receber);
-CREATE INDEX IF NOT EXISTS recebimento_titulo_cheque_titulo
-  ON korva_fin.recebimento_titulo_cheque (sequencial_titulo_receber);
 
 -- Post-dated cheques, their later movements, and the link between a cheque
 -- receipt of a title and the cheques that paid it.
 CREATE SEQUENCE IF NOT EXISTS korva_fin.sq_cheque_pre;
-CREATE TABLE IF NOT EXISTS korva_fin.cheque_pre (
-  sequencial_cheque_pre  numeric PRIMARY KEY
-);
-ALTER TABLE korva_fin.cheque_pre
-  ADD COLUMN IF NOT EXISTS codigo_empresa     numeric(5),
-  ADD COLUMN IF NOT EXISTS codigo_cliente     numeric,
-  ADD COLUMN IF NOT EXISTS codigo_banco       numeric(3),
-  ADD COLUMN IF NOT EXISTS codigo_agencia     varchar(10),
-  ADD COLUMN IF NOT EXISTS numero_conta       varchar(20),
-  ADD COLUMN IF NOT EXISTS numero_cheque      varchar(20),
-  ADD COLUMN IF NOT EXISTS codigo_barra       varchar(40),
-  ADD COLUMN IF NOT EXISTS codigo_indice      numeric,
-  ADD COLUMN IF NOT EXISTS codigo_tipo_baixa  numeric,
-  ADD COLUMN IF NOT EXISTS data               timestamp(0),
-  ADD COLUMN IF NOT EXISTS vencimento         timestamp(0),
-  ADD COLUMN IF NOT EXISTS data_baixa         timestamp(0),
-  ADD COLUMN IF NOT EXISTS valor              numeric(15,2) NOT NULL DEFAULT 0;
 CREATE SEQUENCE IF NOT EXISTS korva_fin.sq_movimento_cheque_pre;
-CREATE TABLE IF NOT EXISTS korva_fin.movimento_cheque_pre (
-  id_movimento_cheque_pre        numeric PRIMARY KEY,
-  sequencial_cheque_pre          numeric NOT NULL,
-  sequencial_movimento_bancario  numeric,
-  codigo_tipo_baixa              numeric,
-  data                           timestamp(0) NOT NULL,
-  valor                          numeric(15,2) NOT NULL DEFAULT 0
-);
-CREATE INDEX IF NOT EXISTS movimento_cheque_pre_cheque ON korva_fin.movimento_cheque_pre (sequencial_cheque_pre);
-CREATE TABLE IF NOT EXISTS korva_fin.link_recebimento_cheque (
-  id_recebimento_titulo_cheque  numeric NOT NULL,
-  sequencial_cheque_pre         numeric NOT NULL,
-  PRIMARY KEY (id_recebimento_titulo_cheque, sequencial_cheque_pre)
-);
 
 -- Credits of unidentified origin identified against receipts and cheque
 -- movements: a receipt or cheque so linked is not the settlement's to undo.

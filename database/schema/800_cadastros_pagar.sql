@@ -1,51 +1,23 @@
--- Registers the payables read: currencies and their daily values, species,
--- per-company parameters, suppliers and their accounts, employees' rights,
--- the bank register and its satellites, the audit log and the workstation
--- settings. Tables another area may have made first are completed column by
--- column, so these files work before and after them.
+-- Registers the payables read: species, per-company parameters, suppliers
+-- and their accounts, employees' rights, the bank register and its
+-- satellites, the audit log and the workstation settings. Tables an earlier
+-- file makes (currencies and their daily values, species, parameters,
+-- customers, employees, branches and accounts, settlement types, the
+-- workstation settings) only gain here the columns the payables add.
 
 CREATE SCHEMA IF NOT EXISTS korva_rh;
 CREATE SCHEMA IF NOT EXISTS korva_acad;
 CREATE SCHEMA IF NOT EXISTS korva_pec;
 
--- Currencies and indexes, with one value per day.
-CREATE TABLE IF NOT EXISTS korva_fin.indice (
-  codigo_indice  numeric PRIMARY KEY
-);
-ALTER TABLE korva_fin.indice
-  ADD COLUMN IF NOT EXISTS descricao  varchar(60),
-  ADD COLUMN IF NOT EXISTS cifra      varchar(10),
-  ADD COLUMN IF NOT EXISTS mascara    varchar(30);
-
-CREATE TABLE IF NOT EXISTS korva_fin.valor_indice (
-  codigo_indice  numeric NOT NULL REFERENCES korva_fin.indice,
-  data           timestamp(0) NOT NULL,
-  valor          numeric(17,8) NOT NULL,
-  PRIMARY KEY (codigo_indice, data)
-);
-
 -- Companies of the suite as the payables show them.
 ALTER TABLE korva_fis.empresa
   ADD COLUMN IF NOT EXISTS codigo_indice       numeric,
   ADD COLUMN IF NOT EXISTS tipo_pessoa         varchar(1),
-  ADD COLUMN IF NOT EXISTS endereco            varchar(100),
-  ADD COLUMN IF NOT EXISTS numero              varchar(10),
-  ADD COLUMN IF NOT EXISTS cidade              varchar(60),
-  ADD COLUMN IF NOT EXISTS uf                  varchar(2),
-  ADD COLUMN IF NOT EXISTS cep                 varchar(9),
   ADD COLUMN IF NOT EXISTS telefone            varchar(20),
   ADD COLUMN IF NOT EXISTS inscricao_estadual  varchar(20);
--- The payables read the company's tax id as CGC.
-ALTER TABLE korva_fis.empresa
-  ADD COLUMN IF NOT EXISTS cgc varchar(18) GENERATED ALWAYS AS (cnpj) STORED;
 
 -- The companies a database login may work with; KORVA.EMPRESAS_PERMITIDAS
 -- answers with those of the connected login.
-CREATE TABLE IF NOT EXISTS korva.empresa_usuario (
-  usuario         varchar(60) NOT NULL,
-  codigo_empresa  numeric(5) NOT NULL,
-  PRIMARY KEY (usuario, codigo_empresa)
-);
 DO $$
 BEGIN
   IF to_regclass('korva.empresas_permitidas') IS NULL THEN
@@ -61,17 +33,11 @@ END $$;
 
 -- Configuration keys the payables read besides those of the frame.
 ALTER TABLE korva.config_korva
-  ADD COLUMN IF NOT EXISTS moeda_estrangeira2  numeric,
   ADD COLUMN IF NOT EXISTS mascara_cnpj        varchar(30),
   ADD COLUMN IF NOT EXISTS mascara_cpf         varchar(30);
 
 -- Title species, and the species each login may use.
-CREATE TABLE IF NOT EXISTS korva_fin.especie_titulo (
-  sequencial_especie_titulo  numeric PRIMARY KEY
-);
 ALTER TABLE korva_fin.especie_titulo
-  ADD COLUMN IF NOT EXISTS codigo_especie                  varchar(5),
-  ADD COLUMN IF NOT EXISTS descricao                       varchar(60),
   ADD COLUMN IF NOT EXISTS obrigatorio_rateio_custo_pagar  numeric(1) DEFAULT 0;
 
 CREATE TABLE IF NOT EXISTS korva_fin.especie_titulo_usuario (
@@ -81,9 +47,6 @@ CREATE TABLE IF NOT EXISTS korva_fin.especie_titulo_usuario (
 );
 
 -- Per-company financial parameters.
-CREATE TABLE IF NOT EXISTS korva_fin.parametros (
-  codigo_empresa  numeric(5) PRIMARY KEY
-);
 ALTER TABLE korva_fin.parametros
   ADD COLUMN IF NOT EXISTS codigo_empresa_local_tit_pagar  numeric(5),
   ADD COLUMN IF NOT EXISTS dias_vencimento_futuro_pagar    numeric,
@@ -100,8 +63,6 @@ CREATE TABLE IF NOT EXISTS korva_fin.parametros_empenho (
 );
 
 -- Entities of the suite (customers and suppliers share them).
-ALTER TABLE korva_ven.entidade
-  ADD COLUMN IF NOT EXISTS cnpj_cpf varchar(18);
 CREATE OR REPLACE VIEW korva_ven.v_entidade AS
 SELECT id_entidade, nome, ativa, cnpj_cpf FROM korva_ven.entidade;
 
@@ -128,19 +89,10 @@ ALTER TABLE korva_mat.fornecedor
   ADD COLUMN IF NOT EXISTS cgc varchar(18) GENERATED ALWAYS AS (cgc_fornecedor) STORED;
 
 -- Customers, when a payee is one.
-CREATE TABLE IF NOT EXISTS korva_fin.cliente (
-  codigo_cliente  numeric PRIMARY KEY
-);
 ALTER TABLE korva_fin.cliente
-  ADD COLUMN IF NOT EXISTS razao_social  varchar(100),
-  ADD COLUMN IF NOT EXISTS cgc           varchar(18),
-  ADD COLUMN IF NOT EXISTS tipo_pessoa   varchar(1),
-  ADD COLUMN IF NOT EXISTS endereco      varchar(100),
-  ADD COLUMN IF NOT EXISTS numero        varchar(10),
   ADD COLUMN IF NOT EXISTS cidade        varchar(60),
   ADD COLUMN IF NOT EXISTS uf            varchar(2),
-  ADD COLUMN IF NOT EXISTS telefone      varchar(20),
-  ADD COLUMN IF NOT EXISTS id_entidade   numeric;
+  ADD COLUMN IF NOT EXISTS telefone      varchar(20);
 
 -- Bank accounts registered per entity: the entity's own (ID_ENTIDADE) for
 -- a favoured entity (ID_ENTIDADE_FAVORECIDO).
@@ -161,11 +113,6 @@ CREATE INDEX IF NOT EXISTS conta_corrente_entidade_entidade
 
 -- Employees: the payables' rights of each database login (USERNAME in upper
 -- case, as the session user is compared).
-CREATE TABLE IF NOT EXISTS korva_rh.funcionario (
-  id_funcionario  numeric PRIMARY KEY,
-  nome            varchar(100),
-  username        varchar(60) UNIQUE
-);
 ALTER TABLE korva_rh.funcionario
   ADD COLUMN IF NOT EXISTS visualizar_titulo_pagar      numeric(1) DEFAULT 1,
   ADD COLUMN IF NOT EXISTS permite_excluir_distrib_fin  numeric(1) DEFAULT 1,
@@ -182,11 +129,6 @@ CREATE TABLE IF NOT EXISTS korva_rh.parametro_pagamento_inss (
 );
 
 -- Serial reader settings per company and workstation.
-CREATE TABLE IF NOT EXISTS korva_pcp.parametro_balanca (
-  codigo_empresa         numeric(5) NOT NULL,
-  estacao                varchar(60) NOT NULL,
-  PRIMARY KEY (codigo_empresa, estacao)
-);
 ALTER TABLE korva_pcp.parametro_balanca
   ADD COLUMN IF NOT EXISTS porta_leitor           varchar(60),
   ADD COLUMN IF NOT EXISTS bits_segundos_leitor   integer,
@@ -253,7 +195,6 @@ ALTER TABLE korva_fin.banco
   ADD COLUMN IF NOT EXISTS coluna_ano                     numeric,
   ADD COLUMN IF NOT EXISTS coluna_ano_cheque2             numeric,
   ADD COLUMN IF NOT EXISTS coluna_ano_cheque3             numeric,
-  ADD COLUMN IF NOT EXISTS sequencial_conta_corrente      numeric,
   ADD COLUMN IF NOT EXISTS taxa                           numeric(15,2),
   ADD COLUMN IF NOT EXISTS endereco                       varchar(100),
   ADD COLUMN IF NOT EXISTS cidade                         varchar(60),
@@ -263,22 +204,14 @@ ALTER TABLE korva_fin.banco
   ADD COLUMN IF NOT EXISTS sequencial_conta_cobranca      numeric,
   ADD COLUMN IF NOT EXISTS procedure_imprime_boleto       varchar(60),
   ADD COLUMN IF NOT EXISTS digito_impressora_cheque       varchar(2),
-  ADD COLUMN IF NOT EXISTS codigo_empresa_banco           varchar(20),
-  ADD COLUMN IF NOT EXISTS digito_empresa_banco           varchar(2),
   ADD COLUMN IF NOT EXISTS pos_id_titulo_codigo_barra     numeric,
   ADD COLUMN IF NOT EXISTS tam_id_titulo_codigo_barra     numeric,
-  ADD COLUMN IF NOT EXISTS observacao_boleto              varchar(400),
-  ADD COLUMN IF NOT EXISTS banco_correspondente           numeric(1) DEFAULT 0,
-  ADD COLUMN IF NOT EXISTS numero_boleto                  numeric,
-  ADD COLUMN IF NOT EXISTS tipo_numeracao_boleto          varchar(1),
   ADD COLUMN IF NOT EXISTS remessa_cobranca_eletronica    varchar(60),
   ADD COLUMN IF NOT EXISTS retorno_cobranca_eletronica    varchar(60),
   ADD COLUMN IF NOT EXISTS prefixo_remessa                varchar(10),
   ADD COLUMN IF NOT EXISTS extensao_remessa               varchar(10),
   ADD COLUMN IF NOT EXISTS prefixo_retorno                varchar(10),
   ADD COLUMN IF NOT EXISTS extensao_retorno               varchar(10),
-  ADD COLUMN IF NOT EXISTS local_pagamento                varchar(200),
-  ADD COLUMN IF NOT EXISTS numero_documento_boleto        varchar(1),
   ADD COLUMN IF NOT EXISTS prefixo_boleto                 varchar(10),
   ADD COLUMN IF NOT EXISTS coluna_vencimento              numeric,
   ADD COLUMN IF NOT EXISTS linha_vencimento               numeric,
@@ -289,28 +222,6 @@ ALTER TABLE korva_fin.banco
   ADD COLUMN IF NOT EXISTS densidade_gravacao             varchar(5),
   ADD COLUMN IF NOT EXISTS codigo_ispb                    varchar(8),
   ADD COLUMN IF NOT EXISTS numero_inicial_remessa_pagfor  numeric(5) DEFAULT 1;
-
--- Branches and current accounts of the company's banks.
-CREATE TABLE IF NOT EXISTS korva_fin.agencia (
-  codigo_banco    numeric(3) NOT NULL REFERENCES korva_fin.banco,
-  codigo_agencia  varchar(10) NOT NULL,
-  PRIMARY KEY (codigo_banco, codigo_agencia)
-);
-ALTER TABLE korva_fin.agencia
-  ADD COLUMN IF NOT EXISTS nome            varchar(60),
-  ADD COLUMN IF NOT EXISTS digito_agencia  varchar(2);
-
-CREATE TABLE IF NOT EXISTS korva_fin.conta_corrente (
-  sequencial_conta_corrente  numeric PRIMARY KEY
-);
-ALTER TABLE korva_fin.conta_corrente
-  ADD COLUMN IF NOT EXISTS codigo_empresa            numeric(5),
-  ADD COLUMN IF NOT EXISTS codigo_banco              numeric(3),
-  ADD COLUMN IF NOT EXISTS codigo_agencia            varchar(10),
-  ADD COLUMN IF NOT EXISTS numero_conta              varchar(20),
-  ADD COLUMN IF NOT EXISTS nome                      varchar(60),
-  ADD COLUMN IF NOT EXISTS ativa                     varchar(1) DEFAULT 'S',
-  ADD COLUMN IF NOT EXISTS seq_conta_correspondente  numeric;
 
 -- Bar-code types of a bank and their field maps. A bank its types,
 -- statement histories or products point to can neither change its code nor
@@ -447,13 +358,3 @@ CREATE TABLE IF NOT EXISTS korva_fin.ocorrencia_pagar_usuario (
   usuario              varchar(60) NOT NULL,
   PRIMARY KEY (id_ocorrencia_pagar, usuario)
 );
-
--- Settlement types.
-CREATE TABLE IF NOT EXISTS korva_fin.tipo_baixa (
-  codigo_tipo_baixa  numeric PRIMARY KEY
-);
-ALTER TABLE korva_fin.tipo_baixa
-  ADD COLUMN IF NOT EXISTS descricao  varchar(60),
-  ADD COLUMN IF NOT EXISTS tipo       varchar(1),
-  ADD COLUMN IF NOT EXISTS pagar      numeric(1),
-  ADD COLUMN IF NOT EXISTS receber    numeric(1);

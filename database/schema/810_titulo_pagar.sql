@@ -1,7 +1,8 @@
 -- Payable titles with their payment modalities, cost rows, occurrences,
 -- attachments and approval history, and what other areas keep about them
 -- (settlements, reversals, entry notes, livestock settlements, enrolments,
--- cost objects), those with only the columns the payables read.
+-- cost objects): those no earlier file makes are made with only the columns
+-- the payables read, the others only gain the columns the payables add.
 
 -- The title. The remittance area made it with the columns its files read;
 -- the record's other columns complete it.
@@ -88,13 +89,6 @@ CREATE INDEX IF NOT EXISTS titulo_pagar_fornecedor ON korva_fin.titulo_pagar (co
 CREATE INDEX IF NOT EXISTS titulo_pagar_nota_entrada ON korva_fin.titulo_pagar (sequencial_nota_entrada);
 
 -- Approval history: 'A' approval, 'V' visa, 'R' rejection or redirection.
-CREATE TABLE IF NOT EXISTS korva_fin.titulo_pagar_aprovacao (
-  id_titulo_pagar_aprovacao  numeric PRIMARY KEY,
-  sequencial_titulo_pagar    numeric NOT NULL REFERENCES korva_fin.titulo_pagar,
-  tipo                       varchar(1) NOT NULL,
-  usuario                    varchar(60),
-  data                       timestamp(0)
-);
 CREATE INDEX IF NOT EXISTS titulo_pagar_aprovacao_titulo ON korva_fin.titulo_pagar_aprovacao (sequencial_titulo_pagar);
 
 -- How each part of a payable is paid by the company's bank.
@@ -229,27 +223,6 @@ CREATE TABLE IF NOT EXISTS korva_fin.titulo_pagar_anexos (
 ALTER SEQUENCE korva_fin.sq_titulo_pagar_anexos OWNED BY korva_fin.titulo_pagar_anexos.id_titulo_pagar_anexos;
 CREATE INDEX IF NOT EXISTS titulo_pagar_anexos_titulo ON korva_fin.titulo_pagar_anexos (sequencial_titulo_pagar);
 
--- Exchange contracts of foreign-currency titles.
-CREATE TABLE IF NOT EXISTS korva_fin.contrato_cambio (
-  id_contrato_cambio       numeric PRIMARY KEY,
-  sequencial_titulo_pagar  numeric,
-  numero_contrato          varchar(30),
-  data_fechamento          timestamp(0),
-  valor_cambio             numeric(17,4)
-);
-
--- Bank movements, as far as the payables show them.
-CREATE TABLE IF NOT EXISTS korva_fin.movimento_bancario (
-  sequencial_movimento_bancario  numeric PRIMARY KEY
-);
-ALTER TABLE korva_fin.movimento_bancario
-  ADD COLUMN IF NOT EXISTS sequencial_conta_corrente  numeric,
-  ADD COLUMN IF NOT EXISTS codigo_especie_movimento   varchar(5),
-  ADD COLUMN IF NOT EXISTS documento                  varchar(30),
-  ADD COLUMN IF NOT EXISTS data                       timestamp(0),
-  ADD COLUMN IF NOT EXISTS valor                      numeric(15,2),
-  ADD COLUMN IF NOT EXISTS situacao                   varchar(1);
-
 -- Settlements of payables (kept by the settlement area): gross is what the
 -- title's balance loses, net what left the account.
 CREATE TABLE IF NOT EXISTS korva_fin.pagamento_titulo (
@@ -332,18 +305,6 @@ CREATE TABLE IF NOT EXISTS korva_fin.historico_cancelamento_pagfor (
 );
 
 -- Supplier advances, the titles they paid and their reimbursements.
-CREATE TABLE IF NOT EXISTS korva_fin.adiantamento_fornecedor (
-  id_adiantamento_fornecedor  numeric PRIMARY KEY,
-  sequencial_titulo_pagar     numeric,
-  valor_adiantamento          numeric(15,2),
-  id_adiantamento_viagem      numeric
-);
-CREATE TABLE IF NOT EXISTS korva_fin.adiantamento_resarcimento (
-  id_adiantamento_resarcimento  numeric PRIMARY KEY,
-  id_adiantamento_fornecedor    numeric,
-  sequencial_titulo_receber     numeric,
-  valor                         numeric(15,2)
-);
 CREATE TABLE IF NOT EXISTS korva_fin.pagamento_tit_com_adiantamento (
   id_pagamento_tit_com_adiantamento  numeric PRIMARY KEY,
   sequencial_titulo_adiantamento     numeric NOT NULL,
@@ -406,27 +367,6 @@ CREATE TABLE IF NOT EXISTS korva_mat.parametro_materiais (
   codigo_empresa              numeric(5) PRIMARY KEY,
   sequencial_especie_default  numeric
 );
-CREATE TABLE IF NOT EXISTS korva_mat.nota_entrada (
-  sequencial_nota_entrada       numeric PRIMARY KEY,
-  codigo_empresa                numeric(5),
-  codigo_fornecedor             numeric,
-  codigo_cliente                numeric,
-  nota_entrada                  varchar(20),
-  valor_total                   numeric(15,2),
-  sequencial_categoria_entrada  numeric,
-  especie                       varchar(5),
-  origem                        varchar(1),
-  data_entrada                  timestamp(0),
-  fechado                       numeric(1)
-);
-CREATE TABLE IF NOT EXISTS korva_mat.vencimentos_nota (
-  sequencial_nota_entrada  numeric NOT NULL,
-  sequencial_titulo_pagar  numeric NOT NULL,
-  data_vencimento          timestamp(0),
-  valor                    numeric(15,2),
-  valor_pago               numeric(15,2),
-  PRIMARY KEY (sequencial_nota_entrada, sequencial_titulo_pagar)
-);
 CREATE INDEX IF NOT EXISTS vencimentos_nota_titulo ON korva_mat.vencimentos_nota (sequencial_titulo_pagar);
 CREATE TABLE IF NOT EXISTS korva_mat.nota_entrada_anexos (
   id_nota_entrada_anexos   numeric PRIMARY KEY,
@@ -451,16 +391,6 @@ CREATE TABLE IF NOT EXISTS korva_mat.nota_devolucao_abatimento (
 );
 
 -- Sales orders reached through an entry note's invoices.
-CREATE TABLE IF NOT EXISTS korva_ven.invoice (
-  id_invoice        numeric PRIMARY KEY,
-  id_ordem_venda    numeric
-);
-CREATE TABLE IF NOT EXISTS korva_ven.ordem_venda (
-  id_ordem_venda                 numeric PRIMARY KEY,
-  numero_ordem_venda             varchar(30),
-  numero_referencia_frigorifico  varchar(30),
-  numero_referencia_cliente      varchar(30)
-);
 CREATE TABLE IF NOT EXISTS korva_ven.adiantamento_viagem (
   id_adiantamento_viagem  numeric PRIMARY KEY,
   descricao               varchar(100)
@@ -501,27 +431,10 @@ CREATE TABLE IF NOT EXISTS korva_acad.matricula (
 );
 
 -- Cost objects, commitments and the ledger accounts behind them.
-CREATE TABLE IF NOT EXISTS korva_ger.objeto_custo (
-  codigo_objeto_custo  numeric PRIMARY KEY,
-  descricao            varchar(100),
-  ativo                numeric(1) DEFAULT 1
-);
 CREATE TABLE IF NOT EXISTS korva_ger.objeto_custo_funcionario (
   codigo_objeto_custo  numeric NOT NULL,
   username             varchar(60) NOT NULL,
   PRIMARY KEY (codigo_objeto_custo, username)
-);
-CREATE TABLE IF NOT EXISTS korva_ger.grupo_empenho (
-  id_grupo_empenho  numeric PRIMARY KEY,
-  descricao         varchar(100),
-  tipo              varchar(1)
-);
-CREATE TABLE IF NOT EXISTS korva_ger.empenho (
-  codigo_empenho            numeric PRIMARY KEY,
-  descricao                 varchar(100),
-  id_grupo_empenho          numeric,
-  ativo                     numeric(1) DEFAULT 1,
-  tipo_empenho_financeiro   numeric(1) DEFAULT 1
 );
 CREATE TABLE IF NOT EXISTS korva_ger.empenho_conta (
   codigo_empenho         numeric NOT NULL,
@@ -533,30 +446,8 @@ CREATE TABLE IF NOT EXISTS korva_ger.tabela_rateio (
   id_tabela_rateio  numeric PRIMARY KEY,
   descricao         varchar(100)
 );
-CREATE TABLE IF NOT EXISTS korva_fis.conta_contabil (
-  codigo_conta_contabil  numeric PRIMARY KEY,
-  codigo_empresa         numeric(5),
-  conta                  numeric,
-  descricao              varchar(100),
-  possui_centro_custo    numeric(1) DEFAULT 0
-);
-CREATE TABLE IF NOT EXISTS korva_fis.conta_contabil_objeto_custo (
-  codigo_conta_contabil  numeric NOT NULL,
-  codigo_objeto_custo    numeric NOT NULL,
-  PRIMARY KEY (codigo_conta_contabil, codigo_objeto_custo)
-);
-CREATE TABLE IF NOT EXISTS korva_fis.filial (
-  codigo_empresa         numeric(5) NOT NULL,
-  codigo_empresa_filial  numeric(5) NOT NULL,
-  PRIMARY KEY (codigo_empresa, codigo_empresa_filial)
-);
 CREATE TABLE IF NOT EXISTS korva_fis.historico (
   id_historico      numeric PRIMARY KEY,
   codigo_historico  numeric,
   descricao         varchar(200)
-);
-CREATE TABLE IF NOT EXISTS korva_fis.parametro_contabil (
-  nome     varchar(100) PRIMARY KEY,
-  valor_n  numeric,
-  valor_c  varchar(400)
 );

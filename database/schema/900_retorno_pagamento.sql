@@ -1,13 +1,9 @@
 -- What the payment-return readers read: the items a remittance file carried
 -- (matched by the number the file gave back) and the banks' occurrence codes
--- that explain a return row. The remittance schema creates the item tables
--- with all their columns; here only what the readers need is made sure of,
--- so the readers work whichever schema came first.
+-- that explain a return row. The remittance file makes the item table of
+-- payments; here it only gains the columns the readers add, and the items of
+-- transfers are made with only what the readers need.
 
-CREATE TABLE IF NOT EXISTS korva_fin.item_pagamento_eletronico (
-  sequencial_item_pagamento  numeric PRIMARY KEY,
-  sequencial_titulo_pagar    numeric
-);
 -- 'O' once the item was returned paid: it is never matched again.
 ALTER TABLE korva_fin.item_pagamento_eletronico
   ADD COLUMN IF NOT EXISTS id_titulo_pagar_modalidade numeric,
