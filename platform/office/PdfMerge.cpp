@@ -3,13 +3,12 @@
 
 #include "platform/office/PdfMerge.h"
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -46,10 +45,9 @@ void MergePdf(const QStringList &Arquivos, const QString &Destino)
         throw EInOutError(QStringLiteral("Nenhum arquivo PDF para juntar."));
     if (Destino.isEmpty())
         throw EInOutError(QStringLiteral("Nenhum arquivo de destino para juntar os PDF."));
-    const QFileInfo destino(Destino);
-    static std::atomic<int> serie{0};
-    const QString temporario = destino.absoluteDir().filePath(
-        QStringLiteral(".%1.%2-%3.tmp").arg(destino.fileName()).arg(QCoreApplication::applicationPid()).arg(++serie));
+    // A merge under an existing name has always replaced the earlier result;
+    // the new file takes its place only once whole.
+    TAtomicFile arquivo(Destino, TAtomicFile::TMode::ReplaceExisting);
     try {
         // The inputs stay open until the output is written: qpdf copies
         // page contents from them while writing.
@@ -57,27 +55,33 @@ void MergePdf(const QStringList &Arquivos, const QString &Destino)
         QPDF saida;
         saida.emptyPDF();
         QPDFPageDocumentHelper paginas(saida);
-        for (const QString &arquivo : Arquivos) {
-            origens.push_back(Abre(arquivo));
+        for (const QString &origem : Arquivos) {
+            origens.push_back(Abre(origem));
             for (QPDFPageObjectHelper &pagina : QPDFPageDocumentHelper(*origens.back()).getAllPages())
                 paginas.addPage(pagina, false);
         }
-        // The writer keeps the name it was given, not a copy, and reads it
-        // again while writing: the buffer must outlive the writer.
-        const QByteArray nomeTemporario = QFile::encodeName(temporario);
-        QPDFWriter escritor(saida, nomeTemporario.constData());
-        escritor.write();
+        // The writer keeps the description it was given, not a copy: the
+        // buffer must outlive the writer. The stream stays ours so that a
+        // refused write at its final flush is seen.
+        const QByteArray nome = QFile::encodeName(arquivo.TempPath());
+        std::unique_ptr<FILE, int (*)(FILE *)> fluxo(::fdopen(arquivo.Descriptor(), "wb"), &std::fclose);
+        if (!fluxo)
+            throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(Destino));
+        arquivo.TakeDescriptor();
+        {
+            QPDFWriter escritor(saida);
+            escritor.setOutputFile(nome.constData(), fluxo.get(), false);
+            escritor.write();
+        }
+        const bool gravado = std::fflush(fluxo.get()) == 0 && !std::ferror(fluxo.get());
+        if (std::fclose(fluxo.release()) != 0 || !gravado)
+            throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(Destino));
     } catch (const Exception &) {
-        QFile::remove(temporario);
         throw;
     } catch (const std::exception &e) {
-        QFile::remove(temporario);
         Traduz(e, QStringLiteral("Erro ao juntar os arquivos PDF em %1").arg(Destino));
     }
-    if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(Destino).constData()) != 0) {
-        QFile::remove(temporario);
-        throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(Destino));
-    }
+    arquivo.Commit();
 }
 
 int PdfPageCount(const QString &Arquivo)

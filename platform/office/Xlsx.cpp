@@ -1,13 +1,12 @@
 #include "platform/office/Xlsx.h"
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <atomic>
 #include <cstdio>
 #include <xlsxwriter.h>
 
@@ -137,12 +136,11 @@ void TXlsxWorkbook::SaveToFile(const QString &path) const
     const QFileInfo destino(path);
     if (!destino.absoluteDir().exists())
         Falha(QStringLiteral("a pasta de %1 não existe").arg(path), LXW_ERROR_CREATING_XLSX_FILE);
-    // The writer builds the file in place; it is built beside the target and
-    // put in its place only when complete.
-    static std::atomic<int> serie{0};
-    const QString temporario = destino.absoluteDir().filePath(
-        QStringLiteral(".%1.%2-%3.tmp").arg(destino.fileName()).arg(QCoreApplication::applicationPid()).arg(++serie));
-    const QByteArray nomeTemporario = QFile::encodeName(temporario);
+    // The writer builds the file in place: it is built under a temporary
+    // name and takes the place of an earlier file of that name, as saving a
+    // spreadsheet always did, only when complete.
+    TAtomicFile arquivo(path, TAtomicFile::TMode::ReplaceExisting);
+    const QByteArray nomeTemporario = QFile::encodeName(arquivo.TempPath());
 
     WorkbookHandle h;
     h.book = workbook_new(nomeTemporario.constData());
@@ -208,11 +206,7 @@ void TXlsxWorkbook::SaveToFile(const QString &path) const
     } catch (...) {
         if (!h.closed)
             h.Close();
-        QFile::remove(temporario);
         throw;
     }
-    if (std::rename(nomeTemporario.constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temporario);
-        Falha(QStringLiteral("gravação de %1").arg(path), LXW_ERROR_CREATING_XLSX_FILE);
-    }
+    arquivo.Commit();
 }

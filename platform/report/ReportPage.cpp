@@ -3,9 +3,11 @@
 #include "platform/report/ReportFonts.h"
 #include "platform/ui/Dialogs.h"
 
+#include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -237,27 +239,42 @@ void TReportDocument::SavePdf(const QString &path) const
     if (!target.absoluteDir().exists())
         throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1: a pasta não existe.").arg(path));
 
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setCreator(QStringLiteral("KORVA"));
-    writer.setTitle(Title);
-    const double scale = writer.resolution() / kReportUnitsPerInch;
+    // Saving again under the same name has always replaced the earlier PDF;
+    // the new one takes its place only once whole.
+    TAtomicFile file(path, TAtomicFile::TMode::ReplaceExisting);
+    QFile out(file.TempPath());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path));
+    {
+        QPdfWriter writer(&out);
+        writer.setResolution(1200);
+        writer.setCreator(QStringLiteral("KORVA"));
+        writer.setTitle(Title);
+        const double scale = writer.resolution() / kReportUnitsPerInch;
 
-    // A document without pages still gets one blank page: a PDF must have one.
-    const TReportPageSetup firstSetup = Pages.empty() ? TReportPageSetup() : Pages.front().Setup;
-    writer.setPageLayout(PageLayoutOf(firstSetup));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path));
-    for (int i = 0; i < PageCount(); ++i) {
-        if (i > 0) {
-            writer.setPageLayout(PageLayoutOf(Pages[size_t(i)].Setup));
-            writer.newPage();
+        // A document without pages still gets one blank page: a PDF must have one.
+        const TReportPageSetup firstSetup = Pages.empty() ? TReportPageSetup() : Pages.front().Setup;
+        writer.setPageLayout(PageLayoutOf(firstSetup));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path));
+        for (int i = 0; i < PageCount(); ++i) {
+            if (i > 0) {
+                writer.setPageLayout(PageLayoutOf(Pages[size_t(i)].Setup));
+                writer.newPage();
+            }
+            PaintPage(painter, i, scale);
         }
-        PaintPage(painter, i, scale);
+        if (!painter.end())
+            throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path));
     }
-    if (!painter.end() || QFileInfo(path).size() == 0)
-        throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path));
+    // The PDF engine does not report a refused write (full disk): the file
+    // does.
+    if (!out.flush() || out.error() != QFileDevice::NoError || out.size() == 0)
+        throw EInOutError(
+            QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, out.errorString()));
+    out.close();
+    file.Commit();
 }
 
 void TReportDocument::Print(QPrinter &printer) const
@@ -288,6 +305,21 @@ void TReportDocument::Print(QPrinter &printer) const
     painter.end();
 }
 
+namespace {
+
+// The printer does not report a refused write (full disk); a PDF cut short
+// lacks its end-of-file marker.
+bool IsWholePdf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() == 0)
+        return false;
+    f.seek(std::max<qint64>(0, f.size() - 64));
+    return f.readAll().contains("%%EOF");
+}
+
+} // namespace
+
 void SetReportPrintDialogHandler(TReportPrintDialogHandler handler)
 {
     PrintDialogHandler() = handler ? std::move(handler) : TReportPrintDialogHandler(DefaultPrintDialog);
@@ -316,6 +348,18 @@ bool PrintReportDocument(const TReportDocument &document, const TReportPrintOpti
                                 ? QStringLiteral("Nenhuma impressora instalada.")
                                 : QStringLiteral("Impressora \"%1\" não encontrada.").arg(name));
     }
+    if (printer.outputFileName().isEmpty()) {
+        document.Print(printer);
+        return true;
+    }
+    // Printing to a file has always replaced a file of that name; the new
+    // one takes its place only once whole.
+    const QString target = printer.outputFileName();
+    TAtomicFile file(target, TAtomicFile::TMode::ReplaceExisting);
+    printer.setOutputFileName(file.TempPath());
     document.Print(printer);
+    if (!IsWholePdf(file.TempPath()))
+        throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(target));
+    file.Commit();
     return true;
 }

@@ -69,12 +69,13 @@ void TAtomicFile::RemoveDeadLeftovers(const QString &folder)
     }
 }
 
-TAtomicFile::TAtomicFile(const QString &finalPath) : m_final(finalPath)
+TAtomicFile::TAtomicFile(const QString &finalPath, TMode mode) : m_final(finalPath), m_mode(mode)
 {
     const QFileInfo info(finalPath);
     RemoveDeadLeftovers(info.absolutePath());
     struct stat st;
-    if (::lstat(Native(finalPath).constData(), &st) == 0) throw CreateError(finalPath, EEXIST);
+    if (m_mode == TMode::Exclusive && ::lstat(Native(finalPath).constData(), &st) == 0)
+        throw CreateError(finalPath, EEXIST);
     m_temp = TempNameFor(finalPath, qint64(::getpid()));
     // O_EXCL: a second writer of the same name in this process is refused
     // instead of writing into the first one's file.
@@ -109,7 +110,14 @@ void TAtomicFile::Commit()
     if (fd >= 0 && ::fsync(fd) != 0) code = errno;
     if (fd >= 0 && ::close(fd) != 0 && code == 0) code = errno;
     m_fd = -1;
-    if (code == 0 && ::link(Native(m_temp).constData(), Native(m_final).constData()) != 0) code = errno;
+    if (code == 0) {
+        const bool placed = m_mode == TMode::ReplaceExisting
+                                ? ::rename(Native(m_temp).constData(), Native(m_final).constData()) == 0
+                                : ::link(Native(m_temp).constData(), Native(m_final).constData()) == 0;
+        if (!placed) code = errno;
+    }
+    // After a rename the temporary name is gone already; this only matters
+    // after a link or a failure.
     ::unlink(Native(m_temp).constData());
     m_done = true;
     if (code == EEXIST) throw CreateError(m_final, code);

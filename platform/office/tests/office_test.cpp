@@ -7,11 +7,13 @@
 #include "platform/office/Shell.h"
 #include "platform/office/Xlsx.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/tests/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace officetest;
@@ -164,6 +166,56 @@ TEST(PdfMerge, BadInputsAreErrorsAndTouchNothing)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{"Merge.pdf", "bom.pdf", "falso.pdf"}));
     EXPECT_THROW(PdfPageCount(falso), EInOutError);
+}
+
+// A merge or a spreadsheet cut short by a refused write never shows under
+// its name: the earlier file stays as it was, no temporary file is left, and
+// a good run replaces it with exactly the new file.
+TEST(PrintFiles, AppearWholeOrNotAtAll)
+{
+    QTemporaryDir fontes;
+    const QString a = fontes.filePath(QStringLiteral("boleto1.pdf"));
+    const QString b = fontes.filePath(QStringLiteral("boleto2.pdf"));
+    PdfDePaginas(a, {QStringLiteral("Boleto 1 pagina 1"), QStringLiteral("Boleto 1 pagina 2")});
+    PdfDePaginas(b, {QStringLiteral("Boleto 2 pagina 1")});
+    struct Caso {
+        const char *name;
+        const char *arquivo;
+        std::function<void(const QString &)> grava;
+        std::function<void(const QString &)> confere;
+    };
+    const Caso casos[] = {
+        {"merge", "Merge.pdf", [&](const QString &destino) { MergePdf({a, b}, destino); },
+         [](const QString &destino) { EXPECT_EQ(PdfPageCount(destino), 3); }},
+        {"spreadsheet", "planilha.xlsx",
+         [](const QString &destino) {
+             TXlsxWorkbook book;
+             TXlsxSheet &folha = book.AddSheet(QStringLiteral("Dados"));
+             for (int i = 0; i < 2000; ++i) folha.WriteText(i, 0, QStringLiteral("linha %1").arg(i));
+             book.SaveToFile(destino);
+         },
+         [](const QString &destino) {
+             EXPECT_TRUE(TextosCompartilhados(destino).contains(QStringLiteral("linha 1999")));
+         }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString destino = dir.filePath(QString::fromLatin1(c.arquivo));
+        Grava(destino, "antigo");
+        {
+            TFileSizeLimit limite(2000);
+            ASSERT_TRUE(limite.Active());
+            EXPECT_THROW(c.grava(destino), EInOutError);
+        }
+        EXPECT_EQ(Le(destino), QStringLiteral("antigo"));
+        const QStringList somente{QString::fromLatin1(c.arquivo)};
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), somente);
+
+        c.grava(destino);
+        c.confere(destino);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), somente);
+    }
 }
 
 TEST(Shell, VerbsReachTheLauncherWithTheAbsolutePath)

@@ -6,8 +6,13 @@
 #include "platform/report/tests/TitleListing.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/tests/FileSizeLimit.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
 #include <QPainter>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -202,6 +207,46 @@ TEST(ReportOutput, UnwritablePdfIsAnError)
     TQuickRep report;
     report.CreateBand(rbDetail, 20)->Create<TQRLabel>()->Caption = "x";
     EXPECT_THROW(report.ExportToPdf("/nonexistent-folder/x.pdf"), EInOutError);
+}
+
+// A PDF cut short by a refused write never shows under its name: an earlier
+// file of that name stays as it was, no temporary file is left, and a good
+// run replaces it with exactly the new file.
+TEST(ReportOutput, APdfAppearsWholeOrNotAtAll)
+{
+    auto data = Titles(150);
+    reporttest::Listing listing(data.get(), "Listagem");
+    listing.AddColumn("Título", "NUMERO_TITULO", 80, taLeftJustify);
+    const std::vector<std::pair<const char *, std::function<void(const QString &)>>> writers = {
+        {"export", [&](const QString &path) { listing.report.ExportToPdf(path); }},
+        {"print", [&](const QString &path) {
+             listing.report.OutputFile = path;
+             listing.report.Print();
+         }},
+    };
+    for (const auto &[name, write] : writers) {
+        SCOPED_TRACE(name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("relatorio.pdf"));
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        {
+            TFileSizeLimit limit(2000);
+            ASSERT_TRUE(limit.Active());
+            EXPECT_THROW(write(path), EInOutError);
+        }
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("old"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("relatorio.pdf")});
+
+        write(path);
+        EXPECT_TRUE(reporttest::PdfInfo(path).contains(QRegularExpression("Pages:\\s+3\\n")));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("relatorio.pdf")});
+    }
 }
 
 TEST(ReportOutput, ImagesShapesAndSystemData)

@@ -296,6 +296,28 @@ TEST_F(BankFileTest, ALiveWritersTemporaryFileIsLeftAlone)
     EXPECT_EQ(TAtomicFile::OwnerOf(QStringLiteral("PG0105.REM")), 0);
 }
 
+TEST_F(BankFileTest, AReplacingFileSwapsTheOldOneOnlyWhenWhole)
+{
+    const QString path = PathOf("relatorio.pdf");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    {
+        // Given up half-way: the old file stays as it was.
+        TAtomicFile file(path, TAtomicFile::TMode::ReplaceExisting);
+        ASSERT_EQ(::write(file.Descriptor(), "ne", 2), 2);
+    }
+    EXPECT_EQ(Read(path), QByteArray("old"));
+    TAtomicFile file(path, TAtomicFile::TMode::ReplaceExisting);
+    ASSERT_EQ(::write(file.Descriptor(), "new", 3), 3);
+    EXPECT_EQ(Read(path), QByteArray("old"));
+    file.Commit();
+    EXPECT_EQ(Read(path), QByteArray("new"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("relatorio.pdf")});
+}
+
 TEST(BankLines, SplitsAnyLineEnd)
 {
     EXPECT_EQ(SplitBankLines("a\r\nb\nc\rd"), (QStringList{"a", "b", "c", "d"}));
