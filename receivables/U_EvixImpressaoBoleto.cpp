@@ -22,10 +22,6 @@ namespace {
 
 const QString kBanco = QStringLiteral("Data_Base");
 
-// The log of the screen that asked for the e-mails has been told once about
-// a missing address; cleared with every new generation form.
-bool g_logNotificacao = false;
-
 QString TextoErro(const std::exception &e)
 {
     if (const auto *erro = dynamic_cast<const Exception *>(&e))
@@ -84,7 +80,6 @@ TF_eVixImpressaoBoleto::TF_eVixImpressaoBoleto(TComponent *AOwner) : TFilter(AOw
 {
     SetName(QStringLiteral("F_eVixImpressaoBoleto"));
     SetCaption(QStringLiteral("Detalhe Nota Faturada"));
-    g_logNotificacao = false;
 
     qryDadosEmail = NovaQuery(QStringLiteral("qryDadosEmail"));
     qryDadosEmail->SQL().SetLines({

@@ -13,6 +13,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TestDriver.h"
 #include "receivables/U_EvixImpressaoBoleto.h"
+#include "receivables/tests/ReceberTestSupport.h"
 #include "tests/support/FaultInjection.h"
 
 #include <QBuffer>
@@ -30,24 +31,7 @@ void PrintTo(const QString &s, std::ostream *os);
 
 namespace {
 
-// Every row of the statement, its columns joined by "|", read by the
-// administrator: what is committed.
-QStringList Linhas(const QString &sql)
-{
-    QStringList linhas;
-    PGconn *c = PQconnectdb(korvatest::AdminConnInfo().toUtf8().constData());
-    PGresult *r = PQexec(c, sql.toUtf8().constData());
-    EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
-    for (int i = 0; i < PQntuples(r); ++i) {
-        QStringList colunas;
-        for (int j = 0; j < PQnfields(r); ++j)
-            colunas << (PQgetisnull(r, i, j) ? QStringLiteral("<null>") : QString::fromUtf8(PQgetvalue(r, i, j)));
-        linhas << colunas.join(u'|');
-    }
-    PQclear(r);
-    PQfinish(c);
-    return linhas;
-}
+using receivertest::Linhas;
 
 QByteArray Pdf(int paginas, const QString &texto)
 {
@@ -158,11 +142,7 @@ INSERT INTO korva_fin.serasa_pefin_item (id_serasa_pefin_item, codigo_empresa) V
 
     QString Arquivo(const QString &nome, const QByteArray &conteudo)
     {
-        const QString caminho = pasta.filePath(nome);
-        QFile f(caminho);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(conteudo);
-        return caminho;
+        return receivertest::GravaArquivo(QDir(pasta.path()), nome, conteudo);
     }
     void Grava(const QString &caminho, double titulo, const char *linha)
     {
