@@ -81,6 +81,19 @@ TF_eVixImpressaoBoleto::TF_eVixImpressaoBoleto(TComponent *AOwner) : TFilter(AOw
     SetName(QStringLiteral("F_eVixImpressaoBoleto"));
     SetCaption(QStringLiteral("Detalhe Nota Faturada"));
 
+    {
+        auto q = NovaQuery();
+        q->SQL().Add(QStringLiteral("SELECT /*PRG# 9070*/ CALCULO_FATURAMENTO FROM KORVA.CONFIG_KORVA"));
+        q->Open();
+        Metodo_Faturamento = q->IsEmpty() ? QString() : Texto(*q, u"CALCULO_FATURAMENTO");
+    }
+    const auto configuracao = [](const char *coluna) {
+        const QVariant v = LeConfiguracao(QString::fromLatin1(coluna));
+        return v.isNull() ? QString() : v.toString();
+    };
+    Calculo_Mora = configuracao("calculo_mora");
+    Calculo_Multa = configuracao("calculo_multa");
+
     qryDadosEmail = NovaQuery(QStringLiteral("qryDadosEmail"));
     qryDadosEmail->SQL().SetLines({
         QStringLiteral("SELECT /*PRG# 9070*/ P.ENVIAR_EMAIL_BOLETO, P.ID_AUTO_TEXTO, ATXT.ASSUNTO, ATXT.MENSAGEM,"),
@@ -122,6 +135,92 @@ bool TF_eVixImpressaoBoleto::Falha(const QString &motivo)
 {
     MotivoFalha = motivo;
     return false;
+}
+
+// ---------------------------------------------------------------------------
+// Numbering and the cedente's codes
+
+QString TF_eVixImpressaoBoleto::ObtemNossoNumero(double SequencialTitulo)
+{
+    {
+        TUnitOfWork unidade(TDatabase::FindDatabase(kBanco));
+        auto q = NovaQuery();
+        q->SQL().Add(QStringLiteral(
+            "CALL KORVA_FIN.PKG_TITULO_RECEBER.GERANOSSONUMERO(:p_sequencial_titulo_receber)"));
+        q->ParamByName(u"p_sequencial_titulo_receber").SetAsUntypedText(TextoChave(SequencialTitulo));
+        q->ExecSQL();
+        unidade.Commit();
+    }
+    const QVariant numero = BuscaValor(QStringLiteral("KORVA_FIN.TITULO_RECEBER"), QStringLiteral("NUMERO_TITULO_BANCO"),
+                                       QStringLiteral("sequencial_titulo_receber"), QString(), TextoChave(SequencialTitulo));
+    return numero.isNull() ? QString() : numero.toString();
+}
+
+namespace {
+
+// The digits as a number in at least Largura digits; the digit string is
+// padded, so no digit is lost to a floating-point value.
+QString NumeroComZeros(const QString &Texto, int Largura)
+{
+    const QString codigo = Texto.trimmed();
+    static const QRegularExpression numero(QStringLiteral("^[0-9]+$"));
+    if (!numero.match(codigo).hasMatch())
+        throw EConvertError(QStringLiteral("'%1' não é um número válido.").arg(Texto));
+    QString significativos = codigo;
+    while (significativos.size() > 1 && significativos.startsWith(u'0'))
+        significativos.remove(0, 1);
+    return significativos.rightJustified(Largura, u'0');
+}
+
+} // namespace
+
+QString FormataCNPJ14(const QString &Texto)
+{
+    QString digitos = Texto;
+    digitos.remove(QRegularExpression(QStringLiteral("\\D")));
+    if (digitos.isEmpty())
+        return QStringLiteral("000000000000000");
+    return NumeroComZeros(digitos, 14);
+}
+
+TCodigoCedenteBoleto CodigoCedenteBoleto(const TDadosCedenteBoleto &Dados)
+{
+    switch (Dados.Banco) {
+    case 707:
+        return {NumeroComZeros(Dados.CodigoCedenteDaycoval, 9), Dados.DigitoCedenteDaycoval, Dados.OperacaoDaycoval};
+    case 224:
+        return {NumeroComZeros(Dados.CodigoCedente, 9), Dados.DigitoCedente, Dados.OperacaoDaycoval};
+    case 33:
+        if (Dados.CodigoCedente.trimmed().size() <= 7)
+            return {NumeroComZeros(Dados.CodigoCedente, 7), Dados.DigitoCedente, Dados.CodigoEmpresaBanco};
+        break;
+    default:
+        break;
+    }
+    return {NumeroComZeros(Dados.CodigoCedente, 9), Dados.DigitoCedente, Dados.CodigoEmpresaBanco};
+}
+
+QString CarteiraBoleto(const TDadosCarteiraBoleto &Dados)
+{
+    const int banco = Dados.Banco;
+    if (!Dados.CarteiraImpressao.isNull()) {
+        if (banco == 741)
+            return QStringLiteral("19");
+        if (banco == 399 && Dados.TipoCobrancaCarteira == 0 && Dados.CobrancaRegistrada == 1)
+            return QStringLiteral("CSB");
+        if (banco == 399 && Dados.TipoCobrancaCarteira == 0 && Dados.CobrancaRegistrada == 0)
+            return QStringLiteral("CNR");
+        return Dados.CarteiraImpressao.toString();
+    }
+    if (banco == 453)
+        return QStringLiteral("CS-46");
+    if (banco == 422 && Dados.MetodoFaturamento == u"METODO_H")
+        return QStringLiteral("02");
+    if (banco == 399)
+        return Dados.CobrancaRegistrada == 1 ? QStringLiteral("CSB") : QStringLiteral("CNR");
+    if (banco == 741)
+        return QStringLiteral("19");
+    return Dados.Carteira;
 }
 
 // ---------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <array>
 #include <memory>
 
@@ -59,7 +60,19 @@ public:
     bool GerarNotificacaoEnvioBoleto(double SequencialTitulo, const QString &Caminho, bool Enviar);
     bool GerarNotificacaoEnvioBoleto(double SequencialTitulo, bool Enviar);
 
+    // The title's nosso número: the server numbers the title (keeping a
+    // number it already has) and the number is read back. The numbering is
+    // committed only when no transaction was open; inside an opener's
+    // transaction it joins it and the opener decides.
+    QString ObtemNossoNumero(double SequencialTitulo);
+
 protected:
+    // Read at creation: the company's billing-calculation method and the
+    // interest and fine readings of the configuration (empty when unset).
+    QString Metodo_Faturamento;
+    QString Calculo_Mora;
+    QString Calculo_Multa;
+
     // Stores a generated PDF: a new version of the title's boleto and the
     // title's typed line, or, for a credit-bureau item, the item's boleto.
     // All of it or none; a caller's open transaction is joined, never ended.
@@ -74,6 +87,37 @@ private:
 };
 
 extern TF_eVixImpressaoBoleto *F_eVixImpressaoBoleto;
+
+// The digits of Texto as a number of at least 14 digits, zeros on the left;
+// fifteen zeros when it holds no digit.
+QString FormataCNPJ14(const QString &Texto);
+
+// What a title's collection account gives the cedente's codes.
+struct TDadosCedenteBoleto {
+    int Banco = 0;
+    QString CodigoCedente, DigitoCedente;
+    QString CodigoCedenteDaycoval, DigitoCedenteDaycoval, OperacaoDaycoval;
+    QString CodigoEmpresaBanco;
+};
+struct TCodigoCedenteBoleto {
+    QString CodigoCedente, DigitoCodigoCedente, CodigoConvenio;
+};
+// The cedente code, its digit and the agreement a boleto of that bank
+// carries. Codes are numbers padded with zeros (blanks trimmed, digits never
+// through a floating-point value); a code that is not a number raises
+// EConvertError.
+TCodigoCedenteBoleto CodigoCedenteBoleto(const TDadosCedenteBoleto &Dados);
+
+// What decides the wallet printed on a boleto.
+struct TDadosCarteiraBoleto {
+    int Banco = 0;
+    QVariant CarteiraImpressao;   // Null: the account prints no wallet of its own
+    int CobrancaRegistrada = 0;
+    int TipoCobrancaCarteira = 0;
+    QString MetodoFaturamento;
+    QString Carteira;
+};
+QString CarteiraBoleto(const TDadosCarteiraBoleto &Dados);
 
 // A stored or received file name reduced to a plain name of the user's
 // temporary folder: no folder part, no character a shell or a path reads

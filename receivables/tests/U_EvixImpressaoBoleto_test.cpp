@@ -75,6 +75,9 @@ public:
     using TF_eVixImpressaoBoleto::TF_eVixImpressaoBoleto;
     using TF_eVixImpressaoBoleto::ExisteBoletoGerado;
     using TF_eVixImpressaoBoleto::GravaBoletoGerado;
+    using TF_eVixImpressaoBoleto::Calculo_Mora;
+    using TF_eVixImpressaoBoleto::Calculo_Multa;
+    using TF_eVixImpressaoBoleto::Metodo_Faturamento;
 };
 
 const std::array<QString, 8> kLinhas{QStringLiteral("Linha 1"), QStringLiteral("Linha 2"), QString(), QString(),
@@ -97,6 +100,8 @@ DELETE FROM korva_ven.entidade WHERE id_entidade IN (9501, 9502);
 DELETE FROM korva_fin.parametros WHERE codigo_empresa IN (95, 96, 97);
 DELETE FROM korva.auto_texto WHERE id_auto_texto = 95;
 DELETE FROM korva.processo_notificacao WHERE id_processo_notificacao = 95;
+DELETE FROM korva_fin.banco WHERE codigo_banco = 953;
+INSERT INTO korva_fin.banco (codigo_banco, nome, tipo_numeracao_boleto, numero_boleto) VALUES (953, 'Banco Numera', 'B', 41);
 DELETE FROM korva_rh.funcionario WHERE id_funcionario = 95;
 INSERT INTO korva_fis.empresa (codigo_empresa, razao_social, cnpj, endereco, cep, uf, cidade) VALUES
   (95, 'Frigorífico Norte', '12.345.678/0001-90', 'Rua do Gado, 10', '88000-000', 'SC', 'Chapecó'),
@@ -123,7 +128,10 @@ INSERT INTO korva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa,
   (95002, 95, 'T2', 10, 9501, '2027-01-15', NULL),
   (95003, 96, 'T3', 10, 9501, '2027-01-15', 'LINHA ANTERIOR'),
   (95004, 97, 'T4', 10, 9501, '2027-01-15', NULL),
-  (95005, 95, 'T5', 10, 9502, '2027-01-15', NULL);
+  (95005, 95, 'T5', 10, 9502, '2027-01-15', NULL),
+  (95006, 95, 'T6', 10, 9501, '2027-01-15', NULL), (95007, 95, 'T7', 10, 9501, '2027-01-15', NULL),
+  (95008, 95, 'T8', 10, 9501, '2027-01-15', NULL);
+UPDATE korva_fin.titulo_receber SET codigo_banco = 953 WHERE sequencial_titulo_receber IN (95006, 95007);
 INSERT INTO korva_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida) VALUES
   (95001, 95, 777), (95002, 95, 888);
 INSERT INTO korva_fin.relacionamento_titulo_receber (id_relacionamento_titulo_receb, sequencial_titulo_receber,
@@ -507,6 +515,116 @@ TEST_F(ImpressaoBoleto, TheNotificationLogColoursItsLinesAndPopsThemUpInCountry5
         AdicionaLogNotificacao(log, QString(), clRed);
         EXPECT_TRUE(driver.Done());
         EXPECT_TRUE(log->toPlainText().endsWith(texto + u'\n'));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Creation, numbering and the cedente's codes
+
+TEST_F(ImpressaoBoleto, CreationReadsTheBillingMethodAndTheInterestAndFineReadings)
+{
+    korvatest::AdminExec(QStringLiteral("DELETE FROM korva.config_korva"));
+    {
+        Form vazio(nullptr);
+        EXPECT_EQ(QStringList({vazio.Metodo_Faturamento, vazio.Calculo_Mora, vazio.Calculo_Multa}),
+                  QStringList({QString(), QString(), QString()}));
+        EXPECT_EQ((std::tuple{vazio.Imprimir, vazio.Faturamento, vazio.Empresa, vazio.ID_SERASA_PEFIN_ITEM}),
+                  (std::tuple{1, 0, 0.0, 0.0}));
+        EXPECT_EQ(vazio.Caption(), QStringLiteral("Detalhe Nota Faturada"));
+    }
+    korvatest::AdminExec(QStringLiteral("INSERT INTO korva.config_korva (calculo_faturamento, calculo_mora, calculo_multa) "
+                                        "VALUES ('METODO_H', 'METODO_C', NULL)"));
+    Form lido(nullptr);
+    EXPECT_EQ(QStringList({lido.Metodo_Faturamento, lido.Calculo_Mora, lido.Calculo_Multa}),
+              QStringList({QStringLiteral("METODO_H"), QStringLiteral("METODO_C"), QString()}));
+}
+
+TEST_F(ImpressaoBoleto, TheNossoNumeroIsCommittedOnlyWhenNoTransactionWasOpen)
+{
+    TDatabase *db = TDatabase::FindDatabase(QStringLiteral("Data_Base"));
+    const auto numeros = [] {
+        return Linhas(QStringLiteral("SELECT (SELECT numero_boleto FROM korva_fin.banco WHERE codigo_banco = 953) || ':' || "
+                                     "string_agg(coalesce(numero_titulo_banco, '-'), ',' ORDER BY sequencial_titulo_receber) "
+                                     "FROM korva_fin.titulo_receber WHERE sequencial_titulo_receber IN (95006, 95007)"));
+    };
+    EXPECT_EQ(form->ObtemNossoNumero(95006), QStringLiteral("42"));
+    EXPECT_EQ(numeros(), QStringList{QStringLiteral("42:42,-")});
+    EXPECT_EQ(form->ObtemNossoNumero(95006), QStringLiteral("42"));   // a numbered title keeps its number
+
+    db->StartTransaction();
+    EXPECT_EQ(form->ObtemNossoNumero(95007), QStringLiteral("43"));
+    EXPECT_TRUE(db->InTransaction());
+    EXPECT_EQ(numeros(), QStringList{QStringLiteral("42:42,-")});   // nothing committed behind the opener's back
+    // A title that cannot be numbered raises; the opener's transaction goes on.
+    EXPECT_THROW(form->ObtemNossoNumero(95008), EDatabaseError);
+    EXPECT_TRUE(db->InTransaction());
+    db->Rollback();
+    EXPECT_EQ(numeros(), QStringList{QStringLiteral("42:42,-")});
+}
+
+TEST(CodigosBoleto, CedenteCodesWalletsAndTheFourteenDigitDocument)
+{
+    const struct {
+        const char *texto, *esperado;
+    } documentos[] = {
+        {"12.345.678/0001-90", "12345678000190"}, {"123.456.789-01", "00012345678901"},
+        {"", "000000000000000"},                  {"sem número", "000000000000000"},
+        {"0", "00000000000000"},                  {"123456789012345678", "123456789012345678"},
+    };
+    for (const auto &d : documentos)
+        EXPECT_EQ(FormataCNPJ14(QString::fromUtf8(d.texto)), QString::fromLatin1(d.esperado)) << d.texto;
+
+    TDadosCedenteBoleto base;
+    base.CodigoCedente = QStringLiteral(" 123456 ");
+    base.DigitoCedente = QStringLiteral("7");
+    base.CodigoCedenteDaycoval = QStringLiteral("98765");
+    base.DigitoCedenteDaycoval = QStringLiteral("4");
+    base.OperacaoDaycoval = QStringLiteral("OP1");
+    base.CodigoEmpresaBanco = QStringLiteral("CONV01");
+    const struct {
+        int banco;
+        const char *codigo;   // null: the base code
+        const char *cedente, *digito, *convenio;
+    } cedentes[] = {
+        {707, nullptr, "000098765", "4", "OP1"},   {224, nullptr, "000123456", "7", "OP1"},
+        {33, nullptr, "0123456", "7", "CONV01"},   {33, "12345678", "012345678", "7", "CONV01"},
+        {1, nullptr, "000123456", "7", "CONV01"},  {237, "000000000123", "000000123", "7", "CONV01"},
+    };
+    for (const auto &c : cedentes) {
+        TDadosCedenteBoleto d = base;
+        d.Banco = c.banco;
+        if (c.codigo)
+            d.CodigoCedente = QString::fromLatin1(c.codigo);
+        const TCodigoCedenteBoleto r = CodigoCedenteBoleto(d);
+        EXPECT_EQ(QStringList({r.CodigoCedente, r.DigitoCodigoCedente, r.CodigoConvenio}),
+                  QStringList({QString::fromLatin1(c.cedente), QString::fromLatin1(c.digito), QString::fromLatin1(c.convenio)}))
+            << c.banco;
+    }
+    base.Banco = 237;
+    base.CodigoCedente = QStringLiteral("12A45");
+    EXPECT_THROW(CodigoCedenteBoleto(base), EConvertError);
+
+    const struct {
+        int banco;
+        const char *impressao;   // null: no wallet of the account's own
+        int registrada, tipo;
+        const char *metodo, *esperada;
+    } carteiras[] = {
+        {741, "09", 1, 0, "", "19"},      {399, "09", 1, 0, "", "CSB"},    {399, "09", 0, 0, "", "CNR"},
+        {399, "09", 1, 1, "", "09"},      {237, "09", 1, 0, "", "09"},     {453, nullptr, 1, 0, "", "CS-46"},
+        {422, nullptr, 1, 0, "METODO_H", "02"}, {422, nullptr, 1, 0, "METODO_C", "17"},
+        {399, nullptr, 1, 1, "", "CSB"},  {399, nullptr, 0, 1, "", "CNR"}, {741, nullptr, 0, 0, "", "19"},
+        {237, nullptr, 0, 0, "", "17"},
+    };
+    for (const auto &c : carteiras) {
+        TDadosCarteiraBoleto d;
+        d.Banco = c.banco;
+        d.CarteiraImpressao = c.impressao ? QVariant(QString::fromLatin1(c.impressao)) : QVariant();
+        d.CobrancaRegistrada = c.registrada;
+        d.TipoCobrancaCarteira = c.tipo;
+        d.MetodoFaturamento = QString::fromLatin1(c.metodo);
+        d.Carteira = QStringLiteral("17");
+        EXPECT_EQ(CarteiraBoleto(d), QString::fromLatin1(c.esperada)) << c.banco << " " << (c.impressao ? c.impressao : "null");
     }
 }
 

@@ -100,8 +100,9 @@ TEST_F(MensagemNossoNumero, WarnsWhenTheRangeEndsAndAnswersWhetherItHasEnded)
         EXPECT_EQ(VerificaFaixaNossoNumero(952.0, 95201.0), c.acabou);
         EXPECT_TRUE(driver.Done());
         EXPECT_EQ(visto, c.mensagem);
-        if (!c.mensagem.isEmpty())
+        if (!c.mensagem.isEmpty()) {
             EXPECT_EQ(conta.toDouble(), 95201.0);
+        }
         EXPECT_TRUE(driver.UnexpectedDialogs().isEmpty()) << driver.UnexpectedDialogs().join(u'|').toStdString();
     }
     // An account that is not of the bank is never warned about.
