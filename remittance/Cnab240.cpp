@@ -1,80 +1,12 @@
 #include "remittance/Cnab240.h"
+#include "remittance/CamposCnab240.h"
 
 #include "boleto/DigitosCodigoBarras.h"
 #include "boleto/FatorVencimento.h"
 #include "frame/Rotinas.h"
 #include "platform/rtl/FormatSettings.h"
 
-namespace {
-
-using C = TContextoCnab240;
-using Campos = std::vector<TCampoCnab240>;
-
-// Field builders of this layout, named after the layouts' own notation.
-// Literals and zeros get a name where a reader or the file check takes the
-// field back.
-TCampoCnab240 Fx(int inicio, const char *literal, const char *nome = "")
-{
-    return campo::Fixo<C>(inicio, QString::fromUtf8(literal), QString::fromUtf8(nome));
-}
-TCampoCnab240 Bl(int inicio, int largura) { return campo::Brancos<C>(inicio, largura); }
-TCampoCnab240 Zr(int inicio, int largura, const char *nome = "")
-{
-    return campo::Zerados<C>(inicio, largura, QString::fromUtf8(nome));
-}
-template <class F> TCampoCnab240 Z(const char *nome, int inicio, int largura, F f, int corte = 0)
-{
-    return campo::Zeros<C>(QString::fromUtf8(nome), inicio, largura, std::move(f), corte);
-}
-template <class F> TCampoCnab240 B(const char *nome, int inicio, int largura, F f, int corte = 0)
-{
-    return campo::Espacos<C>(QString::fromUtf8(nome), inicio, largura, std::move(f), corte);
-}
-template <class F> TCampoCnab240 T(const char *nome, int inicio, int largura, F f)
-{
-    return campo::Texto<C>(QString::fromUtf8(nome), inicio, largura, std::move(f));
-}
-template <class F> TCampoCnab240 Ta(const char *nome, int inicio, int largura, F f)
-{
-    return campo::TextoSemAcento<C>(QString::fromUtf8(nome), inicio, largura, std::move(f));
-}
-template <class F> TCampoCnab240 D8(const char *nome, int inicio, F f)
-{
-    return campo::Data<C>(QString::fromUtf8(nome), inicio,
-                          [f = std::move(f)](const C &c) { return TDataOpcional(f(c)); });
-}
-template <class F> TCampoCnab240 M(const char *nome, int inicio, int largura, F f)
-{
-    return campo::Centavos<C>(QString::fromUtf8(nome), inicio, largura, std::move(f));
-}
-
-Campos operator+(Campos a, const Campos &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-QString Caractere(const QString &texto, int i) { return texto.mid(i, 1); }
-QString TipoPessoa(const QString &tipo) { return tipo == QLatin1String("F") ? QStringLiteral("1") : QStringLiteral("2"); }
-
-// "1" plus the digits of a CPF or CNPJ: the digits only, cut to the width.
-QString Inscricao(const QString &texto, int largura) { return SomenteDigitos(texto).left(largura); }
-
-// Positions 1-13 of every detail segment.
-Campos InicioSegmento(bool bancoDoPagamento = false)
-{
-    Campos r;
-    if (bancoDoPagamento)
-        r.push_back(Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Pag().CODIGO_BANCO; }, 3));
-    else
-        r.push_back(Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Par().CODIGO_BANCO; }));
-    r.push_back(Z("NUMERO_LOTE", 4, 4, [](const C &c) { return QString::number(c.Lote->NUMERO_LOTE); }));
-    r.push_back(Fx(8, "3", kTipoRegistro));
-    r.push_back(Z("sequência no lote", 9, 5, [](const C &c) { return QString::number(c.SequenciaLote); }));
-    return r;
-}
-
-QString SeuNumero(const C &c) { return SeuNumeroCnab240(c.It()); }
+namespace cnab240 {
 
 // Positions 18-102 of both headers: the company, its agreement code and its
 // account.
@@ -92,6 +24,28 @@ Campos BlocoEmpresa(TCampoCnab240 convenio)
         T("RAZAO_SOCIAL_EMPRESA", 73, 30, [](const C &c) { return c.Par().RAZAO_SOCIAL_EMPRESA; }),
     };
 }
+
+} // namespace cnab240
+
+namespace {
+
+using namespace cnab240;
+
+// Positions 1-13 of every detail segment.
+Campos InicioSegmento(bool bancoDoPagamento = false)
+{
+    Campos r;
+    if (bancoDoPagamento)
+        r.push_back(Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Pag().CODIGO_BANCO; }, 3));
+    else
+        r.push_back(Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Par().CODIGO_BANCO; }));
+    r.push_back(Z("NUMERO_LOTE", 4, 4, [](const C &c) { return QString::number(c.Lote->NUMERO_LOTE); }));
+    r.push_back(Fx(8, "3", kTipoRegistro));
+    r.push_back(Z("sequência no lote", 9, 5, [](const C &c) { return QString::number(c.SequenciaLote); }));
+    return r;
+}
+
+QString SeuNumero(const C &c) { return SeuNumeroCnab240(c.It()); }
 
 int Dias(TDateTime de, TDateTime ate) { return int(ate.DateOnly().Value() - de.DateOnly().Value()); }
 
@@ -510,7 +464,11 @@ TValoresItemCnab240 ValoresItemCnab240(const TRemessa &remessa, const TItemRemes
 
 QString CodigoBarrasSegmentoJ(const TContextoCnab240 &c)
 {
-    const TItemRemessa &i = c.It();
+    return CodigoBarrasCnab240(c.It(), c.It().DATA_VENCIMENTO_ORIGINAL);
+}
+
+QString CodigoBarrasCnab240(const TItemRemessa &i, const TDataOpcional &vencimento)
+{
     const QString banco = PreencheZeros(i.CODIGO_BANCO_FORNECEDOR, 3);
     const QString livre = PreencheEspacos(TextoBancoSemAcento(i.CAMPO_LIVRE), 25);
     QString codigo;
@@ -522,12 +480,12 @@ QString CodigoBarrasSegmentoJ(const TContextoCnab240 &c)
     } else {
         // A bill read without its value: the code is rebuilt from the due date
         // and the gross value, and its general digit computed again.
-        if (!i.DATA_VENCIMENTO_ORIGINAL || i.DATA_VENCIMENTO_ORIGINAL->IsZero())
+        if (!vencimento || vencimento->IsZero())
             throw ECampoRemessa(QStringLiteral(
                 "O título não tem data de vencimento: não é possível montar o fator de vencimento do código de barras!"));
         QString fator;
         try {
-            fator = FatorVencimento(*i.DATA_VENCIMENTO_ORIGINAL);
+            fator = FatorVencimento(*vencimento);
         } catch (const EConvertError &e) {
             throw ECampoRemessa(e.Message());
         }
