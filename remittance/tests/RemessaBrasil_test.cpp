@@ -125,7 +125,7 @@ UPDATE korva_fin.item_pagamento_eletronico SET
         {tela.Q_Arquivo, "UNIDADE_FEDERATIVA", "SP"},
         {tela.Q_Arquivo, "CODIGO_MUNICIPIO", "7107"},
         {tela.Q_Arquivo, "PLACA", "ABC1D23"},
-        {tela.Q_Arquivo, "VALOR_HONORARIO", "12,34"},
+        {tela.Q_Arquivo, "VALOR_HONORARIO", "12.34"},   // the exact decimal text of the server
         {tela.Q_Arquivo, "DESCRICAO_MODALIDADE", "Crédito em Conta Corrente"},
         {tela.Q_Arquivo, "CODIGO_FILIAL", "12"},
         {tela.Q_Arquivo, "INDICATIVO_FORMA_PAGAMENTO", "01"},
@@ -187,10 +187,10 @@ TEST_F(RemessaBrasilTest, TheHostSendsTheDemoBatchInBatchMode)
     const QString caminho = dir.filePath(nome + QStringLiteral(".REM"));
     QByteArray bytes = remessatest::LeArquivo(caminho);
     QByteArray esperado = remessatest::LeArquivo(remessatest::Golden("brasil_demo.rem"));
-    ASSERT_EQ(bytes.size(), esperado.size()) << caminho.toStdString();
+    ASSERT_EQ(bytes.size(), 12 * 242) << caminho.toStdString();
     // All but the moment it was written (file header, 144-157).
     bytes.replace(143, 14, QByteArray(14, '#'));
-    esperado.replace(143, 14, QByteArray(14, '#'));
+    if (esperado.size() > 157) esperado.replace(143, 14, QByteArray(14, '#'));
     EXPECT_EQ(bytes, esperado) << "golden file differs from " << caminho.toStdString();
     if (bytes != esperado) dir.setAutoRemove(false);
     const remessatest::Recontagem r = remessatest::RecontaTrailersCnab240(remessatest::LinhasArquivoRemessa(bytes));
