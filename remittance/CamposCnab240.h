@@ -69,4 +69,17 @@ inline QString Inscricao(const QString &texto, int largura) { return SomenteDigi
 // code field given (33-52) and the paying account.
 Campos BlocoEmpresa(TCampoCnab240 convenio);
 
+// Positions 94-177 of segment A: payment date, currency, the amount and the
+// date and amount the bank fills in its return.
+Campos PagamentoSegmentoA();
+
+// Positions 15-62 of segment B: the favoured party and its street; and
+// 83-150: the rest of its address, the due date and the amount.
+Campos FavorecidoSegmentoB();
+Campos EnderecoSegmentoB();
+
+// Positions 100-182 of segment J: the bill's value, its reductions and
+// surcharges, the payment date, the amount paid, and zeros.
+Campos ValoresSegmentoJ();
+
 } // namespace cnab240

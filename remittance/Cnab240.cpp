@@ -25,6 +25,56 @@ Campos BlocoEmpresa(TCampoCnab240 convenio)
     };
 }
 
+Campos PagamentoSegmentoA()
+{
+    return Campos{
+        D8("DATA_PAGAMENTO", 94, [](const C &c) { return c.Pag().DATA_PAGAMENTO; }),
+        Fx(102, "BRL"),
+        Zr(105, 15),
+        M("VALOR_BRUTO", 120, 15, [](const C &c) { return c.Valores.Valor; }),
+        Bl(135, 20),
+        // Filled by the bank in its return: the day and amount really paid.
+        Zr(155, 8, kDataRealPagamento),
+        Zr(163, 15, kValorRealPagamento),
+    };
+}
+
+Campos FavorecidoSegmentoB()
+{
+    return Campos{
+        Bl(15, 3),
+        Z("TIPO_PESSOA_FAVORECIDO", 18, 1, [](const C &c) { return TipoPessoa(c.It().TIPO_PESSOA_FAVORECIDO); }),
+        Z("CNPJ_FAVORECIDO", 19, 14, [](const C &c) { return Inscricao(c.It().CNPJ_FAVORECIDO, 14); }),
+        Ta("ENDERECO_FORNECEDOR", 33, 30, [](const C &c) { return c.It().ENDERECO_FORNECEDOR; }),
+    };
+}
+
+Campos EnderecoSegmentoB()
+{
+    return Campos{
+        Ta("BAIRRO_FORNECEDOR", 83, 15, [](const C &c) { return c.It().BAIRRO_FORNECEDOR; }),
+        Ta("CIDADE_FORNECEDOR", 98, 20, [](const C &c) { return c.It().CIDADE_FORNECEDOR; }),
+        Z("CEP_FORNECEDOR", 118, 5, [](const C &c) { return DigitosZeros8(c.It().CEP_FORNECEDOR).mid(0, 5); }),
+        Z("CEP_FORNECEDOR", 123, 3, [](const C &c) { return DigitosZeros8(c.It().CEP_FORNECEDOR).mid(5, 3); }),
+        B("UF_FORNECEDOR", 126, 2, [](const C &c) { return MaiusculasAscii(c.It().UF_FORNECEDOR); }),
+        D8("DATA_VENCIMENTO_SEM_FORMATO", 128, [](const C &c) { return c.It().DATA_VENCIMENTO_SEM_FORMATO; }),
+        M("VALOR_BRUTO", 136, 15, [](const C &c) { return c.Valores.Valor; }),
+    };
+}
+
+Campos ValoresSegmentoJ()
+{
+    return Campos{
+        M("valor do título", 100, 15,
+          [](const C &c) { return c.Valores.Valor - c.Valores.Acrescimos + c.Valores.Reducoes; }),
+        M("descontos", 115, 15, [](const C &c) { return c.Valores.Reducoes; }),
+        M("acréscimos", 130, 15, [](const C &c) { return c.Valores.Acrescimos; }),
+        D8("DATA_PAGAMENTO", 145, [](const C &c) { return c.Pag().DATA_PAGAMENTO; }),
+        M("VALOR_BRUTO", 153, 15, [](const C &c) { return c.Valores.Valor; }),
+        Zr(168, 15),
+    };
+}
+
 } // namespace cnab240
 
 namespace {
@@ -158,14 +208,7 @@ TRegistroCnab240 SegmentoA()
         B("DIGITO_CONTA_CORRENTE", 43, 1, [](const C &c) { return Caractere(c.It().DIGITO_CONTA_CORRENTE.trimmed(), 1); }),
         T("RAZAO_SOCIAL_FAVORECIDO", 44, 30, [](const C &c) { return c.It().RAZAO_SOCIAL_FAVORECIDO; }),
         B("seu número", 74, 20, SeuNumero),
-        D8("DATA_PAGAMENTO", 94, [](const C &c) { return c.Pag().DATA_PAGAMENTO; }),
-        Fx(102, "BRL"),
-        Zr(105, 15),
-        M("VALOR_BRUTO", 120, 15, [](const C &c) { return c.Valores.Valor; }),
-        Bl(135, 20),
-        // Filled by the bank in its return: the day and amount really paid.
-        Zr(155, 8, kDataRealPagamento),
-        Zr(163, 15, kValorRealPagamento),
+    } + PagamentoSegmentoA() + Campos{
         Bl(178, 40),
         Z("COMP_TIPO_SERVICO", 218, 2, [](const C &c) { return c.It().COMP_TIPO_SERVICO; }),
         Z("FINALIDADE_DOC", 220, 5, [](const C &c) { return c.It().FINALIDADE_DOC; }),
@@ -184,21 +227,12 @@ TRegistroCnab240 SegmentoB()
 {
     return TRegistroCnab240(QStringLiteral("Segmento B"), 240, InicioSegmento() + Campos{
         Fx(14, "B"),
-        Bl(15, 3),
-        Z("TIPO_PESSOA_FAVORECIDO", 18, 1, [](const C &c) { return TipoPessoa(c.It().TIPO_PESSOA_FAVORECIDO); }),
-        Z("CNPJ_FAVORECIDO", 19, 14, [](const C &c) { return Inscricao(c.It().CNPJ_FAVORECIDO, 14); }),
-        Ta("ENDERECO_FORNECEDOR", 33, 30, [](const C &c) { return c.It().ENDERECO_FORNECEDOR; }),
+    } + FavorecidoSegmentoB() + Campos{
         // FEBRABAN 08.9: the street number, numeric; here blank, the number
         // travels inside the address.
         Bl(63, 5),
         Bl(68, 15),
-        Ta("BAIRRO_FORNECEDOR", 83, 15, [](const C &c) { return c.It().BAIRRO_FORNECEDOR; }),
-        Ta("CIDADE_FORNECEDOR", 98, 20, [](const C &c) { return c.It().CIDADE_FORNECEDOR; }),
-        Z("CEP_FORNECEDOR", 118, 5, [](const C &c) { return DigitosZeros8(c.It().CEP_FORNECEDOR).mid(0, 5); }),
-        Z("CEP_FORNECEDOR", 123, 3, [](const C &c) { return DigitosZeros8(c.It().CEP_FORNECEDOR).mid(5, 3); }),
-        B("UF_FORNECEDOR", 126, 2, [](const C &c) { return MaiusculasAscii(c.It().UF_FORNECEDOR); }),
-        D8("DATA_VENCIMENTO_SEM_FORMATO", 128, [](const C &c) { return c.It().DATA_VENCIMENTO_SEM_FORMATO; }),
-        M("VALOR_BRUTO", 136, 15, [](const C &c) { return c.Valores.Valor; }),
+    } + EnderecoSegmentoB() + Campos{
         M("ABATIMENTO", 151, 15, [](const C &c) { return c.It().ABATIMENTO; }),
         M("descontos", 166, 15, [](const C &c) { return c.Valores.Reducoes; }),
         M("VALOR_MORA", 181, 15, [](const C &c) { return c.It().VALOR_MORA; }),
@@ -219,13 +253,7 @@ TRegistroCnab240 SegmentoJ()
         Z("código de barras", 18, 44, CodigoBarrasSegmentoJ),
         T("RAZAO_SOCIAL_FAVORECIDO", 62, 30, [](const C &c) { return c.It().RAZAO_SOCIAL_FAVORECIDO; }),
         D8("DATA_VENCIMENTO_ORIGINAL", 92, [](const C &c) { return c.It().DATA_VENCIMENTO_ORIGINAL; }),
-        M("valor do título", 100, 15,
-          [](const C &c) { return c.Valores.Valor - c.Valores.Acrescimos + c.Valores.Reducoes; }),
-        M("descontos", 115, 15, [](const C &c) { return c.Valores.Reducoes; }),
-        M("acréscimos", 130, 15, [](const C &c) { return c.Valores.Acrescimos; }),
-        D8("DATA_PAGAMENTO", 145, [](const C &c) { return c.Pag().DATA_PAGAMENTO; }),
-        M("VALOR_BRUTO", 153, 15, [](const C &c) { return c.Valores.Valor; }),
-        Zr(168, 15),
+    } + ValoresSegmentoJ() + Campos{
         B("seu número", 183, 20, SeuNumero),
         Bl(203, 20),
         Z("CODIGO_INDICE", 223, 2, [](const C &c) { return c.It().CODIGO_INDICE; }),

@@ -20,13 +20,20 @@ const QStringList &ModalidadesBrasil()
     return m;
 }
 
-// Positions 1-14 of every detail segment.
-Campos InicioSegmento(const char *letra)
+// Positions 1-8 of every record of a lote: the bank, the lote, the record type.
+Campos InicioLote(const char *tipo)
 {
     return Campos{
         Fx(1, "001", "CODIGO_BANCO"),
         Z("NUMERO_LOTE", 4, 4, [](const C &c) { return QString::number(c.Lote->NUMERO_LOTE); }),
-        Fx(8, "3", kTipoRegistro),
+        Fx(8, tipo, kTipoRegistro),
+    };
+}
+
+// Positions 1-14 of every detail segment.
+Campos InicioSegmento(const char *letra)
+{
+    return InicioLote("3") + Campos{
         Z("sequência no lote", 9, 5, [](const C &c) { return QString::number(c.SequenciaLote); }),
         Fx(14, letra),
     };
@@ -65,10 +72,7 @@ TRegistroCnab240 HeaderArquivo()
 
 TRegistroCnab240 HeaderLote()
 {
-    return TRegistroCnab240(QStringLiteral("Header de lote"), 240, Campos{
-        Fx(1, "001", "CODIGO_BANCO"),
-        Z("NUMERO_LOTE", 4, 4, [](const C &c) { return QString::number(c.Lote->NUMERO_LOTE); }),
-        Fx(8, "1", kTipoRegistro),
+    return TRegistroCnab240(QStringLiteral("Header de lote"), 240, InicioLote("1") + Campos{
         Fx(9, "C"),
         Z("FINALIDADE_DOC", 10, 2, [](const C &c) { return c.Lote->FINALIDADE_DOC; }),
         Z("MODALIDADE_PAGAMENTO", 12, 2, [](const C &c) { return c.Lote->MODALIDADE_PAGAMENTO; }),
@@ -127,14 +131,7 @@ TRegistroCnab240 SegmentoA(bool ordemDePagamento)
     } + ContaFavorecido(ordemDePagamento) + Campos{
         T("RAZAO_SOCIAL_FAVORECIDO", 44, 30, [](const C &c) { return c.It().RAZAO_SOCIAL_FAVORECIDO; }),
         B("SEQUENCIAL_ITEM_PAGAMENTO", 74, 20, [](const C &c) { return Sequencial(c.It()); }),
-        D8("DATA_PAGAMENTO", 94, [](const C &c) { return c.Pag().DATA_PAGAMENTO; }),
-        Fx(102, "BRL"),
-        Zr(105, 15),
-        M("VALOR_BRUTO", 120, 15, [](const C &c) { return c.Valores.Valor; }),
-        Bl(135, 20),
-        // Filled by the bank in its return: the day and amount really paid.
-        Zr(155, 8, kDataRealPagamento),
-        Zr(163, 15, kValorRealPagamento),
+    } + PagamentoSegmentoA() + Campos{
         Bl(178, 52),
         Fx(230, "0"),
         Bl(231, 10),
@@ -145,19 +142,9 @@ TRegistroCnab240 SegmentoB()
 {
     // A transfer carries no charges: its rebate and interest stay at zero
     // whatever the row holds, like its surcharges and discounts.
-    return TRegistroCnab240(QStringLiteral("Segmento B"), 240, InicioSegmento("B") + Campos{
-        Bl(15, 3),
-        Z("TIPO_PESSOA_FAVORECIDO", 18, 1, [](const C &c) { return TipoPessoa(c.It().TIPO_PESSOA_FAVORECIDO); }),
-        Z("CNPJ_FAVORECIDO", 19, 14, [](const C &c) { return Inscricao(c.It().CNPJ_FAVORECIDO, 14); }),
-        Ta("ENDERECO_FORNECEDOR", 33, 30, [](const C &c) { return c.It().ENDERECO_FORNECEDOR; }),
+    return TRegistroCnab240(QStringLiteral("Segmento B"), 240, InicioSegmento("B") + FavorecidoSegmentoB() + Campos{
         Bl(63, 20),
-        Ta("BAIRRO_FORNECEDOR", 83, 15, [](const C &c) { return c.It().BAIRRO_FORNECEDOR; }),
-        Ta("CIDADE_FORNECEDOR", 98, 20, [](const C &c) { return c.It().CIDADE_FORNECEDOR; }),
-        Z("CEP_FORNECEDOR", 118, 5, [](const C &c) { return DigitosZeros8(c.It().CEP_FORNECEDOR).mid(0, 5); }),
-        B("CEP_FORNECEDOR", 123, 3, [](const C &c) { return DigitosZeros8(c.It().CEP_FORNECEDOR).mid(5, 3); }),
-        B("UF_FORNECEDOR", 126, 2, [](const C &c) { return MaiusculasAscii(c.It().UF_FORNECEDOR); }),
-        D8("DATA_VENCIMENTO_SEM_FORMATO", 128, [](const C &c) { return c.It().DATA_VENCIMENTO_SEM_FORMATO; }),
-        M("VALOR_BRUTO", 136, 15, [](const C &c) { return c.Valores.Valor; }),
+    } + EnderecoSegmentoB() + Campos{
         M("ABATIMENTO", 151, 15, [](const C &c) { return Titulo(c.It()) ? c.It().ABATIMENTO : Currency(); }),
         M("descontos", 166, 15, [](const C &c) { return c.Valores.Reducoes; }),
         M("VALOR_MORA", 181, 15, [](const C &c) { return Titulo(c.It()) ? c.It().VALOR_MORA : Currency(); }),
@@ -175,38 +162,11 @@ TRegistroCnab240 SegmentoJ()
           [](const C &c) { return CodigoBarrasCnab240(c.It(), c.It().DATA_VENCIMENTO_SEM_FORMATO); }),
         T("RAZAO_SOCIAL_FAVORECIDO", 62, 30, [](const C &c) { return c.It().RAZAO_SOCIAL_FAVORECIDO; }),
         D8("DATA_VENCIMENTO_SEM_FORMATO", 92, [](const C &c) { return c.It().DATA_VENCIMENTO_SEM_FORMATO; }),
-        M("valor do título", 100, 15,
-          [](const C &c) { return c.Valores.Valor - c.Valores.Acrescimos + c.Valores.Reducoes; }),
-        M("descontos", 115, 15, [](const C &c) { return c.Valores.Reducoes; }),
-        M("acréscimos", 130, 15, [](const C &c) { return c.Valores.Acrescimos; }),
-        D8("DATA_PAGAMENTO", 145, [](const C &c) { return c.Pag().DATA_PAGAMENTO; }),
-        M("VALOR_BRUTO", 153, 15, [](const C &c) { return c.Valores.Valor; }),
-        Zr(168, 15),
+    } + ValoresSegmentoJ() + Campos{
         T("SEQUENCIAL_ITEM_PAGAMENTO", 183, 20, [](const C &c) { return Sequencial(c.It()); }),
         B("NOSSO_NUMERO", 203, 20, [](const C &c) { return c.It().NOSSO_NUMERO; }, 20),
         Z("CODIGO_INDICE", 223, 2, [](const C &c) { return c.It().CODIGO_INDICE; }),
         Bl(225, 16),
-    });
-}
-
-TRegistroCnab240 SegmentoJ52()
-{
-    Campos inicio = InicioSegmento("J");
-    inicio.front() = Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Par().CODIGO_BANCO; });
-    return TRegistroCnab240(QStringLiteral("Segmento J-52"), 240, inicio + Campos{
-        Bl(15, 1),
-        Fx(16, "00"),
-        Fx(18, "52"),
-        Z("TIPO_PESSOA_PAGADOR", 20, 1, [](const C &c) { return TipoPessoa(c.It().TIPO_PESSOA_PAGADOR); }),
-        Z("CNPJ_CPF_PAGADOR", 21, 15, [](const C &c) { return Inscricao(c.It().CNPJ_CPF_PAGADOR, 15); }),
-        Ta("RAZAO_SOCIAL_PAGADOR", 36, 40, [](const C &c) { return c.It().RAZAO_SOCIAL_PAGADOR; }),
-        Z("TIPO_PESSOA_FAVORECIDO", 76, 1, [](const C &c) { return TipoPessoa(c.It().TIPO_PESSOA_FAVORECIDO); }),
-        Z("CNPJ_FAVORECIDO", 77, 15, [](const C &c) { return Inscricao(c.It().CNPJ_FAVORECIDO, 15); }),
-        Ta("RAZAO_SOCIAL_FAVORECIDO", 92, 40, [](const C &c) { return c.It().RAZAO_SOCIAL_FAVORECIDO; }),
-        Z("TIPO_PESSOA_SACADOR", 132, 1, [](const C &c) { return TipoPessoa(c.It().TIPO_PESSOA_SACADOR); }),
-        Z("CNPJ_CPF_SACADOR", 133, 15, [](const C &c) { return Inscricao(c.It().CNPJ_CPF_SACADOR, 15); }),
-        Ta("RAZAO_SOCIAL_SACADOR", 148, 40, [](const C &c) { return c.It().RAZAO_SOCIAL_SACADOR; }),
-        Bl(188, 53),
     });
 }
 
@@ -224,34 +184,6 @@ TRegistroCnab240 SegmentoO()
         T("SEQUENCIAL_ITEM_PAGAMENTO", 123, 20, [](const C &c) { return Sequencial(c.It()); }),
         B("NOSSO_NUMERO", 143, 20, [](const C &c) { return c.It().NOSSO_NUMERO; }, 20),
         Bl(163, 78),
-    });
-}
-
-// Letters and digits only, in order.
-QString LetrasEDigitos(const QString &texto)
-{
-    QString r;
-    for (QChar ch : texto) {
-        const char16_t u = ch.unicode();
-        if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')) r += ch;
-    }
-    return r;
-}
-
-TRegistroCnab240 SegmentoW()
-{
-    return TRegistroCnab240(QStringLiteral("Segmento W"), 240, InicioSegmento("W") + Campos{
-        Fx(15, "1"),
-        Fx(16, "1"),
-        Bl(17, 160),
-        Fx(177, "01"),
-        B("CODIGO_RECEITA_TRIBUTO", 179, 6, [](const C &c) { return c.It().CODIGO_RECEITA_TRIBUTO; }, 6),
-        B("TIPO_CONTRIBUINTE", 185, 2, [](const C &c) { return c.It().TIPO_CONTRIBUINTE; }, 2),
-        B("ID_CONTRIBUINTE", 187, 14, [](const C &c) { return LetrasEDigitos(c.It().ID_CONTRIBUINTE); }, 14),
-        B("ID_FGTS", 201, 16, [](const C &c) { return c.It().ID_FGTS; }, 16),
-        Z("NUMERO_LACRE_CONECT_SOCIAL", 217, 9, [](const C &c) { return c.It().NUMERO_LACRE_CONECT_SOCIAL; }, 9),
-        Z("DIGITO_LACRE_CONECT_SOCIAL", 226, 2, [](const C &c) { return c.It().DIGITO_LACRE_CONECT_SOCIAL; }, 2),
-        Bl(228, 13),
     });
 }
 
@@ -355,10 +287,7 @@ TRegistroCnab240 SegmentoN22()
 
 TRegistroCnab240 TrailerLote()
 {
-    return TRegistroCnab240(QStringLiteral("Trailer de lote"), 240, Campos{
-        Fx(1, "001", "CODIGO_BANCO"),
-        Z("NUMERO_LOTE", 4, 4, [](const C &c) { return QString::number(c.Lote->NUMERO_LOTE); }),
-        Fx(8, "5", kTipoRegistro),
+    return TRegistroCnab240(QStringLiteral("Trailer de lote"), 240, InicioLote("5") + Campos{
         Bl(9, 9),
         Z("registros no lote", 18, 6, [](const C &c) { return QString::number(c.RegistrosLote); }),
         M("total do lote", 24, 18, [](const C &c) { return c.TotalLote; }),
@@ -410,8 +339,11 @@ TLeiauteCnab240 MontaLeiauteBrasil()
     l.Segmentos = {
         {QStringLiteral("A"), SegmentoA(false)}, {QStringLiteral("A10"), SegmentoA(true)},
         {QStringLiteral("B"), SegmentoB()},      {QStringLiteral("J"), SegmentoJ()},
-        {QStringLiteral("J52"), SegmentoJ52()},  {QStringLiteral("O"), SegmentoO()},
-        {QStringLiteral("W"), SegmentoW()},      {QStringLiteral("N16"), SegmentoN16()},
+        // J-52 and W are FEBRABAN's, as the generic layout writes them.
+        {QStringLiteral("J52"), LeiauteCnab240Generico().Segmentos.at(QStringLiteral("J52"))},
+        {QStringLiteral("O"), SegmentoO()},
+        {QStringLiteral("W"), LeiauteCnab240Generico().Segmentos.at(QStringLiteral("W"))},
+        {QStringLiteral("N16"), SegmentoN16()},
         {QStringLiteral("N17"), SegmentoN17()},  {QStringLiteral("N18"), SegmentoN18()},
         {QStringLiteral("N21"), SegmentoN21()},  {QStringLiteral("N22"), SegmentoN22()},
     };
