@@ -128,6 +128,7 @@ TEST(KorvaFinLibraryChild, Story)
         const QSet<QString> proprias = {
             QStringLiteral("ex_gera_pagamento_eletronico_cnab240"),
             QStringLiteral("ex_gera_pagamento_eletronico_bradesco"),
+            QStringLiteral("ex_gera_pagamento_eletronico_brasil"),
             QStringLiteral("ex_processar_retorno_cnab240"),
             QStringLiteral("ex_processar_retorno_brasil"),
             QStringLiteral("ex_processar_retorno_bradescocnab240"),
@@ -167,7 +168,8 @@ TEST(KorvaFinLibraryChild, Story)
             TF_Enviar_Pagamento_Banco_Senha senha(nullptr);
             tela.Pagamento = 999999;
             TF_Enviar_Pagamento_Banco *variavel = &tela;
-            for (const char *nome : {"ex_gera_pagamento_eletronico_cnab240", "ex_gera_pagamento_eletronico_bradesco"}) {
+            for (const char *nome : {"ex_gera_pagamento_eletronico_cnab240", "ex_gera_pagamento_eletronico_bradesco",
+                                     "ex_gera_pagamento_eletronico_brasil"}) {
                 QString erro;
                 try {
                     Resolve<decltype(&ex_gera_pagamento_eletronico_cnab240)>(library, nome)(&variavel, &senha);
