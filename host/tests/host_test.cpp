@@ -260,28 +260,28 @@ TEST(HostBatch, PrintsTheBoletosOfAnInvoiceIntoAFolderAndNumbersItsTitles)
     const QDate hoje = QDate::currentDate();
     const QString emissao = hoje.toString(QStringLiteral("dd/MM/yyyy"));
     const QString vencimento = hoje.addDays(90).toString(QStringLiteral("dd/MM/yyyy"));
-    QStringList esperado(24);
-    auto poe = [&](int linha, int coluna, const QString &texto) {
-        QString &l = esperado[linha - 1];
-        l = l.leftJustified(coluna - 1, QLatin1Char(' ')) + texto;
+    const struct {
+        int linha, coluna;
+        QString texto;
+    } textos[] = {
+        {1, 68, vencimento}, {2, 1, QStringLiteral("Concórdia")},
+        {5, 1, emissao}, {5, 13, QStringLiteral("4711-3")}, {5, 43, emissao},
+        {6, 73, QStringLiteral("40,00")},
+        {8, 1, QStringLiteral("R$ 0,00")}, {8, 35, QStringLiteral("R$ 0,10")},
+        {10, 1, QStringLiteral("1.502")},
+        {11, 1, QStringLiteral("CNPJ cedente:")},
+        {12, 1, QStringLiteral("PROTESTAR 05 DIAS APÓS O VENCIMENTO")},
+        {13, 1, QStringLiteral("Taxa Adicional: 3,50")},
+        {14, 1, QStringLiteral("NAO RECEBER APOS 30 DIAS")},
+        {15, 5, QStringLiteral("Frigorífico Vale do Jacutinga Ltda - 45.723.174/0001-10")},
+        {16, 5, QStringLiteral("Rua Dr. Maruri - Centro")},
+        {17, 5, QStringLiteral("89700-000 - Concórdia - SC")}, {17, 69, QStringLiteral("3301/3302")},
     };
-    poe(1, 68, vencimento);
-    poe(2, 1, QStringLiteral("Concórdia"));
-    poe(5, 1, emissao);
-    poe(5, 13, QStringLiteral("4711-3"));
-    poe(5, 43, emissao);
-    poe(6, 73, QStringLiteral("40,00"));
-    poe(8, 1, QStringLiteral("R$ 0,00"));
-    poe(8, 35, QStringLiteral("R$ 0,10"));
-    poe(10, 1, QStringLiteral("1.502"));
-    poe(11, 1, QStringLiteral("CNPJ cedente:"));
-    poe(12, 1, QStringLiteral("PROTESTAR 05 DIAS APÓS O VENCIMENTO"));
-    poe(13, 1, QStringLiteral("Taxa Adicional: 3,50"));
-    poe(14, 1, QStringLiteral("NAO RECEBER APOS 30 DIAS"));
-    poe(15, 5, QStringLiteral("Frigorífico Vale do Jacutinga Ltda - 45.723.174/0001-10"));
-    poe(16, 5, QStringLiteral("Rua Dr. Maruri - Centro"));
-    poe(17, 5, QStringLiteral("89700-000 - Concórdia - SC"));
-    poe(17, 69, QStringLiteral("3301/3302"));
+    QStringList esperado(24);
+    for (const auto &t : textos) {
+        QString &l = esperado[t.linha - 1];
+        l = l.leftJustified(t.coluna - 1, QLatin1Char(' ')) + t.texto;
+    }
     QFile pagina(base + QStringLiteral("-p3.txt"));
     ASSERT_TRUE(pagina.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(pagina.readAll()), esperado.join(QLatin1Char('\n')) + QLatin1Char('\n'));

@@ -3,13 +3,13 @@
 #include "platform/matrix/TrabalhoMatricial.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/PastaUsuario.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <memory>
 #include <vector>
 
@@ -72,15 +72,7 @@ TLancadorImpressora DefineLancadorImpressora(TLancadorImpressora lancador)
 
 QString PastaImpressaoUsuario()
 {
-    // Print files hold payers' names and amounts: only the user reads them.
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (base.isEmpty())
-        throw EInOutError(QStringLiteral("Não foi possível determinar a pasta de impressão do usuário."));
-    const QString pasta = QDir(base).filePath(QStringLiteral("korva/impressao"));
-    if (!QDir().mkpath(pasta))
-        throw EInOutError(QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
-    QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return pasta;
+    return PastaPrivadaUsuario(QStringLiteral("impressao"));
 }
 
 void EnviaFilaImpressora(const QString &fila, const QByteArray &fluxo)
