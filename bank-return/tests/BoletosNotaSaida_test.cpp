@@ -3,6 +3,7 @@
 // work that writes the bank numbers only for a confirmed set-up and a job
 // the printer took, without touching what the host has not committed.
 #include "bank-return/BoletosNotaSaida.h"
+#include "bank-return/tests/PaginaEsperada.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/HostSession.h"
@@ -19,6 +20,7 @@
 #include <memory>
 
 using korvatest::FormDriver;
+using matrizteste::Pagina;
 
 namespace {
 
@@ -57,26 +59,6 @@ QStringList SqlTitulos(const std::vector<Titulo> &titulos, int primeiro)
                              " CODIGO_REPRESENTANTE, CODIGO_CLIENTE_REPRESENTANTE)");
     if (titulos.empty()) linhas << QStringLiteral("WHERE FALSE");
     return linhas;
-}
-
-// An expected page from the texts at their line and column; every other
-// position blank.
-struct Texto {
-    int Linha;
-    int Coluna;
-    const char *Conteudo;
-};
-QStringList Pagina(int linhas, std::initializer_list<Texto> textos)
-{
-    QStringList p;
-    for (int i = 0; i < linhas; ++i) p << QString();
-    for (const Texto &t : textos) {
-        QString &l = p[t.Linha - 1];
-        const QString c = QString::fromUtf8(t.Conteudo);
-        if (l.size() < t.Coluna - 1 + c.size()) l = l.leftJustified(t.Coluna - 1 + c.size(), QLatin1Char(' '));
-        l.replace(t.Coluna - 1, c.size(), c);
-    }
-    return p;
 }
 
 using Rotina = void (*)(TQuery **, TRDprint **);
