@@ -1,9 +1,14 @@
-// The cheque face: the amount in words laid over its two lines, and three
-// cheques side by side on a form row with the fourth on a new page.
+// The cheque face: the amount in words laid over its two lines, three
+// cheques side by side on a form row with the fourth on a new page, and the
+// first cheque number proposed for an account.
 #include "bank-return/FaceCheque.h"
+#include "bank-return/NumeracaoCheque.h"
 #include "bank-return/tests/PaginaEsperada.h"
 
+#include "platform/db/Database.h"
+#include "platform/db/HostSession.h"
 #include "platform/matrix/RDprint.h"
+#include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -90,4 +95,24 @@ TEST(FaceCheque, ThreeChequesARowTheFourthOnANewPage)
     EXPECT_EQ(rd.Trabalho()->TextoPagina(2),
               Pagina(6, {{1, 25, "(10,00)"}, {2, 1, "(DEZ REAIS" + Estrelas(44) + ")"}, {3, 1, "(" + Estrelas(54) + ")"},
                          {4, 1, "DIEGO" + Estrelas(50)}, {5, 10, "CHAPECO, 17    Dezembro"}, {5, 35, "2026"}}));
+}
+
+TEST(NumeracaoCheque, NextNumberFollowsTheGreatestNumericDocument)
+{
+    korvatest::AdminExec(QStringLiteral(
+        "DELETE FROM korva_fin.movimento_bancario WHERE sequencial_movimento_bancario BETWEEN 9001 AND 9099;"
+        "INSERT INTO korva_fin.movimento_bancario (sequencial_movimento_bancario, sequencial_conta_corrente,"
+        "  codigo_especie_movimento, documento) VALUES"
+        "  (9001, 71, 'CHE', '9'), (9002, 71, 'CHE', '10'), (9003, 71, 'CHE', '-'), (9004, 71, 'CHE', 'TED-3'),"
+        "  (9005, 71, 'DEP', '500'), (9006, 72, 'CHE', '40'), (9007, 73, 'CHE', '-');"));
+    HostSession host(korvatest::ConnInfo());
+    TDatabase banco(QStringLiteral("Numeracao_Cheque"));
+    banco.SetHandle(&host);
+    struct Caso {
+        qint64 conta;
+        qint64 proximo;
+    };
+    for (const Caso &c : {Caso{71, 11}, Caso{72, 41}, Caso{73, 1}, Caso{74, 1}})
+        EXPECT_EQ(ProximoNumeroCheque(&banco, c.conta), c.proximo) << c.conta;
+    banco.SetHandle(nullptr);
 }
