@@ -29,7 +29,7 @@ struct TTituloImpresso {
     Currency Valor(const char *campo) const { return Titulos.FieldByName(QLatin1String(campo))->AsCurrency(); }
 };
 
-// The Part's value forms: amounts with thousands separators and two
+// How values print on the forms: amounts with thousands separators and two
 // decimals, money with the currency symbol, the bank number without decimals.
 QString Quantia(Currency valor) { return FormatCurr(QStringLiteral("#,##0.00"), valor); }
 QString Moeda(Currency valor)

@@ -1,5 +1,5 @@
 // The boleto prints of an outgoing invoice against the real database: each
-// form as whole pages, the Part's edge cases, and the print as one unit of
+// form as whole pages, the edge cases that matter, and the print as one unit of
 // work that writes the bank numbers only for a confirmed set-up and a job
 // the printer took, without touching what the host has not committed.
 #include "bank-return/BoletosNotaSaida.h"
