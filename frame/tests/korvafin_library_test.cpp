@@ -136,6 +136,11 @@ TEST(KorvaFinLibraryChild, Story)
             QStringLiteral("ex_processar_retorno_itau"),
             QStringLiteral("ex_processar_retorno_real"),
             QStringLiteral("ex_processar_retorno_santander"),
+            QStringLiteral("ex_impressao_boleto_bravenor"),
+            QStringLiteral("ex_imprime_boletos_nota_saida_banco_do_brasil"),
+            QStringLiteral("ex_imprime_boletos_nota_saida_bradesco"),
+            QStringLiteral("ex_imprime_boletos_nota_saida_credinosp"),
+            QStringLiteral("ex_imprime_boletos_nota_saida_real"),
         };
         g_calls.clear();
         g_previousHandler = qInstallMessageHandler(Capture);
