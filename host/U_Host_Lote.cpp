@@ -242,6 +242,10 @@ int ExecutaLote(const TLinhaComando &comando, QTextStream &saida, QTextStream &e
         erros << "Informe o pagamento a enviar (--pagamento N)." << Qt::endl;
         return 1;
     }
+    if (e->Tipo == TTipoExportacao::Boleto && p.Nota <= 0) {
+        erros << "Informe a nota de saída cujos boletos imprimir (--nota N)." << Qt::endl;
+        return 1;
+    }
     if (e->Tipo == TTipoExportacao::Retorno) {
         if (p.Arquivo.isEmpty()) {
             erros << "Informe o arquivo de retorno (--arquivo F)." << Qt::endl;

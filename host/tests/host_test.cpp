@@ -195,8 +195,12 @@ struct CasoLote {
 
 TEST(HostBatch, ExitCodesTellDoneRefusedAndError)
 {
+    QTemporaryDir impressos;
+    ASSERT_TRUE(impressos.isValid());
     const CasoLote casos[] = {
-        {"an export that runs to its end", {"--batch", "ex_impressao_boleto_bravenor"}, KORVA_FAKE_MODULE, 0},
+        {"an export that runs to its end",
+         {"--batch", "ex_impressao_boleto_bravenor", "--nota", "1", "--dir", impressos.path()}, KORVA_FAKE_MODULE, 0},
+        {"boletos without their invoice", {"--batch", "ex_impressao_boleto_bravenor"}, KORVA_FAKE_MODULE, 1},
         {"an export whose routine is not built", {"--batch", "ex_impressao_duplicata_tressola"}, nullptr, 2},
         {"a remittance without its payment", {"--batch", "ex_gera_pagamento_eletronico_cnab240"}, nullptr, 1},
         {"a return without its file", {"--batch", "ex_processar_retorno_cnab240"}, nullptr, 1},
@@ -375,7 +379,10 @@ TEST(HostCommandLine, HelpVersionAndOptionsInAnyOrder)
     }
 
     // An option before --batch, and no screen at all.
-    const Execucao lote = RodaHost({"--dir", "/tmp", "--batch", "ex_impressao_boleto_bravenor"}, [](QProcessEnvironment &env) {
+    QTemporaryDir impressos;
+    ASSERT_TRUE(impressos.isValid());
+    const Execucao lote = RodaHost({"--dir", impressos.path(), "--batch", "ex_impressao_boleto_bravenor", "--nota", "1"},
+                                   [](QProcessEnvironment &env) {
         SemTela(env);
         env.insert(QStringLiteral("KORVA_MODULE"), QStringLiteral(KORVA_FAKE_MODULE));
     });
