@@ -278,13 +278,36 @@ struct Lote {
 Banco BancoDo(int i) { return Banco(i % kBancos); }
 int NumeroDo(int i) { return i / kBancos % kNumeros + 1; }
 
+// The i-th title as the engine takes it: its number set, and ready.
+TkzTitulo &TituloDo(Lote &lote, int i)
+{
+    TkzTitulo &t = lote.titulos[BancoDo(i)];
+    t.NossoNumero = lote.numeros[size_t(NumeroDo(i) - 1)];
+    return t;
+}
+
+// What the engine does for the i-th title, and the baseline's same work.
+void MotorFaz(Lote &lote, int i)
+{
+    const TkzCobCodBar codigo = TituloDo(lote, i).CodigoBarra();
+    const QString linha = codigo.LinhaDigitavel();
+    benchmark::DoNotOptimize(linha.constData());
+}
+
+void BaseFaz(int i)
+{
+    char c[44], l[54];
+    CodigoELinhaPuros(BancoDo(i), NumeroDo(i), c, l);
+    benchmark::DoNotOptimize(c);
+    benchmark::DoNotOptimize(l);
+}
+
 // The baseline must compute what the engine computes: every title of a
 // cycle is compared before anything is timed.
 bool BaseConfere(Lote &lote, benchmark::State &state)
 {
     for (int i = 0; i < kBancos * kNumeros; ++i) {
-        TkzTitulo &t = lote.titulos[BancoDo(i)];
-        t.NossoNumero = lote.numeros[size_t(NumeroDo(i) - 1)];
+        TkzTitulo &t = TituloDo(lote, i);
         const TkzCobCodBar codigo = t.CodigoBarra();
         char c[44], l[54];
         CodigoELinhaPuros(BancoDo(i), NumeroDo(i), c, l);
@@ -308,9 +331,7 @@ void CodigoBarraELinhaDigitavel(benchmark::State &state)
     int i = 0;
     long long alocacoes = 0;
     for (auto _ : state) {
-        TkzTitulo &t = lote.titulos[BancoDo(i)];
-        t.NossoNumero = lote.numeros[size_t(NumeroDo(i) - 1)];
-        ++i;
+        TkzTitulo &t = TituloDo(lote, i++);
         const long long antes = g_alocacoes.load(std::memory_order_relaxed);
         const TkzCobCodBar codigo = t.CodigoBarra();
         const QString linha = codigo.LinhaDigitavel();
@@ -327,13 +348,7 @@ BENCHMARK(CodigoBarraELinhaDigitavel)->Iterations(1200000)->Unit(benchmark::kMil
 void AritmeticaPura(benchmark::State &state)
 {
     int i = 0;
-    for (auto _ : state) {
-        char c[44], l[54];
-        CodigoELinhaPuros(BancoDo(i), NumeroDo(i), c, l);
-        ++i;
-        benchmark::DoNotOptimize(c);
-        benchmark::DoNotOptimize(l);
-    }
+    for (auto _ : state) BaseFaz(i++);
     state.SetItemsProcessed(state.iterations());
     state.counters["titles/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -360,21 +375,10 @@ void CodigoBarraFrenteAAritmetica(benchmark::State &state)
     long long titulos = 0;
     int inicio = 0;
     for (auto _ : state) {
-        double t0 = SegundosDeCpu();
-        for (int i = inicio; i < inicio + kBloco; ++i) {
-            TkzTitulo &t = lote.titulos[BancoDo(i)];
-            t.NossoNumero = lote.numeros[size_t(NumeroDo(i) - 1)];
-            const TkzCobCodBar codigo = t.CodigoBarra();
-            const QString linha = codigo.LinhaDigitavel();
-            benchmark::DoNotOptimize(linha.constData());
-        }
-        double t1 = SegundosDeCpu();
-        for (int i = inicio; i < inicio + kBloco; ++i) {
-            char c[44], l[54];
-            CodigoELinhaPuros(BancoDo(i), NumeroDo(i), c, l);
-            benchmark::DoNotOptimize(c);
-            benchmark::DoNotOptimize(l);
-        }
+        const double t0 = SegundosDeCpu();
+        for (int i = inicio; i < inicio + kBloco; ++i) MotorFaz(lote, i);
+        const double t1 = SegundosDeCpu();
+        for (int i = inicio; i < inicio + kBloco; ++i) BaseFaz(i);
         const double t2 = SegundosDeCpu();
         motor += t1 - t0;
         base += t2 - t1;
