@@ -1106,7 +1106,9 @@ void TF_Titulo_Receber_Novo::MarcaTodas(const std::function<int(int)> &Regra)
         TDataSet *d;
         ~Reabilita() { d->EnableControls(); }
     } reabilita{d};
-    for (d->First(); !d->Eof(); d->Next()) {
+    const int linhas = d->RecordCount();
+    for (int r = 1; r <= linhas; ++r) {
+        d->SetRecNo(r);
         TField *f = d->FieldByName("CHECK");
         const int atual = f->AsInteger();
         const int nova = Regra(atual);

@@ -56,8 +56,8 @@ INSERT INTO korva_ger.empenho (codigo_empenho, descricao) VALUES (46601, 'Vendas
 INSERT INTO korva_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao)
   VALUES (46601, 'DM', 'Duplicata') ON CONFLICT DO NOTHING;
 INSERT INTO korva_fin.cliente (codigo_cliente, razao_social, nome_fantazia)
-  VALUES (46601, 'Açougue Central Ltda', 'Açougue Central'), (46602, 'Mercado Boa Compra', NULL)
-  ON CONFLICT DO NOTHING;
+  VALUES (46601, 'Açougue Central Ltda', 'Açougue Central'), (46602, 'MERCADO BOA COMPRA', NULL)
+  ON CONFLICT (codigo_cliente) DO UPDATE SET razao_social = excluded.razao_social;
 INSERT INTO korva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, numero_titulo,
   valor, data_emissao, data_vencimento, data_baixa, codigo_cliente, codigo_empenho, sequencial_especie_titulo,
   origem, usuario_criacao, data_criacao, observacao, sequencial_bordero) VALUES
@@ -361,6 +361,7 @@ TEST_F(TituloReceberNovo, AMarkIsNoEditOfTheTitle)
     FormDriver driver;
     const QStringList antes =
         ColunaAdmin(QStringLiteral("SELECT t::text FROM korva_fin.titulo_receber t ORDER BY 1"));
+    form->Show();
     AbreComParametros(461, 0, "S", "S", "S");
     const int n = Q->RecordCount();
     ASSERT_GE(n, 5);
@@ -517,8 +518,8 @@ TEST_F(TituloReceberNovo, ShownTheListRunsItsFirstSearch)
     EXPECT_TRUE(Q->Active());
     EXPECT_EQ(form->ComboBox1->Text(), QStringLiteral("Numero Titulo"));
     EXPECT_TRUE(form->GridMode());
-    // Open titles not yet due by default.
-    EXPECT_EQ(Chaves(Q) & QSet<int>({46601, 46602, 46603}), QSet<int>({46601}));
+    // "Abertos" and "Vencidos" checked when the list opens: the open titles.
+    EXPECT_EQ(Chaves(Q) & QSet<int>({46601, 46602, 46603}), QSet<int>({46601, 46602}));
     form->ToggleSwitchFiltros->SetState(tssOn);
     form->ToggleSwitchFiltrosClick(form->ToggleSwitchFiltros);
     EXPECT_FALSE(form->GridMode());
