@@ -319,6 +319,17 @@ TLabel *Rotulo(TComponent *owner, TWinControl *parent, const QString &texto, int
     return l;
 }
 
+// A borderless panel docked on the form.
+TPanel *Painel(TForm *form, TWinControl *parent, const char *nome, TAlign alinhamento, int altura)
+{
+    auto *p = new TPanel(form, parent);
+    p->SetName(QString::fromLatin1(nome));
+    p->SetAlign(alinhamento);
+    p->SetHeight(altura);
+    p->SetBevelOuter(bvNone);
+    return p;
+}
+
 } // namespace
 
 QString OperadorDoCriterio(const QString &Item)
@@ -428,11 +439,7 @@ void TF_Titulo_Receber_Novo::CriaConsulta()
 
 void TF_Titulo_Receber_Novo::CriaPainelFiltro()
 {
-    Panel1 = new TPanel(this, this);
-    Panel1->SetName(QStringLiteral("Panel1"));
-    Panel1->SetAlign(alTop);
-    Panel1->SetHeight(96);
-    Panel1->SetBevelOuter(bvNone);
+    Panel1 = Painel(this, this, "Panel1", alTop, 96);
 
     auto caixa = [this](const char *nome, const char *texto, int top) {
         auto *c = new TCheckBox(this, Panel1);
@@ -528,11 +535,7 @@ void TF_Titulo_Receber_Novo::CriaPainelFiltro()
 
 void TF_Titulo_Receber_Novo::CriaGrade()
 {
-    pnlBottom = new TPanel(this, this);
-    pnlBottom->SetName(QStringLiteral("pnlBottom"));
-    pnlBottom->SetAlign(alBottom);
-    pnlBottom->SetHeight(36);
-    pnlBottom->SetBevelOuter(bvNone);
+    pnlBottom = Painel(this, this, "pnlBottom", alBottom, 36);
     auto botao = [this](const char *nome, const char *texto, int left) {
         auto *b = new TButton(this, pnlBottom);
         b->SetName(QString::fromLatin1(nome));
@@ -708,9 +711,8 @@ void TF_Titulo_Receber_Novo::CriaRelatorio()
     usuario->SetBounds(490, 8, 220, 17);
     usuario->OnPrint = [](TQRCustomLabel *, QString &v) { v = QStringLiteral("Usuário: ") + UsuarioBanco(); };
 
-    ppReport_Ocorrencia->BeforePrint = [logo](TCustomReport *, bool &) {
-        // The logo is loaded once; a company without one prints without it.
-        static bool carregado = false;
+    // The logo is loaded once per list; a company without one prints without it.
+    ppReport_Ocorrencia->BeforePrint = [logo, carregado = false](TCustomReport *, bool &) mutable {
         if (!carregado) {
             carregado = true;
             try {

@@ -126,9 +126,9 @@ void BM_ListaRolagem(benchmark::State &s) { Abre(s, kPagina, false); }
 void BM_BaseTodas(benchmark::State &s) { Abre(s, kTitulos, true); }
 void BM_ListaTodas(benchmark::State &s) { Abre(s, kTitulos, false); }
 
-BENCHMARK(BM_BaseRolagem)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_ListaRolagem)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_BaseTodas)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_ListaTodas)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_BaseRolagem)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ListaRolagem)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_BaseTodas)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ListaTodas)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
