@@ -8,6 +8,7 @@
 #include "frame/U_KORVA_Sessao.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/report/tests/PopplerTools.h"
+#include "platform/rtl/Currency.h"
 #include "platform/ui/TestDriver.h"
 #include "receivables/U_Titulo_Receber_Inconsistencias.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
@@ -322,6 +323,52 @@ TEST_F(TituloReceberNovo, RowsAreBlueWhenDueRedWhenLateBlackWhenSettled)
         }
         EXPECT_EQ(info.FontColor, c.cor) << c.chave;
     }
+}
+
+TEST_F(TituloReceberNovo, TheComputedColumnsOfATitle)
+{
+    korvatest::AdminExec(QStringLiteral(
+        "UPDATE korva_fin.titulo_receber SET valor_recebido = 50.25, situacao_aprovacao = 'N', "
+        "data_aprovacao = TIMESTAMP '2026-01-02', usuario_aprovacao = 'CHEFE', mora_diaria = 0.5, multa = 2 "
+        "WHERE sequencial_titulo_receber = 46602"));
+    AbreComParametros(0, 46602, "S", "S", "S");
+    ASSERT_EQ(Q->RecordCount(), 1);
+    const QStringList servidor = ColunaAdmin(QStringLiteral(
+        "SELECT v FROM (SELECT 1 o, korva_fin.pkg_titulo_receber__valor_atualizado(46602)::text v UNION ALL "
+        "SELECT 2, korva_fin.pkg_titulo_receber__valor_aberto(46602)::text UNION ALL "
+        "SELECT 3, korva_fin.pkg_titulo_receber__valor_cancelado(46602)::text) x ORDER BY o"));
+    ASSERT_EQ(servidor.size(), 3);
+    struct Caso {
+        const char *campo;
+        QString esperado;
+    };
+    const Caso valores[] = {
+        {"VALOR_ATUALIZADO", servidor.at(0)}, {"VALOR_ABERTO", servidor.at(1)},
+        {"VALOR_CANCELADO", servidor.at(2)},  {"VALOR_LIQUIDO", QStringLiteral("200.25")},
+        {"VALOR_TOTAL_CONVERTIDO", QStringLiteral("250.50")}, {"VALOR_CONVERTIDO", QStringLiteral("250.50")},
+    };
+    for (const Caso &c : valores)
+        EXPECT_EQ(Q->FieldByName(c.campo)->AsCurrency(), Currency::FromString(c.esperado)) << c.campo;
+    // The updated value of a late title carries its interest and fine.
+    EXPECT_GT(Q->FieldByName("VALOR_ATUALIZADO")->AsCurrency(), Q->FieldByName("VALOR_ABERTO")->AsCurrency());
+    struct Texto {
+        const char *campo;
+        const char *esperado;
+    };
+    const Texto textos[] = {
+        {"DESCRICAO_SITUACAO_APROVACAO", "Aguardando Aprovação"}, {"SITUACAO_APROVA", "N"},
+        {"USUARIO_APROVA", "CHEFE"}, {"GERADO", "Não"}, {"QTDE_BOLETOS", "0"}, {"FAVORECIDO", "MERCADO BOA COMPRA"},
+        {"CODIGO_ESPECIE", "DM"}, {"RAZAO_SOCIAL_EMPRESA", "Frigorífico Teste"}, {"P_ABERTO", "S"},
+        {"P_CHAVE", "46602"}, {"RETORNADO_CARTEIRA_COBRANC", "0"}, {"CHECK", "0"},
+    };
+    for (const Texto &t : textos)
+        EXPECT_EQ(Q->FieldByName(t.campo)->AsString(), QString::fromUtf8(t.esperado)) << t.campo;
+    // A title without a customer is named by its account.
+    AbreComParametros(0, 46604, "S", "S", "S");
+    EXPECT_EQ(Q->FieldByName("DESCRICAO_TITULO")->AsString(), QStringLiteral("Vendas de carne"));
+    EXPECT_EQ(Q->FieldByName("DESCRICAO_SITUACAO_APROVACAO")->AsString(), QStringLiteral("Aprovado"));
+    EXPECT_EQ(Q->FieldByName("SITUACAO_APROVA")->AsString(), QStringLiteral("A"));
+    EXPECT_EQ(Q->FieldByName("USUARIO_APROVA")->AsString(), QStringLiteral("KORVA_APP"));
 }
 
 TEST_F(TituloReceberNovo, ADrillDownFindsExactlyItsTitleUnlessHiddenFromTheUser)
