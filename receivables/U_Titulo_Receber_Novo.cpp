@@ -324,6 +324,20 @@ TLabel *Rotulo(TComponent *owner, TWinControl *parent, const QString &texto, int
     return l;
 }
 
+// A control of the form with its name, place and, for those that show one,
+// caption.
+template <class T>
+T *Controle(TForm *form, TWinControl *parent, const char *nome, int left, int top, int width, int height,
+            const char *texto = nullptr)
+{
+    auto *c = new T(form, parent);
+    c->SetName(QString::fromLatin1(nome));
+    if (texto)
+        c->SetCaption(QString::fromUtf8(texto));
+    c->SetBounds(left, top, width, height);
+    return c;
+}
+
 // A borderless panel docked on the form.
 TPanel *Painel(TForm *form, TWinControl *parent, const char *nome, TAlign alinhamento, int altura)
 {
@@ -447,10 +461,7 @@ void TF_Titulo_Receber_Novo::CriaPainelFiltro()
     Panel1 = Painel(this, this, "Panel1", alTop, 96);
 
     auto caixa = [this](const char *nome, const char *texto, int top) {
-        auto *c = new TCheckBox(this, Panel1);
-        c->SetName(QString::fromLatin1(nome));
-        c->SetCaption(QString::fromUtf8(texto));
-        c->SetBounds(8, top, 100, 20);
+        auto *c = Controle<TCheckBox>(this, Panel1, nome, 8, top, 100, 20, texto);
         c->SetChecked(true);
         c->OnClick = [this](TObject *s) { CliqueCheck(s); };
         return c;
@@ -461,18 +472,13 @@ void TF_Titulo_Receber_Novo::CriaPainelFiltro()
     CheckBox2->SetChecked(false);
 
     LabelEmpresa = Rotulo(this, Panel1, QStringLiteral("Empresa"), 120, 6);
-    DBLookupComboBox1 = new TDBLookupComboBox(this, Panel1);
-    DBLookupComboBox1->SetName(QStringLiteral("DBLookupComboBox1"));
-    DBLookupComboBox1->SetBounds(120, 24, 260, 22);
+    DBLookupComboBox1 = Controle<TDBLookupComboBox>(this, Panel1, "DBLookupComboBox1", 120, 24, 260, 22);
     DBLookupComboBox1->SetListSource(DS_Empresa);
     DBLookupComboBox1->SetKeyField(QStringLiteral("CODIGO_EMPRESA"));
     DBLookupComboBox1->SetListField(QStringLiteral("RAZAO_SOCIAL"));
     DBLookupComboBox1->OnCloseUp = [this](TObject *s) { DBLookupComboBox1Click(s); };
 
-    GroupBoxPesquisa = new TGroupBox(this, Panel1);
-    GroupBoxPesquisa->SetName(QStringLiteral("GroupBoxPesquisa"));
-    GroupBoxPesquisa->SetCaption(QStringLiteral("Pesquisa"));
-    GroupBoxPesquisa->SetBounds(392, 0, 700, 92);
+    GroupBoxPesquisa = Controle<TGroupBox>(this, Panel1, "GroupBoxPesquisa", 392, 0, 700, 92, "Pesquisa");
 
     ComboBox1 = new TComboBox(this, GroupBoxPesquisa);
     ComboBox1->SetName(QStringLiteral("ComboBox1"));
@@ -492,49 +498,27 @@ void TF_Titulo_Receber_Novo::CriaPainelFiltro()
     ComboBox2->SetItems(OperadoresTexto);
     ComboBox2->SetItemIndex(0);
 
-    Word_Search = new TEdit(this, GroupBoxPesquisa);
-    Word_Search->SetName(QStringLiteral("Word_Search"));
-    Word_Search->SetBounds(310, 18, 250, 22);
+    Word_Search = Controle<TEdit>(this, GroupBoxPesquisa, "Word_Search", 310, 18, 250, 22);
     Word_Search->OnExit = [this](TObject *s) { Word_SearchExit(s); };
 
-    pnlPeriodo = new TPanel(this, GroupBoxPesquisa);
-    pnlPeriodo->SetName(QStringLiteral("pnlPeriodo"));
-    pnlPeriodo->SetBounds(310, 16, 250, 26);
+    pnlPeriodo = Controle<TPanel>(this, GroupBoxPesquisa, "pnlPeriodo", 310, 16, 250, 26);
     pnlPeriodo->SetBevelOuter(bvNone);
     pnlPeriodo->SetVisible(false);
-    edtDataInicial = new TDateEdit(this, pnlPeriodo);
-    edtDataInicial->SetName(QStringLiteral("edtDataInicial"));
-    edtDataInicial->SetBounds(0, 2, 110, 22);
+    edtDataInicial = Controle<TDateEdit>(this, pnlPeriodo, "edtDataInicial", 0, 2, 110, 22);
     edtDataInicial->OnExit = [this](TObject *s) { Word_SearchExit(s); };
-    edtDataFinal = new TDateEdit(this, pnlPeriodo);
-    edtDataFinal->SetName(QStringLiteral("edtDataFinal"));
-    edtDataFinal->SetBounds(120, 2, 110, 22);
+    edtDataFinal = Controle<TDateEdit>(this, pnlPeriodo, "edtDataFinal", 120, 2, 110, 22);
     edtDataFinal->OnExit = [this](TObject *s) { Word_SearchExit(s); };
 
-    B_Pesquisa = new TButton(this, GroupBoxPesquisa);
-    B_Pesquisa->SetName(QStringLiteral("B_Pesquisa"));
-    B_Pesquisa->SetCaption(QStringLiteral("&Pesquisar"));
-    B_Pesquisa->SetBounds(570, 16, 110, 26);
+    B_Pesquisa = Controle<TButton>(this, GroupBoxPesquisa, "B_Pesquisa", 570, 16, 110, 26, "&Pesquisar");
     B_Pesquisa->OnClick = [this](TObject *s) { B_PesquisaClick(s); };
 
-    RadioMaiuscula = new TRadioButton(this, GroupBoxPesquisa);
-    RadioMaiuscula->SetName(QStringLiteral("RadioMaiuscula"));
-    RadioMaiuscula->SetCaption(QStringLiteral("&Maiúsculas"));
-    RadioMaiuscula->SetBounds(8, 52, 100, 20);
+    RadioMaiuscula = Controle<TRadioButton>(this, GroupBoxPesquisa, "RadioMaiuscula", 8, 52, 100, 20, "&Maiúsculas");
     RadioMaiuscula->SetChecked(true);
-    RadioMinuscula = new TRadioButton(this, GroupBoxPesquisa);
-    RadioMinuscula->SetName(QStringLiteral("RadioMinuscula"));
-    RadioMinuscula->SetCaption(QStringLiteral("Minúsc&ulas"));
-    RadioMinuscula->SetBounds(112, 52, 100, 20);
-    RadioIdentico = new TRadioButton(this, GroupBoxPesquisa);
-    RadioIdentico->SetName(QStringLiteral("RadioIdentico"));
-    RadioIdentico->SetCaption(QStringLiteral("I&dêntico"));
-    RadioIdentico->SetBounds(216, 52, 100, 20);
+    RadioMinuscula = Controle<TRadioButton>(this, GroupBoxPesquisa, "RadioMinuscula", 112, 52, 100, 20, "Minúsc&ulas");
+    RadioIdentico = Controle<TRadioButton>(this, GroupBoxPesquisa, "RadioIdentico", 216, 52, 100, 20, "I&dêntico");
 
     LabelFiltros = Rotulo(this, GroupBoxPesquisa, QStringLiteral("Opções de filtragem"), 330, 54, 130);
-    ToggleSwitchFiltros = new TToggleSwitch(this, GroupBoxPesquisa);
-    ToggleSwitchFiltros->SetName(QStringLiteral("ToggleSwitchFiltros"));
-    ToggleSwitchFiltros->SetBounds(462, 50, 80, 22);
+    ToggleSwitchFiltros = Controle<TToggleSwitch>(this, GroupBoxPesquisa, "ToggleSwitchFiltros", 462, 50, 80, 22);
     ToggleSwitchFiltros->OnClick = [this](TObject *s) { ToggleSwitchFiltrosClick(s); };
 }
 
@@ -542,11 +526,7 @@ void TF_Titulo_Receber_Novo::CriaGrade()
 {
     pnlBottom = Painel(this, this, "pnlBottom", alBottom, 36);
     auto botao = [this](const char *nome, const char *texto, int left) {
-        auto *b = new TButton(this, pnlBottom);
-        b->SetName(QString::fromLatin1(nome));
-        b->SetCaption(QString::fromUtf8(texto));
-        b->SetBounds(left, 5, 130, 26);
-        return b;
+        return Controle<TButton>(this, pnlBottom, nome, left, 5, 130, 26, texto);
     };
     b_SelecionarTodos = botao("b_SelecionarTodos", "Selecionar Todos", 8);
     b_DesmarcarTodos = botao("b_DesmarcarTodos", "Desmarcar Todos", 144);
