@@ -6,9 +6,14 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Progress.h"
 
+#include <unordered_map>
+
 namespace korvaretorno {
 
 namespace {
+
+// Records whose items are read with one statement.
+constexpr int RegistrosPorBloco = 1000;
 
 const QString AvisoRemessa = QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!");
 
@@ -71,40 +76,97 @@ void AplicaEstado(TF_Processar_Retorno *form, const TEstadoRetorno &estado)
 
 namespace {
 
-// The item lookups of one run: each statement is parsed and planned by the
-// server once, at the first record that needs it, and only executed for the
-// records after; still one lookup per record, and an error still raises.
+// The item lookups of one run. The reader announces the keys of each block of
+// records: they are read with one statement per kind of item, and each record
+// then takes what its own lookup would have found (at most one row: the key
+// is the table's primary key). A key not announced, and every key of a block
+// whose statement failed, is looked up alone, by a statement the server
+// parses and plans once a run, so an error still reaches the user from the
+// record whose lookup meets it.
 class TLocalizaItens {
 public:
     explicit TLocalizaItens(const TLeiauteRetornoCnab240 &leiaute)
         : m_item(QStringLiteral("Q_Localiza"), QStringLiteral("Data_Base")),
-          m_transferencia(QStringLiteral("Q_Localiza"), QStringLiteral("Data_Base"))
+          m_transferencia(QStringLiteral("Q_Localiza"), QStringLiteral("Data_Base")),
+          m_itemBloco(QStringLiteral("Q_Localiza"), QStringLiteral("Data_Base")),
+          m_transferenciaBloco(QStringLiteral("Q_Localiza"), QStringLiteral("Data_Base"))
     {
         m_item.SQL().SetLines(leiaute.SqlItem);
         m_item.Prepare();
         m_transferencia.SQL().SetLines(leiaute.SqlTransferencia);
         m_transferencia.Prepare();
+        m_itemBloco.SQL().SetLines(leiaute.SqlItemBloco);
+        m_itemBloco.Prepare();
+        m_transferenciaBloco.SQL().SetLines(leiaute.SqlTransferenciaBloco);
+        m_transferenciaBloco.Prepare();
+    }
+
+    void Antecipa(const std::vector<TChaveRetorno> &chaves)
+    {
+        for (const bool transferencia : {false, true}) {
+            TBloco &bloco = m_blocos[transferencia];
+            bloco.clear();
+            QString lista;
+            for (const TChaveRetorno &c : chaves) {
+                if (c.Transferencia != transferencia || !bloco.try_emplace(c.Chave).second) continue;
+                lista += lista.isEmpty() ? QLatin1Char('{') : QLatin1Char(',');
+                lista += QString::number(c.Chave);
+            }
+            if (lista.isEmpty()) continue;
+            lista += QLatin1Char('}');
+            TQuery &busca = transferencia ? m_transferenciaBloco : m_itemBloco;
+            if (busca.SQL().IsEmpty()) {
+                bloco.clear();
+                continue;
+            }
+            try {
+                busca.ParamByName(u"sequencial").SetAsUntypedText(lista);
+                busca.Open();
+                for (; !busca.Eof(); busca.Next()) {
+                    auto achado = bloco.find(busca.Fields(0)->AsLargeInt());
+                    if (achado == bloco.end() || achado->second) continue;   // the first row, as a lookup's
+                    achado->second = Item(busca, transferencia);
+                }
+                busca.Close();
+            } catch (const EDatabaseError &) {
+                busca.Close();
+                bloco.clear();
+            }
+        }
     }
 
     std::optional<TItemRetorno> operator()(std::int64_t chave, bool transferencia)
     {
+        const TBloco &bloco = m_blocos[transferencia];
+        if (const auto achado = bloco.find(chave); achado != bloco.end()) return achado->second;
         TQuery &busca = transferencia ? m_transferencia : m_item;
         busca.ParamByName(u"sequencial").SetAsLargeInt(chave);
         busca.Open();
         std::optional<TItemRetorno> item;
-        if (!busca.IsEmpty()) {
-            item.emplace();
-            if (!busca.Fields(1)->IsNull()) item->SequencialTituloPagar = busca.Fields(1)->AsLargeInt();
-            if (!transferencia && !busca.Fields(2)->IsNull())
-                item->IdTituloPagarModalidade = busca.Fields(2)->AsLargeInt();
-        }
+        if (!busca.IsEmpty()) item = Item(busca, transferencia);
         busca.Close();
         return item;
     }
 
 private:
+    // The item of the current row: the columns after the first.
+    static TItemRetorno Item(const TQuery &busca, bool transferencia)
+    {
+        TItemRetorno item;
+        if (!busca.Fields(1)->IsNull()) item.SequencialTituloPagar = busca.Fields(1)->AsLargeInt();
+        if (!transferencia && !busca.Fields(2)->IsNull())
+            item.IdTituloPagarModalidade = busca.Fields(2)->AsLargeInt();
+        return item;
+    }
+
+    // The keys of the block announced last: what each one's lookup finds.
+    using TBloco = std::unordered_map<std::int64_t, std::optional<TItemRetorno>>;
+
     TQuery m_item;
     TQuery m_transferencia;
+    TQuery m_itemBloco;
+    TQuery m_transferenciaBloco;
+    TBloco m_blocos[2];
 };
 
 } // namespace
@@ -135,6 +197,8 @@ void ProcessaRetornoCnab240(TF_Processar_Retorno **variavel, const TLeiauteRetor
             return localiza(chave, transferencia);
         },
         [&lista](const TLinhaRetorno &r) { GravaLinha(lista, r); });
+    leitura.Antecipa([&localiza](const std::vector<TChaveRetorno> &chaves) { localiza.Antecipa(chaves); },
+                     RegistrosPorBloco);
     // The host's grid shows the list once, when the run has filled it (or
     // has stopped on an error).
     lista.DisableControls();

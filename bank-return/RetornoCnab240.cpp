@@ -207,6 +207,18 @@ QStringList SqlItem(const char *tag)
             QStringLiteral("   and (retorno <> 'O' or retorno is null)")};
 }
 
+// SqlItem for a block of keys. A key column holds numbers: a row matches an
+// integer key only when it holds that whole number, so its bigint is the key.
+QStringList SqlItemBloco(const char *tag)
+{
+    const QString marca = *tag ? QLatin1String(tag) + QLatin1Char(' ') : QString();
+    return {QStringLiteral("Select %1cast(sequencial_item_pagamento as bigint) chave, sequencial_titulo_pagar, "
+                           "id_titulo_pagar_modalidade from korva_fin.item_pagamento_eletronico")
+                .arg(marca),
+            QStringLiteral(" where sequencial_item_pagamento = any(cast(:sequencial as numeric[]))"),
+            QStringLiteral("   and (retorno <> 'O' or retorno is null)")};
+}
+
 TLeiauteRetornoCnab240 Referencia(const char *nome)
 {
     TLeiauteRetornoCnab240 l;
@@ -218,6 +230,7 @@ TLeiauteRetornoCnab240 Referencia(const char *nome)
     l.VereditoSemDataEmBranco = true;
     l.Agendamento = true;
     l.SqlItem = SqlItem("/*PRG #8027*/");
+    l.SqlItemBloco = SqlItemBloco("/*PRG #8027*/");
     return l;
 }
 
@@ -275,6 +288,7 @@ const TLeiauteRetornoCnab240 &LeiauteRetornoReal()
         l.VereditoSemDataEmBranco = false;
         l.Agendamento = false;
         l.SqlItem = SqlItem("/*PRG #7967*/");
+        l.SqlItemBloco = SqlItemBloco("/*PRG #7967*/");
         return l;
     }();
     return l;
@@ -308,6 +322,7 @@ const TLeiauteRetornoCnab240 &LeiauteRetornoItau()
         l.VereditoSemDataEmBranco = false;
         l.Agendamento = false;
         l.SqlItem = SqlItem("/*PRG# 7327*/");
+        l.SqlItemBloco = SqlItemBloco("/*PRG# 7327*/");
         return l;
     }();
     return l;
@@ -341,6 +356,7 @@ const TLeiauteRetornoCnab240 &LeiauteRetornoSantander()
                                 QStringLiteral(" from korva_fin.item_pagamento_eletronico                          "),
                                 QStringLiteral("where sequencial_item_pagamento = :sequencial                      "),
                                 QStringLiteral("   and (retorno <> 'O' or retorno is null)                         ")};
+        l.SqlItemBloco = SqlItemBloco("");
         return l;
     }();
     return l;
@@ -374,6 +390,12 @@ const TLeiauteRetornoCnab240 &LeiauteRetornoHSBC()
         l.SqlTransferencia = QStringList{
             QStringLiteral("Select /*PRG# 7328*/ row_number() over () rownum, id_item_pagamento_transf  from korva_fin.item_pagamento_transferencia"),
             QStringLiteral(" where id_item_pagamento_transf = :sequencial"),
+            QStringLiteral("   and (retorno <> 'O' or retorno is null)")};
+        l.SqlItemBloco = SqlItemBloco("/*PRG# 7328*/");
+        l.SqlTransferenciaBloco = QStringList{
+            QStringLiteral("Select /*PRG# 7328*/ cast(id_item_pagamento_transf as bigint) chave, id_item_pagamento_transf  "
+                           "from korva_fin.item_pagamento_transferencia"),
+            QStringLiteral(" where id_item_pagamento_transf = any(cast(:sequencial as numeric[]))"),
             QStringLiteral("   and (retorno <> 'O' or retorno is null)")};
         return l;
     }();
@@ -506,6 +528,12 @@ TLeituraRetornoCnab240::TLeituraRetornoCnab240(const TLeiauteRetornoCnab240 &lei
     }
 }
 
+void TLeituraRetornoCnab240::Antecipa(TAntecipaItensRetorno antecipa, int registros)
+{
+    m_antecipa = std::move(antecipa);
+    m_registrosPorBloco = std::max(registros, 1);
+}
+
 void TLeituraRetornoCnab240::Processa(const QStringList &linhas)
 {
     ConfereArquivoRetorno(linhas, EstruturaRetornoCnab240());
@@ -531,7 +559,11 @@ void TLeituraRetornoCnab240::Processa(const QStringList &linhas)
         if (m_estado.RemessaRecusada) return;
         inicio = 1;
     }
-    for (qsizetype i = inicio; i < total && m_examinados < total - 2; ++i) Linha(linhas.at(i));
+    qsizetype fimDoBloco = inicio;
+    for (qsizetype i = inicio; i < total && m_examinados < total - 2; ++i) {
+        if (m_antecipa && i == fimDoBloco) fimDoBloco = AntecipaBloco(linhas, i);
+        Linha(linhas.at(i));
+    }
     EstadoFinal();
 }
 
@@ -557,29 +589,83 @@ void TLeituraRetornoCnab240::PrimeiraLinha(const QString &linha)
     }
 }
 
-void TLeituraRetornoCnab240::Linha(const QString &linha)
+char TLeituraRetornoCnab240::Registro(const QString &linha, TLote &lote) const
 {
     const QString tipoRegistro = CampoRetorno(linha, P(8, 8));
     if (tipoRegistro == QLatin1String("1")) {
-        m_lote.FormaPagamento = CampoRetorno(linha, P(12, 13));
+        lote.FormaPagamento = CampoRetorno(linha, P(12, 13));
         if (m_leiaute.LotesTransferencia) {
-            m_lote.TipoDocumento = CampoRetorno(linha, P(10, 11));
-            m_lote.Transferencia = m_lote.TipoDocumento == QLatin1String("50");
-            m_lote.Tipo = m_lote.Transferencia ? QStringLiteral("T") : QStringLiteral("D");
+            lote.TipoDocumento = CampoRetorno(linha, P(10, 11));
+            lote.Transferencia = lote.TipoDocumento == QLatin1String("50");
+            lote.Tipo = lote.Transferencia ? QStringLiteral("T") : QStringLiteral("D");
         }
-        return;
+        return 0;
     }
-    if (tipoRegistro != QLatin1String("3")) return;
+    if (tipoRegistro != QLatin1String("3")) return 0;
     const QString segmento = CampoRetorno(linha, P(14, 14));
-    if (segmento.size() != 1 || segmento.at(0).unicode() > 127) return;
+    if (segmento.size() != 1 || segmento.at(0).unicode() > 127) return 0;
     const char s = char(segmento.at(0).unicode());
-    if (!m_leiaute.Segmentos.count(s)) return;
+    if (!m_leiaute.Segmentos.count(s)) return 0;
     if (s == 'J') {
         const bool j52 = CampoRetorno(linha, P(18, 19)) == QLatin1String("52");
-        if (m_leiaute.J52 == TRegraJ52::Posicao18 && j52) return;
-        if (m_leiaute.J52 == TRegraJ52::Posicao15EmBranco && j52 && CampoRetorno(linha, P(15, 15)).isEmpty()) return;
+        if (m_leiaute.J52 == TRegraJ52::Posicao18 && j52) return 0;
+        if (m_leiaute.J52 == TRegraJ52::Posicao15EmBranco && j52 && CampoRetorno(linha, P(15, 15)).isEmpty()) return 0;
     }
-    Examina(linha, s);
+    return s;
+}
+
+void TLeituraRetornoCnab240::Linha(const QString &linha)
+{
+    if (const char s = Registro(linha, m_lote)) Examina(linha, s);
+}
+
+qsizetype TLeituraRetornoCnab240::AntecipaBloco(const QStringList &linhas, qsizetype inicio) const
+{
+    // The same walk as the reading's, on a copy of the lot, up to the end of
+    // the block; records past the reading's own end only cost a key.
+    TLote lote = m_lote;
+    std::vector<TChaveRetorno> chaves;
+    chaves.reserve(size_t(m_registrosPorBloco));
+    int registros = 0;
+    qsizetype i = inicio;
+    for (; i < linhas.size() && registros < m_registrosPorBloco; ++i) {
+        const QString &linha = linhas.at(i);
+        const char s = Registro(linha, lote);
+        if (!s) continue;
+        ++registros;
+        TChaveRetorno chave;
+        if (Chave(linha, m_leiaute.Segmentos.at(s), lote, chave, nullptr)) chaves.push_back(chave);
+    }
+    m_antecipa(chaves);
+    return i;
+}
+
+bool TLeituraRetornoCnab240::Chave(const QString &linha, const TSegmentoRetorno &s, const TLote &lote,
+                                   TChaveRetorno &chave, QString *numeroPagamento) const
+{
+    chave.Transferencia = m_leiaute.LotesTransferencia && lote.Transferencia;
+    const QString campo = CampoRetorno(linha, s.Chave);
+    const QString campoChave = chave.Transferencia ? CampoRetorno(linha, s.ChaveTransferencia) : campo;
+    chave.Chave = 0;
+    switch (m_leiaute.Chave) {
+    case TRegraChave::Digitos: {
+        const QString d = DigitosDe(campoChave);
+        if (d.isEmpty() || !NumeroDeDigitos(d, chave.Chave)) return false;
+        if (numeroPagamento) *numeroPagamento = DigitosDe(campo);
+        break;
+    }
+    case TRegraChave::SomenteDigitos: {
+        const QString d = DigitosDe(campoChave);
+        if (!d.isEmpty() && !NumeroDeDigitos(d, chave.Chave)) return false;
+        if (numeroPagamento) *numeroPagamento = QString::number(chave.Chave);
+        break;
+    }
+    case TRegraChave::Texto:
+        if (!SoDigitos(campoChave) || !NumeroDeDigitos(campoChave, chave.Chave)) return false;
+        if (numeroPagamento) *numeroPagamento = campo;
+        break;
+    }
+    return true;
 }
 
 void TLeituraRetornoCnab240::TipoDoArquivo(const std::array<QString, 5> &ocorrencias)
@@ -610,30 +696,11 @@ void TLeituraRetornoCnab240::Examina(const QString &linha, char segmento)
 
     // The key. Only a key that does not convert makes the record "not found";
     // the lookup's own errors go to the user.
-    const bool transferencia = m_leiaute.LotesTransferencia && m_lote.Transferencia;
-    const QString campo = CampoRetorno(linha, s.Chave);
-    const QString campoChave = transferencia ? CampoRetorno(linha, s.ChaveTransferencia) : campo;
-    std::int64_t chave = 0;
+    TChaveRetorno chave;
     QString numeroPagamento;
-    switch (m_leiaute.Chave) {
-    case TRegraChave::Digitos: {
-        const QString d = DigitosDe(campoChave);
-        if (d.isEmpty() || !NumeroDeDigitos(d, chave)) return;
-        numeroPagamento = DigitosDe(campo);
-        break;
-    }
-    case TRegraChave::SomenteDigitos: {
-        const QString d = DigitosDe(campoChave);
-        if (!d.isEmpty() && !NumeroDeDigitos(d, chave)) return;
-        numeroPagamento = QString::number(chave);
-        break;
-    }
-    case TRegraChave::Texto:
-        if (!SoDigitos(campoChave) || !NumeroDeDigitos(campoChave, chave)) return;
-        numeroPagamento = campo;
-        break;
-    }
-    const std::optional<TItemRetorno> item = m_localiza(chave, transferencia);
+    if (!Chave(linha, s, m_lote, chave, &numeroPagamento)) return;
+    const bool transferencia = chave.Transferencia;
+    const std::optional<TItemRetorno> item = m_localiza(chave.Chave, transferencia);
     if (!item) return;
 
     TLinhaRetorno r;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 // A field of a line: 1-based first position and length. A field of length 0
 // is one the layout does not have (read as empty).
@@ -96,6 +97,11 @@ struct TLeiauteRetornoCnab240 {
     bool Agendamento = false;        // the verdict sets AGENDAMENTO
     QStringList SqlItem;             // lookup of payable-title items
     QStringList SqlTransferencia;    // lookup of transfer items
+    // The same lookups for a block of keys at once (:sequencial an array of
+    // keys): the same table, conditions and tag, the key first and then the
+    // columns the one-key lookup gives after its row number.
+    QStringList SqlItemBloco;
+    QStringList SqlTransferenciaBloco;
 };
 
 // The frame of a return file: the width of its records and where its header,
@@ -138,6 +144,17 @@ struct TItemRetorno {
 // Looks up the item of a key among the items not yet returned paid; nothing
 // when there is none. Database errors are raised, never taken for "none".
 using TLocalizaItemRetorno = std::function<std::optional<TItemRetorno>(std::int64_t chave, bool transferencia)>;
+
+// The key a record is looked up by.
+struct TChaveRetorno {
+    std::int64_t Chave = 0;
+    bool Transferencia = false;
+};
+
+// Told, before the records of a block are read, the keys they will look up
+// (in file order), so that the lookup can fetch them together. Each record
+// still asks the lookup for its own key afterwards.
+using TAntecipaItensRetorno = std::function<void(const std::vector<TChaveRetorno> &chaves)>;
 
 // One row of the return list, as the processor posts it. An empty optional
 // is a null column; a column the processor does not set keeps what the new
@@ -192,6 +209,9 @@ public:
     TLeituraRetornoCnab240(const TLeiauteRetornoCnab240 &leiaute, TLocalizaItemRetorno localiza,
                            std::function<void(const TLinhaRetorno &)> grava);
 
+    // Announces the keys of each next `registros` records before reading them.
+    void Antecipa(TAntecipaItensRetorno antecipa, int registros);
+
     void Processa(const QStringList &linhas);
     const TEstadoRetorno &Estado() const { return m_estado; }
     std::int64_t Examinados() const { return m_examinados; }
@@ -206,6 +226,14 @@ private:
 
     void PrimeiraLinha(const QString &linha);
     void Linha(const QString &linha);
+    // A lot header is read into `lote`; a record the layout examines gives
+    // its segment; any other line gives 0.
+    char Registro(const QString &linha, TLote &lote) const;
+    // The key of a record; false when it does not convert (the record is then
+    // "not found" without a lookup). `numeroPagamento` may be null.
+    bool Chave(const QString &linha, const TSegmentoRetorno &s, const TLote &lote, TChaveRetorno &chave,
+               QString *numeroPagamento) const;
+    qsizetype AntecipaBloco(const QStringList &linhas, qsizetype inicio) const;
     void Examina(const QString &linha, char segmento);
     void Preenche(TLinhaRetorno &r, const QString &linha, const TSegmentoRetorno &s) const;
     void Veredito(TLinhaRetorno &r, const QString &dataPagamento);
@@ -215,6 +243,8 @@ private:
     const TLeiauteRetornoCnab240 &m_leiaute;
     TLocalizaItemRetorno m_localiza;
     std::function<void(const TLinhaRetorno &)> m_grava;
+    TAntecipaItensRetorno m_antecipa;
+    int m_registrosPorBloco = 0;
     TEstadoRetorno m_estado;
     TLote m_lote;
     std::int64_t m_examinados = 0;

@@ -141,6 +141,9 @@ TRemessa LeRemessa(TF_Enviar_Pagamento_Banco *Form, bool Lotes)
     arq->ParamByName(u"SEQUENCIAL_PAGAMENTO").SetAsFloat(double(r.Pagamento.SEQUENCIAL_PAGAMENTO));
     arq->ParamByName(u"DATA_PAGAMENTO").SetAsDateTime(r.Pagamento.DATA_PAGAMENTO);
     arq->Open();
+    // An item is some eighty fields: grown one at a time, the list would move
+    // every item read so far each time it filled up.
+    r.Itens.reserve(r.Itens.size() + size_t(arq->RecordCount()));
     for (arq->First(); !arq->Eof(); arq->Next()) {
         TItemRemessa item;
         LeLinhaItem(*arq, item);

@@ -12,6 +12,7 @@
 #include "remittance/tests/FixtureRemessa.h"
 #include "platform/db/Database.h"
 #include "platform/db/HostSession.h"
+#include "platform/db/StatementLog.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/TestDriver.h"
 #include "tests/support/TestDatabase.h"
@@ -258,6 +259,56 @@ TEST_F(ProcessarRetorno, ADatabaseErrorReachesTheUserInsteadOfNothingMatched)
     korvatest::AdminExec(QStringLiteral("ALTER TABLE korva_fin.item_pagamento_fora RENAME TO item_pagamento_eletronico"));
     korvaretorno::ProcessarRetornoReal(Variavel(), nullptr);
     EXPECT_EQ(Lista(), QStringLiteral("1:OK:9001:7001"));
+}
+
+// A long file is matched block by block, one statement per block of records,
+// and each record gets what its own lookup finds: the same list as when every
+// record is looked up alone, which is also what a run falls back to when a
+// block's statement fails; when the lookup itself fails the user hears of it.
+TEST_F(ProcessarRetorno, ALongFileIsMatchedBlockByBlockAsRecordByRecord)
+{
+    const char *chaves[] = {"501", "502", "503", "999", "504", "601", "602", "603", "ABC", "501"};
+    const QStringList situacoes = {QStringLiteral("OK"), QStringLiteral("REJEITADO")};
+    QStringList linhas{Header(), HeaderLote()};
+    QStringList esperado;
+    const std::map<QString, QString> itens = {{QStringLiteral("501"), QStringLiteral("9001:7001")},
+                                              {QStringLiteral("503"), QStringLiteral("9003:7003")},
+                                              {QStringLiteral("504"), QStringLiteral("9004:7004")},
+                                              {QStringLiteral("601"), QStringLiteral("9601:8601")},
+                                              {QStringLiteral("602"), QStringLiteral(":")},
+                                              {QStringLiteral("603"), QStringLiteral("9603:8603")}};
+    constexpr int registros = 2500;
+    for (int i = 0; i < registros; ++i) {
+        const QString chave = QLatin1String(chaves[i % 10]);
+        const bool aceito = i % 7 != 0;
+        linhas << A(chaves[i % 10], aceito ? "00" : "XX");
+        if (const auto item = itens.find(chave); item != itens.end())
+            esperado << QStringLiteral("%1:%2:%3").arg(i + 1).arg(situacoes[aceito ? 0 : 1], item->second);
+    }
+    linhas << Trailer("5") << Trailer();
+    Arquivo(linhas);
+
+    StatementLog::Clear();
+    korvaretorno::ProcessarRetornoCNAB240(Variavel(), nullptr);
+    EXPECT_EQ(Lista(), esperado.join(QLatin1Char(' ')));
+    EXPECT_EQ(StatementLog::Count(QStringLiteral("/*PRG #8027*/")), 3);
+
+    // Each block's statement fails: every record is looked up alone.
+    TLeiauteRetornoCnab240 semBloco = LeiauteRetornoCNAB240();
+    semBloco.SqlItemBloco = QStringList{QStringLiteral("select /*PRG #8027*/ chave from korva_fin.nao_existe "
+                                                       "where chave = any(cast(:sequencial as numeric[]))")};
+    StatementLog::Clear();
+    TF_Processar_Retorno *form = Form();
+    korvaretorno::ProcessaRetornoCnab240(&form, semBloco);
+    EXPECT_EQ(Lista(), esperado.join(QLatin1Char(' ')));
+    EXPECT_EQ(StatementLog::Count(QStringLiteral("korva_fin.nao_existe")), 3);
+    EXPECT_EQ(StatementLog::Count(QStringLiteral("/*PRG #8027*/")), 3 + registros - registros / 10);
+
+    // And when a record's own lookup fails too, the run stops with the error.
+    TLeiauteRetornoCnab240 semTabela = semBloco;
+    semTabela.SqlItem = QStringList{QStringLiteral("select 1, 2, 3 from korva_fin.nao_existe where chave = :sequencial")};
+    EXPECT_THROW(korvaretorno::ProcessaRetornoCnab240(&form, semTabela), EDatabaseError);
+    EXPECT_EQ(Lista(), QString());
 }
 
 TEST_F(ProcessarRetorno, TenMegabytesOfRandomBytesAreRefusedWithTheListEmpty)

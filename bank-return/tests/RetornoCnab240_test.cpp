@@ -574,3 +574,71 @@ TEST(RetornoCnab240, EveryReaderRefusesAFileThatDoesNotHoldTogetherAndKeepsNothi
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- keys told ahead
+
+TEST(RetornoCnab240, EachBlockTellsAheadTheKeysItsRecordsLookUp)
+{
+    // Two lots (the second a transfer lot where HSBC has them), keys every
+    // reader converts, keys some readers refuse, J-52 records (examined by
+    // some readers), segments no reader examines, and a key that repeats.
+    QStringList detalhes;
+    const QString segmentoB = Linha({{1, QStringLiteral("001")}, {8, QStringLiteral("3")}, {14, QStringLiteral("B")}});
+    for (const char *lote : {"20", "50"}) {
+        detalhes << HeaderLote(lote, "01");
+        for (int i = 1; i <= 6; ++i) {
+            detalhes << SegmentoA(QStringLiteral("%1%2").arg(lote).arg(i)) << segmentoB;
+            if (i % 3 == 0) detalhes << SegmentoJ52(QStringLiteral("777")) << SegmentoA(QStringLiteral("D-%1").arg(i));
+        }
+        detalhes << SegmentoJ(QStringLiteral("201"), "00") << TrailerLote();
+    }
+    const QStringList linhas = ComContagens(
+        QStringList{Linha({{1, QStringLiteral("001")}, {8, QStringLiteral("0")}, {181, QStringLiteral("0")}})} +
+        detalhes + QStringList{Trailer()});
+
+    for (auto leiaute : TodosOsLeitores()) {
+        SCOPED_TRACE(leiaute().Nome.toStdString());
+        Leitura semAntecipar;
+        semAntecipar.Itens.Ausentes = {777};   // a J-52 record has no amounts to read
+        Le(leiaute(), linhas, semAntecipar);
+        ASSERT_FALSE(semAntecipar.Itens.Procurados.empty());
+        QStringList esperado;
+        for (const TLinhaRetorno &r : semAntecipar.Linhas) esperado << Descreve(r);
+
+        for (const int porBloco : {1, 2, 3, 7, 1000}) {
+            SCOPED_TRACE(porBloco);
+            ItensFalsos itens;
+            itens.Ausentes = semAntecipar.Itens.Ausentes;
+            std::vector<std::pair<std::int64_t, bool>> anunciados;
+            std::vector<TChaveRetorno> bloco;
+            int blocos = 0;
+            QStringList obtido;
+            const TLocalizaItemRetorno falso = itens.Localiza();
+            TLeituraRetornoCnab240 leitura(
+                leiaute(),
+                [&](std::int64_t chave, bool transferencia) {
+                    EXPECT_TRUE(std::any_of(bloco.begin(), bloco.end(), [&](const TChaveRetorno &c) {
+                        return c.Chave == chave && c.Transferencia == transferencia;
+                    })) << "key " << chave << " not told in its block";
+                    return falso(chave, transferencia);
+                },
+                [&](const TLinhaRetorno &r) { obtido << Descreve(r); });
+            leitura.Antecipa(
+                [&](const std::vector<TChaveRetorno> &chaves) {
+                    EXPECT_LE(chaves.size(), size_t(porBloco));
+                    ++blocos;
+                    bloco = chaves;
+                    for (const TChaveRetorno &c : chaves) anunciados.emplace_back(c.Chave, c.Transferencia);
+                },
+                porBloco);
+            leitura.Processa(linhas);
+            EXPECT_EQ(anunciados, semAntecipar.Itens.Procurados);
+            EXPECT_EQ(itens.Procurados, semAntecipar.Itens.Procurados);
+            EXPECT_EQ(obtido, esperado);
+            EXPECT_EQ(Estado(leitura.Estado()), Estado(semAntecipar.Estado));
+            if (porBloco == 1000) {
+                EXPECT_EQ(blocos, 1);
+            }
+        }
+    }
+}

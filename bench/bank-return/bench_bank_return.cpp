@@ -56,9 +56,9 @@ QByteArray ArquivoRetorno(int itens = kItens)
     }
     // The trailers count what they close, as the reader checks.
     const auto contagem = [](qint64 n) { return QString::number(n).rightJustified(6, QLatin1Char('0')); };
-    linha(Campo(Campo(Campo(branco, 1, QStringLiteral("001")), 8, QStringLiteral("5")), 18, contagem(2 * kItens + 2)));
+    linha(Campo(Campo(Campo(branco, 1, QStringLiteral("001")), 8, QStringLiteral("5")), 18, contagem(2 * itens + 2)));
     linha(Campo(Campo(Campo(Campo(branco, 1, QStringLiteral("001")), 8, QStringLiteral("9")), 18, contagem(1)), 24,
-                contagem(2 * kItens + 4)));
+                contagem(2 * itens + 4)));
     return bytes;
 }
 

@@ -591,6 +591,11 @@ bool FoldHashAscii(QAnyStringView name, char16_t *out, qsizetype &size, size_t &
 
 void TDataSet::RebuildNameIndex()
 {
+    // Room for four names per field (caller spellings and misses included).
+    m_nameHits.clear();
+    int bits = 3;
+    while ((size_t(1) << (bits + 1)) < m_fields.size() * 4) ++bits;
+    m_nameHitShift = 64 - bits;
     m_foldedNames.assign(m_fields.size(), QString());
     size_t capacity = 16;
     while (capacity < m_fields.size() * 2) capacity *= 2;
@@ -618,6 +623,34 @@ void TDataSet::RebuildNameIndex()
 }
 
 TField *TDataSet::FindField(QAnyStringView name) const
+{
+    const void *data = name.data();
+    const qsizetype bytes = name.size_bytes();
+    if (!data || bytes > NameHitText || m_nameHitShift >= 64) return FindFieldByIndex(name);
+    if (m_nameHits.empty()) m_nameHits.resize(size_t(2) << (64 - m_nameHitShift));
+    const quint64 kind = name.visit([](auto v) -> quint64 {
+        if constexpr (std::is_same_v<decltype(v), QStringView>) return 2;
+        else if constexpr (std::is_same_v<decltype(v), QLatin1StringView>) return 1;
+        else return 0;
+    });
+    const quint64 tag = quint64(bytes) << 2 | kind;
+    NameHit *bucket =
+        &m_nameHits[size_t((quint64(quintptr(data)) * 0x9E3779B97F4A7C15ull) >> m_nameHitShift) * 2];
+    for (int way = 0; way < 2; ++way) {
+        const NameHit &h = bucket[way];
+        if (h.Data == data && h.Tag == tag && std::memcmp(h.Text, data, size_t(bytes)) == 0)
+            return h.Field < 0 ? nullptr : m_fields[size_t(h.Field)];
+    }
+    TField *f = FindFieldByIndex(name);
+    bucket[1] = bucket[0];
+    bucket[0].Data = data;
+    bucket[0].Tag = tag;
+    bucket[0].Field = f ? f->Index() : -1;
+    std::memcpy(bucket[0].Text, data, size_t(bytes));
+    return f;
+}
+
+TField *TDataSet::FindFieldByIndex(QAnyStringView name) const
 {
     if (m_nameIndexUsable && !m_nameIndex.empty()) {
         char16_t ascii[ShortName];

@@ -330,4 +330,20 @@ private:
     std::vector<QString> m_foldedNames;  // per field of m_fields
     bool m_nameIndexUsable = false;
     void RebuildNameIndex();
+    TField *FindFieldByIndex(QAnyStringView name) const;
+
+    // In front of the index, the names asked lately, by where the caller
+    // keeps their text: a loop asks with the same literal or column table row
+    // after row, so a repeated look-up is a pointer and a copy compared, with
+    // no folding or hashing. The copy makes a name whose storage was reused
+    // for other text miss. Two ways per bucket; emptied with the index.
+    static constexpr qsizetype NameHitText = 64;   // bytes of text kept
+    struct NameHit {
+        const void *Data = nullptr;
+        quint64 Tag = 0;   // bytes and text kind
+        int Field = -1;    // index in m_fields; -1 for a name without a field
+        char Text[NameHitText];
+    };
+    mutable std::vector<NameHit> m_nameHits;
+    int m_nameHitShift = 64;   // 64 less the bits of the bucket number
 };

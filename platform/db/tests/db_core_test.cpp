@@ -603,6 +603,64 @@ TEST(Fields, NamesAreFoundIgnoringCaseWhateverTheirTextKind)
     EXPECT_EQ(q.FieldByName("total_calculado"), calc);
 }
 
+// A loop asks with the same name storage row after row; the same storage
+// holding other text, or the same text after the fields changed, still finds
+// what the name means now.
+TEST(Fields, ANameFoundBeforeIsFoundAgainByItsTextNotItsPlace)
+{
+    auto db = OwnDatabase();
+    TQuery q(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    q.SQL().Add(QStringLiteral("SELECT 1 AB, 2 CD FROM DUAL"));
+    q.Open();
+    char16_t nome[] = u"AB";
+    char latin1[] = "cd";
+    const QStringView utf16(nome);
+    const struct {
+        const char16_t *text;   // written into `nome` before the look-up
+        const char *expected;   // the field's name; nullptr: none
+    } cases[] = {{u"AB", "AB"}, {u"AB", "AB"}, {u"CD", "CD"}, {u"XY", nullptr}, {u"ab", "AB"}, {u"XY", nullptr},
+                 {u"cd", "CD"}, {u"AB", "AB"}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::copy_n(cases[i].text, 2, nome);
+        for (int vez = 0; vez < 2; ++vez) {
+            TField *f = q.FindField(utf16);
+            EXPECT_EQ(f ? f->FieldName().toStdString() : std::string("none"),
+                      cases[i].expected ? cases[i].expected : "none")
+                << "case " << i;
+        }
+    }
+    // The same bytes seen as Latin-1 and as UTF-8.
+    EXPECT_EQ(q.FindField(QLatin1StringView(latin1, 2)), q.Fields(1));
+    EXPECT_EQ(q.FindField(QUtf8StringView(latin1, 2)), q.Fields(1));
+    latin1[0] = 'a';
+    latin1[1] = 'b';
+    EXPECT_EQ(q.FindField(QUtf8StringView(latin1, 2)), q.Fields(0));
+    EXPECT_EQ(q.FindField(QLatin1StringView(latin1, 2)), q.Fields(0));
+
+    // A name with no field is found once the field exists, and a name finds
+    // its field's new place after the statement changed.
+    std::copy_n(u"EF", 2, nome);
+    EXPECT_EQ(q.FindField(utf16), nullptr);
+    TField *ef = q.AddCalculatedField(QStringLiteral("EF"), ftInteger);
+    EXPECT_EQ(q.FindField(utf16), ef);
+    std::copy_n(u"AB", 2, nome);
+    EXPECT_EQ(q.FieldByName(utf16)->AsInteger(), 1);
+    q.Close();
+    q.SQL().SetText(QStringLiteral("SELECT 3 CD, 4 AB FROM DUAL"));
+    q.Open();
+    EXPECT_EQ(q.FieldByName(utf16)->AsInteger(), 4);
+    EXPECT_EQ(q.FieldByName(utf16), q.Fields(1));
+
+    // Names longer than what is kept of them are found all the same.
+    const QString longo = QStringLiteral("SELECT 7 ") + QString(40, QLatin1Char('N')) + QStringLiteral("_UM, 8 ") +
+                          QString(40, QLatin1Char('N')) + QStringLiteral("_DOIS FROM DUAL");
+    q.Close();
+    q.SQL().SetText(longo);
+    q.Open();
+    const QString um = QString(40, QLatin1Char('n')) + QStringLiteral("_um");
+    for (int vez = 0; vez < 2; ++vez) EXPECT_EQ(q.FieldByName(um)->AsInteger(), 7);
+}
+
 TEST(Query, PreparedStatementRunsAgainWithNewValues)
 {
     auto db = OwnDatabase();
