@@ -251,8 +251,10 @@ void TF_Liquidacao_Titulo_Autenticacao::B_FecharClick(TObject *)
     porta->Escreve(ToWindows1252(ResumoAutenticacao(totais, totalGeral)));
     porta->Fecha();
     v_concluido = true;
-    SetModalResult(mrOk);
-    Close();
+    if (Modal())
+        SetModalResult(mrOk);
+    else
+        Close();
 }
 
 void TF_Liquidacao_Titulo_Autenticacao::FormKeyDown(TObject *, TKey &Key, TShiftState)

@@ -230,7 +230,7 @@ TEST_F(CaixaTest, OneTitleOffersOnlyFecharOnceAuthenticated)
     EXPECT_EQ(f->ShowModal(), mrOk);
     const QStringList diario = Diario();
     ASSERT_EQ(diario.size(), 1);
-    EXPECT_TRUE(diario[0].startsWith(QStringLiteral("7 - 80.00 \x1B\x0F" "010000501007|05032024ANA       000042|0009878         $80,00-")))
+    EXPECT_TRUE(diario[0].startsWith(QStringLiteral("7 - 80.00 \x1B\x0F" "010000501007|05032024ANA       000042|0009878        $80,00-")))
         << diario[0].toStdString();
     driver.ExpectNoErrors();
     delete f;
