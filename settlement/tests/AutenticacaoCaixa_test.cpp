@@ -7,6 +7,7 @@
 #include "settlement/U_Cancelamento_DetalhesLiquidacao.h"
 #include "settlement/U_Liquidacao_Titulo_Autenticacao.h"
 #include "settlement/U_Reabertura_Caixa.h"
+#include "settlement/tests/OperadorCaixa.h"
 #include "forms-base/NumEdit.h"
 #include "forms-base/tests/FormsBaseTestSupport.h"
 #include "platform/matrix/PortaImpressora.h"
@@ -62,20 +63,10 @@ INSERT INTO korva_fin.transacao_liquidacao (id_transacao_liquidacao, usuario, da
   (600, 'ANA', '2024-03-05', 10, '2024-03-05', 1, 1, 'L');
 INSERT INTO korva_fin.transacao_titulo_receber (id_transacao_titulo_receber, id_transacao_liquidacao,
   sequencial_titulo_receber, valor_liquidado) VALUES
-  (1, 500, 9876, 1234.50), (2, 500, 9877, 100.00), (3, 501, 9878, 80.00), (4, 600, 100, 100.00), (5, 600, 101, 50.00);
+  (1, 500, 9876, 1234.50), (2, 500, 9877, 100.00), (3, 501, 9878, 80.00), (4, 600, 100, 100.00), (5, 600, 101, 50.00),
+  (6, 502, 9878, 80.00);
 INSERT INTO korva_fin.transacao_tipo_baixa (id_transacao_tipo_baixa, id_transacao_liquidacao, codigo_tipo_baixa, valor) VALUES
   (1, 500, 1, 1000.00), (2, 500, 6, 334.50), (3, 501, 1, 80.00), (4, 600, 6, 150.00);
-DO $$
-BEGIN
-  IF EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = 'korva_rh'
-              AND table_name = 'funcionario' AND column_name = 'id_funcionario') THEN
-    INSERT INTO korva_rh.funcionario (id_funcionario, nome, username, cancelar_liquidacao)
-    VALUES (1, 'Operador de Caixa', 'KORVA_APP', 1);
-  ELSE
-    EXECUTE $i$INSERT INTO korva_rh.funcionario (codigo_funcionario, nome, username, cancelar_liquidacao)
-               VALUES (1, 'Operador de Caixa', 'KORVA_APP', 1)$i$;
-  END IF;
-END $$;
 )SQL";
 
 // The compensation of transaction 600: titles 100 and 101 received by
@@ -125,7 +116,7 @@ protected:
         Configura(arquivo, QString());
         ModuleTest::SetUp();
         SelecionaEmpresa(1);
-        korvatest::AdminExec(QString::fromUtf8(kCadastro));
+        korvatest::AdminExec(QString::fromUtf8(kCadastro) + QString::fromUtf8(kOperadorCaixa));
     }
     void TearDown() override
     {
@@ -232,6 +223,23 @@ TEST_F(CaixaTest, OneTitleOffersOnlyFecharOnceAuthenticated)
     ASSERT_EQ(diario.size(), 1);
     EXPECT_TRUE(diario[0].startsWith(QStringLiteral("7 - 80.00 \x1B\x0F" "010000501007|05032024ANA       000042|0009878        $80,00-")))
         << diario[0].toStdString();
+    driver.ExpectNoErrors();
+    delete f;
+}
+
+TEST_F(CaixaTest, TheSlipCarriesTheOperationsLocalCompany)
+{
+    // The session is in company 1; the cancelled operation was made in 2.
+    FormDriver driver;
+    QPointer<Autenticacao> f = new Autenticacao(Application);
+    f->Set_ID_TRANSACAO_LIQUIDACAO(502);
+    driver.ExpectModal(QStringLiteral("Autenticação de Documento"), [&](TForm *) {
+        FormDriver::Click(f->B_Autenticar);
+        FormDriver::Click(f->B_Fechar);
+    });
+    EXPECT_EQ(f->ShowModal(), mrOk);
+    EXPECT_TRUE(Conteudo(arquivo).contains(QByteArray("\x1B\x0F" "02" "0000502" "001|" "05032024" "ANA       ")))
+        << Conteudo(arquivo).toStdString();
     driver.ExpectNoErrors();
     delete f;
 }
