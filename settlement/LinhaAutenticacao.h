@@ -39,7 +39,7 @@ struct TTotalTipoBaixa {
 };
 
 // The summary slip: the grand total and one line per settlement-type kind,
-// in the order given, each piece ending with LF as the printer expects.
+// in the order given, each part ending with LF as the printer expects.
 QString ResumoAutenticacao(const QList<TTotalTipoBaixa> &Totais, Currency TotalGeral);
 
 // An amount as the slip prints it: "$" and two decimals, no thousands.

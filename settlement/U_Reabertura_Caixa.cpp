@@ -77,7 +77,7 @@ void TF_Reabertura_Caixa::B_OKClick(TObject *Sender)
     }
     situacao.Close();
 
-    // The reopening is one piece of work of its own, or a part of the work
+    // The reopening is one unit of work of its own, or a part of the work
     // already open on the connection: never a commit of somebody else's.
     TUnitOfWork unidade(db);
     TQuery reabre(QStringLiteral("Q_Reabertura"), QStringLiteral("Data_Base"));
