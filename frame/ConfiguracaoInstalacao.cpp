@@ -18,7 +18,7 @@ QString ArquivoInstalacao()
 
 TConfiguracaoInstalacao LeConfiguracaoInstalacao()
 {
-    const QSettings ini(ArquivoInstalacao(), QSettings::IniFormat);
+    QSettings ini(ArquivoInstalacao(), QSettings::IniFormat);
     TConfiguracaoInstalacao c;
     c.ServerName = ini.value(QStringLiteral("Database/ServerName")).toString();
     c.UserName = ini.value(QStringLiteral("Database/UserName")).toString();
@@ -27,6 +27,11 @@ TConfiguracaoInstalacao LeConfiguracaoInstalacao()
     const int silencio = ini.value(QStringLiteral("Leitor/IntervaloSilencio")).toInt(&ok);
     if (ok && silencio > 0)
         c.IntervaloSilencioLeitor = silencio;
+    ini.beginGroup(QStringLiteral("Portas"));
+    for (const QString &porta : ini.childKeys())
+        c.Portas.insert(porta.toUpper(), ini.value(porta).toString());
+    ini.endGroup();
+    c.BancoConferenciaSenha = ini.value(QStringLiteral("Caixa/BancoConferenciaSenha")).toString().trimmed();
     return c;
 }
 

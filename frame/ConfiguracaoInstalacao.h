@@ -12,9 +12,17 @@
 //     [Leitor]
 //     IntervaloSilencio=<milliseconds>
 //
+//     [Portas]
+//     LPT1=<device or file the printer port "\\LPT1" leads to>
+//
+//     [Caixa]
+//     BancoConferenciaSenha=<database the cashier reopening tests the
+//                            password on; empty: the session's own>
+//
 // A missing file or key gives an empty value (the reader's interval: 2000).
 // The password is never logged or shown.
 
+#include <QHash>
 #include <QString>
 
 struct TConfiguracaoInstalacao {
@@ -24,6 +32,9 @@ struct TConfiguracaoInstalacao {
     // How long a cheque reader may pause inside a line before the part read
     // is thrown away.
     int IntervaloSilencioLeitor = 2000;
+    // Printer port names in upper case ("LPT1") to the device or file.
+    QHash<QString, QString> Portas;
+    QString BancoConferenciaSenha;
 };
 
 TConfiguracaoInstalacao LeConfiguracaoInstalacao();

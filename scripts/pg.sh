@@ -16,6 +16,11 @@ APP=korva_app
 USERROLE=korva_user
 TEMPLATE=korva_template
 DEMO=korva_demo
+# The application role's password, known to the tests, and the one database
+# that demands it: the module's password check must prove itself there, since
+# every other connection of this cluster is trusted.
+APP_PASSWORD=Korva_App_Senha
+CHECKDB=korva_senha
 TZONE=${KORVA_TIMEZONE:-America/Sao_Paulo}
 
 hash_of() { printf '%s' "$1" | sha256sum | cut -c1-12; }
@@ -59,6 +64,8 @@ export KORVA_PG_OWNER=$OWNER
 export KORVA_PG_APP=$APP
 export KORVA_PG_TEMPLATE=$TEMPLATE
 export KORVA_PG_DEMO=$DEMO
+export KORVA_PG_APP_PASSWORD=$APP_PASSWORD
+export KORVA_PG_CHECKDB=$CHECKDB
 ENV
 }
 
@@ -113,7 +120,19 @@ ALTER ROLE $OWNER SET search_path = oracle, pg_catalog, "\$user", public;
 ALTER ROLE $APP SET "TimeZone" = '$TZONE';
 ALTER ROLE $APP SET orafce.timezone = '$TZONE';
 ALTER ROLE $APP SET "DateStyle" = 'ISO, DMY';
+ALTER ROLE $APP PASSWORD '$APP_PASSWORD';
 SQL
+  value postgres "SELECT 1 FROM pg_database WHERE datname = '$CHECKDB'" | grep -q 1 ||
+    sql postgres $ADMIN <<<"CREATE DATABASE $CHECKDB OWNER $OWNER;"
+}
+
+# The check database asks for the password; the rest stays trusted.
+password_rule() {
+  local rule="local $CHECKDB all scram-sha-256"
+  if ! as_server grep -qxF "$rule" "$DATA/pg_hba.conf"; then
+    as_server sed -i "1i $rule" "$DATA/pg_hba.conf"
+    if running; then as_server "$BIN/pg_ctl" -D "$DATA" reload >/dev/null; fi
+  fi
 }
 
 database_hash() {
@@ -191,6 +210,7 @@ SQL
 
 start() {
   init_cluster
+  password_rule
   if ! running; then
     as_server "$BIN/pg_ctl" -D "$DATA" -l "$LOG" -w -t 60 start >/dev/null 9>&-
   fi

@@ -9,6 +9,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TDateTime.h"
 #include "tests/support/TestDatabase.h"
+#include "settlement/tests/OperadorCaixa.h"
 
 #include <exception>
 #include <functional>
@@ -62,19 +63,6 @@ INSERT INTO korva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa,
   (6, 1, 1, 'T6', '2026-11-01', '2026-12-01', 10.00, 700, 1, 10.00, '2026-12-02'),
   (7, 1, 1, 'USD', '2026-11-01', '2026-12-01', 100.01, 700, 2, 0, NULL);
 SELECT setval('korva_fin.sq_titulo_receber', 1000);
-DO $$
-BEGIN
-  -- The employees' key column is named differently by the areas that may
-  -- have made the table first.
-  IF EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = 'korva_rh'
-              AND table_name = 'funcionario' AND column_name = 'id_funcionario') THEN
-    INSERT INTO korva_rh.funcionario (id_funcionario, nome, username, cancelar_liquidacao)
-    VALUES (1, 'Operador de Caixa', 'KORVA_APP', 1);
-  ELSE
-    EXECUTE $i$INSERT INTO korva_rh.funcionario (codigo_funcionario, nome, username, cancelar_liquidacao)
-               VALUES (1, 'Operador de Caixa', 'KORVA_APP', 1)$i$;
-  END IF;
-END $$;
 )SQL";
 
 // Every table a settlement or its cancellation writes, and the titles.
@@ -111,7 +99,7 @@ class BancoDadosLiquidacaoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        korvatest::AdminExec(QString::fromUtf8(kCadastro));
+        korvatest::AdminExec(QString::fromUtf8(kCadastro) + QString::fromUtf8(kOperadorCaixa));
         db = std::make_unique<TDatabase>(QStringLiteral("Liquidacao_Base"));
         db->Params() << QStringLiteral("SERVER NAME=") + korvatest::ConnInfo();
         db->Open();
@@ -642,7 +630,8 @@ TEST_F(BancoDadosLiquidacaoTest, ForeignTitleConvertsToTheSettlementCurrencyHalf
 TEST_F(BancoDadosLiquidacaoTest, SettlementAndCancellationAreAllOrNothing)
 {
     const auto doInicio = [this] {
-        korvatest::AdminExec(QString::fromUtf8(kCadastro) + QString::fromLatin1(kSequenciasDoInicio));
+        korvatest::AdminExec(QString::fromUtf8(kCadastro) + QString::fromUtf8(kOperadorCaixa) +
+                              QString::fromLatin1(kSequenciasDoInicio));
         TransacaoCompleta(1200);
     };
     struct Operacao { const char *nome; std::function<void()> fresh; QString chamada; bool liquidados; };
