@@ -1,0 +1,145 @@
+#include "boleto/kzCobLeiaute.h"
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
+
+namespace kzcob {
+
+namespace {
+
+QString Ajustado(const QString &valor, int tamanho, TkzAjuste ajuste)
+{
+    switch (ajuste) {
+    case TkzAjuste::Zeros: return FormatarCampo(valor, tamanho, false, QLatin1Char('0'));
+    case TkzAjuste::Brancos: return FormatarCampo(valor, tamanho, true, QLatin1Char(' '));
+    case TkzAjuste::BrancosDireita: return FormatarCampo(valor, tamanho, false, QLatin1Char(' '));
+    case TkzAjuste::ZerosDireita: return FormatarCampo(valor, tamanho, true, QLatin1Char('0'));
+    }
+    return QString();
+}
+
+bool SoDigitos(const QString &texto)
+{
+    if (texto.isEmpty()) return false;
+    for (QChar c : texto) {
+        if (c.unicode() < '0' || c.unicode() > '9') return false;
+    }
+    return true;
+}
+
+[[noreturn]] void RecusarLinha(int numeroLinha, const QString &motivo)
+{
+    throw Exception(QStringLiteral("Arquivo de retorno recusado, linha %1: %2").arg(numeroLinha).arg(motivo));
+}
+
+} // namespace
+
+QString MontarRegistro(std::span<const TkzCampoSaida> leiaute, const TkzRegistroSaida &origem, int largura)
+{
+    QString registro;
+    registro.reserve(largura);
+    for (const TkzCampoSaida &campo : leiaute) {
+        // A layout fault must never reach a bank as a shifted record.
+        if (campo.inicio != registro.size() + 1 || campo.tamanho <= 0)
+            throw Exception(QStringLiteral("Leiaute de registro inválido: o campo da posição %1 deveria começar na posição %2")
+                                .arg(campo.inicio)
+                                .arg(registro.size() + 1));
+        const QString valor = campo.fonte ? campo.fonte(origem) : QString::fromUtf8(campo.fixo);
+        registro += Ajustado(valor, campo.tamanho, campo.ajuste);
+    }
+    if (registro.size() != largura)
+        throw Exception(QStringLiteral("Leiaute de registro inválido: %1 posições em vez de %2")
+                            .arg(registro.size())
+                            .arg(largura));
+    return registro;
+}
+
+void LerRegistro(std::span<const TkzCampoEntrada> leiaute, const QString &linha, int numeroLinha,
+                 TkzTitulo &titulo)
+{
+    for (const TkzCampoEntrada &campo : leiaute) {
+        try {
+            campo.ler(titulo, Posicoes(linha, campo.inicio, campo.tamanho));
+        } catch (const EConvertError &e) {
+            throw EConvertError(QStringLiteral("Linha %1, posições %2-%3 (%4): %5")
+                                    .arg(numeroLinha)
+                                    .arg(campo.inicio)
+                                    .arg(campo.inicio + campo.tamanho - 1)
+                                    .arg(QString::fromUtf8(campo.nome), e.Message()));
+        }
+    }
+}
+
+QString DataArquivo6(TDateTime data)
+{
+    if (data.IsZero()) return QStringLiteral("000000");
+    return FormatDateTime(QStringLiteral("ddmmyy"), data);
+}
+
+QString ValorCentavos(Currency valor, int tamanho, const TkzTitulo &titulo)
+{
+    const std::int64_t centavos = valor.CentsHalfAwayFromZero();
+    const QString digitos = QString::number(centavos);
+    // Cut to its last digits, an amount would reach the bank as another one.
+    if (centavos < 0 || digitos.size() > tamanho)
+        throw Exception(QStringLiteral("O valor %1 não cabe no arquivo remessa - Nosso número: %2 / Seu número: %3")
+                            .arg(FormatCurr(QStringLiteral("#,##0.00"), valor), titulo.NossoNumero,
+                                 titulo.SeuNumero));
+    return QString(tamanho - digitos.size(), QLatin1Char('0')) + digitos;
+}
+
+int NumeroDoArquivo(const QString &texto)
+{
+    if (!SoDigitos(texto) || texto.size() > 9)
+        throw EConvertError(QStringLiteral("'%1' não é um número válido").arg(texto));
+    return texto.toInt();
+}
+
+Currency ValorDoArquivo(const QString &texto)
+{
+    if (!SoDigitos(texto) || texto.size() > 15)
+        throw EConvertError(QStringLiteral("'%1' não é um valor válido").arg(texto));
+    return Currency::FromCents(texto.toLongLong());
+}
+
+TDateTime DataDoArquivo(const QString &texto)
+{
+    if (texto.size() != 6 || !SoDigitos(texto))
+        throw EConvertError(QStringLiteral("'%1' não é uma data válida").arg(texto));
+    const int dia = texto.mid(0, 2).toInt();
+    const int mes = texto.mid(2, 2).toInt();
+    const int ano = texto.mid(4, 2).toInt();
+    try {
+        return EncodeDate(ano > 69 ? 1900 + ano : 2000 + ano, mes, dia);
+    } catch (const EConvertError &) {
+        throw EConvertError(QStringLiteral("'%1' não é uma data válida").arg(texto));
+    }
+}
+
+void VerificarRetorno(const QStringList &linhas, int largura, QChar tipoTrailer, int inicioSequencia,
+                      int tamanhoSequencia)
+{
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const QString &linha = linhas.at(i);
+        const int numeroLinha = int(i + 1);
+        if (linha.size() != largura)
+            RecusarLinha(numeroLinha, QStringLiteral("o registro tem %1 caracteres; o leiaute tem %2.")
+                                          .arg(linha.size())
+                                          .arg(largura));
+        for (qsizetype p = 0; p < linha.size(); ++p) {
+            const char16_t u = linha.at(p).unicode();
+            if (u < 0x20 || u == 0x7F)
+                RecusarLinha(numeroLinha, QStringLiteral("caractere de controle na posição %1.").arg(p + 1));
+        }
+    }
+    const int total = int(linhas.size());
+    if (total < 2 || linhas.last().at(0) != tipoTrailer)
+        RecusarLinha(total, QStringLiteral("o arquivo termina sem o seu trailer."));
+    const QString sequencia = Posicoes(linhas.last(), inicioSequencia, tamanhoSequencia);
+    if (!SoDigitos(sequencia) || sequencia.toInt() != total)
+        RecusarLinha(total, QStringLiteral("o trailer indica o registro %1, mas o arquivo tem %2 registros.")
+                                .arg(sequencia)
+                                .arg(total));
+}
+
+} // namespace kzcob
