@@ -108,14 +108,6 @@ TTipoInscricao InscricaoLida(const QString &texto)
     return tiOutro;
 }
 
-// A credit date of zeros or blanks is a title not credited (a confirmation,
-// a refusal): it reads as no date instead of refusing the whole file.
-TDateTime DataCreditoLida(const QString &texto)
-{
-    if (texto == QLatin1String("000000") || texto.trimmed().isEmpty()) return TDateTime();
-    return DataDoArquivo(texto);
-}
-
 const TkzCampoEntrada kRetorno[] = {
     {2, 2, "TipoInscricao", [](TkzTitulo &t, const QString &v) { t.Cedente.TipoInscricao = InscricaoLida(v); }},
     {4, 14, "NumeroCPFCGC", [](TkzTitulo &t, const QString &v) { t.Cedente.NumeroCPFCGC = v; }},
@@ -148,7 +140,7 @@ const TkzCampoEntrada kRetorno[] = {
     {267, 13, "ValorMoraJuros", [](TkzTitulo &t, const QString &v) { t.ValorMoraJuros = ValorDoArquivo(v); }},
     {280, 13, "ValorOutrosCreditos",
      [](TkzTitulo &t, const QString &v) { t.ValorOutrosCreditos = ValorDoArquivo(v.trimmed()); }},
-    {296, 6, "DataCredito", [](TkzTitulo &t, const QString &v) { t.DataCredito = DataCreditoLida(v); }},
+    {296, 6, "DataCredito", [](TkzTitulo &t, const QString &v) { t.DataCredito = DataCreditoDoArquivo(v); }},
     {325, 30, "Nome do sacado", [](TkzTitulo &t, const QString &v) { t.Sacado.Nome = v; }},
 };
 
@@ -275,7 +267,7 @@ bool LerRetornoCnab400(const TkzClasseBancoCodigo &banco, TkzCobranca *cobranca,
     if (Posicoes(header, 77, 3) != codigo)
         throw Exception(QString::fromUtf8("Este não é um retorno de cobrança do banco %1 - %2")
                             .arg(codigo, NomeBanco(banco)));
-    VerificarRetorno(retorno, kLargura, QLatin1Char('9'), 395, 6);
+    VerificarRetorno(retorno, kLargura, 1, QLatin1Char('9'), 395, 6);
 
     try {
         const QString nomeCedente = Posicoes(header, 47, 30).trimmed();

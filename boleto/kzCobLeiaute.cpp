@@ -27,12 +27,12 @@ bool SoDigitos(const QString &texto)
     return true;
 }
 
-[[noreturn]] void RecusarLinha(int numeroLinha, const QString &motivo)
+} // namespace
+
+void RecusarLinhaRetorno(int numeroLinha, const QString &motivo)
 {
     throw Exception(QStringLiteral("Arquivo de retorno recusado, linha %1: %2").arg(numeroLinha).arg(motivo));
 }
-
-} // namespace
 
 QString MontarRegistro(std::span<const TkzCampoSaida> leiaute, const TkzRegistroSaida &origem, int largura)
 {
@@ -102,42 +102,58 @@ Currency ValorDoArquivo(const QString &texto)
     return Currency::FromCents(texto.toLongLong());
 }
 
-TDateTime DataDoArquivo(const QString &texto)
+namespace {
+
+TDateTime Data(const QString &texto, int tamanhoAno)
 {
-    if (texto.size() != 6 || !SoDigitos(texto))
+    if (texto.size() != 4 + tamanhoAno || !SoDigitos(texto))
         throw EConvertError(QStringLiteral("'%1' não é uma data válida").arg(texto));
     const int dia = texto.mid(0, 2).toInt();
     const int mes = texto.mid(2, 2).toInt();
-    const int ano = texto.mid(4, 2).toInt();
+    int ano = texto.mid(4).toInt();
+    if (tamanhoAno == 2) ano += ano > 69 ? 1900 : 2000;
     try {
-        return EncodeDate(ano > 69 ? 1900 + ano : 2000 + ano, mes, dia);
+        return EncodeDate(ano, mes, dia);
     } catch (const EConvertError &) {
         throw EConvertError(QStringLiteral("'%1' não é uma data válida").arg(texto));
     }
 }
 
-void VerificarRetorno(const QStringList &linhas, int largura, QChar tipoTrailer, int inicioSequencia,
-                      int tamanhoSequencia)
+} // namespace
+
+TDateTime DataDoArquivo(const QString &texto) { return Data(texto, 2); }
+
+TDateTime DataDoArquivo8(const QString &texto) { return Data(texto, 4); }
+
+TDateTime DataCreditoDoArquivo(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || t == QString(texto.size(), QLatin1Char('0'))) return TDateTime();
+    return texto.size() == 8 ? DataDoArquivo8(texto) : DataDoArquivo(texto);
+}
+
+void VerificarRetorno(const QStringList &linhas, int largura, int posicaoTipo, QChar tipoTrailer,
+                      int inicioContagem, int tamanhoContagem)
 {
     for (qsizetype i = 0; i < linhas.size(); ++i) {
         const QString &linha = linhas.at(i);
         const int numeroLinha = int(i + 1);
         if (linha.size() != largura)
-            RecusarLinha(numeroLinha, QStringLiteral("o registro tem %1 caracteres; o leiaute tem %2.")
+            RecusarLinhaRetorno(numeroLinha, QStringLiteral("o registro tem %1 caracteres; o leiaute tem %2.")
                                           .arg(linha.size())
                                           .arg(largura));
         for (qsizetype p = 0; p < linha.size(); ++p) {
             const char16_t u = linha.at(p).unicode();
             if (u < 0x20 || u == 0x7F)
-                RecusarLinha(numeroLinha, QStringLiteral("caractere de controle na posição %1.").arg(p + 1));
+                RecusarLinhaRetorno(numeroLinha, QStringLiteral("caractere de controle na posição %1.").arg(p + 1));
         }
     }
     const int total = int(linhas.size());
-    if (total < 2 || linhas.last().at(0) != tipoTrailer)
-        RecusarLinha(total, QStringLiteral("o arquivo termina sem o seu trailer."));
-    const QString sequencia = Posicoes(linhas.last(), inicioSequencia, tamanhoSequencia);
+    if (total < 2 || linhas.last().at(posicaoTipo - 1) != tipoTrailer)
+        RecusarLinhaRetorno(total, QStringLiteral("o arquivo termina sem o seu trailer."));
+    const QString sequencia = Posicoes(linhas.last(), inicioContagem, tamanhoContagem);
     if (!SoDigitos(sequencia) || sequencia.toInt() != total)
-        RecusarLinha(total, QStringLiteral("o trailer indica o registro %1, mas o arquivo tem %2 registros.")
+        RecusarLinhaRetorno(total, QStringLiteral("o trailer conta %1 registros, mas o arquivo tem %2.")
                                 .arg(sequencia)
                                 .arg(total));
 }

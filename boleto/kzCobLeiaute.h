@@ -79,12 +79,18 @@ int NumeroDoArquivo(const QString &texto);     // digits only
 Currency ValorDoArquivo(const QString &texto); // digits only, two implied decimals
 // ddmmyy; a two-digit year above 69 is 19yy, any other 20yy.
 TDateTime DataDoArquivo(const QString &texto);
+TDateTime DataDoArquivo8(const QString &texto);   // ddmmyyyy
+// A credit date of zeros or blanks is a title not credited (a confirmation,
+// a refusal): no date, instead of refusing the whole file.
+TDateTime DataCreditoDoArquivo(const QString &texto);
 
 // The structural check every return reader makes before taking a title: a
 // header first, every record of the layout's width and free of control
-// characters, and a trailer whose record number is the file's record count.
+// characters, and a trailer (its record type `tipoTrailer` at
+// `posicaoTipo`) whose count at `inicioContagem` is the file's record count.
 // Refusals name the line.
-void VerificarRetorno(const QStringList &linhas, int largura, QChar tipoTrailer, int inicioSequencia,
-                      int tamanhoSequencia);
+void VerificarRetorno(const QStringList &linhas, int largura, int posicaoTipo, QChar tipoTrailer,
+                      int inicioContagem, int tamanhoContagem);
+[[noreturn]] void RecusarLinhaRetorno(int numeroLinha, const QString &motivo);
 
 } // namespace kzcob

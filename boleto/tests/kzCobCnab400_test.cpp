@@ -531,7 +531,7 @@ TEST(Cnab400Retorno, Refusals)
         {"no trailer", {HeaderRetorno("341"), Detalhe(2, {}), Detalhe(3, {})},
          "Arquivo de retorno recusado, linha 3: o arquivo termina sem o seu trailer.", 0},
         {"trailer that disagrees", {HeaderRetorno("341"), Detalhe(2, {}), Trailer(4)},
-         "Arquivo de retorno recusado, linha 3: o trailer indica o registro 000004, mas o arquivo tem 3 registros.", 0},
+         "Arquivo de retorno recusado, linha 3: o trailer conta 000004 registros, mas o arquivo tem 3.", 0},
     };
     for (const RecusaCase &c : casos) {
         SCOPED_TRACE(c.nome);
