@@ -1,4 +1,5 @@
-// Collection files of 100,000 titles in CNAB 400 (Itaú): the remittance
+// Collection files of 100,000 titles in CNAB 400 (Itaú, and Caixa) and in
+// Caixa's CNAB 240: the remittance
 // written through the holder (layout tables, FormatarCampo on every field,
 // the file put in place whole) and a return of as many details read back
 // into titles. Beside them, in the same run, the floor both stand on: the
@@ -19,13 +20,13 @@ namespace {
 
 constexpr int kTitulos = 100000;
 
-void Titulo(TkzTitulo &t, int i)
+void Titulo(TkzTitulo &t, int i, const char *banco)
 {
     TkzCedente &c = t.Cedente;
     c.TipoInscricao = tiPessoaJuridica;
     c.NumeroCPFCGC = QStringLiteral("12345678000195");
     c.Nome = QStringLiteral("Frigorífico Sul Ltda");
-    c.ContaBancaria.Banco.Codigo = "341";
+    c.ContaBancaria.Banco.Codigo = banco;
     c.ContaBancaria.CodigoAgencia = QStringLiteral("0123");
     c.ContaBancaria.NumeroConta = QStringLiteral("45678");
     c.ContaBancaria.DigitoConta = QStringLiteral("9");
@@ -49,12 +50,12 @@ void Titulo(TkzTitulo &t, int i)
     t.Sacado.Endereco.Estado = QStringLiteral("SC");
 }
 
-void CarregarTitulos(TkzCobranca &cobranca)
+void CarregarTitulos(TkzCobranca &cobranca, const char *banco = "341")
 {
     cobranca.DataArquivo = EncodeDate(2025, 12, 17);
     for (int i = 1; i <= kTitulos; ++i) {
         TkzTitulo t;
-        Titulo(t, i);
+        Titulo(t, i, banco);
         cobranca.Titulos.Add(t);
     }
 }
@@ -91,6 +92,47 @@ QStringList LinhasRetorno()
     return linhas;
 }
 
+QStringList LinhasRetornoCaixa400()
+{
+    QStringList linhas = LinhasRetorno();
+    linhas[0].replace(76, 3, QStringLiteral("104"));
+    linhas[0].replace(389, 5, QStringLiteral("00001"));
+    for (int i = 1; i <= kTitulos; ++i) {
+        linhas[i].replace(79, 3, QStringLiteral("021"));
+        linhas[i].replace(293, 6, QStringLiteral("181225"));
+    }
+    return linhas;
+}
+
+QStringList LinhasRetornoCaixa240()
+{
+    const auto registro = [](std::initializer_list<std::pair<int, QString>> campos, QChar enche = QLatin1Char(' ')) {
+        QString linha(240, enche);
+        for (const auto &[inicio, texto] : campos) linha.replace(inicio - 1, texto.size(), texto);
+        return linha;
+    };
+    QStringList linhas;
+    linhas.reserve(2 * kTitulos + 4);
+    linhas << registro({{1, QStringLiteral("1040000")}, {8, QStringLiteral("0")}, {18, QStringLiteral("2")},
+                        {73, QStringLiteral("FRIGORIFICO SUL")}, {143, QStringLiteral("2")}})
+           << registro({{1, QStringLiteral("1040001")}, {8, QStringLiteral("1")}, {9, QStringLiteral("T01")},
+                        {184, QStringLiteral("00000001")}, {192, QStringLiteral("17122025")}});
+    QString t = registro({{1, QStringLiteral("10400013")}, {14, QStringLiteral("T")}, {16, QStringLiteral("06")},
+                          {59, QStringLiteral("TIT-1")}, {74, QStringLiteral("15012026")}, {133, QStringLiteral("1")},
+                          {149, QStringLiteral("JOSE DA CONCEICAO")}},
+                         QLatin1Char('0'));
+    const QString u = registro({{1, QStringLiteral("10400013")}, {14, QStringLiteral("U")},
+                                {146, QStringLiteral("18122025")}},
+                               QLatin1Char('0'));
+    for (int i = 0; i < kTitulos; ++i) {
+        t.replace(46, 10, QStringLiteral("%1").arg(i + 1, 10, 10, QLatin1Char('0')));
+        linhas << t << u;
+    }
+    linhas << registro({{1, QStringLiteral("10400015")}, {18, Seq(2 * kTitulos + 2)}})
+           << registro({{1, QStringLiteral("10499999")}, {18, QStringLiteral("000001")}, {24, Seq(2 * kTitulos + 4)}});
+    return linhas;
+}
+
 void Escrever(const QString &caminho, const QStringList &linhas)
 {
     TBankFileWriter w(caminho);
@@ -98,11 +140,12 @@ void Escrever(const QString &caminho, const QStringList &linhas)
     w.Finish();
 }
 
-void BM_RemessaCnab400(benchmark::State &state)
+void Remessa(benchmark::State &state, const char *banco, TLayoutArquivo layout)
 {
     QTemporaryDir pasta;
     TkzCobranca cobranca;
-    CarregarTitulos(cobranca);
+    CarregarTitulos(cobranca, banco);
+    cobranca.LayoutArquivo = layout;
     cobranca.NomeArquivo = pasta.filePath(QStringLiteral("COB.REM"));
     cobranca.GerarRemessa();   // warms the heap and the page cache up, as below
     for (auto _ : state) {
@@ -112,12 +155,12 @@ void BM_RemessaCnab400(benchmark::State &state)
     state.counters["titles/s"] = benchmark::Counter(double(kTitulos), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_RetornoCnab400(benchmark::State &state)
+void Retorno(benchmark::State &state, const QStringList &linhas)
 {
     QTemporaryDir pasta;
     TkzCobranca cobranca;
     cobranca.NomeArquivo = pasta.filePath(QStringLiteral("COB.RET"));
-    Escrever(cobranca.NomeArquivo, LinhasRetorno());
+    Escrever(cobranca.NomeArquivo, linhas);
     cobranca.LerRetorno();
     for (auto _ : state) {
         benchmark::DoNotOptimize(cobranca.LerRetorno());
@@ -125,6 +168,13 @@ void BM_RetornoCnab400(benchmark::State &state)
     }
     state.counters["titles/s"] = benchmark::Counter(double(kTitulos), benchmark::Counter::kIsIterationInvariantRate);
 }
+
+void BM_RemessaCnab400(benchmark::State &state) { Remessa(state, "341", laCNAB400); }
+void BM_RetornoCnab400(benchmark::State &state) { Retorno(state, LinhasRetorno()); }
+void BM_RemessaCaixa400(benchmark::State &state) { Remessa(state, "104", laCNAB400); }
+void BM_RetornoCaixa400(benchmark::State &state) { Retorno(state, LinhasRetornoCaixa400()); }
+void BM_RemessaCaixa240(benchmark::State &state) { Remessa(state, "104", laCNAB240); }
+void BM_RetornoCaixa240(benchmark::State &state) { Retorno(state, LinhasRetornoCaixa240()); }
 
 // The floor: the same number of 400-character lines written, and read, by
 // the bank-file routines without a layout.
@@ -157,5 +207,9 @@ BENCHMARK(BM_BaselineEscritaSemLeiaute)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_BaselineLeituraSemLeiaute)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RemessaCnab400)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RetornoCnab400)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RemessaCaixa400)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RetornoCaixa400)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RemessaCaixa240)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RetornoCaixa240)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();
