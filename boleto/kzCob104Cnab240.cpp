@@ -14,8 +14,6 @@ constexpr int kLargura = 240;
 using A = TkzAjuste;
 using R = TkzRegistroSaida;
 
-const TkzContaBancaria &ContaDe(const R &r) { return r.titulo.Cedente.ContaBancaria; }
-
 QString InscricaoCedente(const R &r)
 {
     switch (r.titulo.Cedente.TipoInscricao) {
@@ -42,8 +40,7 @@ QString DigitoAgenciaConta(const R &r)
     return Modulo11(Z(ContaDe(r).CodigoAgencia, 5) + Z(ContaDe(r).NumeroConta, 12), 9, false);
 }
 
-QString Ddmmaaaa(TDateTime data) { return FormatDateTime(QStringLiteral("ddmmyyyy"), data); }
-QString DataOuZeros(TDateTime data) { return data.IsZero() ? QStringLiteral("00000000") : Ddmmaaaa(data); }
+QString DataOuZeros(TDateTime data) { return data.IsZero() ? QStringLiteral("00000000") : DataDdmmaaaa(data); }
 
 bool ComJuros(const R &r) { return r.titulo.ValorMoraJuros > Currency(); }
 bool ComDesconto(const R &r) { return r.titulo.ValorDesconto > Currency(); }
@@ -84,7 +81,7 @@ const TkzCampoSaida kHeaderArquivo[] = {
     {103, 30, A::Brancos, nullptr, "CAIXA ECONOMICA FEDERAL"},
     {133, 10, A::Brancos, nullptr, ""},
     {143, 1, A::Zeros, nullptr, "1"},
-    {144, 8, A::Zeros, [](const R &r) { return Ddmmaaaa(r.cobranca.DataArquivo); }, nullptr},
+    {144, 8, A::Zeros, [](const R &r) { return DataDdmmaaaa(r.cobranca.DataArquivo); }, nullptr},
     {152, 6, A::Zeros, [](const R &r) { return FormatDateTime(QStringLiteral("hhnnss"), r.cobranca.DataArquivo); }, nullptr},
     {158, 6, A::Zeros, [](const R &r) { return QString::number(r.cobranca.NumeroArquivo); }, nullptr},
     {164, 3, A::Zeros, nullptr, "030"},
@@ -117,7 +114,7 @@ const TkzCampoSaida kHeaderLote[] = {
     {74, 30, A::Brancos, [](const R &r) { return r.titulo.Cedente.Nome; }, nullptr},
     {104, 80, A::Brancos, nullptr, ""},
     {184, 8, A::Zeros, [](const R &r) { return QString::number(r.cobranca.NumeroArquivo); }, nullptr},
-    {192, 8, A::Zeros, [](const R &r) { return Ddmmaaaa(r.cobranca.DataArquivo); }, nullptr},
+    {192, 8, A::Zeros, [](const R &r) { return DataDdmmaaaa(r.cobranca.DataArquivo); }, nullptr},
     {200, 41, A::Brancos, nullptr, ""},
 };
 
@@ -125,7 +122,7 @@ const TkzCampoSaida kSegmentoP[] = {
     {1, 3, A::Zeros, nullptr, "104"},
     {4, 4, A::Zeros, nullptr, "0001"},
     {8, 1, A::Zeros, nullptr, "3"},
-    {9, 5, A::Zeros, [](const R &r) { return QString::number(r.sequencia); }, nullptr},
+    {9, 5, A::Zeros, NumeroDoRegistro, nullptr},
     {14, 1, A::Brancos, nullptr, "P"},
     {15, 1, A::Brancos, nullptr, ""},
     {16, 2, A::Zeros, [](const R &r) { return CodigoMovimentoCaixa240(r.titulo); }, nullptr},
@@ -140,15 +137,13 @@ const TkzCampoSaida kSegmentoP[] = {
     {61, 2, A::Zeros, [](const R &r) { return CodigoEmissaoCaixa240(r.titulo); }, nullptr},
     {63, 11, A::Zeros, [](const R &r) { return r.titulo.SeuNumero; }, nullptr},
     {74, 4, A::Brancos, nullptr, ""},
-    {78, 8, A::Zeros, [](const R &r) { return Ddmmaaaa(r.titulo.DataVencimento); }, nullptr},
+    {78, 8, A::Zeros, [](const R &r) { return DataDdmmaaaa(r.titulo.DataVencimento); }, nullptr},
     {86, 15, A::Zeros, [](const R &r) { return ValorCentavos(r.titulo.ValorDocumento, 15, r.titulo); }, nullptr},
     {101, 5, A::Zeros, nullptr, ""},
     {106, 1, A::Brancos, nullptr, ""},
     {107, 2, A::Zeros, [](const R &r) { return CodigoEspecieCaixa240(r.titulo.EspecieDocumento); }, nullptr},
-    {109, 1, A::Brancos,
-     [](const R &r) { return QString(r.titulo.AceiteDocumento == adSim ? QLatin1Char('A') : QLatin1Char('N')); },
-     nullptr},
-    {110, 8, A::Zeros, [](const R &r) { return Ddmmaaaa(r.titulo.DataDocumento); }, nullptr},
+    {109, 1, A::Brancos, [](const R &r) { return AceiteDoTitulo(r.titulo); }, nullptr},
+    {110, 8, A::Zeros, [](const R &r) { return DataDdmmaaaa(r.titulo.DataDocumento); }, nullptr},
     {118, 1, A::Zeros, [](const R &r) { return QString(ComJuros(r) ? QLatin1Char('1') : QLatin1Char('4')); }, nullptr},
     {119, 8, A::Zeros, [](const R &r) { return ComJuros(r) ? DataOuZeros(r.titulo.DataMoraJuros) : QString(); }, nullptr},
     {127, 15, A::Zeros,
@@ -178,19 +173,14 @@ const TkzCampoSaida kSegmentoQ[] = {
     {1, 3, A::Zeros, nullptr, "104"},
     {4, 4, A::Zeros, nullptr, "0001"},
     {8, 1, A::Zeros, nullptr, "3"},
-    {9, 5, A::Zeros, [](const R &r) { return QString::number(r.sequencia); }, nullptr},
+    {9, 5, A::Zeros, NumeroDoRegistro, nullptr},
     {14, 1, A::Brancos, nullptr, "Q"},
     {15, 1, A::Brancos, nullptr, ""},
     {16, 2, A::Zeros, [](const R &r) { return CodigoMovimentoCaixa240(r.titulo); }, nullptr},
     {18, 1, A::Zeros, InscricaoSacado, nullptr},
     {19, 15, A::Zeros, [](const R &r) { return r.titulo.Sacado.NumeroCPFCGC; }, nullptr},
     {34, 40, A::Brancos, [](const R &r) { return r.titulo.Sacado.Nome; }, nullptr},
-    {74, 40, A::Brancos,
-     [](const R &r) {
-         const TkzEndereco &e = r.titulo.Sacado.Endereco;
-         return e.Rua + QLatin1Char(' ') + e.Numero + QLatin1Char(' ') + e.Complemento;
-     },
-     nullptr},
+    {74, 40, A::Brancos, [](const R &r) { return EnderecoDoSacado(r.titulo); }, nullptr},
     {114, 15, A::Brancos, [](const R &r) { return r.titulo.Sacado.Endereco.Bairro; }, nullptr},
     {129, 8, A::ZerosDireita, [](const R &r) { return r.titulo.Sacado.Endereco.CEP; }, nullptr},
     {137, 15, A::Brancos, [](const R &r) { return r.titulo.Sacado.Endereco.Cidade; }, nullptr},
@@ -205,7 +195,7 @@ const TkzCampoSaida kTrailerLote[] = {
     {4, 4, A::Zeros, nullptr, "0001"},
     {8, 1, A::Zeros, nullptr, "5"},
     {9, 9, A::Brancos, nullptr, ""},
-    {18, 6, A::Zeros, [](const R &r) { return QString::number(r.sequencia); }, nullptr},
+    {18, 6, A::Zeros, NumeroDoRegistro, nullptr},
     {24, 23, A::Zeros, nullptr, ""},
     {47, 23, A::Brancos, nullptr, ""},
     {70, 23, A::Zeros, nullptr, ""},
@@ -218,19 +208,12 @@ const TkzCampoSaida kTrailerArquivo[] = {
     {8, 1, A::Zeros, nullptr, "9"},
     {9, 9, A::Brancos, nullptr, ""},
     {18, 6, A::Zeros, nullptr, "000001"},
-    {24, 6, A::Zeros, [](const R &r) { return QString::number(r.sequencia); }, nullptr},
+    {24, 6, A::Zeros, NumeroDoRegistro, nullptr},
     {30, 211, A::Brancos, nullptr, ""},
 };
 
-TTipoInscricao InscricaoLida(const QString &texto)
-{
-    if (texto == QLatin1String("1")) return tiPessoaFisica;
-    if (texto == QLatin1String("2")) return tiPessoaJuridica;
-    return tiOutro;
-}
-
 const TkzCampoEntrada kHeaderRetorno[] = {
-    {18, 1, "TipoInscricao", [](TkzTitulo &t, const QString &v) { t.Cedente.TipoInscricao = InscricaoLida(v); }},
+    {18, 1, "TipoInscricao", [](TkzTitulo &t, const QString &v) { t.Cedente.TipoInscricao = InscricaoDoArquivo(v); }},
     {19, 14, "NumeroCPFCGC", [](TkzTitulo &t, const QString &v) { t.Cedente.NumeroCPFCGC = v; }},
     {33, 16, "CodigoCedente", [](TkzTitulo &t, const QString &v) { t.Cedente.CodigoCedente = v; }},
     {53, 5, "CodigoAgencia", [](TkzTitulo &t, const QString &v) { t.Cedente.ContaBancaria.CodigoAgencia = v; }},
@@ -247,7 +230,7 @@ const TkzCampoEntrada kSegmentoT[] = {
     {59, 11, "SeuNumero", [](TkzTitulo &t, const QString &v) { t.SeuNumero = v; }},
     {74, 8, "DataVencimento", [](TkzTitulo &t, const QString &v) { t.DataVencimento = DataDoArquivo8(v); }},
     {82, 15, "ValorDocumento", [](TkzTitulo &t, const QString &v) { t.ValorDocumento = ValorDoArquivo(v); }},
-    {133, 1, "TipoInscricao do sacado", [](TkzTitulo &t, const QString &v) { t.Sacado.TipoInscricao = InscricaoLida(v); }},
+    {133, 1, "TipoInscricao do sacado", [](TkzTitulo &t, const QString &v) { t.Sacado.TipoInscricao = InscricaoDoArquivo(v); }},
     {134, 15, "NumeroCPFCGC do sacado", [](TkzTitulo &t, const QString &v) { t.Sacado.NumeroCPFCGC = v; }},
     {149, 40, "Nome do sacado", [](TkzTitulo &t, const QString &v) { t.Sacado.Nome = v.trimmed(); }},
     {199, 15, "ValorDespesaCobranca", [](TkzTitulo &t, const QString &v) { t.ValorDespesaCobranca = ValorDoArquivo(v); }},

@@ -1,4 +1,5 @@
 #include "boleto/kzCob104Arquivo.h"
+#include "boleto/kzCobCnab400.h"
 
 #include "boleto/kzCobArquivo.h"
 #include "platform/rtl/Exceptions.h"
@@ -8,24 +9,9 @@ namespace kzcob {
 namespace {
 
 constexpr int kLargura = 400;
-const QLatin1String kHeaderRetorno("02RETORNO01COBRANCA");
 
 using A = TkzAjuste;
 using R = TkzRegistroSaida;
-
-const TkzContaBancaria &ContaDe(const R &r) { return r.titulo.Cedente.ContaBancaria; }
-
-QString Inscricao(TTipoInscricao tipo)
-{
-    switch (tipo) {
-    case tiPessoaFisica: return QStringLiteral("01");
-    case tiPessoaJuridica: return QStringLiteral("02");
-    case tiOutro: break;
-    }
-    return QStringLiteral("03");
-}
-
-QString Ddmmaa(TDateTime data) { return FormatDateTime(QStringLiteral("ddmmyy"), data); }
 
 // The instruction lines as one text, each line break a blank (the break
 // after the last line is trimmed away with the field).
@@ -56,7 +42,7 @@ const TkzCampoSaida kHeader[] = {
     {47, 30, A::Brancos, [](const R &r) { return r.titulo.Cedente.Nome; }, nullptr},
     {77, 3, A::Zeros, [](const R &r) { return ContaDe(r).Banco.Codigo.Valor(); }, nullptr},
     {80, 15, A::Brancos, nullptr, "C ECON FEDERAL"},
-    {95, 6, A::Zeros, [](const R &r) { return Ddmmaa(r.cobranca.DataArquivo); }, nullptr},
+    {95, 6, A::Zeros, [](const R &r) { return DataDdmmaa(r.cobranca.DataArquivo); }, nullptr},
     {101, 289, A::Brancos, nullptr, ""},
     {390, 5, A::Zeros, [](const R &r) { return QString::number(r.cobranca.NumeroArquivo); }, nullptr},
     {395, 6, A::Zeros, nullptr, "000001"},
@@ -64,7 +50,7 @@ const TkzCampoSaida kHeader[] = {
 
 const TkzCampoSaida kDetalhe[] = {
     {1, 1, A::Zeros, nullptr, "1"},
-    {2, 2, A::Zeros, [](const R &r) { return Inscricao(r.titulo.Cedente.TipoInscricao); }, nullptr},
+    {2, 2, A::Zeros, [](const R &r) { return InscricaoCnab400(r.titulo.Cedente.TipoInscricao); }, nullptr},
     {4, 14, A::Zeros, [](const R &r) { return r.titulo.Cedente.NumeroCPFCGC; }, nullptr},
     {18, 4, A::Zeros, [](const R &r) { return ContaDe(r).CodigoAgencia; }, nullptr},
     {22, 11, A::Zeros, [](const R &r) { return ContaDe(r).NumeroConta; }, nullptr},
@@ -79,24 +65,19 @@ const TkzCampoSaida kDetalhe[] = {
     {107, 2, A::Zeros, [](const R &r) { return r.titulo.Carteira; }, nullptr},
     {109, 2, A::Zeros, [](const R &r) { return MovimentoRegistro(r.titulo); }, nullptr},
     {111, 10, A::Brancos, [](const R &r) { return r.titulo.SeuNumero; }, nullptr},
-    {121, 6, A::Zeros, [](const R &r) { return Ddmmaa(r.titulo.DataVencimento); }, nullptr},
+    {121, 6, A::Zeros, [](const R &r) { return DataDdmmaa(r.titulo.DataVencimento); }, nullptr},
     {127, 13, A::Zeros, [](const R &r) { return ValorCentavos(r.titulo.ValorDocumento, 13, r.titulo); }, nullptr},
     {140, 3, A::Zeros, [](const R &r) { return ContaDe(r).Banco.Codigo.Valor(); }, nullptr},
     {143, 5, A::Zeros, nullptr, ""},
     {148, 2, A::Zeros, nullptr, "09"},
     {150, 1, A::Brancos, nullptr, "N"},
-    {151, 6, A::Zeros, [](const R &r) { return Ddmmaa(r.titulo.DataDocumento); }, nullptr},
+    {151, 6, A::Zeros, [](const R &r) { return DataDdmmaa(r.titulo.DataDocumento); }, nullptr},
     {157, 4, A::Brancos, nullptr, ""},
     {161, 58, A::Zeros, nullptr, ""},
-    {219, 2, A::Zeros, [](const R &r) { return Inscricao(r.titulo.Sacado.TipoInscricao); }, nullptr},
+    {219, 2, A::Zeros, [](const R &r) { return InscricaoCnab400(r.titulo.Sacado.TipoInscricao); }, nullptr},
     {221, 14, A::Zeros, [](const R &r) { return r.titulo.Sacado.NumeroCPFCGC; }, nullptr},
     {235, 40, A::Brancos, [](const R &r) { return r.titulo.Sacado.Nome; }, nullptr},
-    {275, 40, A::Brancos,
-     [](const R &r) {
-         const TkzEndereco &e = r.titulo.Sacado.Endereco;
-         return e.Rua + QLatin1Char(' ') + e.Numero + QLatin1Char(' ') + e.Complemento;
-     },
-     nullptr},
+    {275, 40, A::Brancos, [](const R &r) { return EnderecoDoSacado(r.titulo); }, nullptr},
     {315, 12, A::Brancos, [](const R &r) { return r.titulo.Sacado.Endereco.Bairro; }, nullptr},
     {327, 8, A::ZerosDireita, [](const R &r) { return r.titulo.Sacado.Endereco.CEP; }, nullptr},
     {335, 15, A::Brancos, [](const R &r) { return r.titulo.Sacado.Endereco.Cidade; }, nullptr},
@@ -105,24 +86,11 @@ const TkzCampoSaida kDetalhe[] = {
     {368, 22, A::Brancos, nullptr, ""},
     {390, 4, A::Zeros, nullptr, "0000"},
     {394, 1, A::Zeros, nullptr, "1"},
-    {395, 6, A::Zeros, [](const R &r) { return QString::number(r.sequencia); }, nullptr},
+    {395, 6, A::Zeros, NumeroDoRegistro, nullptr},
 };
-
-const TkzCampoSaida kTrailer[] = {
-    {1, 1, A::Zeros, nullptr, "9"},
-    {2, 393, A::Brancos, nullptr, ""},
-    {395, 6, A::Zeros, [](const R &r) { return QString::number(r.sequencia); }, nullptr},
-};
-
-TTipoInscricao InscricaoLida(const QString &texto)
-{
-    if (texto == QLatin1String("01")) return tiPessoaFisica;
-    if (texto == QLatin1String("02")) return tiPessoaJuridica;
-    return tiOutro;
-}
 
 const TkzCampoEntrada kRetorno[] = {
-    {2, 2, "TipoInscricao", [](TkzTitulo &t, const QString &v) { t.Cedente.TipoInscricao = InscricaoLida(v); }},
+    {2, 2, "TipoInscricao", [](TkzTitulo &t, const QString &v) { t.Cedente.TipoInscricao = InscricaoDoArquivo(v); }},
     {4, 14, "NumeroCPFCGC", [](TkzTitulo &t, const QString &v) { t.Cedente.NumeroCPFCGC = v; }},
     {18, 4, "CodigoAgencia", [](TkzTitulo &t, const QString &v) { t.Cedente.ContaBancaria.CodigoAgencia = v; }},
     {22, 11, "NumeroConta", [](TkzTitulo &t, const QString &v) { t.Cedente.ContaBancaria.NumeroConta = v; }},
@@ -155,7 +123,7 @@ std::span<const TkzCampoSaida> LeiautesRemessaCaixa400(int indice)
     switch (indice) {
     case 0: return kHeader;
     case 1: return kDetalhe;
-    default: return kTrailer;
+    default: return LeiauteTrailerRemessa400();
     }
 }
 
@@ -183,21 +151,9 @@ TTipoOcorrencia OcorrenciaRetornoCaixa400(int codigo)
 
 bool GerarRemessaCNAB400(const TkzClasseBancoCodigo &banco, TkzCobranca *cobranca, QStringList &remessa)
 {
-    remessa.clear();
     if (!cobranca || cobranca->Titulos.IsEmpty())
         throw Exception(QString::fromUtf8("Não há títulos para gerar remessa"));
-    const TkzTituloList &titulos = cobranca->Titulos;
-    remessa.reserve(titulos.Count() + 2);
-    remessa.append(MontarRegistro(kHeader, R{*cobranca, titulos[0], banco, 1}, kLargura));
-    const QString codigo = banco.CodigoBanco();
-    for (int i = 0; i < titulos.Count(); ++i) {
-        const TkzTitulo &titulo = titulos[i];
-        if (FormatarCampo(titulo.Cedente.ContaBancaria.Banco.Codigo.Valor(), 3, false, QLatin1Char('0')) != codigo)
-            throw Exception(QString::fromUtf8("Titulo não pertence ao banco %1 - %2").arg(codigo, banco.GetNomeBanco()));
-        remessa.append(MontarRegistro(kDetalhe, R{*cobranca, titulo, banco, i + 2}, kLargura));
-    }
-    remessa.append(MontarRegistro(kTrailer, R{*cobranca, titulos[0], banco, titulos.Count() + 2}, kLargura));
-    return true;
+    return MontarRemessa400(banco, *cobranca, remessa, kHeader, kDetalhe, LeiauteTrailerRemessa400());
 }
 
 bool LerRetornoCNAB400(const TkzClasseBancoCodigo &banco, TkzCobranca *cobranca, const QStringList &retorno)
@@ -212,14 +168,7 @@ bool LerRetornoCNAB400(const TkzClasseBancoCodigo &banco, TkzCobranca *cobranca,
                             .arg(header.size()));
     }
     cobranca->LayoutArquivo = laCNAB400;
-    const QString codigo = banco.CodigoBanco();
-    if (!header.startsWith(kHeaderRetorno))
-        throw Exception(cobranca->NomeArquivo
-                        + QString::fromUtf8(" não é um arquivo de retorno de cobrança com layout CNAB400"));
-    if (Posicoes(header, 77, 3) != codigo)
-        throw Exception(QString::fromUtf8("Este não é um retorno de cobrança do banco %1 - %2")
-                            .arg(codigo, banco.GetNomeBanco()));
-    VerificarRetorno(retorno, kLargura, 1, QLatin1Char('9'), 395, 6);
+    VerificarHeaderRetorno400(banco, *cobranca, retorno, " não é um arquivo de retorno de cobrança com layout CNAB400");
 
     TkzTitulo titulo;
     try {
@@ -229,14 +178,8 @@ bool LerRetornoCNAB400(const TkzClasseBancoCodigo &banco, TkzCobranca *cobranca,
     } catch (const EConvertError &e) {
         throw EConvertError(QStringLiteral("Linha 1 (header): %1").arg(e.Message()));
     }
-    titulo.Cedente.ContaBancaria.Banco.Codigo = codigo;
-
-    for (qsizetype i = 1; i + 1 < retorno.size(); ++i) {
-        const QString &linha = retorno.at(i);
-        if (linha.at(0) != QLatin1Char('1')) continue;
-        LerRegistro(kRetorno, linha, int(i + 1), titulo);
-        cobranca->Titulos.Add(titulo);
-    }
+    titulo.Cedente.ContaBancaria.Banco.Codigo = banco.CodigoBanco();
+    LerDetalhesRetorno400(retorno, kRetorno, titulo, *cobranca);
     return true;
 }
 

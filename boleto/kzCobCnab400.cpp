@@ -15,20 +15,6 @@ const QLatin1String kHeaderRetorno("02RETORNO01COBRANCA");
 using A = TkzAjuste;
 using R = TkzRegistroSaida;
 
-const TkzContaBancaria &ContaDe(const R &r) { return r.titulo.Cedente.ContaBancaria; }
-
-QString Inscricao(TTipoInscricao tipo)
-{
-    switch (tipo) {
-    case tiPessoaFisica: return QStringLiteral("01");
-    case tiPessoaJuridica: return QStringLiteral("02");
-    case tiOutro: break;
-    }
-    return QStringLiteral("03");
-}
-
-QString Ddmmaa(TDateTime data) { return FormatDateTime(QStringLiteral("ddmmyy"), data); }
-
 const TkzCampoSaida kHeader[] = {
     {1, 11, A::Brancos, nullptr, "01REMESSA01"},
     {12, 15, A::Brancos, nullptr, "COBRANCA"},
@@ -40,14 +26,14 @@ const TkzCampoSaida kHeader[] = {
     {47, 30, A::Brancos, [](const R &r) { return r.titulo.Cedente.Nome; }, nullptr},
     {77, 3, A::Zeros, [](const R &r) { return ContaDe(r).Banco.Codigo.Valor(); }, nullptr},
     {80, 15, A::Brancos, [](const R &r) { return ContaDe(r).Banco.Nome(); }, nullptr},
-    {95, 6, A::Zeros, [](const R &r) { return Ddmmaa(r.cobranca.DataArquivo); }, nullptr},
+    {95, 6, A::Zeros, [](const R &r) { return DataDdmmaa(r.cobranca.DataArquivo); }, nullptr},
     {101, 294, A::Brancos, nullptr, ""},
     {395, 6, A::Zeros, nullptr, "000001"},
 };
 
 const TkzCampoSaida kDetalhe[] = {
     {1, 1, A::Zeros, nullptr, "1"},
-    {2, 2, A::Zeros, [](const R &r) { return Inscricao(r.titulo.Cedente.TipoInscricao); }, nullptr},
+    {2, 2, A::Zeros, [](const R &r) { return InscricaoCnab400(r.titulo.Cedente.TipoInscricao); }, nullptr},
     {4, 14, A::Zeros, [](const R &r) { return r.titulo.Cedente.NumeroCPFCGC; }, nullptr},
     {18, 4, A::Zeros, [](const R &r) { return ContaDe(r).CodigoAgencia; }, nullptr},
     {22, 2, A::Zeros, nullptr, "00"},
@@ -62,54 +48,40 @@ const TkzCampoSaida kDetalhe[] = {
     {108, 1, A::Brancos, nullptr, "I"},
     {109, 2, A::Zeros, [](const R &r) { return CodigoMovimentoRemessa400(r.titulo); }, nullptr},
     {111, 10, A::Brancos, [](const R &r) { return r.titulo.NumeroDocumento; }, nullptr},
-    {121, 6, A::Zeros, [](const R &r) { return Ddmmaa(r.titulo.DataVencimento); }, nullptr},
+    {121, 6, A::Zeros, [](const R &r) { return DataDdmmaa(r.titulo.DataVencimento); }, nullptr},
     {127, 13, A::Zeros, [](const R &r) { return ValorCentavos(r.titulo.ValorDocumento, 13, r.titulo); }, nullptr},
     {140, 3, A::Zeros, [](const R &r) { return ContaDe(r).Banco.Codigo.Valor(); }, nullptr},
     {143, 5, A::Zeros, nullptr, ""},
     {148, 2, A::Zeros, [](const R &r) { return CodigoEspecie400(r.titulo.EspecieDocumento); }, nullptr},
-    {150, 1, A::Brancos,
-     [](const R &r) { return QString(r.titulo.AceiteDocumento == adSim ? QLatin1Char('A') : QLatin1Char('N')); },
-     nullptr},
-    {151, 6, A::Zeros, [](const R &r) { return Ddmmaa(r.titulo.DataDocumento); }, nullptr},
+    {150, 1, A::Brancos, [](const R &r) { return AceiteDoTitulo(r.titulo); }, nullptr},
+    {151, 6, A::Zeros, [](const R &r) { return DataDdmmaa(r.titulo.DataDocumento); }, nullptr},
     {157, 4, A::Brancos, nullptr, ""},
     {161, 13, A::Zeros, [](const R &r) { return ValorCentavos(r.titulo.ValorMoraJuros, 13, r.titulo); }, nullptr},
     {174, 6, A::Zeros, [](const R &r) { return DataArquivo6(r.titulo.DataDesconto); }, nullptr},
     {180, 13, A::Zeros, [](const R &r) { return ValorCentavos(r.titulo.ValorDesconto, 13, r.titulo); }, nullptr},
     {193, 13, A::Zeros, [](const R &r) { return ValorCentavos(r.titulo.ValorIOF, 13, r.titulo); }, nullptr},
     {206, 13, A::Zeros, [](const R &r) { return ValorCentavos(r.titulo.ValorAbatimento, 13, r.titulo); }, nullptr},
-    {219, 2, A::Zeros, [](const R &r) { return Inscricao(r.titulo.Sacado.TipoInscricao); }, nullptr},
+    {219, 2, A::Zeros, [](const R &r) { return InscricaoCnab400(r.titulo.Sacado.TipoInscricao); }, nullptr},
     {221, 14, A::Zeros, [](const R &r) { return r.titulo.Sacado.NumeroCPFCGC; }, nullptr},
     {235, 30, A::Brancos, [](const R &r) { return r.titulo.Sacado.Nome; }, nullptr},
     {265, 10, A::Brancos, nullptr, ""},
-    {275, 40, A::Brancos,
-     [](const R &r) {
-         const TkzEndereco &e = r.titulo.Sacado.Endereco;
-         return e.Rua + QLatin1Char(' ') + e.Numero + QLatin1Char(' ') + e.Complemento;
-     },
-     nullptr},
+    {275, 40, A::Brancos, [](const R &r) { return EnderecoDoSacado(r.titulo); }, nullptr},
     {315, 12, A::Brancos, [](const R &r) { return r.titulo.Sacado.Endereco.Bairro; }, nullptr},
     {327, 8, A::ZerosDireita, [](const R &r) { return r.titulo.Sacado.Endereco.CEP; }, nullptr},
     {335, 15, A::Brancos, [](const R &r) { return r.titulo.Sacado.Endereco.Cidade; }, nullptr},
     {350, 2, A::BrancosDireita, [](const R &r) { return r.titulo.Sacado.Endereco.Estado; }, nullptr},
     {352, 43, A::Brancos, nullptr, ""},
-    {395, 6, A::Zeros, [](const R &r) { return QString::number(r.sequencia); }, nullptr},
+    {395, 6, A::Zeros, NumeroDoRegistro, nullptr},
 };
 
 const TkzCampoSaida kTrailer[] = {
     {1, 1, A::Zeros, nullptr, "9"},
     {2, 393, A::Brancos, nullptr, ""},
-    {395, 6, A::Zeros, [](const R &r) { return QString::number(r.sequencia); }, nullptr},
+    {395, 6, A::Zeros, NumeroDoRegistro, nullptr},
 };
 
-TTipoInscricao InscricaoLida(const QString &texto)
-{
-    if (texto == QLatin1String("01")) return tiPessoaFisica;
-    if (texto == QLatin1String("02")) return tiPessoaJuridica;
-    return tiOutro;
-}
-
 const TkzCampoEntrada kRetorno[] = {
-    {2, 2, "TipoInscricao", [](TkzTitulo &t, const QString &v) { t.Cedente.TipoInscricao = InscricaoLida(v); }},
+    {2, 2, "TipoInscricao", [](TkzTitulo &t, const QString &v) { t.Cedente.TipoInscricao = InscricaoDoArquivo(v); }},
     {4, 14, "NumeroCPFCGC", [](TkzTitulo &t, const QString &v) { t.Cedente.NumeroCPFCGC = v; }},
     {18, 4, "CodigoAgencia", [](TkzTitulo &t, const QString &v) { t.Cedente.ContaBancaria.CodigoAgencia = v; }},
     {24, 5, "NumeroConta",
@@ -234,41 +206,67 @@ TEspecieDocumento EspecieRetorno400(int codigo)
     }
 }
 
-bool GerarRemessaCnab400(const TkzClasseBancoCodigo &banco, TkzCobranca *cobranca, QStringList &remessa)
+bool MontarRemessa400(const TkzClasseBancoCodigo &banco, TkzCobranca &cobranca, QStringList &remessa,
+                      std::span<const TkzCampoSaida> header, std::span<const TkzCampoSaida> detalhe,
+                      std::span<const TkzCampoSaida> trailer)
 {
     remessa.clear();
-    if (!cobranca || cobranca->Titulos.IsEmpty())
+    const TkzTituloList &titulos = cobranca.Titulos;
+    if (titulos.IsEmpty())
         throw Exception(QString::fromUtf8("Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia"));
-    const TkzTituloList &titulos = cobranca->Titulos;
     remessa.reserve(titulos.Count() + 2);
-    remessa.append(MontarRegistro(kHeader, R{*cobranca, titulos[0], banco, 1}, kLargura));
+    remessa.append(MontarRegistro(header, R{cobranca, titulos[0], banco, 1}, kLargura));
     const QString codigo = banco.CodigoBanco();
     for (int i = 0; i < titulos.Count(); ++i) {
         const TkzTitulo &titulo = titulos[i];
         if (FormatarCampo(titulo.Cedente.ContaBancaria.Banco.Codigo.Valor(), 3, false, QLatin1Char('0')) != codigo)
             throw Exception(QString::fromUtf8("Titulo não pertence ao banco %1 - %2").arg(codigo, NomeBanco(banco)));
-        remessa.append(MontarRegistro(kDetalhe, R{*cobranca, titulo, banco, i + 2}, kLargura));
+        remessa.append(MontarRegistro(detalhe, R{cobranca, titulo, banco, i + 2}, kLargura));
     }
-    remessa.append(MontarRegistro(kTrailer, R{*cobranca, titulos[0], banco, titulos.Count() + 2}, kLargura));
+    remessa.append(MontarRegistro(trailer, R{cobranca, titulos[0], banco, titulos.Count() + 2}, kLargura));
     return true;
+}
+
+void VerificarHeaderRetorno400(const TkzClasseBancoCodigo &banco, const TkzCobranca &cobranca,
+                               const QStringList &retorno, const char *naoRetorno)
+{
+    if (retorno.isEmpty())
+        throw Exception(QString::fromUtf8("O retorno está vazio. Não há dados para processar"));
+    const QString &header = retorno.at(0);
+    const QString codigo = banco.CodigoBanco();
+    if (!header.startsWith(kHeaderRetorno))
+        throw Exception(cobranca.NomeArquivo + QString::fromUtf8(naoRetorno));
+    if (Posicoes(header, 77, 3) != codigo)
+        throw Exception(QString::fromUtf8("Este não é um retorno de cobrança do banco %1 - %2")
+                            .arg(codigo, NomeBanco(banco)));
+    VerificarRetorno(retorno, kLargura, 1, QLatin1Char('9'), 395, 6);
+}
+
+void LerDetalhesRetorno400(const QStringList &retorno, std::span<const TkzCampoEntrada> detalhe, TkzTitulo &titulo,
+                           TkzCobranca &cobranca)
+{
+    for (qsizetype i = 1; i + 1 < retorno.size(); ++i) {
+        const QString &linha = retorno.at(i);
+        if (linha.at(0) != QLatin1Char('1')) continue;
+        LerRegistro(detalhe, linha, int(i + 1), titulo);
+        cobranca.Titulos.Add(titulo);
+    }
+}
+
+bool GerarRemessaCnab400(const TkzClasseBancoCodigo &banco, TkzCobranca *cobranca, QStringList &remessa)
+{
+    if (!cobranca)
+        throw Exception(QString::fromUtf8("Não há títulos para gerar arquivo remessa. A coleção de títulos está vazia"));
+    return MontarRemessa400(banco, *cobranca, remessa, kHeader, kDetalhe, kTrailer);
 }
 
 bool LerRetornoCnab400(const TkzClasseBancoCodigo &banco, TkzCobranca *cobranca, const QStringList &retorno)
 {
     cobranca->Titulos.Clear();
-    TkzTitulo titulo;
-    if (retorno.isEmpty())
-        throw Exception(QString::fromUtf8("O retorno está vazio. Não há dados para processar"));
+    VerificarHeaderRetorno400(banco, *cobranca, retorno, " não é um arquivo de retorno de cobrança");
 
     const QString &header = retorno.at(0);
-    const QString codigo = banco.CodigoBanco();
-    if (!header.startsWith(kHeaderRetorno))
-        throw Exception(cobranca->NomeArquivo + QString::fromUtf8(" não é um arquivo de retorno de cobrança"));
-    if (Posicoes(header, 77, 3) != codigo)
-        throw Exception(QString::fromUtf8("Este não é um retorno de cobrança do banco %1 - %2")
-                            .arg(codigo, NomeBanco(banco)));
-    VerificarRetorno(retorno, kLargura, 1, QLatin1Char('9'), 395, 6);
-
+    TkzTitulo titulo;
     try {
         const QString nomeCedente = Posicoes(header, 47, 30).trimmed();
         cobranca->DataArquivo = DataDoArquivo(Posicoes(header, 95, 6));
@@ -277,15 +275,9 @@ bool LerRetornoCnab400(const TkzClasseBancoCodigo &banco, TkzCobranca *cobranca,
     } catch (const EConvertError &e) {
         throw EConvertError(QStringLiteral("Linha 1 (header): %1").arg(e.Message()));
     }
-    titulo.Cedente.ContaBancaria.Banco.Codigo = codigo;
+    titulo.Cedente.ContaBancaria.Banco.Codigo = banco.CodigoBanco();
     titulo.Sacado.TipoInscricao = tiOutro;
-
-    for (qsizetype i = 1; i + 1 < retorno.size(); ++i) {
-        const QString &linha = retorno.at(i);
-        if (linha.at(0) != QLatin1Char('1')) continue;
-        LerRegistro(kRetorno, linha, int(i + 1), titulo);
-        cobranca->Titulos.Add(titulo);
-    }
+    LerDetalhesRetorno400(retorno, kRetorno, titulo, *cobranca);
     return true;
 }
 

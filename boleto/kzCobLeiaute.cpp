@@ -70,10 +70,41 @@ void LerRegistro(std::span<const TkzCampoEntrada> leiaute, const QString &linha,
     }
 }
 
+QString DataDdmmaa(TDateTime data) { return FormatDateTime(QStringLiteral("ddmmyy"), data); }
+
+QString DataDdmmaaaa(TDateTime data) { return FormatDateTime(QStringLiteral("ddmmyyyy"), data); }
+
+QString InscricaoCnab400(TTipoInscricao tipo)
+{
+    switch (tipo) {
+    case tiPessoaFisica: return QStringLiteral("01");
+    case tiPessoaJuridica: return QStringLiteral("02");
+    case tiOutro: break;
+    }
+    return QStringLiteral("03");
+}
+
+QString AceiteDoTitulo(const TkzTitulo &titulo)
+{
+    return QString(titulo.AceiteDocumento == adSim ? QLatin1Char('A') : QLatin1Char('N'));
+}
+
+QString EnderecoDoSacado(const TkzTitulo &titulo)
+{
+    const TkzEndereco &e = titulo.Sacado.Endereco;
+    return e.Rua + QLatin1Char(' ') + e.Numero + QLatin1Char(' ') + e.Complemento;
+}
+
+TTipoInscricao InscricaoDoArquivo(const QString &texto)
+{
+    if (texto == QLatin1String("1") || texto == QLatin1String("01")) return tiPessoaFisica;
+    if (texto == QLatin1String("2") || texto == QLatin1String("02")) return tiPessoaJuridica;
+    return tiOutro;
+}
+
 QString DataArquivo6(TDateTime data)
 {
-    if (data.IsZero()) return QStringLiteral("000000");
-    return FormatDateTime(QStringLiteral("ddmmyy"), data);
+    return data.IsZero() ? QStringLiteral("000000") : DataDdmmaa(data);
 }
 
 QString ValorCentavos(Currency valor, int tamanho, const TkzTitulo &titulo)

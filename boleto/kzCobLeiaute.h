@@ -36,6 +36,10 @@ struct TkzRegistroSaida {
 
 using TkzFonteCampo = QString (*)(const TkzRegistroSaida &);
 
+// Sources every layout uses.
+inline const TkzContaBancaria &ContaDe(const TkzRegistroSaida &r) { return r.titulo.Cedente.ContaBancaria; }
+inline QString NumeroDoRegistro(const TkzRegistroSaida &r) { return QString::number(r.sequencia); }
+
 // A field written: a constant (fonte null; fixo, possibly empty for a filler)
 // or a value from the title, the holder or the bank.
 struct TkzCampoSaida {
@@ -68,7 +72,12 @@ void LerRegistro(std::span<const TkzCampoEntrada> leiaute, const QString &linha,
 inline QString Posicoes(const QString &linha, int inicio, int tamanho) { return linha.mid(inicio - 1, tamanho); }
 
 // Values as the collection files write them.
+QString DataDdmmaa(TDateTime data);
+QString DataDdmmaaaa(TDateTime data);
 QString DataArquivo6(TDateTime data);          // ddmmyy; "000000" for a zero date
+QString InscricaoCnab400(TTipoInscricao tipo); // "01", "02", "03"
+QString AceiteDoTitulo(const TkzTitulo &titulo);         // "A" or "N"
+QString EnderecoDoSacado(const TkzTitulo &titulo);       // street, number and complement
 // Whole cents, half away from zero, in exactly `tamanho` digits; a negative
 // amount or one that does not fit raises an error naming the title.
 QString ValorCentavos(Currency valor, int tamanho, const TkzTitulo &titulo);
@@ -76,6 +85,8 @@ QString ValorCentavos(Currency valor, int tamanho, const TkzTitulo &titulo);
 // Values as the collection files carry them; anything else raises
 // EConvertError.
 int NumeroDoArquivo(const QString &texto);     // digits only
+// "1" or "01" a person, "2" or "02" a company, anything else tiOutro.
+TTipoInscricao InscricaoDoArquivo(const QString &texto);
 Currency ValorDoArquivo(const QString &texto); // digits only, two implied decimals
 // ddmmyy; a two-digit year above 69 is 19yy, any other 20yy.
 TDateTime DataDoArquivo(const QString &texto);

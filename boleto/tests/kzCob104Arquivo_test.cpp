@@ -6,8 +6,7 @@
 #include "boleto/kzCob104Arquivo.h"
 #include "boleto/kzCobArquivo.h"
 
-#include "platform/rtl/BankFile.h"
-#include "platform/rtl/Exceptions.h"
+#include "boleto/tests/ArquivoCobrancaTeste.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,52 +18,10 @@
 #include <functional>
 #include <ostream>
 
-inline void PrintTo(const QString &texto, std::ostream *os) { *os << '"' << texto.toStdString() << '"'; }
-
 namespace {
 
 using namespace kzcob;
-
-QString Q(const char *texto) { return QString::fromUtf8(texto); }
-
-QString MensagemDe(const std::function<void()> &operacao)
-{
-    try {
-        operacao();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QString();
-}
-
-QByteArray Golden(const char *nome)
-{
-    QFile f(qEnvironmentVariable("KORVA_SOURCE_DIR") + QStringLiteral("/boleto/tests/golden/") + QLatin1String(nome));
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("missing golden file ") + nome;
-    return f.readAll();
-}
-
-QByteArray Ler(const QString &caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void CompararArquivo(const QByteArray &obtido, const QByteArray &esperado)
-{
-    const QStringList a = SplitBankLines(obtido);
-    const QStringList b = SplitBankLines(esperado);
-    ASSERT_EQ(a.size(), b.size());
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a.at(i) == b.at(i)) continue;
-        qsizetype p = 0;
-        while (p < a.at(i).size() && p < b.at(i).size() && a.at(i).at(p) == b.at(i).at(p)) ++p;
-        ADD_FAILURE() << "record " << i + 1 << " differs from position " << p + 1 << ": got \""
-                      << a.at(i).mid(p, 20).toStdString() << "\", expected \"" << b.at(i).mid(p, 20).toStdString()
-                      << '"';
-    }
-    EXPECT_EQ(obtido, esperado);
-}
+using namespace arquivo_teste;
 
 std::unique_ptr<TkzClasseBanco> Caixa() { return ProcurarClasseBanco(QStringLiteral("TkzBanco104"))(); }
 
@@ -328,15 +285,6 @@ TEST(Caixa400Remessa, OnlyRegistrationsAndTheTitlesOfCaixa)
 
 // ---------------------------------------------------------------------------
 // Returns
-
-QString Registro(int largura, std::initializer_list<std::pair<int, QString>> campos)
-{
-    QString linha(largura, QLatin1Char(' '));
-    for (const auto &[inicio, texto] : campos) linha.replace(inicio - 1, texto.size(), texto);
-    return linha;
-}
-
-QString Seq(int n, int largura) { return QStringLiteral("%1").arg(n, largura, 10, QLatin1Char('0')); }
 
 QString Header240(const char *banco = "104", const char *direcao = "2", const char *tipo = "0")
 {
@@ -618,11 +566,7 @@ TEST(CaixaRetorno, RoundTripInBothLayouts)
             retorno << enviadas.last();
         }
         const QString arquivo = remessa.NomeArquivo + QStringLiteral(".RET");
-        {
-            TBankFileWriter w(arquivo);
-            for (const QString &l : retorno) w.WriteLine(l);
-            w.Finish();
-        }
+        Escrever(arquivo, retorno);
         TkzCobranca lida;
         lida.NomeArquivo = arquivo;
         ASSERT_TRUE(lida.LerRetorno());

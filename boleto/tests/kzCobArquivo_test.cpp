@@ -5,8 +5,7 @@
 #include "boleto/kzCobArquivo.h"
 #include "boleto/kzCobRegras.h"
 
-#include "platform/rtl/BankFile.h"
-#include "platform/rtl/Exceptions.h"
+#include "boleto/tests/ArquivoCobrancaTeste.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,40 +16,16 @@
 #include <functional>
 #include <ostream>
 
-inline void PrintTo(const QString &texto, std::ostream *os) { *os << '"' << texto.toStdString() << '"'; }
-
 namespace {
 
-QString Q(const char *texto) { return QString::fromUtf8(texto); }
-
-QString MensagemDe(const std::function<void()> &operacao)
-{
-    try {
-        operacao();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QString();
-}
+using namespace arquivo_teste;
 
 QStringList ArquivosEm(const QTemporaryDir &pasta)
 {
     return QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden);
 }
 
-void Escrever(const QString &caminho, const QStringList &linhas)
-{
-    TBankFileWriter w(caminho);
-    for (const QString &l : linhas) w.WriteLine(l);
-    w.Finish();
-}
-
-QString Registro400(std::initializer_list<std::pair<int, QString>> campos)
-{
-    QString linha(400, QLatin1Char(' '));
-    for (const auto &[inicio, texto] : campos) linha.replace(inicio - 1, texto.size(), texto);
-    return linha;
-}
+QString Registro400(std::initializer_list<std::pair<int, QString>> campos) { return Registro(400, campos); }
 
 QString HeaderRetorno(const char *banco)
 {
@@ -82,12 +57,12 @@ QString Detalhe(int sequencia)
                         {280, QStringLiteral("0000000000007")},
                         {296, QStringLiteral("161225")},
                         {325, QStringLiteral("JOSE DA CONCEICAO")},
-                        {395, QStringLiteral("%1").arg(sequencia, 6, 10, QLatin1Char('0'))}});
+                        {395, Seq(sequencia)}});
 }
 
 QString Trailer(int sequencia)
 {
-    return Registro400({{1, QStringLiteral("9")}, {395, QStringLiteral("%1").arg(sequencia, 6, 10, QLatin1Char('0'))}});
+    return Registro400({{1, QStringLiteral("9")}, {395, Seq(sequencia)}});
 }
 
 void TituloDoBanco(TkzTitulo &t, const char *banco)

@@ -6,8 +6,7 @@
 #include "boleto/kzCobArquivo.h"
 #include "boleto/kzCobCnab400.h"
 
-#include "platform/rtl/BankFile.h"
-#include "platform/rtl/Exceptions.h"
+#include "boleto/tests/ArquivoCobrancaTeste.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,54 +17,10 @@
 #include <functional>
 #include <ostream>
 
-inline void PrintTo(const QString &texto, std::ostream *os) { *os << '"' << texto.toStdString() << '"'; }
-
 namespace {
 
 using namespace kzcob;
-
-QString Q(const char *texto) { return QString::fromUtf8(texto); }
-
-QString MensagemDe(const std::function<void()> &operacao)
-{
-    try {
-        operacao();
-    } catch (const Exception &e) {
-        return e.Message();
-    }
-    return QString();
-}
-
-QByteArray Golden(const char *nome)
-{
-    QFile f(qEnvironmentVariable("KORVA_SOURCE_DIR") + QStringLiteral("/boleto/tests/golden/") + QLatin1String(nome));
-    if (!f.open(QIODevice::ReadOnly)) return QByteArray("missing golden file ") + nome;
-    return f.readAll();
-}
-
-QByteArray Ler(const QString &caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Compared line by line first, so that a difference names its record and
-// position; then byte for byte.
-void CompararArquivo(const QByteArray &obtido, const QByteArray &esperado)
-{
-    const QStringList a = SplitBankLines(obtido);
-    const QStringList b = SplitBankLines(esperado);
-    ASSERT_EQ(a.size(), b.size());
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a.at(i) == b.at(i)) continue;
-        qsizetype p = 0;
-        while (p < a.at(i).size() && p < b.at(i).size() && a.at(i).at(p) == b.at(i).at(p)) ++p;
-        ADD_FAILURE() << "record " << i + 1 << " differs from position " << p + 1 << ": got \""
-                      << a.at(i).mid(p, 20).toStdString() << "\", expected \"" << b.at(i).mid(p, 20).toStdString()
-                      << '"';
-    }
-    EXPECT_EQ(obtido, esperado);
-}
+using namespace arquivo_teste;
 
 void Cedente(TkzTitulo &t, const char *banco)
 {
@@ -316,12 +271,7 @@ TEST(Cnab400Remessa, AmountThatDoesNotFitIsRefusedNotCut)
 // Return
 
 // A return file's records, built position by position.
-QString Registro(std::initializer_list<std::pair<int, QString>> campos)
-{
-    QString linha(400, QLatin1Char(' '));
-    for (const auto &[inicio, texto] : campos) linha.replace(inicio - 1, texto.size(), texto);
-    return linha;
-}
+QString Registro(std::initializer_list<std::pair<int, QString>> campos) { return arquivo_teste::Registro(400, campos); }
 
 QString HeaderRetorno(const char *banco, const char *data = "161225", const char *numero = "00042")
 {
@@ -361,12 +311,12 @@ QString Detalhe(int sequencia, const DetalheRetorno &d)
                      {280, QStringLiteral("   0000000007")},
                      {296, QLatin1String(d.credito)},
                      {325, Q("JOSE DA CONCEICAO")},
-                     {395, QStringLiteral("%1").arg(sequencia, 6, 10, QLatin1Char('0'))}});
+                     {395, Seq(sequencia)}});
 }
 
 QString Trailer(int sequencia)
 {
-    return Registro({{1, QStringLiteral("9201341")}, {395, QStringLiteral("%1").arg(sequencia, 6, 10, QLatin1Char('0'))}});
+    return Registro({{1, QStringLiteral("9201341")}, {395, Seq(sequencia)}});
 }
 
 TEST(Cnab400Retorno, DetailFieldsIntoTheTitle)
@@ -597,11 +547,7 @@ TEST(Cnab400Retorno, RoundTripOfARemittanceThroughTheHolder)
     }
     retorno.append(QStringLiteral("9") + QString(393, QLatin1Char(' ')) + QStringLiteral("000005"));
     const QString arquivoRetorno = pasta.filePath(QStringLiteral("COB.RET"));
-    {
-        TBankFileWriter w(arquivoRetorno);
-        for (const QString &l : retorno) w.WriteLine(l);
-        w.Finish();
-    }
+    Escrever(arquivoRetorno, retorno);
 
     TkzCobranca lida;
     lida.NomeArquivo = arquivoRetorno;
