@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Exceptions.h"
 
+#include <algorithm>
 #include <array>
 
 #include <vector>
@@ -19,6 +20,14 @@ void ExigirDigitos(QStringView texto)
 {
     for (QChar c : texto)
         if (!EhDigito(c)) NaoNumerico(c);
+}
+
+// The first character of a text that is not a digit (the text has one).
+QChar PrimeiroNaoDigito(QStringView texto)
+{
+    for (QChar c : texto)
+        if (!EhDigito(c)) return c;
+    return QChar();
 }
 
 // The digits of a text, raising the conversion error on anything else.
@@ -71,6 +80,25 @@ int Resto11Soma(qsizetype quantidade, int base, Valor valor)
 }
 
 using Posicoes = febraban::TTextoEmLugar;
+
+// The general digit's weights: 2 to 9 from position 44 backwards, position 5
+// (the digit itself) left out of the cycle with weight 0.
+constexpr auto kPesosGeral = [] {
+    std::array<int, 44> pesos{};
+    int peso = 2;
+    for (int posicao = 44; posicao >= 1; --posicao) {
+        if (posicao == 5) continue;
+        pesos[size_t(posicao - 1)] = peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    return pesos;
+}();
+
+int DigitoGeralDaSoma(int soma)
+{
+    const int resto = soma % 11;
+    return (resto == 0 || resto == 1 || resto == 10) ? 1 : 11 - resto;
+}
 
 void Junta(Posicoes &codigo, QStringView banco, QChar moeda, QStringView digito, QStringView fator,
            QStringView valor, QStringView campoLivre)
@@ -126,8 +154,19 @@ int febraban::Modulo11(const int *digitos, int quantidade, int base)
 
 int febraban::Modulo10(QStringView texto)
 {
-    ExigirDigitos(texto);
-    return Modulo10Soma(texto.size(), [texto](qsizetype i) { return texto[i].unicode() - '0'; });
+    // Checked and summed in one pass: the typed line takes three of these
+    // for every title.
+    static constexpr int kDobro[10] = {0, 2, 4, 6, 8, 1, 3, 5, 7, 9};
+    const char16_t *d = texto.utf16();
+    int soma = 0;
+    bool dois = true;
+    for (qsizetype i = texto.size() - 1; i >= 0; --i) {
+        const unsigned v = unsigned(d[i]) - u'0';
+        if (v > 9) NaoNumerico(PrimeiroNaoDigito(texto));
+        soma += dois ? kDobro[v] : int(v);
+        dois = !dois;
+    }
+    return (10 - soma % 10) % 10;
 }
 
 int febraban::Resto11(QStringView texto, int base)
@@ -135,24 +174,85 @@ int febraban::Resto11(QStringView texto, int base)
     return Resto11Texto(texto, base);
 }
 
+QChar febraban::DigitoModulo11(QStringView texto, int base)
+{
+    const int digito = 11 - Resto11Texto(texto, base);
+    return QChar(u'0' + (digito > 9 ? 0 : digito));
+}
+
+QChar febraban::DigitoModulo11Variante(QStringView texto, int base)
+{
+    const int r = Resto11Texto(texto, base);
+    if (r == 0) return QLatin1Char('1');
+    if (r == 1) return QLatin1Char('0');
+    return QChar(u'0' + (11 - r));
+}
+
+int febraban::SomaPesosDaEsquerda(QStringView texto, const int *pesos, int quantidadePesos)
+{
+    int soma = 0;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        if (!EhDigito(texto[i])) NaoNumerico(texto[i]);
+        soma += (texto[i].unicode() - '0') * pesos[i % quantidadePesos];
+    }
+    return soma;
+}
+
+int febraban::Modulo10Peso3197(QStringView texto)
+{
+    static constexpr int kPesos[] = {0, 1, 9, 7, 3, 1, 9, 7, 3, 1, 9, 7, 3, 1, 9, 7, 3, 1, 9, 7, 3};
+    constexpr int kQuantidade = int(sizeof(kPesos) / sizeof(kPesos[0]));
+    const int soma = SomaPesosDaEsquerda(texto, kPesos, kQuantidade);
+    if (texto.size() > kQuantidade)
+        throw EConvertError(QStringLiteral("'%1' tem mais de 21 dígitos").arg(texto));
+    return soma % 10;
+}
+
+int febraban::Modulo10ASBACE(QStringView texto)
+{
+    ExigirDigitos(texto);
+    int soma = 0;
+    int peso = 2;
+    for (qsizetype i = texto.size() - 1; i >= 0; --i) {
+        int produto = (texto[i].unicode() - '0') * peso;
+        if (produto > 9) produto -= 9;
+        soma += produto;
+        peso = peso == 2 ? 1 : 2;
+    }
+    return soma % 10 == 0 ? 0 : 10 - soma % 10;
+}
+
+int febraban::Modulo11ASBACE(QStringView texto, int &primeiro)
+{
+    ExigirDigitos(texto);
+    // Weights 2 to 7 from the right over the text followed by the first
+    // digit: the digit takes 2, the text's last position 3.
+    int soma = 0;
+    int peso = 3;
+    for (qsizetype i = texto.size() - 1; i >= 0; --i) {
+        soma += (texto[i].unicode() - '0') * peso;
+        peso = peso >= 7 ? 2 : peso + 1;
+    }
+    // A remainder of 1 has no second digit: the first digit goes up by one
+    // (9 wraps to 0) and the sum is taken again. Ten tries visit every first
+    // digit, and some first digit always leaves a remainder other than 1.
+    int tentativa = primeiro;
+    for (int vez = 0; vez < 10; ++vez) {
+        const int r = (soma + tentativa * 2) % 11;
+        if (r != 1) {
+            primeiro = tentativa;
+            return r == 0 ? 0 : 11 - r;
+        }
+        tentativa = (tentativa + 1) % 10;
+    }
+    throw EConvertError(QStringLiteral("Não foi possível calcular o dígito ASBACE de '%1'").arg(texto));
+}
+
 int febraban::DigitoGeral(const int (&digitos)[44])
 {
-    // Weights 2 to 9 from position 44 backwards, position 5 (the general
-    // digit itself) left out of the cycle.
-    static constexpr auto kPesos = [] {
-        std::array<int, 44> pesos{};
-        int peso = 2;
-        for (int posicao = 44; posicao >= 1; --posicao) {
-            if (posicao == 5) continue;
-            pesos[size_t(posicao - 1)] = peso;
-            peso = peso == 9 ? 2 : peso + 1;
-        }
-        return pesos;
-    }();
     int soma = 0;
-    for (int i = 0; i < 44; ++i) soma += digitos[i] * kPesos[size_t(i)];
-    const int resto = soma % 11;
-    return (resto == 0 || resto == 1 || resto == 10) ? 1 : 11 - resto;
+    for (int i = 0; i < 44; ++i) soma += digitos[i] * kPesosGeral[size_t(i)];
+    return DigitoGeralDaSoma(soma);
 }
 
 int febraban::DigitoGeralCodigoBarras(QStringView codigo)
@@ -179,46 +279,68 @@ QString febraban::JuntaCodigoBarras(QStringView banco, QChar moeda, QStringView 
 QString febraban::MontaCodigoBarras(QStringView banco, QChar moeda, QStringView fator, QStringView valor,
                                     QStringView campoLivre)
 {
-    Posicoes codigo;
-    Junta(codigo, banco, moeda, u"0", fator, valor, campoLivre);
-    const QStringView texto = codigo.Texto();
-    // The digit's own position is skipped by the sum; every other one must
-    // be a digit (the refusal names the first that is not).
-    int digitos[44] = {};
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const char16_t u = texto[i].unicode();
-        if (i != 4 && (u < '0' || u > '9')) {
-            ExigirDigitos(texto.left(4));
-            ExigirDigitos(texto.mid(5));
+    // Put together straight in the string returned: its size is known.
+    const QStringView partes[] = {banco, QStringView(&moeda, 1), u"0", fator, valor, campoLivre};
+    qsizetype tamanho = 0;
+    for (QStringView parte : partes) tamanho += parte.size();
+    QString codigo(tamanho, Qt::Uninitialized);
+    char16_t *texto = reinterpret_cast<char16_t *>(codigo.data());
+    // Each position is written and weighed in one pass. The digit's own
+    // position weighs 0; every other one must be a digit (the refusal, made
+    // once everything is written, names the first that is not).
+    int soma = 0;
+    bool soDigitos = true;
+    qsizetype i = 0;
+    for (QStringView parte : partes) {
+        for (qsizetype k = 0; k < parte.size(); ++k, ++i) {
+            const char16_t u = parte.utf16()[k];
+            texto[i] = u;
+            const int valor = int(u) - '0';
+            if (unsigned(valor) > 9 && i != 4) soDigitos = false;
+            if (i < 44) soma += valor * kPesosGeral[size_t(i)];
         }
-        if (i < 44) digitos[i] = u - '0';
     }
-    codigo.Troca(4, QChar(u'0' + DigitoGeral(digitos)));
-    return codigo.ParaString();
+    if (!soDigitos) {
+        const QStringView escrito = codigo;
+        ExigirDigitos(escrito.left(4));
+        ExigirDigitos(escrito.mid(5));
+    }
+    if (codigo.size() > 4) texto[4] = char16_t(u'0' + DigitoGeralDaSoma(soma));
+    return codigo;
 }
 
 QString febraban::LinhaDigitavel(QStringView codigo)
 {
-    Posicoes linha;
-    // A field is shown as its first five characters, ".", the rest and its
-    // own digit.
-    auto campo = [&linha](QStringView digitos) {
-        linha.Acrescenta(digitos.left(5));
-        linha.Acrescenta(QLatin1Char('.'));
-        linha.Acrescenta(digitos.mid(5));
-        linha.Acrescenta(QChar(u'0' + Modulo10(digitos)));
-        linha.Acrescenta(QLatin1Char(' '));
+    char16_t inicio[9];
+    const QStringView banco = codigo.mid(0, 4);
+    const QStringView livre = codigo.mid(19, 5);
+    std::copy(banco.utf16(), banco.utf16() + banco.size(), inicio);
+    std::copy(livre.utf16(), livre.utf16() + livre.size(), inicio + banco.size());
+    const QStringView campos[3] = {QStringView(inicio, banco.size() + livre.size()), codigo.mid(24, 10),
+                                   codigo.mid(34, 10)};
+    const QStringView digito = codigo.mid(4, 1);
+    const QStringView fatorValor = codigo.mid(5, 14);
+
+    // Written straight into the string returned: its size is known. A field
+    // is shown as its first five characters, ".", the rest and its own digit.
+    qsizetype tamanho = digito.size() + 1 + fatorValor.size();
+    for (QStringView campo : campos) tamanho += campo.size() + 3;
+    QString linha(tamanho, Qt::Uninitialized);
+    char16_t *escrita = reinterpret_cast<char16_t *>(linha.data());
+    auto poe = [&escrita](QStringView parte) {
+        escrita = std::copy(parte.utf16(), parte.utf16() + parte.size(), escrita);
     };
-    Posicoes campo1;
-    campo1.Acrescenta(codigo.mid(0, 4));
-    campo1.Acrescenta(codigo.mid(19, 5));
-    campo(campo1.Texto());
-    campo(codigo.mid(24, 10));
-    campo(codigo.mid(34, 10));
-    linha.Acrescenta(codigo.mid(4, 1));
-    linha.Acrescenta(QLatin1Char(' '));
-    linha.Acrescenta(codigo.mid(5, 14));
-    return linha.ParaString();
+    for (QStringView campo : campos) {
+        poe(campo.left(5));
+        *escrita++ = u'.';
+        poe(campo.mid(5));
+        *escrita++ = char16_t(u'0' + Modulo10(campo));
+        *escrita++ = u' ';
+    }
+    poe(digito);
+    *escrita++ = u' ';
+    poe(fatorValor);
+    return linha;
 }
 
 bool febraban::CamposLinhaDigitavelConferem(const int (&d)[47])
@@ -242,10 +364,8 @@ QString Modulo10(const QString &texto)
 
 QString Modulo11(const QString &texto, int base, bool resto)
 {
-    const int r = Resto11Texto(texto, base);
-    if (resto) return QString::number(r);
-    const int digito = 11 - r;
-    return Digito(digito > 9 ? 0 : digito);
+    if (resto) return QString::number(Resto11Texto(texto, base));
+    return QString(febraban::DigitoModulo11(texto, base));
 }
 
 QString Modulo11Peso9(const QString &texto)
@@ -255,56 +375,29 @@ QString Modulo11Peso9(const QString &texto)
 
 QString Modulo11Variante(const QString &texto, int base, bool resto)
 {
-    const int r = Resto11Texto(texto, base);
-    if (resto) return QString::number(r);
-    if (r == 0) return QStringLiteral("1");
-    if (r == 1) return QStringLiteral("0");
-    return Digito(11 - r);
+    if (resto) return QString::number(Resto11Texto(texto, base));
+    return QString(febraban::DigitoModulo11Variante(texto, base));
 }
 
 QString Modulo10Peso3197(const QString &texto)
 {
-    static const char kPesos[] = "019731973197319731973";
-    const std::vector<int> digitos = Digitos(texto);
-    if (digitos.size() > sizeof(kPesos) - 1)
-        throw EConvertError(QStringLiteral("'%1' tem mais de 21 dígitos").arg(texto));
-    int soma = 0;
-    for (size_t i = 0; i < digitos.size(); ++i) soma += digitos[i] * (kPesos[i] - '0');
-    return Digito(soma % 10);
+    return Digito(febraban::Modulo10Peso3197(texto));
 }
 
 QString Modulo10ASBACE(const QString &texto)
 {
-    const std::vector<int> digitos = Digitos(texto);
-    int soma = 0;
-    int peso = 2;
-    for (auto it = digitos.rbegin(); it != digitos.rend(); ++it) {
-        int produto = *it * peso;
-        if (produto > 9) produto -= 9;
-        soma += produto;
-        peso = peso == 2 ? 1 : 2;
-    }
-    return Digito(soma % 10 == 0 ? 0 : 10 - soma % 10);
+    return Digito(febraban::Modulo10ASBACE(texto));
 }
 
 QString Modulo11ASBACE(const QString &texto, QString &primeiroDigito)
 {
-    const std::vector<int> base = Digitos(texto);
-    int primeiro = Digitos(primeiroDigito.isEmpty() ? QStringLiteral("0") : primeiroDigito.left(1)).front();
-    // A remainder of 1 has no second digit: the first digit goes up by one
-    // (9 wraps to 0) and the sum is taken again. Ten tries visit every first
-    // digit, and some first digit always leaves a remainder other than 1.
-    for (int tentativa = 0; tentativa < 10; ++tentativa) {
-        std::vector<int> digitos = base;
-        digitos.push_back(primeiro);
-        const int r = febraban::Resto11(digitos.data(), int(digitos.size()), 7);
-        if (r != 1) {
-            primeiroDigito = Digito(primeiro);
-            return Digito(r == 0 ? 0 : 11 - r);
-        }
-        primeiro = (primeiro + 1) % 10;
-    }
-    throw EConvertError(QStringLiteral("Não foi possível calcular o dígito ASBACE de '%1'").arg(texto));
+    ExigirDigitos(texto);
+    const QStringView primeiroTexto = primeiroDigito.isEmpty() ? QStringView(u"0") : QStringView(primeiroDigito).left(1);
+    ExigirDigitos(primeiroTexto);
+    int primeiro = primeiroTexto[0].unicode() - '0';
+    const int segundo = febraban::Modulo11ASBACE(texto, primeiro);
+    primeiroDigito = Digito(primeiro);
+    return Digito(segundo);
 }
 
 QString DigitosChaveASBACE(const QString &texto)

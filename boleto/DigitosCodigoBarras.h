@@ -116,6 +116,20 @@ std::vector<int> DigitosDe(QStringView texto);
 int Modulo10(QStringView texto);
 int Resto11(QStringView texto, int base);
 
+// The digit characters of the engine's named routines over a text held in
+// place; the named routines give these as text.
+QChar DigitoModulo11(QStringView texto, int base = 9);
+QChar DigitoModulo11Variante(QStringView texto, int base = 9);
+// The units of the sum weighted 0, 1, 9, 7, 3 ... from the left.
+int Modulo10Peso3197(QStringView texto);
+// The sum of the digits weighted from the left by the weights given, taken
+// again from the first when the text is longer.
+int SomaPesosDaEsquerda(QStringView texto, const int *pesos, int quantidadePesos);
+// The two ASBACE digits: modulus 10, then modulus 11 over the text and the
+// first digit, which goes up while the remainder is 1.
+int Modulo10ASBACE(QStringView texto);
+int Modulo11ASBACE(QStringView texto, int &primeiro);
+
 // ---- the bar code and its typed line -----------------------------------------
 
 // The 44 positions in the standard's order: bank (3), currency (1), general

@@ -16,12 +16,17 @@ public:
         return Modulo11(Z(t.NossoNumero, Convenio7(t) ? 17 : 11), 9);
     }
 
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
-        if (Convenio7(t))
-            return QStringLiteral("000000") + Z(t.NossoNumero, 17) + Z(t.Carteira, 2);
-        return Z(t.NossoNumero, 11) + Z(Conta(t).CodigoAgencia, 4) + Z(t.Cedente.CodigoCedente, 8)
-             + Z(t.Carteira, 2);
+        if (Convenio7(t)) {
+            campo.Acrescenta(u"000000");
+            campo.Z(t.NossoNumero, 17);
+        } else {
+            campo.Z(t.NossoNumero, 11);
+            campo.Z(Conta(t).CodigoAgencia, 4);
+            campo.Z(t.Cedente.CodigoCedente, 8);
+        }
+        campo.Z(t.Carteira, 2);
     }
 
     void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,

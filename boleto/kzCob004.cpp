@@ -11,15 +11,21 @@ public:
 
     QString CalcularDigitoNossoNumero(const TkzTitulo &t) const override
     {
-        return Modulo11(Z(t.NossoNumero, 7), 9);
+        TkzCampoLivre nn;
+        nn.Z(t.NossoNumero, 7);
+        return QString(febraban::DigitoModulo11(nn.Texto()));
     }
-
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
         const TkzContaBancaria &conta = Conta(t);
-        return Z(conta.CodigoAgencia, 4) + Z(conta.NumeroConta, 7) + Z(conta.DigitoConta, 1)
-             + Z(t.NossoNumero, 7) + Z(CalcularDigitoNossoNumero(t), 1) + Z(t.Carteira, 2)
-             + QStringLiteral("000");
+        campo.Z(conta.CodigoAgencia, 4);
+        campo.Z(conta.NumeroConta, 7);
+        campo.Z(conta.DigitoConta, 1);
+        const qsizetype nn = campo.Texto().size();
+        campo.Z(t.NossoNumero, 7);
+        campo.Acrescenta(febraban::DigitoModulo11(campo.Texto().mid(nn)));
+        campo.Z(t.Carteira, 2);
+        campo.Acrescenta(u"000");
     }
 
     void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,

@@ -17,12 +17,19 @@ public:
         return d1 + Modulo11(nn8 + d1, 10);
     }
 
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
         const TkzContaBancaria &conta = Conta(t);
-        const QString chave = Z(t.NossoNumero, 8) + Z((conta.NumeroConta + conta.DigitoConta).left(11), 11)
-                            + QStringLiteral("4021");
-        return chave + DigitosChaveASBACE(chave);
+        TkzCampoLivre contaComDigito;
+        contaComDigito.Acrescenta(conta.NumeroConta);
+        contaComDigito.Acrescenta(conta.DigitoConta);
+        campo.Z(t.NossoNumero, 8);
+        campo.Z(contaComDigito.Texto().left(11), 11);
+        campo.Acrescenta(u"4021");
+        int primeiro = febraban::Modulo10ASBACE(campo.Texto());
+        const int segundo = febraban::Modulo11ASBACE(campo.Texto(), primeiro);
+        campo.Acrescenta(QChar(u'0' + primeiro));
+        campo.Acrescenta(QChar(u'0' + segundo));
     }
 
     void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,

@@ -12,13 +12,19 @@ public:
     // Leading zeros weigh nothing, so NN(12) also serves short numbers.
     QString CalcularDigitoNossoNumero(const TkzTitulo &t) const override
     {
-        return Modulo11(Z(t.NossoNumero, 12), 9);
+        TkzCampoLivre nn;
+        nn.Z(t.NossoNumero, 12);
+        return QString(febraban::DigitoModulo11(nn.Texto()));
     }
-
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
-        return QLatin1Char('9') + Z(t.Cedente.CodigoCedente, 7) + Z(t.NossoNumero, 12)
-             + CalcularDigitoNossoNumero(t) + QLatin1Char('0') + Z(t.Carteira, 3);
+        campo.Acrescenta(QLatin1Char('9'));
+        campo.Z(t.Cedente.CodigoCedente, 7);
+        const qsizetype nn = campo.Texto().size();
+        campo.Z(t.NossoNumero, 12);
+        campo.Acrescenta(febraban::DigitoModulo11(campo.Texto().mid(nn)));
+        campo.Acrescenta(QLatin1Char('0'));
+        campo.Z(t.Carteira, 3);
     }
 
     void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,

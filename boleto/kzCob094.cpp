@@ -14,9 +14,12 @@ public:
         return RegraP(Z(t.Carteira, 2) + Z(t.NossoNumero, 10));
     }
 
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
-        return Z(t.Cedente.CodigoCedente, 12) + Z(t.NossoNumero, 10) + Z(t.Carteira, 2) + QLatin1Char('3');
+        campo.Z(t.Cedente.CodigoCedente, 12);
+        campo.Z(t.NossoNumero, 10);
+        campo.Z(t.Carteira, 2);
+        campo.Acrescenta(QLatin1Char('3'));
     }
 
     void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,

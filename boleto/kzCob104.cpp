@@ -39,10 +39,15 @@ QString EspecieCaixa(TEspecieDocumento especie)
 }
 
 // The beneficiary code: seven positions of its own, or six and its digit.
-QString Beneficiario(const TkzTitulo &t)
+void Beneficiario(const TkzTitulo &t, TkzCampoLivre &campo)
 {
     const TkzCedente &c = t.Cedente;
-    return c.Cedente7posicoes ? Z(c.CodigoCedente, 7) : Z(c.CodigoCedente, 6) + Z(c.DigitoCodigoCedente, 1);
+    if (c.Cedente7posicoes) {
+        campo.Z(c.CodigoCedente, 7);
+    } else {
+        campo.Z(c.CodigoCedente, 6);
+        campo.Z(c.DigitoCodigoCedente, 1);
+    }
 }
 
 class TkzBanco104 final : public TkzClasseBancoCodigo {
@@ -55,11 +60,18 @@ public:
         return Modulo11(Z(t.NossoNumero, 17), 9);
     }
 
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
-        const QString n = Z(t.NossoNumero, 17);
-        const QString l = Beneficiario(t) + n.mid(2, 3) + n.mid(0, 1) + n.mid(5, 3) + n.mid(1, 1) + n.mid(8, 9);
-        return l + Modulo11(l, 9);
+        TkzCampoLivre numero;
+        numero.Z(t.NossoNumero, 17);
+        const QStringView n = numero.Texto();
+        Beneficiario(t, campo);
+        campo.Acrescenta(n.mid(2, 3));
+        campo.Acrescenta(n.mid(0, 1));
+        campo.Acrescenta(n.mid(5, 3));
+        campo.Acrescenta(n.mid(1, 1));
+        campo.Acrescenta(n.mid(8, 9));
+        campo.Acrescenta(febraban::DigitoModulo11(campo.Texto()));
     }
 
     void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,

@@ -10,10 +10,19 @@ namespace {
 QString Correspondente(const TkzTitulo &t) { return Conta(t).BancoCorrespondente.trimmed(); }
 
 // Year + NN(8) + Safra digit: the number of a title issued through Safra.
+void NossoNumeroSafra(const TkzTitulo &t, TkzCampoLivre &campo)
+{
+    AnoAtual2(campo);
+    const qsizetype nn = campo.Texto().size();
+    campo.Z(t.NossoNumero, 8);
+    campo.Acrescenta(febraban::DigitoModulo11Variante(campo.Texto().mid(nn)));
+}
+
 QString NossoNumeroSafra(const TkzTitulo &t)
 {
-    const QString nn8 = Z(t.NossoNumero, 8);
-    return AnoAtual2() + nn8 + Modulo11Variante(nn8, 9);
+    TkzCampoLivre numero;
+    NossoNumeroSafra(t, numero);
+    return numero.Texto().toString();
 }
 
 class TkzBanco237 final : public TkzClasseBancoArquivoVazio {
@@ -31,8 +40,6 @@ public:
         return DigitoCarteiraNossoNumero11(t);
     }
 
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override { return TextoCampoLivre(*this, t); }
-
     void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
         const QStringView corr = QStringView(Conta(t).BancoCorrespondente).trimmed();
@@ -40,7 +47,7 @@ public:
             campo.Z(Conta(t).CodigoAgencia, 4);
             campo.Z(t.Carteira, 2);
             if (corr == u"422") {
-                campo.Acrescenta(NossoNumeroSafra(t));
+                NossoNumeroSafra(t, campo);
                 campo.Z(Conta(t).NumeroConta, 7);
             } else {
                 campo.Z(t.NossoNumero, 11);

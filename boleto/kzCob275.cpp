@@ -11,11 +11,13 @@ public:
 
     QString CalcularDigitoNossoNumero(const TkzTitulo &t) const override { return DigitoReal(t); }
 
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
         const TkzContaBancaria &conta = Conta(t);
-        return Z(conta.CodigoAgencia, 4) + Z(conta.NumeroConta, 7) + Z(conta.DigitoConta, 1)
-             + Z(t.NossoNumero, 13);
+        campo.Z(conta.CodigoAgencia, 4);
+        campo.Z(conta.NumeroConta, 7);
+        campo.Z(conta.DigitoConta, 1);
+        campo.Z(t.NossoNumero, 13);
     }
 
     void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,

@@ -13,18 +13,34 @@ public:
 
     QString CalcularDigitoNossoNumero(const TkzTitulo &t) const override
     {
-        const TkzContaBancaria &conta = Conta(t);
-        return Modulo10(Z(conta.CodigoAgencia, 4) + Z(conta.NumeroConta, 5) + Z(t.Carteira, 3)
-                        + Z(t.NossoNumero, 8));
+        return QString(DigitoNossoNumero(t));
     }
-
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
         const TkzContaBancaria &conta = Conta(t);
-        const QString agConta = Z(conta.CodigoAgencia, 4) + Z(conta.NumeroConta, 5);
-        return Z(t.Carteira, 3) + Z(t.NossoNumero, 8) + CalcularDigitoNossoNumero(t) + agConta
-             + Modulo10(agConta) + QStringLiteral("000");
+        const QChar digito = DigitoNossoNumero(t);
+        campo.Z(t.Carteira, 3);
+        campo.Z(t.NossoNumero, 8);
+        campo.Acrescenta(digito);
+        const qsizetype agConta = campo.Texto().size();
+        campo.Z(conta.CodigoAgencia, 4);
+        campo.Z(conta.NumeroConta, 5);
+        campo.Acrescenta(QChar(u'0' + febraban::Modulo10(campo.Texto().mid(agConta))));
+        campo.Acrescenta(u"000");
     }
+
+private:
+    static QChar DigitoNossoNumero(const TkzTitulo &t)
+    {
+        const TkzContaBancaria &conta = Conta(t);
+        TkzCampoLivre digitos;
+        digitos.Z(conta.CodigoAgencia, 4);
+        digitos.Z(conta.NumeroConta, 5);
+        digitos.Z(t.Carteira, 3);
+        digitos.Z(t.NossoNumero, 8);
+        return QChar(u'0' + febraban::Modulo10(digitos.Texto()));
+    }
+public:
 
     void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,
                         QString &ACarteira, QString &AEspecieDocumento, QString &AUsoBanco) const override

@@ -18,9 +18,18 @@ QString EspecieSudameris(TEspecieDocumento especie)
 }
 
 // The digit of the free field: Modulo10(NN(13) + Ag(4) + Ced(7)).
+QChar DigitoCampoLivreEmLugar(const TkzTitulo &t)
+{
+    TkzCampoLivre digitos;
+    digitos.Z(t.NossoNumero, 13);
+    digitos.Z(Conta(t).CodigoAgencia, 4);
+    digitos.Z(t.Cedente.CodigoCedente, 7);
+    return QChar(u'0' + febraban::Modulo10(digitos.Texto()));
+}
+
 QString DigitoCampoLivre(const TkzTitulo &t)
 {
-    return Modulo10(Z(t.NossoNumero, 13) + Z(Conta(t).CodigoAgencia, 4) + Z(t.Cedente.CodigoCedente, 7));
+    return QString(DigitoCampoLivreEmLugar(t));
 }
 
 class TkzBanco347 final : public TkzClasseBancoArquivoRecusado {
@@ -33,10 +42,12 @@ public:
         return Modulo11(Z(t.Carteira, 2) + Z(t.NossoNumero, 6), 9);
     }
 
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
-        return Z(Conta(t).CodigoAgencia, 4) + Z(t.Cedente.CodigoCedente, 7) + DigitoCampoLivre(t)
-             + Z(t.NossoNumero, 13);
+        campo.Z(Conta(t).CodigoAgencia, 4);
+        campo.Z(t.Cedente.CodigoCedente, 7);
+        campo.Acrescenta(DigitoCampoLivreEmLugar(t));
+        campo.Z(t.NossoNumero, 13);
     }
 
     void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,

@@ -12,12 +12,16 @@ public:
 
     QString CalcularDigitoNossoNumero(const TkzTitulo &t) const override { return DigitoReal(t); }
 
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
         const TkzContaBancaria &conta = Conta(t);
-        const QString agConta = Z(conta.CodigoAgencia, 4) + Z(conta.NumeroConta, 7);
-        const QString nn13 = Z(t.NossoNumero, 13);
-        return agConta + Modulo10(nn13 + agConta) + nn13;
+        campo.Z(conta.CodigoAgencia, 4);
+        campo.Z(conta.NumeroConta, 7);
+        TkzCampoLivre digitos;
+        digitos.Z(t.NossoNumero, 13);
+        digitos.Acrescenta(campo.Texto());
+        campo.Acrescenta(QChar(u'0' + febraban::Modulo10(digitos.Texto())));
+        campo.Acrescenta(digitos.Texto().left(13));
     }
 
     void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,

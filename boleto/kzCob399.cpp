@@ -10,14 +10,28 @@ namespace {
 bool ContaSeisPosicoes(const TkzTitulo &t)
 {
     const TkzContaBancaria &conta = Conta(t);
-    return conta.BancoCorrespondente.trimmed() == QLatin1String("637") && conta.DigitoConta.size() == 1;
+    return QStringView(conta.BancoCorrespondente).trimmed() == u"637" && conta.DigitoConta.size() == 1;
 }
 
-QString ContaComDigito(const TkzTitulo &t, const QString &separador)
+void ContaComDigito(const TkzTitulo &t, QStringView separador, TkzCampoLivre &campo)
 {
     const TkzContaBancaria &conta = Conta(t);
-    if (ContaSeisPosicoes(t)) return Z(conta.NumeroConta, 6) + separador + conta.DigitoConta;
-    return Z(conta.NumeroConta, 5) + separador + Z(conta.DigitoConta, 2);
+    if (ContaSeisPosicoes(t)) {
+        campo.Z(conta.NumeroConta, 6);
+        campo.Acrescenta(separador);
+        campo.Acrescenta(conta.DigitoConta);
+    } else {
+        campo.Z(conta.NumeroConta, 5);
+        campo.Acrescenta(separador);
+        campo.Z(conta.DigitoConta, 2);
+    }
+}
+
+QString ContaComDigito(const TkzTitulo &t, QStringView separador)
+{
+    TkzCampoLivre conta;
+    ContaComDigito(t, separador, conta);
+    return conta.Texto().toString();
 }
 
 class TkzBanco399 final : public TkzClasseBancoArquivoRecusado {
@@ -31,15 +45,20 @@ public:
         return Modulo11(t.NossoNumero, 9);
     }
 
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
         if (t.CobrancaRegistrada != 0) {
-            const QString nn10 = Z(t.NossoNumero, 10);
-            return nn10 + Modulo11(nn10, 7) + Z(Conta(t).CodigoAgencia, 4) + ContaComDigito(t, QString())
-                 + QStringLiteral("001");
+            campo.Z(t.NossoNumero, 10);
+            campo.Acrescenta(febraban::DigitoModulo11(campo.Texto(), 7));
+            campo.Z(Conta(t).CodigoAgencia, 4);
+            ContaComDigito(t, {}, campo);
+            campo.Acrescenta(u"001");
+            return;
         }
-        return Z(t.Cedente.CodigoCedente, 7) + Z(t.NossoNumero.left(qMax<qsizetype>(0, t.NossoNumero.size() - 3)), 13)
-             + Z(t.DataJuliana, 4) + QLatin1Char('2');
+        campo.Z(t.Cedente.CodigoCedente, 7);
+        campo.Z(QStringView(t.NossoNumero).left(qMax<qsizetype>(0, t.NossoNumero.size() - 3)), 13);
+        campo.Z(t.DataJuliana, 4);
+        campo.Acrescenta(QLatin1Char('2'));
     }
 
     // Of the five boxes only the species is always shown (empty); the others

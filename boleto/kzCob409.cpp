@@ -12,17 +12,24 @@ public:
 
     QString CalcularDigitoNossoNumero(const TkzTitulo &t) const override
     {
-        return Modulo11(Z(t.NossoNumero, 10), 9);
+        TkzCampoLivre nn;
+        nn.Z(t.NossoNumero, 10);
+        return QString(febraban::DigitoModulo11(nn.Texto()));
     }
-
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
         const TkzContaBancaria &conta = Conta(t);
-        const QString nn10 = Z(t.NossoNumero, 10);
-        const QString dv = CalcularDigitoNossoNumero(t);
-        return QStringLiteral("04") + FormatDateTime(QStringLiteral("yymmdd"), t.DataVencimento)
-             + Z(conta.CodigoAgencia, 4) + Z(conta.DigitoAgencia, 1) + nn10 + dv
-             + Modulo11(QLatin1Char('1') + nn10 + dv, 9);
+        // "1" + NN(10) + its digit, the text of the closing digit.
+        TkzCampoLivre numero;
+        numero.Acrescenta(QLatin1Char('1'));
+        numero.Z(t.NossoNumero, 10);
+        numero.Acrescenta(febraban::DigitoModulo11(numero.Texto().mid(1)));
+        campo.Acrescenta(u"04");
+        DataAAMMDD(t.DataVencimento, campo);
+        campo.Z(conta.CodigoAgencia, 4);
+        campo.Z(conta.DigitoAgencia, 1);
+        campo.Acrescenta(numero.Texto().mid(1));
+        campo.Acrescenta(febraban::DigitoModulo11(numero.Texto()));
     }
 
     void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,

@@ -11,15 +11,21 @@ public:
 
     QString CalcularDigitoNossoNumero(const TkzTitulo &t) const override
     {
-        return Modulo11Variante(Z(t.NossoNumero, 8), 9);
+        TkzCampoLivre nn;
+        nn.Z(t.NossoNumero, 8);
+        return QString(febraban::DigitoModulo11Variante(nn.Texto()));
     }
-
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
         const TkzContaBancaria &conta = Conta(t);
-        return QLatin1Char('7') + Z(conta.CodigoAgencia, 5) + Z(conta.NumeroConta, 8)
-             + Z(t.Cedente.DigitoCodigoCedente, 1) + Z(t.NossoNumero, 8) + Z(CalcularDigitoNossoNumero(t), 1)
-             + QLatin1Char('2');
+        campo.Acrescenta(QLatin1Char('7'));
+        campo.Z(conta.CodigoAgencia, 5);
+        campo.Z(conta.NumeroConta, 8);
+        campo.Z(t.Cedente.DigitoCodigoCedente, 1);
+        const qsizetype nn = campo.Texto().size();
+        campo.Z(t.NossoNumero, 8);
+        campo.Acrescenta(febraban::DigitoModulo11Variante(campo.Texto().mid(nn)));
+        campo.Acrescenta(QLatin1Char('2'));
     }
 
     void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,

@@ -4,9 +4,23 @@
 namespace kzcob {
 namespace {
 
-QString Contrato(const TkzContaBancaria &conta)
+void Contrato(const TkzContaBancaria &conta, TkzCampoLivre &campo)
 {
-    return Z(conta.TipoContrato, 2) + Z(conta.NumeroContrato, 7) + Z(conta.DigitoContrato, 1);
+    campo.Z(conta.TipoContrato, 2);
+    campo.Z(conta.NumeroContrato, 7);
+    campo.Z(conta.DigitoContrato, 1);
+}
+
+// Modulo10Peso3197 of Ag(4) + contract + NN(7), taken from 10.
+QChar DigitoNossoNumero(const TkzTitulo &t)
+{
+    const TkzContaBancaria &conta = Conta(t);
+    TkzCampoLivre digitos;
+    digitos.Z(conta.CodigoAgencia, 4);
+    Contrato(conta, digitos);
+    digitos.Z(t.NossoNumero, 7);
+    const int r = febraban::Modulo10Peso3197(digitos.Texto());
+    return QChar(u'0' + (r == 0 ? 0 : 10 - r));
 }
 
 class TkzBanco453 final : public TkzClasseBancoArquivoRecusado {
@@ -16,16 +30,17 @@ public:
 
     QString CalcularDigitoNossoNumero(const TkzTitulo &t) const override
     {
-        const TkzContaBancaria &conta = Conta(t);
-        const int r = Modulo10Peso3197(Z(conta.CodigoAgencia, 4) + Contrato(conta) + Z(t.NossoNumero, 7)).toInt();
-        return QString::number(r == 0 ? 0 : 10 - r);
+        return QString(DigitoNossoNumero(t));
     }
-
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
         const TkzContaBancaria &conta = Conta(t);
-        return QLatin1Char('0') + Z(conta.CodigoAgencia, 3) + Contrato(conta) + Z(t.NossoNumero, 7)
-             + Z(CalcularDigitoNossoNumero(t), 1) + QStringLiteral("000");
+        campo.Acrescenta(QLatin1Char('0'));
+        campo.Z(conta.CodigoAgencia, 3);
+        Contrato(conta, campo);
+        campo.Z(t.NossoNumero, 7);
+        campo.Acrescenta(DigitoNossoNumero(t));
+        campo.Acrescenta(u"000");
     }
 
     void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,

@@ -11,14 +11,24 @@ public:
 
     QString CalcularDigitoNossoNumero(const TkzTitulo &t) const override
     {
-        return Modulo11(Z(t.NossoNumero, 8), 9);
+        return QString(DigitoNossoNumero(t));
+    }
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
+    {
+        campo.Z(t.Cedente.CodigoCedente, 9);
+        campo.Z(t.NossoNumero, 14);
+        campo.Acrescenta(DigitoNossoNumero(t));
+        campo.Acrescenta(QLatin1Char('8'));
     }
 
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+private:
+    static QChar DigitoNossoNumero(const TkzTitulo &t)
     {
-        return Z(t.Cedente.CodigoCedente, 9) + Z(t.NossoNumero, 14) + CalcularDigitoNossoNumero(t)
-             + QLatin1Char('8');
+        TkzCampoLivre nn;
+        nn.Z(t.NossoNumero, 8);
+        return febraban::DigitoModulo11(nn.Texto());
     }
+public:
 
     void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,
                         QString &ACarteira, QString &AEspecieDocumento, QString &AUsoBanco) const override

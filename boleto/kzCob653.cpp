@@ -16,10 +16,12 @@ public:
         return Modulo10(Z(t.NossoNumero, 8));
     }
 
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
-        return QStringLiteral("30000") + Z(t.NossoNumero, 8) + Z(t.Cedente.CodigoEmpresaBanco, 8)
-             + QStringLiteral("0000");
+        campo.Acrescenta(u"30000");
+        campo.Z(t.NossoNumero, 8);
+        campo.Z(t.Cedente.CodigoEmpresaBanco, 8);
+        campo.Acrescenta(u"0000");
     }
 
     void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,

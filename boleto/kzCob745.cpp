@@ -11,13 +11,18 @@ public:
 
     QString CalcularDigitoNossoNumero(const TkzTitulo &t) const override
     {
-        return Modulo11Peso9(Z(t.NossoNumero, 11));
+        TkzCampoLivre nn;
+        nn.Z(t.NossoNumero, 11);
+        return QString(febraban::DigitoModulo11(nn.Texto()));
     }
-
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
-        return QLatin1Char('3') + Z(t.Carteira, 3) + Z(t.Cedente.CodigoConvenio.trimmed(), 9)
-             + Z(t.NossoNumero, 11) + CalcularDigitoNossoNumero(t);
+        campo.Acrescenta(QLatin1Char('3'));
+        campo.Z(t.Carteira, 3);
+        campo.Z(QStringView(t.Cedente.CodigoConvenio).trimmed(), 9);
+        const qsizetype nn = campo.Texto().size();
+        campo.Z(t.NossoNumero, 11);
+        campo.Acrescenta(febraban::DigitoModulo11(campo.Texto().mid(nn)));
     }
 
     // The portfolio is not shown, and the species only for the two kinds of

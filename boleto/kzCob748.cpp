@@ -6,10 +6,12 @@ namespace kzcob {
 namespace {
 
 // The beneficiary code in five positions, or the account when it is zero.
-QString Beneficiario(const TkzTitulo &t)
+void Beneficiario(const TkzTitulo &t, TkzCampoLivre &campo)
 {
-    const QString cedente = Z(t.Cedente.CodigoCedente, 5);
-    return cedente != QLatin1String("00000") ? cedente : Z(Conta(t).NumeroConta, 5);
+    TkzCampoLivre cedente;
+    cedente.Z(t.Cedente.CodigoCedente, 5);
+    if (cedente.Texto() != u"00000") campo.Acrescenta(cedente.Texto());
+    else campo.Z(Conta(t).NumeroConta, 5);
 }
 
 class TkzBanco748 final : public TkzClasseBancoArquivoVazio {
@@ -20,19 +22,37 @@ public:
     // NN carries the year, the generation byte and the sequence: 8 digits.
     QString CalcularDigitoNossoNumero(const TkzTitulo &t) const override
     {
-        const TkzContaBancaria &conta = Conta(t);
-        return Modulo11(Z(conta.CodigoAgencia, 4) + Z(conta.PostoAgencia, 2) + Beneficiario(t)
-                        + Z(t.NossoNumero, 8), 9);
+        return QString(DigitoNossoNumero(t));
     }
-
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
         const TkzContaBancaria &conta = Conta(t);
-        const QString f = (t.CobrancaRegistrada == 1 ? QLatin1Char('1') : QLatin1Char('3')) + Z(t.Carteira, 1)
-                        + Z(t.NossoNumero + CalcularDigitoNossoNumero(t), 9) + Z(conta.CodigoAgencia, 4)
-                        + Z(conta.PostoAgencia, 2) + Beneficiario(t) + QStringLiteral("10");
-        return f + Modulo11(f, 9);
+        TkzCampoLivre numero;
+        numero.Acrescenta(t.NossoNumero);
+        numero.Acrescenta(DigitoNossoNumero(t));
+        campo.Acrescenta(t.CobrancaRegistrada == 1 ? QLatin1Char('1') : QLatin1Char('3'));
+        campo.Z(t.Carteira, 1);
+        campo.Z(numero.Texto(), 9);
+        campo.Z(conta.CodigoAgencia, 4);
+        campo.Z(conta.PostoAgencia, 2);
+        Beneficiario(t, campo);
+        campo.Acrescenta(u"10");
+        campo.Acrescenta(febraban::DigitoModulo11(campo.Texto()));
     }
+
+private:
+    // Modulo11(Ag(4) + Post(2) + beneficiary + NN(8)).
+    static QChar DigitoNossoNumero(const TkzTitulo &t)
+    {
+        const TkzContaBancaria &conta = Conta(t);
+        TkzCampoLivre digitos;
+        digitos.Z(conta.CodigoAgencia, 4);
+        digitos.Z(conta.PostoAgencia, 2);
+        Beneficiario(t, digitos);
+        digitos.Z(t.NossoNumero, 8);
+        return febraban::DigitoModulo11(digitos.Texto());
+    }
+public:
 
     void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,
                         QString &ACarteira, QString &AEspecieDocumento, QString &AUsoBanco) const override

@@ -4,7 +4,33 @@
 namespace kzcob {
 namespace {
 
-QString Cliente6(const TkzTitulo &t) { return Z(RemoveZerosEsquerda(t.Cedente.CodigoCedente), 6); }
+void Cliente6(const TkzTitulo &t, TkzCampoLivre &campo)
+{
+    campo.Z(RemoveZerosEsquerda(QStringView(t.Cedente.CodigoCedente)), 6);
+}
+
+QString Cliente6(const TkzTitulo &t)
+{
+    TkzCampoLivre cliente;
+    Cliente6(t, cliente);
+    return cliente.Texto().toString();
+}
+
+// The digit over Ag(4) + Ced(9) + digit(1) + NN(7), each part fitted again
+// to its width as the digit's routine fits what it is given.
+QChar DigitoNossoNumero(const TkzTitulo &t)
+{
+    TkzCampoLivre agencia, cliente, digitos;
+    agencia.Z(Conta(t).CodigoAgencia, 4);
+    cliente.Z(t.Cedente.CodigoCedente, 9);
+    cliente.Z(t.Cedente.DigitoCodigoCedente, 1);
+    digitos.Z(agencia.Texto(), 4);
+    digitos.Z(cliente.Texto(), 10);
+    TkzCampoLivre nn;
+    nn.Z(t.NossoNumero, 7);
+    digitos.Z(nn.Texto(), 7);
+    return DigitoNossoNumeroSicoob(digitos.Texto());
+}
 
 class TkzBanco756 final : public TkzClasseBancoArquivoVazio {
 public:
@@ -13,17 +39,20 @@ public:
 
     QString CalcularDigitoNossoNumero(const TkzTitulo &t) const override
     {
-        return DigitoNossoNumeroSicoob(Z(Conta(t).CodigoAgencia, 4),
-                                       Z(t.Cedente.CodigoCedente, 9) + Z(t.Cedente.DigitoCodigoCedente, 1),
-                                       Z(t.NossoNumero, 7));
+        return QString(DigitoNossoNumero(t));
     }
 
     // The installment "1" enters as "100", not "001".
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &t) const override
+    void CampoLivreCodigoBarra(const TkzTitulo &t, TkzCampoLivre &campo) const override
     {
-        return Z(t.Carteira, 1) + Z(Conta(t).CodigoAgencia, 4) + Z(t.Carteira, 2) + Cliente6(t)
-             + Z(t.Cedente.DigitoCodigoCedente, 1) + Z(t.NossoNumero, 7) + Z(CalcularDigitoNossoNumero(t), 1)
-             + FormatarCampo(t.Parcela, 3, true, QLatin1Char('0'));
+        campo.Z(t.Carteira, 1);
+        campo.Z(Conta(t).CodigoAgencia, 4);
+        campo.Z(t.Carteira, 2);
+        Cliente6(t, campo);
+        campo.Z(t.Cedente.DigitoCodigoCedente, 1);
+        campo.Z(t.NossoNumero, 7);
+        campo.Acrescenta(DigitoNossoNumero(t));
+        campo.ZEsquerda(t.Parcela, 3);
     }
 
     void FormatarBoleto(const TkzTitulo &t, QString &AAgenciaCodigoCedente, QString &ANossoNumero,

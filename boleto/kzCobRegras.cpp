@@ -6,10 +6,15 @@ namespace kzcob {
 
 QString RegraP(const QString &texto)
 {
-    const int r = Modulo11(texto, 7, true).toInt();
-    if (r == 0) return QStringLiteral("0");
-    if (r == 1) return QStringLiteral("P");
-    return QString::number(11 - r);
+    return QString(DigitoRegraP(texto));
+}
+
+QChar DigitoRegraP(QStringView texto)
+{
+    const int r = febraban::Resto11(texto, 7);
+    if (r == 0) return QLatin1Char('0');
+    if (r == 1) return QLatin1Char('P');
+    return QChar(u'0' + (11 - r));
 }
 
 int TamanhoCedente(const TkzTitulo &titulo)
@@ -27,6 +32,52 @@ void UsoBancoSeInformado(const TkzTitulo &titulo, QString &AUsoBanco)
 QString AnoAtual2()
 {
     return FormatDateTime(QStringLiteral("yy"), DataAtualCobranca());
+}
+
+namespace {
+
+void DoisDigitos(int valor, TkzCampoLivre &campo)
+{
+    campo.Acrescenta(QChar(u'0' + valor / 10 % 10));
+    campo.Acrescenta(QChar(u'0' + valor % 10));
+}
+
+// Years outside the calendar's four digits are left to the date formatting,
+// which writes them as it always has.
+bool AnoDeQuatroDigitos(int ano) { return ano >= 1 && ano <= 9999; }
+
+} // namespace
+
+void AnoAtual2(TkzCampoLivre &campo)
+{
+    int ano = 0, mes = 0, dia = 0;
+    const TDateTime hoje = DataAtualCobranca();
+    DecodeDate(hoje, ano, mes, dia);
+    if (!AnoDeQuatroDigitos(ano)) {
+        campo.Acrescenta(FormatDateTime(QStringLiteral("yy"), hoje));
+        return;
+    }
+    DoisDigitos(ano % 100, campo);
+}
+
+void DataAAMMDD(TDateTime data, TkzCampoLivre &campo)
+{
+    int ano = 0, mes = 0, dia = 0;
+    DecodeDate(data, ano, mes, dia);
+    if (!AnoDeQuatroDigitos(ano)) {
+        campo.Acrescenta(FormatDateTime(QStringLiteral("yymmdd"), data));
+        return;
+    }
+    DoisDigitos(ano % 100, campo);
+    DoisDigitos(mes, campo);
+    DoisDigitos(dia, campo);
+}
+
+QString TkzClasseBancoCodigo::GetCampoLivreCodigoBarra(const TkzTitulo &titulo) const
+{
+    TkzCampoLivre campo;
+    CampoLivreCodigoBarra(titulo, campo);
+    return campo.Texto().toString();
 }
 
 void TkzClasseBancoCodigo::RecusarRemessa() const
@@ -78,13 +129,6 @@ void CampoLivreAgenciaCarteiraConvenio(const TkzTitulo &titulo, TkzCampoLivre &c
     campo.Z(titulo.Cedente.CodigoConvenio, 7);
     campo.Z(titulo.NossoNumero, 10);
     campo.Acrescenta(DigitoAgenciaCarteiraNossoNumeroEmLugar(titulo));
-}
-
-QString TextoCampoLivre(const TkzClasseBanco &regra, const TkzTitulo &titulo)
-{
-    TkzCampoLivre campo;
-    regra.CampoLivreCodigoBarra(titulo, campo);
-    return campo.Texto().toString();
 }
 
 QString DigitoCarteiraNossoNumero11(const TkzTitulo &titulo)

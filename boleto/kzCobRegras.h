@@ -26,6 +26,7 @@ inline QString E(const QString &texto, int tamanho)
 // The P rule: modulus 11 remainder with weights 2 to 7; 0 gives "0", 1 gives
 // "P", any other r gives 11 - r.
 QString RegraP(const QString &texto);
+QChar DigitoRegraP(QStringView texto);
 
 // W: 7 when the beneficiary code has fewer than 8 characters, else its length.
 int TamanhoCedente(const TkzTitulo &titulo);
@@ -35,14 +36,20 @@ void UsoBancoSeInformado(const TkzTitulo &titulo, QString &AUsoBanco);
 
 // The current year in two digits from the workstation clock.
 QString AnoAtual2();
+void AnoAtual2(TkzCampoLivre &campo);
+// A date as "yymmdd".
+void DataAAMMDD(TDateTime data, TkzCampoLivre &campo);
 
 // Shorthand for the account and beneficiary fields of a title.
 inline const TkzContaBancaria &Conta(const TkzTitulo &t) { return t.Cedente.ContaBancaria; }
 
 // A bank rule class that knows its own code, for the refusal messages.
+// Every bank writes its free field in place; its text is that field.
 class TkzClasseBancoCodigo : public TkzClasseBanco {
 public:
     virtual QString CodigoBanco() const = 0;
+    QString GetCampoLivreCodigoBarra(const TkzTitulo &titulo) const override;
+    void CampoLivreCodigoBarra(const TkzTitulo &titulo, TkzCampoLivre &campo) const override = 0;
 
 protected:
     // The collection-file kinds: banks that leave the file empty, and banks
@@ -74,19 +81,12 @@ public:
 QString DigitoAgenciaCarteiraNossoNumero(const TkzTitulo &titulo);
 void CampoLivreAgenciaCarteiraConvenio(const TkzTitulo &titulo, TkzCampoLivre &campo);
 
-// The free field of a rule that writes it in place, as text.
-QString TextoCampoLivre(const TkzClasseBanco &regra, const TkzTitulo &titulo);
-
 template <class Base>
 class TkzRegraAgenciaCarteiraConvenio : public Base {
 public:
     QString CalcularDigitoNossoNumero(const TkzTitulo &titulo) const override
     {
         return DigitoAgenciaCarteiraNossoNumero(titulo);
-    }
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &titulo) const override
-    {
-        return TextoCampoLivre(*this, titulo);
     }
     void CampoLivreCodigoBarra(const TkzTitulo &titulo, TkzCampoLivre &campo) const override
     {
@@ -106,10 +106,6 @@ public:
     QString CalcularDigitoNossoNumero(const TkzTitulo &titulo) const override
     {
         return DigitoCarteiraNossoNumero11(titulo);
-    }
-    QString GetCampoLivreCodigoBarra(const TkzTitulo &titulo) const override
-    {
-        return TextoCampoLivre(*this, titulo);
     }
     void CampoLivreCodigoBarra(const TkzTitulo &titulo, TkzCampoLivre &campo) const override
     {

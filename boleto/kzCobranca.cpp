@@ -235,22 +235,33 @@ QString FormatarCampo(const QString &texto, int tamanho, bool alinharEsquerda, Q
 
 QString DigitoNossoNumeroSicoob(const QString &agencia, const QString &cliente, const QString &nossoNumero)
 {
-    static const int kPesos[] = {3, 1, 9, 7};
-    const std::vector<int> digitos =
-        febraban::DigitosDe(kzcob::Z(agencia, 4) + kzcob::Z(cliente, 10) + kzcob::Z(nossoNumero, 7));
-    int soma = 0;
-    for (size_t i = 0; i < digitos.size(); ++i) soma += digitos[i] * kPesos[i % 4];
-    const int r = soma % 11;
-    return QString(QChar(u'0' + (r <= 1 ? 0 : 11 - r)));
+    TkzCampoLivre digitos;
+    digitos.Z(agencia, 4);
+    digitos.Z(cliente, 10);
+    digitos.Z(nossoNumero, 7);
+    return QString(DigitoNossoNumeroSicoob(digitos.Texto()));
+}
+
+QChar DigitoNossoNumeroSicoob(QStringView digitos)
+{
+    static constexpr int kPesos[] = {3, 1, 9, 7};
+    const int r = febraban::SomaPesosDaEsquerda(digitos, kPesos, 4) % 11;
+    return QChar(u'0' + (r <= 1 ? 0 : 11 - r));
 }
 
 QString RemoveZerosEsquerda(const QString &texto)
 {
+    const QStringView resto = RemoveZerosEsquerda(QStringView(texto));
+    return resto.isEmpty() ? QString() : texto.mid(texto.size() - resto.size());
+}
+
+QStringView RemoveZerosEsquerda(QStringView texto)
+{
     for (qsizetype i = 0; i < texto.size(); ++i) {
-        const char16_t u = texto.at(i).unicode();
+        const char16_t u = texto[i].unicode();
         if (u == '-' || (u >= '1' && u <= '9')) return texto.mid(i);
     }
-    return QString();
+    return {};
 }
 
 // ---------------------------------------------------------------------------
@@ -463,6 +474,17 @@ void TkzCampoLivre::Z(QStringView texto, int tamanho)
     Acrescenta(texto);
 }
 
+void TkzCampoLivre::ZEsquerda(QStringView texto, int tamanho)
+{
+    if (tamanho < 0) tamanho = 0;
+    if (!SoDigitosEMaiusculas(texto)) {
+        Acrescenta(FormatarCampo(texto.toString(), tamanho, true, QLatin1Char('0')));
+        return;
+    }
+    Acrescenta(texto.left(tamanho));
+    Repete(QLatin1Char('0'), tamanho - texto.size());
+}
+
 void TkzClasseBanco::FormatarBoleto(const TkzTitulo &, QString &, QString &, QString &, QString &,
                                     QString &) const
 {
@@ -632,9 +654,9 @@ TkzCobCodBar TkzTitulo::CodigoBarra()
     // A title's code is already three digits; any other text is padded as
     // the rules are found by it.
     const QString &codigoTitulo = Cedente.ContaBancaria.Banco.Codigo.Valor();
-    const QString codigoPadronizado =
-        NumeroTresDigitos(codigoTitulo) >= 0 ? codigoTitulo : CodigoTresPosicoes(codigoTitulo);
-    const QStringView codigoBanco = codigoPadronizado;
+    const bool tresDigitos = NumeroTresDigitos(codigoTitulo) >= 0;
+    const QString codigoPadronizado = tresDigitos ? QString() : CodigoTresPosicoes(codigoTitulo);
+    const QStringView codigoBanco = tresDigitos ? QStringView(codigoTitulo) : QStringView(codigoPadronizado);
 
     TkzCampoLivre campoLivre;
     Despachar(codigoTitulo, kBoletosIndisponiveis,

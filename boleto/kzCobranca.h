@@ -97,7 +97,10 @@ QString FormatarCampo(const QString &texto, int tamanho, bool alinharEsquerda = 
 // boleto/DigitosCodigoBarras.h.
 QString DigitoNossoNumeroSicoob(const QString &agencia, const QString &cliente,
                                 const QString &nossoNumero);
+// The same digit over Ag(4) + Client(10) + NN(7) already put together.
+QChar DigitoNossoNumeroSicoob(QStringView digitos);
 QString RemoveZerosEsquerda(const QString &texto);
+QStringView RemoveZerosEsquerda(QStringView texto);
 // Formats text through an edit mask ("!00\.000\.000\/0000\-00;0; ").
 QString FormatarMascara(const QString &mascara, const QString &texto);
 
@@ -302,6 +305,9 @@ public:
     // X(n): right-aligned to n positions, filled with "0", exactly as
     // FormatarCampo(texto, n) writes it.
     void Z(QStringView texto, int tamanho);
+    // Left-aligned to n positions, filled with "0", as
+    // FormatarCampo(texto, n, true) writes it.
+    void ZEsquerda(QStringView texto, int tamanho);
 };
 
 // A bank's rules. Rule classes keep no state; an operation a class does not

@@ -5,6 +5,7 @@
 #include "platform/office/PdfMerge.h"
 #include "platform/office/Shell.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/PastaUsuario.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QDir>
@@ -183,14 +184,7 @@ QString PastaTemporariaUsuario()
 {
     // Merged boletos hold the payers' data: they stay where only the user
     // can read them.
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (base.isEmpty())
-        throw EInOutError(QStringLiteral("Não foi possível determinar a pasta temporária do usuário."));
-    const QString pasta = QDir(base).filePath(QStringLiteral("korva/temp"));
-    if (!QDir().mkpath(pasta))
-        throw EInOutError(QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
-    QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return pasta + QLatin1Char('/');
+    return PastaPrivadaUsuario(QStringLiteral("temp")) + QLatin1Char('/');
 }
 
 QString JuntaPDF(const QStringList &ListaArquivos, const QString &NomeArquivo)

@@ -40,6 +40,7 @@ void RegistraRotinasDoModulo()
     static const bool registradas = [] {
         RegistraRotinasRemessa();
         RegistraRotinasRetorno();
+        RegistraRotinasBoleto();
         return true;
     }();
     (void)registradas;

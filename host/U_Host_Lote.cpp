@@ -111,15 +111,18 @@ QString AjudaLote()
         "\n"
         "Uso:\n"
         "  korva-host                      abre a área de trabalho (precisa de uma tela: DISPLAY)\n"
-        "  korva-host --batch EXPORTAÇÃO [--pagamento N] [--arquivo ARQUIVO] [--dir PASTA]\n"
-        "                                  [--reenviar]\n"
+        "  korva-host --batch EXPORTAÇÃO [--pagamento N] [--nota N] [--arquivo ARQUIVO]\n"
+        "                                  [--dir PASTA] [--reenviar]\n"
         "                                  roda uma exportação sem tela\n"
         "\n"
         "Opções, em qualquer ordem:\n"
         "  --batch EXPORTAÇÃO   a exportação a rodar em lote (lista abaixo)\n"
         "  --pagamento N        o pagamento eletrônico a enviar (exportações de remessa)\n"
+        "  --nota N             a nota de saída (SEQUENCIAL_NOTA_SAIDA) cujos boletos imprimir\n"
+        "                       (exportações de boleto)\n"
         "  --arquivo ARQUIVO    o arquivo de retorno a ler (exportações de retorno)\n"
-        "  --dir PASTA          a pasta do arquivo de remessa (padrão: a da conta pagadora)\n"
+        "  --dir PASTA          a pasta do arquivo de remessa (padrão: a da conta pagadora);\n"
+        "                       nos boletos, a pasta que recebe a impressão em vez da impressora\n"
         "  --reenviar           gera de novo um lote já enviado (sem ela a pergunta recebe Não)\n"
         "  -h, --help           mostra esta ajuda\n"
         "  -v, --version        mostra a versão\n"
@@ -132,8 +135,15 @@ QString AjudaLote()
         "de abrir arquivo recebe --arquivo; o de salvar grava com seu nome em --dir; os\n"
         "diálogos de impressão são confirmados; as caixas de texto ficam com o valor proposto.\n"
         "\n"
+        "Boletos da nota: um boleto por título a receber da nota, em ordem de vencimento;\n"
+        "o primeiro número bancário é um a mais que o maior NUMERO_TITULO_BANCO só de\n"
+        "dígitos da empresa da nota (1 se não houver). Sem --dir a impressão vai para a\n"
+        "fila padrão do CUPS (lp -o raw); com --dir a pasta recebe o arquivo ESC/P (.prn),\n"
+        "o texto (.txt) e a imagem (.png) de cada página.\n"
+        "\n"
         "Códigos de saída:\n"
-        "  0  feito: a remessa marcou o pagamento como enviado; o retorno leu o arquivo\n"
+        "  0  feito: a remessa marcou o pagamento como enviado; o retorno leu o arquivo;\n"
+        "     os boletos foram impressos e numerados\n"
         "  1  recusado: uma verificação do programa ou do módulo, uma interrupção, um\n"
         "     aviso ou erro mostrado pelo módulo, a verificação do arquivo gerado\n"
         "  2  erro: argumentos inválidos, banco de dados inacessível, erro do módulo\n"
@@ -155,10 +165,11 @@ TLinhaComando LeLinhaComando(const QStringList &argumentos)
     const QCommandLineOption versao({QStringLiteral("v"), QStringLiteral("version")}, QString());
     const QCommandLineOption lote(QStringLiteral("batch"), QString(), QStringLiteral("exportacao"));
     const QCommandLineOption pagamento(QStringLiteral("pagamento"), QString(), QStringLiteral("N"));
+    const QCommandLineOption nota(QStringLiteral("nota"), QString(), QStringLiteral("N"));
     const QCommandLineOption arquivo(QStringLiteral("arquivo"), QString(), QStringLiteral("arquivo"));
     const QCommandLineOption pasta(QStringLiteral("dir"), QString(), QStringLiteral("pasta"));
     const QCommandLineOption reenviar(QStringLiteral("reenviar"));
-    parser.addOptions({ajuda, versao, lote, pagamento, arquivo, pasta, reenviar});
+    parser.addOptions({ajuda, versao, lote, pagamento, nota, arquivo, pasta, reenviar});
 
     TLinhaComando c;
     auto erro = [&c](const QString &texto) {
@@ -174,7 +185,7 @@ TLinhaComando LeLinhaComando(const QStringList &argumentos)
     }
     if (!lido) {
         // The only other mistake the parser finds: an option whose value is missing.
-        for (const QCommandLineOption *o : {&lote, &pagamento, &arquivo, &pasta})
+        for (const QCommandLineOption *o : {&lote, &pagamento, &nota, &arquivo, &pasta})
             if (argumentos.size() > 1 && argumentos.constLast() == QStringLiteral("--") + o->names().constFirst())
                 return erro(QStringLiteral("falta o valor de --%1").arg(o->names().constFirst()));
         return erro(parser.errorText());
@@ -191,7 +202,7 @@ TLinhaComando LeLinhaComando(const QStringList &argumentos)
         return erro(QStringLiteral("argumento inesperado: %1").arg(parser.positionalArguments().constFirst()));
 
     if (!parser.isSet(lote)) {
-        for (const QCommandLineOption *o : {&pagamento, &arquivo, &pasta, &reenviar})
+        for (const QCommandLineOption *o : {&pagamento, &nota, &arquivo, &pasta, &reenviar})
             if (parser.isSet(*o))
                 return erro(QStringLiteral("--%1 vale apenas com --batch").arg(o->names().constFirst()));
         c.Modo = TLinhaComando::Desktop;
@@ -205,6 +216,12 @@ TLinhaComando LeLinhaComando(const QStringList &argumentos)
         c.Parametros.Pagamento = parser.value(pagamento).trimmed().toInt(&ok);
         if (!ok || c.Parametros.Pagamento <= 0)
             return erro(QStringLiteral("--pagamento espera o número de um pagamento, não \"%1\"").arg(parser.value(pagamento)));
+    }
+    if (parser.isSet(nota)) {
+        bool ok = false;
+        c.Parametros.Nota = parser.value(nota).trimmed().toInt(&ok);
+        if (!ok || c.Parametros.Nota <= 0)
+            return erro(QStringLiteral("--nota espera o número de uma nota de saída, não \"%1\"").arg(parser.value(nota)));
     }
     c.Parametros.Arquivo = parser.value(arquivo);
     c.Parametros.Diretorio = parser.value(pasta);
@@ -223,6 +240,10 @@ int ExecutaLote(const TLinhaComando &comando, QTextStream &saida, QTextStream &e
     }
     if (e->Tipo == TTipoExportacao::Remessa && p.Pagamento <= 0) {
         erros << "Informe o pagamento a enviar (--pagamento N)." << Qt::endl;
+        return 1;
+    }
+    if (e->Tipo == TTipoExportacao::Boleto && p.Nota <= 0) {
+        erros << "Informe a nota de saída cujos boletos imprimir (--nota N)." << Qt::endl;
         return 1;
     }
     if (e->Tipo == TTipoExportacao::Retorno) {
@@ -278,6 +299,10 @@ int ExecutaLote(const TLinhaComando &comando, QTextStream &saida, QTextStream &e
             break;
         }
         if (respostas.Recusado()) return 1;
+        if (e->Tipo == TTipoExportacao::Boleto && p.Nota > 0 && r.Linhas.isEmpty()) {
+            erros << "A nota de saída " << p.Nota << " não tem títulos a receber: nenhum boleto impresso." << Qt::endl;
+            return 1;
+        }
         if (e->Tipo == TTipoExportacao::Remessa) {
             const TSituacaoPagamento depois = sessao->SituacaoPagamento(p.Pagamento);
             if (!depois.EnviadoDesde(antes)) {

@@ -4,7 +4,9 @@
 #include "host/forms/U_Enviar_Pagamento_Banco.h"
 #include "host/forms/U_Nota_Saida.h"
 #include "host/forms/U_Processar_Retorno.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/matrix/RDprint.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Forms.h"
 
@@ -14,8 +16,6 @@
 #include <QFileInfo>
 #include <dlfcn.h>
 #include <memory>
-
-class TRDprint;
 
 namespace {
 
@@ -44,6 +44,40 @@ const std::vector<TExportacao> &ExportacoesDoModulo()
 {
     static const std::vector<TExportacao> lista = {KORVAFIN_EXPORTACOES(KORVA_HOST_ENTRADA)};
     return lista;
+}
+
+QStringList SqlTitulosNota()
+{
+    return {
+        QStringLiteral("SELECT (SELECT COALESCE(MAX(CAST(B.NUMERO_TITULO_BANCO AS NUMERIC)), 0) + 1"),
+        QStringLiteral("          FROM KORVA_FIN.TITULO_RECEBER B"),
+        QStringLiteral("         WHERE B.CODIGO_EMPRESA = T.CODIGO_EMPRESA"),
+        QStringLiteral("           AND B.NUMERO_TITULO_BANCO ~ '^[0-9]{1,18}$') AS NUMERO_PRIMEIRO_BOLETO,"),
+        QStringLiteral("       T.SEQUENCIAL_TITULO_RECEBER, T.NUMERO_TITULO, T.VALOR,"),
+        QStringLiteral("       TO_CHAR(T.DATA_VENCIMENTO, 'DD/MM/YYYY') AS DATA_VENCIMENTO,"),
+        QStringLiteral("       TO_CHAR(T.DATA_EMISSAO, 'DD/MM/YYYY') AS DATA_EMISSAO,"),
+        QStringLiteral("       C.RAZAO_SOCIAL, C.CGC AS CNPJ_CLIENTE, C.RAZAO_SOCIAL || ' - ' || C.CGC AS NOME_CGC_CLIENTE,"),
+        QStringLiteral("       C.ENDERECO, C.BAIRRO, C.CEP, CI.DESCRICAO AS CIDADE, CI.UF, E.CNPJ,"),
+        // The daily interest as an amount and as a fraction of the value,
+        // whichever way the configuration keeps MORA_DIARIA.
+        QStringLiteral("       CASE WHEN CFG.CALCULO_MORA = 'METODO_C' THEN ROUND(T.VALOR * COALESCE(T.MORA_DIARIA, 0) / 100, 2)"),
+        QStringLiteral("            ELSE COALESCE(T.MORA_DIARIA, 0) END AS MORA_DIARIA,"),
+        QStringLiteral("       CASE WHEN CFG.CALCULO_MORA = 'METODO_C' THEN COALESCE(T.MORA_DIARIA, 0) / 100"),
+        QStringLiteral("            WHEN T.VALOR <> 0 THEN COALESCE(T.MORA_DIARIA, 0) / T.VALOR ELSE 0 END AS MORA,"),
+        QStringLiteral("       T.DESCONTO AS VALOR_DESCONTO, TO_CHAR(T.DATA_DESCONTO, 'DD/MM/YYYY') AS DATA_DESCONTO,"),
+        QStringLiteral("       EC.VALOR_MINIMO AS VALOR_MINIMO_BOLETO, EC.TAXA_ADICIONAL, EC.OBSERVACAO AS OBSERVACAO_ESPECIE,"),
+        QStringLiteral("       T.CODIGO_CLIENTE, T.CODIGO_REPRESENTANTE,"),
+        QStringLiteral("       T.CODIGO_CLIENTE || '/' || T.CODIGO_REPRESENTANTE AS CODIGO_CLIENTE_REPRESENTANTE"),
+        QStringLiteral("  FROM KORVA_FIN.TITULO_RECEBER T"),
+        QStringLiteral("  LEFT JOIN KORVA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = T.CODIGO_CLIENTE"),
+        QStringLiteral("  LEFT JOIN KORVA_FIN.CEP CP ON CP.CEP = C.CEP"),
+        QStringLiteral("  LEFT JOIN KORVA_FIN.CIDADE CI ON CI.CODIGO_CIDADE = CP.CODIGO_CIDADE"),
+        QStringLiteral("  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = T.CODIGO_EMPRESA"),
+        QStringLiteral("  LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA"),
+        QStringLiteral("  LEFT JOIN (SELECT CALCULO_MORA FROM KORVA.CONFIG_KORVA LIMIT 1) CFG ON TRUE"),
+        QStringLiteral(" WHERE T.SEQUENCIAL_NOTA_SAIDA = :SEQUENCIAL_NOTA_SAIDA"),
+        QStringLiteral(" ORDER BY T.DATA_VENCIMENTO, T.NUMERO_TITULO, T.SEQUENCIAL_TITULO_RECEBER"),
+    };
 }
 
 const TExportacao *ProcuraExportacao(const QString &nome)
@@ -148,6 +182,7 @@ TResultadoChamada THostModulo::Sincroniza(THostSessao &sessao)
     return Protegido([&] {
         auto dbSync = reinterpret_cast<FnDBSync>(Simbolo("DBSync"));
         sessao.GravaParametrosSessao();
+        m_sessao = &sessao;
         m_chamadas << QStringLiteral("DBSync");
         dbSync(nullptr, sessao.Sessao(), nullptr);
     });
@@ -189,10 +224,28 @@ TResultadoChamada THostModulo::Chama(const QString &nome, const TParametrosChama
             break;
         }
         case TTipoExportacao::Boleto: {
+            // The host's own dataset and printer: the export opens the one
+            // and prints on the other; both stay the host's.
+            std::unique_ptr<TDatabase> banco;
             TQuery titulos(QStringLiteral("Q_Titulos"));
+            if (m_sessao) {
+                banco = std::make_unique<TDatabase>(QStringLiteral("Host_Boletos"));
+                banco->SetHandle(m_sessao->Sessao());
+                titulos.SetDatabase(banco.get());
+            }
+            titulos.SQL().SetLines(SqlTitulosNota());
+            titulos.ParamByName(u"SEQUENCIAL_NOTA_SAIDA").SetAsInteger(p.Nota);
+            TRDprint impressora(nullptr);
+            impressora.Pasta = p.Diretorio;
+            impressora.NomeTrabalho = nome;
             TQuery *variavel = &titulos;
-            TRDprint *impressora = nullptr;
-            reinterpret_cast<FnBoleto>(simbolo)(&variavel, &impressora);
+            TRDprint *variavelImpressora = &impressora;
+            reinterpret_cast<FnBoleto>(simbolo)(&variavel, &variavelImpressora);
+            if (const TTrabalhoMatricial *t = impressora.Trabalho(); t && t->Paginas() > 0)
+                linhas << QStringLiteral("%1 página(s) impressa(s)%2").arg(t->Paginas())
+                              .arg(p.Diretorio.isEmpty() ? QString() : QStringLiteral(" em ") + p.Diretorio);
+            titulos.Close();
+            if (banco) banco->SetHandle(nullptr);
             break;
         }
         case TTipoExportacao::Duplicata: {

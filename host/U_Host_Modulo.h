@@ -20,6 +20,12 @@ struct TExportacao {
     const char *Titulo;   // the menu's text
 };
 
+// The receivable titles of an outgoing invoice as the boleto exports read
+// them, one row a title in due-date order. numero_primeiro_boleto is one more
+// than the greatest all-digit NUMERO_TITULO_BANCO of the invoice's company
+// (1 when there is none).
+QStringList SqlTitulosNota();
+
 // Every export the host offers, in the order of its menu.
 const std::vector<TExportacao> &ExportacoesDoModulo();
 const TExportacao *ProcuraExportacao(const QString &nome);
@@ -27,6 +33,9 @@ const TExportacao *ProcuraExportacao(const QString &nome);
 // What the user chose on the host's screens for one call.
 struct TParametrosChamada {
     int Pagamento = 0;
+    // The outgoing invoice (SEQUENCIAL_NOTA_SAIDA) whose boletos a boleto
+    // export prints; 0 gives it no title.
+    int Nota = 0;
     QString Arquivo;
     QString Diretorio;
     // Batch mode: a question whose safe answer is No (sending a batch again)
@@ -57,7 +66,8 @@ public:
     static QString CaminhoPadrao();
     const QString &Caminho() const { return m_caminho; }
 
-    // DBSync with the host's session.
+    // DBSync with the host's session, which later calls also use (the
+    // titles a boleto export prints are read through it).
     TResultadoChamada Sincroniza(THostSessao &sessao);
     TResultadoChamada Chama(const QString &exportacao, const TParametrosChamada &parametros);
     // LibExit and dlclose; safe to call twice.
@@ -72,5 +82,6 @@ private:
 
     QString m_caminho;
     void *m_biblioteca = nullptr;
+    THostSessao *m_sessao = nullptr;
     QStringList m_chamadas;
 };

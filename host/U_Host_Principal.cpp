@@ -74,6 +74,16 @@ void THostPrincipal::Executa(const QString &exportacao)
         if (Mostra(m_modulo.Chama(exportacao, p), exportacao)) tela->ShowModal();
         return;
     }
+    if (e->Tipo == TTipoExportacao::Boleto) {
+        QString nota;
+        if (!InputQuery(QString::fromUtf8(e->Titulo), QStringLiteral("Nota de saída (sequencial):"), nota)) return;
+        bool ok = false;
+        p.Nota = nota.trimmed().toInt(&ok);
+        if (!ok || p.Nota <= 0) {
+            MessageDlg(QStringLiteral("Informe o sequencial de uma nota de saída."), mtWarning, mbOK);
+            return;
+        }
+    }
     Mostra(m_modulo.Chama(exportacao, p), exportacao);
 }
 

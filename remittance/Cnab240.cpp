@@ -1,80 +1,12 @@
 #include "remittance/Cnab240.h"
+#include "remittance/CamposCnab240.h"
 
 #include "boleto/DigitosCodigoBarras.h"
 #include "boleto/FatorVencimento.h"
 #include "frame/Rotinas.h"
 #include "platform/rtl/FormatSettings.h"
 
-namespace {
-
-using C = TContextoCnab240;
-using Campos = std::vector<TCampoCnab240>;
-
-// Field builders of this layout, named after the layouts' own notation.
-// Literals and zeros get a name where a reader or the file check takes the
-// field back.
-TCampoCnab240 Fx(int inicio, const char *literal, const char *nome = "")
-{
-    return campo::Fixo<C>(inicio, QString::fromUtf8(literal), QString::fromUtf8(nome));
-}
-TCampoCnab240 Bl(int inicio, int largura) { return campo::Brancos<C>(inicio, largura); }
-TCampoCnab240 Zr(int inicio, int largura, const char *nome = "")
-{
-    return campo::Zerados<C>(inicio, largura, QString::fromUtf8(nome));
-}
-template <class F> TCampoCnab240 Z(const char *nome, int inicio, int largura, F f, int corte = 0)
-{
-    return campo::Zeros<C>(QString::fromUtf8(nome), inicio, largura, std::move(f), corte);
-}
-template <class F> TCampoCnab240 B(const char *nome, int inicio, int largura, F f, int corte = 0)
-{
-    return campo::Espacos<C>(QString::fromUtf8(nome), inicio, largura, std::move(f), corte);
-}
-template <class F> TCampoCnab240 T(const char *nome, int inicio, int largura, F f)
-{
-    return campo::Texto<C>(QString::fromUtf8(nome), inicio, largura, std::move(f));
-}
-template <class F> TCampoCnab240 Ta(const char *nome, int inicio, int largura, F f)
-{
-    return campo::TextoSemAcento<C>(QString::fromUtf8(nome), inicio, largura, std::move(f));
-}
-template <class F> TCampoCnab240 D8(const char *nome, int inicio, F f)
-{
-    return campo::Data<C>(QString::fromUtf8(nome), inicio,
-                          [f = std::move(f)](const C &c) { return TDataOpcional(f(c)); });
-}
-template <class F> TCampoCnab240 M(const char *nome, int inicio, int largura, F f)
-{
-    return campo::Centavos<C>(QString::fromUtf8(nome), inicio, largura, std::move(f));
-}
-
-Campos operator+(Campos a, const Campos &b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-QString Caractere(const QString &texto, int i) { return texto.mid(i, 1); }
-QString TipoPessoa(const QString &tipo) { return tipo == QLatin1String("F") ? QStringLiteral("1") : QStringLiteral("2"); }
-
-// "1" plus the digits of a CPF or CNPJ: the digits only, cut to the width.
-QString Inscricao(const QString &texto, int largura) { return SomenteDigitos(texto).left(largura); }
-
-// Positions 1-13 of every detail segment.
-Campos InicioSegmento(bool bancoDoPagamento = false)
-{
-    Campos r;
-    if (bancoDoPagamento)
-        r.push_back(Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Pag().CODIGO_BANCO; }, 3));
-    else
-        r.push_back(Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Par().CODIGO_BANCO; }));
-    r.push_back(Z("NUMERO_LOTE", 4, 4, [](const C &c) { return QString::number(c.Lote->NUMERO_LOTE); }));
-    r.push_back(Fx(8, "3", kTipoRegistro));
-    r.push_back(Z("sequência no lote", 9, 5, [](const C &c) { return QString::number(c.SequenciaLote); }));
-    return r;
-}
-
-QString SeuNumero(const C &c) { return SeuNumeroCnab240(c.It()); }
+namespace cnab240 {
 
 // Positions 18-102 of both headers: the company, its agreement code and its
 // account.
@@ -92,6 +24,78 @@ Campos BlocoEmpresa(TCampoCnab240 convenio)
         T("RAZAO_SOCIAL_EMPRESA", 73, 30, [](const C &c) { return c.Par().RAZAO_SOCIAL_EMPRESA; }),
     };
 }
+
+Campos PagamentoSegmentoA()
+{
+    return Campos{
+        D8("DATA_PAGAMENTO", 94, [](const C &c) { return c.Pag().DATA_PAGAMENTO; }),
+        Fx(102, "BRL"),
+        Zr(105, 15),
+        M("VALOR_BRUTO", 120, 15, [](const C &c) { return c.Valores.Valor; }),
+        Bl(135, 20),
+        // Filled by the bank in its return: the day and amount really paid.
+        Zr(155, 8, kDataRealPagamento),
+        Zr(163, 15, kValorRealPagamento),
+    };
+}
+
+Campos FavorecidoSegmentoB()
+{
+    return Campos{
+        Bl(15, 3),
+        Z("TIPO_PESSOA_FAVORECIDO", 18, 1, [](const C &c) { return TipoPessoa(c.It().TIPO_PESSOA_FAVORECIDO); }),
+        Z("CNPJ_FAVORECIDO", 19, 14, [](const C &c) { return Inscricao(c.It().CNPJ_FAVORECIDO, 14); }),
+        Ta("ENDERECO_FORNECEDOR", 33, 30, [](const C &c) { return c.It().ENDERECO_FORNECEDOR; }),
+    };
+}
+
+Campos EnderecoSegmentoB()
+{
+    return Campos{
+        Ta("BAIRRO_FORNECEDOR", 83, 15, [](const C &c) { return c.It().BAIRRO_FORNECEDOR; }),
+        Ta("CIDADE_FORNECEDOR", 98, 20, [](const C &c) { return c.It().CIDADE_FORNECEDOR; }),
+        Z("CEP_FORNECEDOR", 118, 5, [](const C &c) { return DigitosZeros8(c.It().CEP_FORNECEDOR).mid(0, 5); }),
+        Z("CEP_FORNECEDOR", 123, 3, [](const C &c) { return DigitosZeros8(c.It().CEP_FORNECEDOR).mid(5, 3); }),
+        B("UF_FORNECEDOR", 126, 2, [](const C &c) { return MaiusculasAscii(c.It().UF_FORNECEDOR); }),
+        D8("DATA_VENCIMENTO_SEM_FORMATO", 128, [](const C &c) { return c.It().DATA_VENCIMENTO_SEM_FORMATO; }),
+        M("VALOR_BRUTO", 136, 15, [](const C &c) { return c.Valores.Valor; }),
+    };
+}
+
+Campos ValoresSegmentoJ()
+{
+    return Campos{
+        M("valor do título", 100, 15,
+          [](const C &c) { return c.Valores.Valor - c.Valores.Acrescimos + c.Valores.Reducoes; }),
+        M("descontos", 115, 15, [](const C &c) { return c.Valores.Reducoes; }),
+        M("acréscimos", 130, 15, [](const C &c) { return c.Valores.Acrescimos; }),
+        D8("DATA_PAGAMENTO", 145, [](const C &c) { return c.Pag().DATA_PAGAMENTO; }),
+        M("VALOR_BRUTO", 153, 15, [](const C &c) { return c.Valores.Valor; }),
+        Zr(168, 15),
+    };
+}
+
+} // namespace cnab240
+
+namespace {
+
+using namespace cnab240;
+
+// Positions 1-13 of every detail segment.
+Campos InicioSegmento(bool bancoDoPagamento = false)
+{
+    Campos r;
+    if (bancoDoPagamento)
+        r.push_back(Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Pag().CODIGO_BANCO; }, 3));
+    else
+        r.push_back(Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Par().CODIGO_BANCO; }));
+    r.push_back(Z("NUMERO_LOTE", 4, 4, [](const C &c) { return QString::number(c.Lote->NUMERO_LOTE); }));
+    r.push_back(Fx(8, "3", kTipoRegistro));
+    r.push_back(Z("sequência no lote", 9, 5, [](const C &c) { return QString::number(c.SequenciaLote); }));
+    return r;
+}
+
+QString SeuNumero(const C &c) { return SeuNumeroCnab240(c.It()); }
 
 int Dias(TDateTime de, TDateTime ate) { return int(ate.DateOnly().Value() - de.DateOnly().Value()); }
 
@@ -204,14 +208,7 @@ TRegistroCnab240 SegmentoA()
         B("DIGITO_CONTA_CORRENTE", 43, 1, [](const C &c) { return Caractere(c.It().DIGITO_CONTA_CORRENTE.trimmed(), 1); }),
         T("RAZAO_SOCIAL_FAVORECIDO", 44, 30, [](const C &c) { return c.It().RAZAO_SOCIAL_FAVORECIDO; }),
         B("seu número", 74, 20, SeuNumero),
-        D8("DATA_PAGAMENTO", 94, [](const C &c) { return c.Pag().DATA_PAGAMENTO; }),
-        Fx(102, "BRL"),
-        Zr(105, 15),
-        M("VALOR_BRUTO", 120, 15, [](const C &c) { return c.Valores.Valor; }),
-        Bl(135, 20),
-        // Filled by the bank in its return: the day and amount really paid.
-        Zr(155, 8, kDataRealPagamento),
-        Zr(163, 15, kValorRealPagamento),
+    } + PagamentoSegmentoA() + Campos{
         Bl(178, 40),
         Z("COMP_TIPO_SERVICO", 218, 2, [](const C &c) { return c.It().COMP_TIPO_SERVICO; }),
         Z("FINALIDADE_DOC", 220, 5, [](const C &c) { return c.It().FINALIDADE_DOC; }),
@@ -230,21 +227,12 @@ TRegistroCnab240 SegmentoB()
 {
     return TRegistroCnab240(QStringLiteral("Segmento B"), 240, InicioSegmento() + Campos{
         Fx(14, "B"),
-        Bl(15, 3),
-        Z("TIPO_PESSOA_FAVORECIDO", 18, 1, [](const C &c) { return TipoPessoa(c.It().TIPO_PESSOA_FAVORECIDO); }),
-        Z("CNPJ_FAVORECIDO", 19, 14, [](const C &c) { return Inscricao(c.It().CNPJ_FAVORECIDO, 14); }),
-        Ta("ENDERECO_FORNECEDOR", 33, 30, [](const C &c) { return c.It().ENDERECO_FORNECEDOR; }),
+    } + FavorecidoSegmentoB() + Campos{
         // FEBRABAN 08.9: the street number, numeric; here blank, the number
         // travels inside the address.
         Bl(63, 5),
         Bl(68, 15),
-        Ta("BAIRRO_FORNECEDOR", 83, 15, [](const C &c) { return c.It().BAIRRO_FORNECEDOR; }),
-        Ta("CIDADE_FORNECEDOR", 98, 20, [](const C &c) { return c.It().CIDADE_FORNECEDOR; }),
-        Z("CEP_FORNECEDOR", 118, 5, [](const C &c) { return DigitosZeros8(c.It().CEP_FORNECEDOR).mid(0, 5); }),
-        Z("CEP_FORNECEDOR", 123, 3, [](const C &c) { return DigitosZeros8(c.It().CEP_FORNECEDOR).mid(5, 3); }),
-        B("UF_FORNECEDOR", 126, 2, [](const C &c) { return MaiusculasAscii(c.It().UF_FORNECEDOR); }),
-        D8("DATA_VENCIMENTO_SEM_FORMATO", 128, [](const C &c) { return c.It().DATA_VENCIMENTO_SEM_FORMATO; }),
-        M("VALOR_BRUTO", 136, 15, [](const C &c) { return c.Valores.Valor; }),
+    } + EnderecoSegmentoB() + Campos{
         M("ABATIMENTO", 151, 15, [](const C &c) { return c.It().ABATIMENTO; }),
         M("descontos", 166, 15, [](const C &c) { return c.Valores.Reducoes; }),
         M("VALOR_MORA", 181, 15, [](const C &c) { return c.It().VALOR_MORA; }),
@@ -265,13 +253,7 @@ TRegistroCnab240 SegmentoJ()
         Z("código de barras", 18, 44, CodigoBarrasSegmentoJ),
         T("RAZAO_SOCIAL_FAVORECIDO", 62, 30, [](const C &c) { return c.It().RAZAO_SOCIAL_FAVORECIDO; }),
         D8("DATA_VENCIMENTO_ORIGINAL", 92, [](const C &c) { return c.It().DATA_VENCIMENTO_ORIGINAL; }),
-        M("valor do título", 100, 15,
-          [](const C &c) { return c.Valores.Valor - c.Valores.Acrescimos + c.Valores.Reducoes; }),
-        M("descontos", 115, 15, [](const C &c) { return c.Valores.Reducoes; }),
-        M("acréscimos", 130, 15, [](const C &c) { return c.Valores.Acrescimos; }),
-        D8("DATA_PAGAMENTO", 145, [](const C &c) { return c.Pag().DATA_PAGAMENTO; }),
-        M("VALOR_BRUTO", 153, 15, [](const C &c) { return c.Valores.Valor; }),
-        Zr(168, 15),
+    } + ValoresSegmentoJ() + Campos{
         B("seu número", 183, 20, SeuNumero),
         Bl(203, 20),
         Z("CODIGO_INDICE", 223, 2, [](const C &c) { return c.It().CODIGO_INDICE; }),
@@ -510,7 +492,11 @@ TValoresItemCnab240 ValoresItemCnab240(const TRemessa &remessa, const TItemRemes
 
 QString CodigoBarrasSegmentoJ(const TContextoCnab240 &c)
 {
-    const TItemRemessa &i = c.It();
+    return CodigoBarrasCnab240(c.It(), c.It().DATA_VENCIMENTO_ORIGINAL);
+}
+
+QString CodigoBarrasCnab240(const TItemRemessa &i, const TDataOpcional &vencimento)
+{
     const QString banco = PreencheZeros(i.CODIGO_BANCO_FORNECEDOR, 3);
     const QString livre = PreencheEspacos(TextoBancoSemAcento(i.CAMPO_LIVRE), 25);
     QString codigo;
@@ -522,12 +508,12 @@ QString CodigoBarrasSegmentoJ(const TContextoCnab240 &c)
     } else {
         // A bill read without its value: the code is rebuilt from the due date
         // and the gross value, and its general digit computed again.
-        if (!i.DATA_VENCIMENTO_ORIGINAL || i.DATA_VENCIMENTO_ORIGINAL->IsZero())
+        if (!vencimento || vencimento->IsZero())
             throw ECampoRemessa(QStringLiteral(
                 "O título não tem data de vencimento: não é possível montar o fator de vencimento do código de barras!"));
         QString fator;
         try {
-            fator = FatorVencimento(*i.DATA_VENCIMENTO_ORIGINAL);
+            fator = FatorVencimento(*vencimento);
         } catch (const EConvertError &e) {
             throw ECampoRemessa(e.Message());
         }

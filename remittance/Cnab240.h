@@ -84,6 +84,10 @@ QString SeuNumeroCnab240(const TItemRemessa &item);
 
 // The 44-position bar code of segment J.
 QString CodigoBarrasSegmentoJ(const TContextoCnab240 &c);
+// The same bar code with the due date a bank's layout takes it from: a bill
+// read without its value (VALOR_DOCUMENTO 0) is rebuilt from that date's
+// factor and VALOR_BRUTO, and its general digit computed again.
+QString CodigoBarrasCnab240(const TItemRemessa &item, const TDataOpcional &vencimento);
 
 // The item checks of the generic layout (after the frame's common checks).
 void VerificaItemCnab240(const TRemessa &remessa, const TItemRemessa &item, const TRejeicaoRemessa &rejeita);

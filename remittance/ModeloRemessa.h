@@ -31,6 +31,7 @@ struct TPagamentoRemessa {
     QString RAZAO_SOCIAL_EMPRESA;
     int REMESSA_PIX = 0;
     std::int64_t SEQUENCIAL_CONTA_CORRENTE = 0;
+    QString REMESSA_PAGAMENTO_ELETRONICO;  // the account's export, else its bank's
 };
 
 // Q_Parametro: the paying account and its bank.
@@ -55,6 +56,15 @@ struct TParametroRemessa {
     QString IDENTIFICACAO_EMPRESA;
     QString CONTA_COMPLEMENTAR;
     QString DIRETORIO_ARQUIVO_REMESSA;
+    // the account's own layout and export where it names them, else its bank's
+    QString LEIAUTE_PAGFOR;
+    QString REMESSA_PAGAMENTO_ELETRONICO;
+    // NUMERO_CONTA followed by all but the last character of a longer
+    // DIGITO_CONTA, and that last character
+    QString NUMERO_CONTA_HSBC;
+    QString DIGITO_CONTA_HSBC;
+    // bank code (3), agency (first 5), IDENTIFICACAO_EMPRESA zero-filled to 12
+    QString CODIGO_CONVENIO_SANTANDER;
 };
 
 // Q_Lote: one lote of the batch, in NUMERO_LOTE order.
@@ -87,9 +97,12 @@ struct TItemRemessa {
     QString CIDADE_FORNECEDOR;
     QString CEP_FORNECEDOR;
     QString UF_FORNECEDOR;
+    QString EMAIL_FORNECEDOR;
+    QString FONE_FORNECEDOR;
     QString TIPO_PESSOA_FAVORECIDO;
     QString CPF_FAVORECIDO;
     QString CNPJ_FAVORECIDO;
+    QString CNPJ_CPF_FAVORECIDO;
     QString RAZAO_SOCIAL_FAVORECIDO;
 
     // the supplier's bank account
@@ -99,10 +112,26 @@ struct TItemRemessa {
     QString DIGITO_AGENCIA_FORNECEDOR;
     QString CONTA_CORRENTE;
     QString DIGITO_CONTA_CORRENTE;
+    QString CONTA_CORRENTE_HSBC;           // split like the paying account's
+    QString DIGITO_CONTA_CORRENTE_HSBC;
+    QString CODIGO_ISPB;                   // of the favoured party's bank
+    QString NOME_BANCO_FORNECEDOR;
     QString TIPO_CONTA;
     QString TIPO_CONTA_TITULO_PAGAR;
     QString COMP_TIPO_SERVICO;
     QString INSTRUCAO;
+    QString DESCRICAO_MODALIDADE;
+    QString CODIGO_FILIAL;                 // branch of destination of an administrative cheque
+    QString INDICATIVO_FORMA_PAGAMENTO;
+    QString NUMERO_TITULO_BANCO;
+    QString OBSERVACAO_PAGFOR;
+    int QTD_PAGAMENTOS = 0;                // items of the batch, on every row
+
+    // PIX
+    QString TIPO_CHAVE;                    // "01" phone, "02" e-mail, "03" CPF/CNPJ, "04" random key
+    QString CHAVE_PIX;
+    QString PIX_QRCODE;
+    QString INFORMACAO_PIX;                // registration digits (14), ISPB (8), account type
 
     // bill read from its bar code or typed line
     QString CARTEIRA;
@@ -116,6 +145,7 @@ struct TItemRemessa {
     QString CODIGO_MOTIVO_ALEGACAO;
     QString CODIGO_RASTREAMENTO;
     QString CODIGO_BARRA_BOLETO;
+    QString LINHA_DIGITAVEL_BOLETO;
     TDataOpcional DATA_VENCIMENTO_BOLETO;
     TDataOpcional DATA_PAGAMENTO_BOLETO;
     QString HORA_CONSULTA_SALDO;           // HH24MI
@@ -142,6 +172,17 @@ struct TItemRemessa {
     QString NUMERO_REFERENCIA_TRIBUTO;
     Currency VALOR_OUTRAS_ENTIDADES;
     Currency VALOR_RECEITA_BRUTA_ACUMULADA;
+    QString CODIGO_PARAMETRO_PAG_INSS;
+    QString INSCRICAO_ESTADUAL_TRIBUTO;
+    QString CODIGO_DIVIDA_ATIVA;
+    QString NUMERO_PARCELA_NOTIFICACAO;
+    Currency VALOR_HONORARIO;
+    // vehicle taxes
+    QString RENAVAM;
+    QString NOVO_RENAVAM;
+    QString UNIDADE_FEDERATIVA;
+    QString CODIGO_MUNICIPIO;
+    QString PLACA;
 
     // amounts
     Currency VALOR_BRUTO;
@@ -162,7 +203,8 @@ struct TItemRemessa {
     TDataOpcional DATA_DESCONTO1;
     TDataOpcional DATA_VENCIMENTO_ORIGINAL;
     TDataOpcional DATA_VENCIMENTO_SEM_FORMATO;
-    QString DATA_VENCIMENTO;               // YYYYMMDD text
+    QString DATA_VENCIMENTO;               // YYYYMMDD text; DDMMYYYY for an HSBC account
+    TDataOpcional DATA_PAGAMENTO_SEM_FORMATO;   // the batch's payment date
     QString DATA_EMISSAO;                  // YYYYMMDD text
     QString DATA_DESCONTO;                 // YYYYMMDD text
 };

@@ -3,6 +3,7 @@
 
 #include "frame/placeholders/ServicosVizinhos.h"
 #include "remittance/Cnab240.h"
+#include "remittance/Cnab240Brasil.h"
 #include "remittance/PagFor500.h"
 #include "remittance/U_Remessa.h"
 
@@ -15,6 +16,11 @@ void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco **form, TF_Enviar_
         return GeraArquivoCnab240(LeiauteCnab240Generico(), r, rejeita, grava);
     };
     ExecutaRemessa(form, senha, g);
+}
+
+void GeraPagamentoEletronicoBrasil(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
+{
+    ExecutaRemessa(form, senha, GeradorRemessaBrasil());
 }
 
 void GeraPagamentoEletronicoBradesco(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
@@ -32,4 +38,5 @@ void RegistraRotinasRemessa()
 {
     RegistraRotina("GeraPagamentoEletronicoCNAB240", &GeraPagamentoEletronicoCNAB240);
     RegistraRotina("GeraPagamentoEletronicoBradesco", &GeraPagamentoEletronicoBradesco);
+    RegistraRotina("GeraPagamentoEletronicoBrasil", &GeraPagamentoEletronicoBrasil);
 }

@@ -11,7 +11,7 @@ PACKAGES=(
   libqpdf-dev libxlsxwriter-dev zlib1g-dev libjpeg-dev libpcre2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils fonts-liberation fontconfig unzip xvfb xauth
-  qt6-translations-l10n
+  qt6-translations-l10n cups-client
 )
 
 missing=()

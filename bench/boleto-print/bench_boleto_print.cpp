@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -60,6 +61,13 @@ void BM_MilBoletosEmUmPdf(benchmark::State &state)
                 lote.Pages.push_back(pagina);
         }
         lote.SavePdf(caminho);
+    }
+    // KORVA_BENCH_PDF names a copy of the last batch's PDF, to compare its
+    // text and bars with another build's.
+    const QString copia = qEnvironmentVariable("KORVA_BENCH_PDF");
+    if (!copia.isEmpty()) {
+        QFile::remove(copia);
+        QFile::copy(caminho, copia);
     }
     state.counters["boletos/s"] =
         benchmark::Counter(double(kBoletos) * double(state.iterations()), benchmark::Counter::kIsRate);

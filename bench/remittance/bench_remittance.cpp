@@ -4,6 +4,7 @@
 
 #include "platform/rtl/BankFile.h"
 #include "remittance/Cnab240.h"
+#include "remittance/Cnab240Brasil.h"
 #include "remittance/PagFor500.h"
 
 #include <QTemporaryDir>
@@ -64,18 +65,25 @@ TRemessa Lote(int itens, const char *leiaute)
     return r;
 }
 
-void Cnab240EmMemoria(benchmark::State &state)
+// One layout on the engine, in memory.
+void EmMemoria(benchmark::State &state, const TLeiauteCnab240 &leiaute)
 {
     const TRemessa r = Lote(int(state.range(0)), "CNAB 240");
     std::size_t bytes = 0;
     const std::function<void(const QString &)> grava = [&](const QString &l) { bytes += l.size(); };
     for (auto _ : state) {
-        const TArquivoGerado a = GeraArquivoCnab240(LeiauteCnab240Generico(), r, [](const QString &, double, double) {}, grava);
+        const TArquivoGerado a = GeraArquivoCnab240(leiaute, r, [](const QString &, double, double) {}, grava);
         benchmark::DoNotOptimize(a.Contadores.Qtde_Registros_Arquivo);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void Cnab240EmMemoria(benchmark::State &state) { EmMemoria(state, LeiauteCnab240Generico()); }
 BENCHMARK(Cnab240EmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Banco do Brasil's layout on the same engine and batch (A and B per item).
+void Cnab240BrasilEmMemoria(benchmark::State &state) { EmMemoria(state, LeiauteCnab240Brasil()); }
+BENCHMARK(Cnab240BrasilEmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void Cnab240EmArquivo(benchmark::State &state)
 {

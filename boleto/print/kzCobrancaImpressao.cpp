@@ -4,11 +4,11 @@
 #include "boleto/print/kzBoleto104.h"
 #include "boleto/print/kzBoleto5SemRegistro.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/PastaUsuario.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 
 namespace {
 
@@ -77,14 +77,7 @@ QString PastaArquivosBoleto()
 {
     // Generated boletos hold the payer's data: they stay in the user's own
     // folder, never in a temporary folder other users can read.
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (base.isEmpty())
-        throw EInOutError(QStringLiteral("Não foi possível determinar a pasta de arquivos do usuário."));
-    const QString pasta = QDir(base).filePath(QStringLiteral("korva/boletos"));
-    if (!QDir().mkpath(pasta))
-        throw EInOutError(QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta));
-    QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return pasta + QLatin1Char('/');
+    return PastaPrivadaUsuario(QStringLiteral("boletos")) + QLatin1Char('/');
 }
 
 QString NomeArquivoPDF(const TkzTitulo &titulo)

@@ -78,6 +78,27 @@ TEST(FormatarCampo, UpperCasesTrimsReplacesAndFits)
     }
 }
 
+// The bank rules fit their free-field parts in place; each fit must write
+// what the field formatting writes, whichever way the text goes (digits and
+// capitals straight, anything else cleaned first).
+TEST(FormatarCampo, TheFreeFieldPlaceFitsAsTheFormattingDoes)
+{
+    const char *textos[] = {"", "7", "1234", "12345678901", "AB12", "ação", " ab? ", "\t12\n", "ÀÉÎ", "1º2ª",
+                            "abc def ghi"};
+    for (const char *texto : textos) {
+        for (int tamanho : {0, 3, 4, 8}) {
+            for (bool esquerda : {false, true}) {
+                SCOPED_TRACE(testing::Message() << texto << " " << tamanho << (esquerda ? " left" : " right"));
+                TkzCampoLivre campo;
+                campo.Acrescenta(QLatin1Char('X'));   // a fit goes after what the place holds
+                if (esquerda) campo.ZEsquerda(Q(texto), tamanho);
+                else campo.Z(Q(texto), tamanho);
+                EXPECT_EQ(campo.Texto().mid(1).toString(), FormatarCampo(Q(texto), tamanho, esquerda, QLatin1Char('0')));
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------
 
 struct DigitoCase {

@@ -1,5 +1,6 @@
 -- Demo electronic payments: two paying accounts, one at Itaú sent in the
--- generic CNAB 240 layout and one at Bradesco in PAG-FOR, with a pending
+-- generic CNAB 240 layout and one at Bradesco in PAG-FOR (each account names
+-- its own layout, whatever its bank's register says), with a pending
 -- batch each (korva-host --batch ex_gera_pagamento_eletronico_cnab240
 -- --pagamento 1 --dir /tmp, or ex_gera_pagamento_eletronico_bradesco
 -- --pagamento 2).
@@ -19,12 +20,13 @@ INSERT INTO korva_fin.banco VALUES
 INSERT INTO korva_fin.parametro_pagamento_eletronico
   (sequencial_conta_corrente, codigo_empresa, codigo_banco, codigo_agencia, digito_agencia, numero_conta,
    digito_conta, codigo_convenio_pagamento, tipo_inscricao_empresa, endereco, cidade, cep, complemento_cep, uf,
-   identificacao_empresa, conta_complementar, diretorio_arquivo_remessa, sequencial_paga_eletronico)
+   identificacao_empresa, conta_complementar, diretorio_arquivo_remessa, sequencial_paga_eletronico,
+   remessa_pagamento_conta, leiaute_pagfor_conta)
 VALUES
   (10, 1, 341, '1234', '5', '98765', '4', 'CONV123', 2, 'Rua das Indústrias, 100', 'Chapecó', '89800', '000',
-   'SC', NULL, NULL, '/tmp/korva-remessa/', 0),
+   'SC', NULL, NULL, '/tmp/korva-remessa/', 0, 'ex_gera_pagamento_eletronico_cnab240', 'CNAB 240'),
   (20, 1, 237, '4321', '0', '12345', '6', NULL, 2, 'Rua das Indústrias, 100', 'Chapecó', '89800', '000',
-   'SC', '00012345', '0000000', '/tmp/korva-remessa/', 0);
+   'SC', '00012345', '0000000', '/tmp/korva-remessa/', 0, 'ex_gera_pagamento_eletronico_bradesco', 'CNAB 500');
 
 INSERT INTO korva_mat.fornecedor VALUES
   (501, 'Granja São João Ltda', 'J', '11.444.777/0001-61', 'Estrada Geral, km 5', 'Interior', 'Seara', '89770-000', 'SC'),

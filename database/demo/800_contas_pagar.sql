@@ -19,9 +19,9 @@ INSERT INTO korva.empresa_usuario (usuario, codigo_empresa) VALUES
   ON CONFLICT DO NOTHING;
 
 INSERT INTO korva_rh.funcionario (id_funcionario, nome, username, visualizar_titulo_pagar, permite_excluir_distrib_fin,
-  alterar_distribuicao, permite_excluir_ocorrencia, alterar_banco_fornecedor) VALUES
-  (1, 'Operador Financeiro', 'KORVA_APP', 1, 1, 1, 1, 1),
-  (2, 'Auditor Interno', 'AUDITOR', 0, 0, 0, 0, 0);
+  alterar_distribuicao, permite_excluir_ocorrencia, alterar_banco_fornecedor, visualizar_titulo_receber) VALUES
+  (1, 'Operador Financeiro', 'KORVA_APP', 1, 1, 1, 1, 1, 1),
+  (2, 'Auditor Interno', 'AUDITOR', 0, 0, 0, 0, 0, 0);
 
 -- Currencies: the real, the dollar and the euro with recent daily values.
 INSERT INTO korva_fin.indice (codigo_indice, descricao, cifra, mascara) VALUES

@@ -79,6 +79,7 @@ QStringList RotinasRegistradas();
 // subsystem builds. The library runs them all before its first look-up.
 void RegistraRotinasRemessa();
 void RegistraRotinasRetorno();
+void RegistraRotinasBoleto();
 
 // Raises the error of an export whose routine is not built in this module.
 [[noreturn]] void RotinaIndisponivel(const char *exportacao);

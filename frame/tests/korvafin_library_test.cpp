@@ -128,6 +128,7 @@ TEST(KorvaFinLibraryChild, Story)
         const QSet<QString> proprias = {
             QStringLiteral("ex_gera_pagamento_eletronico_cnab240"),
             QStringLiteral("ex_gera_pagamento_eletronico_bradesco"),
+            QStringLiteral("ex_gera_pagamento_eletronico_brasil"),
             QStringLiteral("ex_processar_retorno_cnab240"),
             QStringLiteral("ex_processar_retorno_brasil"),
             QStringLiteral("ex_processar_retorno_bradescocnab240"),
@@ -135,6 +136,11 @@ TEST(KorvaFinLibraryChild, Story)
             QStringLiteral("ex_processar_retorno_itau"),
             QStringLiteral("ex_processar_retorno_real"),
             QStringLiteral("ex_processar_retorno_santander"),
+            QStringLiteral("ex_impressao_boleto_bravenor"),
+            QStringLiteral("ex_imprime_boletos_nota_saida_banco_do_brasil"),
+            QStringLiteral("ex_imprime_boletos_nota_saida_bradesco"),
+            QStringLiteral("ex_imprime_boletos_nota_saida_credinosp"),
+            QStringLiteral("ex_imprime_boletos_nota_saida_real"),
         };
         g_calls.clear();
         g_previousHandler = qInstallMessageHandler(Capture);
@@ -167,7 +173,8 @@ TEST(KorvaFinLibraryChild, Story)
             TF_Enviar_Pagamento_Banco_Senha senha(nullptr);
             tela.Pagamento = 999999;
             TF_Enviar_Pagamento_Banco *variavel = &tela;
-            for (const char *nome : {"ex_gera_pagamento_eletronico_cnab240", "ex_gera_pagamento_eletronico_bradesco"}) {
+            for (const char *nome : {"ex_gera_pagamento_eletronico_cnab240", "ex_gera_pagamento_eletronico_bradesco",
+                                     "ex_gera_pagamento_eletronico_brasil"}) {
                 QString erro;
                 try {
                     Resolve<decltype(&ex_gera_pagamento_eletronico_cnab240)>(library, nome)(&variavel, &senha);

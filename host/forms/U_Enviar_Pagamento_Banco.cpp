@@ -14,8 +14,17 @@ TF_Enviar_Pagamento_Banco::TF_Enviar_Pagamento_Banco(TComponent *AOwner, TDataba
     Q_Pagamento->SQL().Add(QStringLiteral(" WHERE P.SEQUENCIAL_PAGAMENTO = :SEQUENCIAL_PAGAMENTO"));
 
     CriaQuery(Q_Parametro, "Q_Parametro", Banco);
+    // The account's own export and layout where it names them, else its
+    // bank's; the HSBC account split and the Santander agreement code are
+    // formed here, once, for every layout that reads them.
     Q_Parametro->SQL().Add(QStringLiteral("SELECT PAR.*, B.NOME BANCO, B.VERSAO_LEIAUTE_ARQUIVO_PAGFOR,"));
-    Q_Parametro->SQL().Add(QStringLiteral("       B.DENSIDADE_GRAVACAO_PAGFOR, B.LEIAUTE_PAGFOR,"));
+    Q_Parametro->SQL().Add(QStringLiteral("       B.DENSIDADE_GRAVACAO_PAGFOR,"));
+    Q_Parametro->SQL().Add(QStringLiteral("       COALESCE(PAR.LEIAUTE_PAGFOR_CONTA, B.LEIAUTE_PAGFOR) LEIAUTE_PAGFOR,"));
+    Q_Parametro->SQL().Add(QStringLiteral("       COALESCE(PAR.REMESSA_PAGAMENTO_CONTA, B.REMESSA_PAGAMENTO_ELETRONICO) REMESSA_PAGAMENTO_ELETRONICO,"));
+    Q_Parametro->SQL().Add(QStringLiteral("       COALESCE(PAR.NUMERO_CONTA, '') || KORVA_FIN.DIGITO_CONTA_REMESSA(PAR.DIGITO_CONTA, FALSE) NUMERO_CONTA_HSBC,"));
+    Q_Parametro->SQL().Add(QStringLiteral("       KORVA_FIN.DIGITO_CONTA_REMESSA(PAR.DIGITO_CONTA, TRUE) DIGITO_CONTA_HSBC,"));
+    Q_Parametro->SQL().Add(QStringLiteral("       SUBSTR(LPAD(CAST(PAR.CODIGO_BANCO AS VARCHAR), 3, '0'), 1, 3) || SUBSTR(COALESCE(PAR.CODIGO_AGENCIA, ''), 1, 5)"));
+    Q_Parametro->SQL().Add(QStringLiteral("         || LPAD(COALESCE(PAR.IDENTIFICACAO_EMPRESA, ''), 12, '0') CODIGO_CONVENIO_SANTANDER,"));
     Q_Parametro->SQL().Add(QStringLiteral("       E.RAZAO_SOCIAL RAZAO_SOCIAL_EMPRESA, E.CNPJ CNPJ_EMPRESA"));
     Q_Parametro->SQL().Add(QStringLiteral("  FROM KORVA_FIN.PARAMETRO_PAGAMENTO_ELETRONICO PAR"));
     Q_Parametro->SQL().Add(QStringLiteral("  JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = PAR.CODIGO_BANCO"));

@@ -3,6 +3,7 @@
 // silently and a remittance whose file check fails (it tells the user and
 // returns, the batch unmarked).
 #include "platform/rtl/Exceptions.h"
+#include "platform/matrix/RDprint.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QString>
@@ -11,12 +12,16 @@
 class HostSession;
 class TForm;
 class TQuery;
-class TRDprint;
 
 extern "C" {
 __attribute__((visibility("default"))) void DBSync(void *, HostSession *, void *) {}
 __attribute__((visibility("default"))) void LibExit() {}
-__attribute__((visibility("default"))) void ex_impressao_boleto_bravenor(TQuery **, TRDprint **) {}
+__attribute__((visibility("default"))) void ex_impressao_boleto_bravenor(TQuery **, TRDprint **impressora)
+{
+    (*impressora)->Abrir();
+    (*impressora)->Imp(1, 1, QStringLiteral("BOLETO"));
+    (*impressora)->Fechar();
+}
 __attribute__((visibility("default"))) void ex_impressao_duplicata_tressola(TForm **, void *)
 {
     throw Exception(QStringLiteral("Falha na impressão da duplicata."));

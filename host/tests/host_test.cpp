@@ -6,12 +6,14 @@
 #include "host/forms/U_Host_Remessa.h"
 #include "host/forms/U_Processar_Retorno.h"
 #include "platform/db/Database.h"
+#include "platform/db/HostSession.h"
 #include "platform/db/Query.h"
 #include "platform/ui/TestDriver.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -193,8 +195,12 @@ struct CasoLote {
 
 TEST(HostBatch, ExitCodesTellDoneRefusedAndError)
 {
+    QTemporaryDir impressos;
+    ASSERT_TRUE(impressos.isValid());
     const CasoLote casos[] = {
-        {"an export that runs to its end", {"--batch", "ex_impressao_boleto_bravenor"}, KORVA_FAKE_MODULE, 0},
+        {"an export that runs to its end",
+         {"--batch", "ex_impressao_boleto_bravenor", "--nota", "1", "--dir", impressos.path()}, KORVA_FAKE_MODULE, 0},
+        {"boletos without their invoice", {"--batch", "ex_impressao_boleto_bravenor"}, KORVA_FAKE_MODULE, 1},
         {"an export whose routine is not built", {"--batch", "ex_impressao_duplicata_tressola"}, nullptr, 2},
         {"a remittance without its payment", {"--batch", "ex_gera_pagamento_eletronico_cnab240"}, nullptr, 1},
         {"a return without its file", {"--batch", "ex_processar_retorno_cnab240"}, nullptr, 1},
@@ -225,6 +231,84 @@ TEST(HostBatch, AnExportWhoseRoutineIsNotBuiltSaysSoAndIsAnError)
     EXPECT_EQ(e.codigo, 2) << Descreve(e);
     EXPECT_TRUE(e.erros.contains(QStringLiteral("Rotina não disponível neste módulo: ex_impressao_duplicata_tressola.")))
         << Descreve(e);
+}
+
+// The demo invoice's three titles printed into a folder: the job's stream,
+// page texts and pictures there, each title with its bank number, numbered on
+// from the company's greatest one.
+TEST(HostBatch, PrintsTheBoletosOfAnInvoiceIntoAFolderAndNumbersItsTitles)
+{
+    QFile demo(qEnvironmentVariable("KORVA_SOURCE_DIR") + QStringLiteral("/database/demo/330_boletos_nota_saida.sql"));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    korvatest::AdminExec(QString::fromUtf8(demo.readAll()));
+    korvatest::AdminExec(QStringLiteral(
+        "INSERT INTO korva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, numero_titulo, valor,"
+        " numero_titulo_banco) VALUES (33009, 1, 'ANTIGO', 10, '1499')"));
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+
+    const Execucao e = RodaHost({"--batch", "ex_imprime_boletos_nota_saida_bradesco", "--nota", "3301", "--dir",
+                                 pasta.path()},
+                                SemTela);
+    EXPECT_TRUE(e.normal);
+    ASSERT_EQ(e.codigo, 0) << Descreve(e);
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("3 página(s) impressa(s) em ") + pasta.path())) << Descreve(e);
+
+    const QString base = pasta.filePath(QStringLiteral("ex_imprime_boletos_nota_saida_bradesco-001"));
+    for (const char *fim : {".prn", "-p1.txt", "-p2.txt", "-p3.txt", "-p1.png", "-p3.png"})
+        EXPECT_TRUE(QFileInfo::exists(base + QLatin1String(fim))) << fim;
+    EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("-p4.txt")));
+    EXPECT_FALSE(QImage(base + QStringLiteral("-p1.png")).isNull());
+
+    // The last title is below its species' minimum and carries the extra fee.
+    const QDate hoje = QDate::currentDate();
+    const QString emissao = hoje.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString vencimento = hoje.addDays(90).toString(QStringLiteral("dd/MM/yyyy"));
+    const struct {
+        int linha, coluna;
+        QString texto;
+    } textos[] = {
+        {1, 68, vencimento}, {2, 1, QStringLiteral("Concórdia")},
+        {5, 1, emissao}, {5, 13, QStringLiteral("4711-3")}, {5, 43, emissao},
+        {6, 73, QStringLiteral("40,00")},
+        {8, 1, QStringLiteral("R$ 0,00")}, {8, 35, QStringLiteral("R$ 0,10")},
+        {10, 1, QStringLiteral("1.502")},
+        {11, 1, QStringLiteral("CNPJ cedente:")},
+        {12, 1, QStringLiteral("PROTESTAR 05 DIAS APÓS O VENCIMENTO")},
+        {13, 1, QStringLiteral("Taxa Adicional: 3,50")},
+        {14, 1, QStringLiteral("NAO RECEBER APOS 30 DIAS")},
+        {15, 5, QStringLiteral("Frigorífico Vale do Jacutinga Ltda - 45.723.174/0001-10")},
+        {16, 5, QStringLiteral("Rua Dr. Maruri - Centro")},
+        {17, 5, QStringLiteral("89700-000 - Concórdia - SC")}, {17, 69, QStringLiteral("3301/3302")},
+    };
+    QStringList esperado(24);
+    for (const auto &t : textos) {
+        QString &l = esperado[t.linha - 1];
+        l = l.leftJustified(t.coluna - 1, QLatin1Char(' ')) + t.texto;
+    }
+    QFile pagina(base + QStringLiteral("-p3.txt"));
+    ASSERT_TRUE(pagina.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(pagina.readAll()), esperado.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+
+    TDatabase banco(QStringLiteral("Teste_Boletos"));
+    HostSession sessao(korvatest::ConnInfo());
+    banco.SetHandle(&sessao);
+    TQuery q(QString(), QStringLiteral("Teste_Boletos"));
+    q.SQL().Add(QStringLiteral("SELECT NUMERO_TITULO_BANCO || SITUACAO AS M FROM KORVA_FIN.TITULO_RECEBER"
+                               " WHERE SEQUENCIAL_NOTA_SAIDA = 3301 ORDER BY DATA_VENCIMENTO"));
+    q.Open();
+    QStringList marcas;
+    for (; !q.Eof(); q.Next()) marcas << q.FieldByName(u"M")->AsString();
+    q.Close();
+    banco.SetHandle(nullptr);
+    EXPECT_EQ(marcas, (QStringList{"1500I", "1501I", "1502I"}));
+
+    // An invoice without titles prints nothing and says so.
+    const Execucao vazia = RodaHost({"--batch", "ex_imprime_boletos_nota_saida_bradesco", "--nota", "9999", "--dir",
+                                     pasta.path()},
+                                    SemTela);
+    EXPECT_EQ(vazia.codigo, 1) << Descreve(vazia);
+    EXPECT_TRUE(vazia.erros.contains(QStringLiteral("9999"))) << Descreve(vazia);
 }
 
 TEST(HostBatch, AnUnreachableDatabaseIsAnError)
@@ -258,6 +342,8 @@ TEST(HostCommandLine, MistakesGetOneLineAndExit2WithoutAScreen)
         {"a payment that is not a number", {"--pagamento", "um", "--batch", "ex_gera_pagamento_eletronico_cnab240"},
          "korva-host: --pagamento espera o número de um pagamento, não \"um\"\n"},
         {"a batch option without --batch", {"--dir", "/tmp"}, "korva-host: --dir vale apenas com --batch\n"},
+        {"an invoice that is not a number", {"--nota", "x", "--batch", "ex_imprime_boletos_nota_saida_bradesco"},
+         "korva-host: --nota espera o número de uma nota de saída, não \"x\"\n"},
         {"a stray argument", {"--batch", "ex_impressao_duplicata_tressola", "demais"},
          "korva-host: argumento inesperado: demais\n"},
     };
@@ -293,7 +379,10 @@ TEST(HostCommandLine, HelpVersionAndOptionsInAnyOrder)
     }
 
     // An option before --batch, and no screen at all.
-    const Execucao lote = RodaHost({"--dir", "/tmp", "--batch", "ex_impressao_boleto_bravenor"}, [](QProcessEnvironment &env) {
+    QTemporaryDir impressos;
+    ASSERT_TRUE(impressos.isValid());
+    const Execucao lote = RodaHost({"--dir", impressos.path(), "--batch", "ex_impressao_boleto_bravenor", "--nota", "1"},
+                                   [](QProcessEnvironment &env) {
         SemTela(env);
         env.insert(QStringLiteral("KORVA_MODULE"), QStringLiteral(KORVA_FAKE_MODULE));
     });

@@ -17,6 +17,10 @@
 #include <QPrinterInfo>
 #include <cmath>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 QSizeF PortraitPaperMm(const TReportPageSetup &setup)
@@ -103,6 +107,28 @@ bool DrawShaped(QPainter &painter, const TReportTextItem &item)
         painter.restore();
     return true;
 }
+
+// The PDF engine takes and gives back buffers of megabytes for every page
+// it writes. With the C library's default padding of 128 KB the heap's top
+// grows for each page and is trimmed again after it, so every page pays
+// system calls and page faults for memory it used a moment before (a batch
+// of 1,000 boletos spent more time there than in drawing). While a PDF is
+// written the top keeps a pad of 64 MB; the default comes back afterwards.
+class TPdfHeapPad {
+public:
+#ifdef __GLIBC__
+    TPdfHeapPad() { mallopt(M_TOP_PAD, kPadWhileWriting); }
+    ~TPdfHeapPad() { mallopt(M_TOP_PAD, kDefaultPad); }
+#else
+    TPdfHeapPad() = default;
+#endif
+    TPdfHeapPad(const TPdfHeapPad &) = delete;
+    TPdfHeapPad &operator=(const TPdfHeapPad &) = delete;
+
+private:
+    static constexpr int kPadWhileWriting = 64 * 1024 * 1024;
+    static constexpr int kDefaultPad = 128 * 1024;
+};
 
 struct ItemPainter {
     QPainter &painter;
@@ -246,6 +272,7 @@ void TReportDocument::SavePdf(const QString &path) const
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path));
     {
+        const TPdfHeapPad pad;
         QPdfWriter writer(&out);
         writer.setResolution(1200);
         writer.setCreator(QStringLiteral("KORVA"));

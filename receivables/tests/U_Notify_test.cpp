@@ -8,6 +8,7 @@
 #include "platform/office/Shell.h"
 #include "platform/ui/TestDriver.h"
 #include "receivables/U_Notify.h"
+#include "receivables/tests/ReceberTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,18 +21,10 @@ void PrintTo(const QString &s, std::ostream *os);
 
 namespace {
 
-// First column of every row, read by the administrator: what is committed.
+// Every row of a one-column statement, read by the administrator: what is committed.
 QStringList Coluna(const QString &sql)
 {
-    QStringList valores;
-    PGconn *c = PQconnectdb(korvatest::AdminConnInfo().toUtf8().constData());
-    PGresult *r = PQexec(c, sql.toUtf8().constData());
-    EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
-    for (int i = 0; i < PQntuples(r); ++i)
-        valores << (PQgetisnull(r, i, 0) ? QStringLiteral("<null>") : QString::fromUtf8(PQgetvalue(r, i, 0)));
-    PQclear(r);
-    PQfinish(c);
-    return valores;
+    return receivertest::Linhas(sql);
 }
 
 class Notify : public frametest::ModuleTest {
@@ -77,11 +70,7 @@ INSERT INTO korva.auto_texto (id_auto_texto, id_processo_notificacao, assunto, m
 
     QString Arquivo(const QString &nome, const QByteArray &conteudo)
     {
-        const QString caminho = pasta.filePath(nome);
-        QFile f(caminho);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(conteudo);
-        return caminho;
+        return receivertest::GravaArquivo(QDir(pasta.path()), nome, conteudo);
     }
     TAnexo Anexo(const QString &caminho)
     {

@@ -4,6 +4,7 @@
 #include "remittance/Cnab240.h"
 #include "remittance/ValidaArquivoRemessa.h"
 #include "remittance/tests/FixtureRemessa.h"
+#include "remittance/tests/RecontagemCnab240.h"
 
 #include "frame/Rotinas.h"
 #include "frame/U_KORVA.h"
@@ -499,6 +500,9 @@ TEST(Cnab240, WrittenFileIsByteExactWindows1252WithCrLf)
     EXPECT_TRUE(bytes.contains("JOSE M\xFCLLER"));   // one byte per character
     EXPECT_EQ(bytes, esperado) << "golden file differs; written file kept at " << nome.toStdString();
     if (bytes != esperado) dir.setAutoRemove(false);
+    const Recontagem recontagem = RecontaTrailersCnab240(LinhasArquivoRemessa(bytes));
+    EXPECT_TRUE(recontagem.Diferencas.isEmpty()) << recontagem.Diferencas.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(recontagem.Lotes, 2);
     QStringList mensagens;
     EXPECT_EQ(ValidaArquivoRemessa(nome, 237, QStringLiteral("CNAB 240"), a.Contadores,
                                    [&](const QString &m) { mensagens << m; }),

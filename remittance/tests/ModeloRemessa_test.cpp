@@ -21,10 +21,10 @@ void ConfereColunas(const std::vector<TColunaRemessa<Linha>> &colunas, std::size
 
 TEST(ModeloRemessa, EveryColumnOnceByItsName)
 {
-    ConfereColunas(ColunasPagamentoRemessa(), 9);
-    ConfereColunas(ColunasParametroRemessa(), 20);
+    ConfereColunas(ColunasPagamentoRemessa(), 10);   // the account's export
+    ConfereColunas(ColunasParametroRemessa(), 25);   // layout, export, HSBC account, Santander agreement
     ConfereColunas(ColunasLoteRemessa(), 4);
-    ConfereColunas(ColunasItemRemessa(), 84);   // DATA_BAIXA read into the model
+    ConfereColunas(ColunasItemRemessa(), 113);  // DATA_BAIXA and every column the bank layouts read
 }
 
 TEST(ModeloRemessa, AColumnWritesItsOwnMemberWithItsOwnType)

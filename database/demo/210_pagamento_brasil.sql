@@ -1,0 +1,44 @@
+-- Demo electronic payments at Banco do Brasil: a paying account with its
+-- agreement and a pending batch of two supplier credits (service 20,
+-- modality 01) and one bill of another bank (service 98, modality 31)
+-- (korva-host --batch ex_gera_pagamento_eletronico_brasil --pagamento 3
+-- --dir /tmp). Its dates are fixed, so the file it gives is always the same
+-- but for the moment it is written.
+INSERT INTO korva_fin.parametro_pagamento_eletronico
+  (sequencial_conta_corrente, codigo_empresa, codigo_banco, codigo_agencia, digito_agencia, numero_conta,
+   digito_conta, codigo_convenio_pagamento, tipo_inscricao_empresa, endereco, cidade, cep, complemento_cep, uf,
+   identificacao_empresa, conta_complementar, diretorio_arquivo_remessa, sequencial_paga_eletronico)
+VALUES
+  (30, 1, 1, '3456', '7', '12345', 'X', '123456789', 2, 'Rua das Indústrias, 100', 'Chapecó', '89800', '000',
+   'SC', NULL, NULL, '/tmp/korva-remessa/', 0);
+
+INSERT INTO korva_fin.titulo_pagar
+  (sequencial_titulo_pagar, codigo_empresa, codigo_fornecedor, numero_titulo, tipo_documento, data_emissao,
+   data_vencimento, valor, origem)
+VALUES
+  (9101, 1, 501, '1701-1', '01', '2026-12-15', '2027-01-15', 1500.00, 'L'),
+  (9102, 1, 502, '2301/2', '01', '2026-12-15', '2027-01-15', 225.00, NULL),
+  (9103, 1, 503, '88990', '03', '2026-12-15', '2027-01-15', 4380.55, NULL);
+
+INSERT INTO korva_fin.pagamento_eletronico
+  (sequencial_pagamento, codigo_empresa, sequencial_conta_corrente, numero_pagamento, data_pagamento)
+VALUES
+  (3, 1, 30, 3, '2027-01-15');
+
+INSERT INTO korva_fin.item_pagamento_eletronico
+  (sequencial_item_pagamento, sequencial_pagamento, tipo, sequencial_titulo_pagar, valor_bruto, modalidade_pagamento,
+   finalidade_doc, codigo_compensacao, codigo_banco_fornecedor, codigo_agencia_fornecedor,
+   digito_agencia_fornecedor, conta_corrente, digito_conta_corrente, tipo_conta)
+VALUES
+  (301, 3, 'D', 9101, 1500.00, '01', '20', '000', '001', '1234', '5', '55667', '8', '1'),
+  (302, 3, 'D', 9102, 225.00, '01', '20', '018', '341', '0733', '1', '10020', '5', '1');
+
+INSERT INTO korva_fin.item_pagamento_eletronico
+  (sequencial_item_pagamento, sequencial_pagamento, tipo, sequencial_titulo_pagar, valor_bruto, modalidade_pagamento,
+   finalidade_doc, codigo_banco_fornecedor, campo_livre, digito_codigo_barra, fator_vencimento, valor_documento,
+   codigo_indice, nosso_numero, tipo_pessoa_pagador, cnpj_cpf_pagador, razao_social_pagador,
+   tipo_pessoa_sacador, cnpj_cpf_sacador, razao_social_sacador)
+VALUES
+  (303, 3, 'D', 9103, 4380.55, '31', '98', '341', '1090012345678901234567890', '4', '1300', 4380.55,
+   '01', '12345678', 'J', '11.222.333/0001-81', 'Frigorífico Korva Ltda',
+   'J', '04.252.011/0001-10', 'Embalagens Oeste S.A.');
