@@ -1,6 +1,9 @@
 // Caixa Econômica Federal: the 17-digit nosso número is spread over the free
 // field after the beneficiary code. Its collection files are written by the
-// CNAB 240 and 400 layouts of the collection-file units.
+// CNAB 240 and 400 layouts of the collection-file units, chosen by the
+// holder's layout (remittance) or the width of the first record (return).
+#include "boleto/kzCob104Arquivo.h"
+#include "boleto/kzCobArquivo.h"
 #include "boleto/kzCobRegras.h"
 
 namespace kzcob {
@@ -84,6 +87,34 @@ public:
         AEspecieDocumento = EspecieCaixa(t.EspecieDocumento);
         AUsoBanco = conta.UsoBanco.trimmed();
     }
+    bool GerarRemessa(TkzCobranca *cobranca, QStringList &remessa) const override
+    {
+        switch (cobranca ? cobranca->LayoutArquivo : laOutro) {
+        case laCNAB240: return GerarRemessaCNAB240(*this, cobranca, remessa);
+        case laCNAB400: return GerarRemessaCNAB400(*this, cobranca, remessa);
+        case laOutro: break;
+        }
+        return false;
+    }
+
+    bool LerRetorno(TkzCobranca *cobranca, QStringList &retorno) const override
+    {
+        cobranca->Titulos.Clear();
+        if (retorno.isEmpty())
+            throw Exception(QString::fromUtf8("O retorno está vazio. Não há dados para processar"));
+        const qsizetype tamanho = retorno.at(0).size();
+        if (tamanho == 240) {
+            cobranca->LayoutArquivo = laCNAB240;
+            return LerRetornoCNAB240(*this, cobranca, retorno);
+        }
+        if (tamanho == 400) {
+            cobranca->LayoutArquivo = laCNAB400;
+            return LerRetornoCNAB400(*this, cobranca, retorno);
+        }
+        cobranca->LayoutArquivo = laOutro;
+        throw Exception(QString::fromUtf8("Tamanho de registro inválido: %1").arg(tamanho));
+    }
+
 };
 
 } // namespace

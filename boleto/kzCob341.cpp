@@ -1,5 +1,6 @@
 // Itaú. Its collection files are written by the CNAB 400 layout of the
 // collection-file units.
+#include "boleto/kzCobCnab400.h"
 #include "boleto/kzCobRegras.h"
 
 namespace kzcob {
@@ -53,6 +54,16 @@ public:
         AEspecieDocumento = QStringLiteral("DM");
         AUsoBanco = conta.UsoBanco.trimmed();
     }
+    bool GerarRemessa(TkzCobranca *cobranca, QStringList &remessa) const override
+    {
+        return GerarRemessaCnab400(*this, cobranca, remessa);
+    }
+
+    bool LerRetorno(TkzCobranca *cobranca, QStringList &retorno) const override
+    {
+        return LerRetornoCnab400(*this, cobranca, retorno);
+    }
+
 };
 
 } // namespace

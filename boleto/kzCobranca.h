@@ -227,6 +227,8 @@ public:
 class TkzTitulo {
 public:
     TkzTitulo() = default;
+    // Lists of titles may hold descendants and free them through this class.
+    virtual ~TkzTitulo() = default;
     // A title is copied by Assign, which deliberately leaves some fields out.
     TkzTitulo(const TkzTitulo &) = delete;
     TkzTitulo &operator=(const TkzTitulo &) = delete;

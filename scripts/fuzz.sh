@@ -4,7 +4,7 @@
 #
 #   scripts/fuzz.sh [seconds] [target] [build dir]
 #
-# seconds defaults to 60; target (retorno_cnab240, codigos_pagar) defaults to
+# seconds defaults to 60; target (retorno_cnab240, codigos_pagar, retorno_cobranca) defaults to
 # retorno_cnab240; the build dir (default build-fuzz) holds the binaries, the
 # working corpus and the log.
 # Crashes are written there as crash-* files and make the script fail.
@@ -45,6 +45,16 @@ case "$TARGET" in
              payables/core/CodigoBarraArrecadacao.cpp payables/core/DecimalExato.cpp
              frame/Rotinas.cpp boleto/DigitosCodigoBarras.cpp "${RTL[@]}")
     CORPUS_SEED="$ROOT/payables/core/fuzz/corpus"
+    ;;
+  retorno_cobranca)
+    # The collection return readers of the boleto engine; the registry
+    # brings every bank unit with it.
+    SOURCES=(boleto/fuzz/RetornoCobranca_fuzz.cpp boleto/kzCobranca.cpp boleto/kzCobRegras.cpp
+             boleto/kzCobArquivo.cpp boleto/kzCobLeiaute.cpp boleto/kzCobCnab400.cpp
+             boleto/kzCob104Cnab240.cpp boleto/kzCob104Cnab400.cpp
+             boleto/DigitosCodigoBarras.cpp boleto/FatorVencimento.cpp platform/rtl/AtomicFile.cpp "${RTL[@]}")
+    for unidade in "$ROOT"/boleto/kzCob[0-9][0-9][0-9].cpp; do SOURCES+=("${unidade#"$ROOT"/}"); done
+    CORPUS_SEED="$ROOT/boleto/fuzz/corpus"
     ;;
   *) echo "fuzz: unknown target $TARGET" >&2; exit 1 ;;
 esac
