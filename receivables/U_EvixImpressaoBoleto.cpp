@@ -830,7 +830,7 @@ void PreencheBoleto(TkzTitulo &Boleto, const TColunasBoleto &Titulo, const TColu
     const int banco = Int(t("CODIGO_BANCO"));
     auto &conta = Boleto.Cedente.ContaBancaria;
 
-    // 1-4
+    // Payment place, due date and the identification of the boleto.
     if (!t("LOCAL_PAGAMENTO").isNull())
         Boleto.LocalPagamento = s("LOCAL_PAGAMENTO");
     else if (banco == 341)
@@ -844,10 +844,10 @@ void PreencheBoleto(TkzTitulo &Boleto, const TColunasBoleto &Titulo, const TColu
     Boleto.TipoIdentificadorBoleto = Int(t("TIPO_IDENTIFICADOR_BOLETO"));
     Boleto.CobrancaRegistrada = Int(t("COBRANCA_REGISTRADA"));
 
-    // 5: these two banks issue their boletos through Bradesco's rules.
+    // These two banks issue their boletos through Bradesco's rules.
     conta.Banco.Codigo = (banco == 107 || banco == 741) ? QStringLiteral("237") : s("CODIGO_BANCO");
 
-    // 6-8
+    // The cedente.
     Boleto.Cedente.Nome = s("NOME_CEDENTE");
     if (Boleto.Cedente.Nome.isEmpty())
         Boleto.Cedente.Nome = cedente("CEDENTE");
@@ -858,7 +858,7 @@ void PreencheBoleto(TkzTitulo &Boleto, const TColunasBoleto &Titulo, const TColu
     Boleto.Cedente.IdentificacaoEmpresa = s("IDENTIFICACAO_EMPRESA_COBRANCA");
     Boleto.Cedente.CodigoEmpresaBanco = s("CODIGO_EMPRESA_BANCO");
 
-    // 9-10: bank 001 included, the agreement is the bank's company code.
+    // Bank 001 included, the agreement is the bank's company code.
     TDadosCedenteBoleto dados;
     dados.Banco = Contexto.ImpressaoDireta ? 0 : banco;
     dados.CodigoCedente = s("CODIGO_CEDENTE");
@@ -874,7 +874,7 @@ void PreencheBoleto(TkzTitulo &Boleto, const TColunasBoleto &Titulo, const TColu
     if (!Contexto.ImpressaoDireta)
         Boleto.Cedente.Cedente7posicoes = banco == 104 && s("CODIGO_CEDENTE").size() == 7;
 
-    // 11-14
+    // The collection account.
     conta.NumeroConta = s("CONTA_CORRENTE_DEFAULT");
     conta.DigitoConta = s("DIGITO_CONTA_CORRENTE_DEFAULT");
     conta.TipoConta = s("TIPO_CONTA");
@@ -894,7 +894,7 @@ void PreencheBoleto(TkzTitulo &Boleto, const TColunasBoleto &Titulo, const TColu
         conta.DigitoContrato = id.mid(13, 1);
     }
 
-    // 15-16
+    // The cedente's address, where the bank prints it.
     if (conta.BancoCorrespondente == u"320") {
         Boleto.Cedente.RazaoSocial = cedente("CEDENTE");
         Boleto.Cedente.NumeroCPFCGC = DigitosZeros15(cedente("CGC"));
@@ -909,7 +909,7 @@ void PreencheBoleto(TkzTitulo &Boleto, const TColunasBoleto &Titulo, const TColu
         Boleto.Cedente.Endereco.Complemento = s("COMPLEMENTO_CEDENTE");
     }
 
-    // 17
+    // The agency and the correspondent.
     if (Agencia) {
         conta.CodigoAgencia = agencia("CODIGO_AGENCIA_DEFAULT");
         conta.DigitoAgencia = agencia("DIGITO_AGENCIA_DEFAULT");
@@ -920,7 +920,7 @@ void PreencheBoleto(TkzTitulo &Boleto, const TColunasBoleto &Titulo, const TColu
         conta.PostoAgencia = agencia("POSTO_AGENCIA");
     }
 
-    // 18-22
+    // The document, its wallet and its values.
     Boleto.DataDocumento = Data(t("DATA_EMISSAO"));
     Boleto.NumeroDocumento = NomeArquivoValido(s("NUMERO_TITULO"));
     Boleto.DataProcessamento = Contexto.Agora;
@@ -950,7 +950,7 @@ void PreencheBoleto(TkzTitulo &Boleto, const TColunasBoleto &Titulo, const TColu
                                     : Dinheiro(t("MORA_DIARIA"));
     }
 
-    // 24-28
+    // The sacado, the abatement, the guarantor and the delivery receipt.
     Boleto.Sacado.Nome = s("NOME_CLIENTE");
     if (s("TIPO_INSCRICAO") == u"F") {
         Boleto.Sacado.TipoInscricao = tiPessoaFisica;
