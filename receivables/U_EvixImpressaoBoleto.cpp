@@ -59,7 +59,9 @@ void Chave(TParam &p, const QString &texto)
         p.SetAsUntypedText(texto.trimmed());
 }
 
-QStringList SqlBoletoLaser();
+// The title statement; Avulso: the standalone-invoice one, titles linked to
+// an invoice of the list 9.
+QStringList SqlBoletoLaser(bool Avulso);
 
 } // namespace
 
@@ -144,8 +146,13 @@ TF_eVixImpressaoBoleto::TF_eVixImpressaoBoleto(TComponent *AOwner) : TFilter(AOw
 void TF_eVixImpressaoBoleto::CriaDatasetsBoleto()
 {
     Q_Impressao_Boleto_Laser = NovaQuery(QStringLiteral("Q_Impressao_Boleto_Laser"));
-    Q_Impressao_Boleto_Laser->SQL().SetLines(SqlBoletoLaser());
+    Q_Impressao_Boleto_Laser->SQL().SetLines(SqlBoletoLaser(false));
     sql_boleto_laser = Q_Impressao_Boleto_Laser->SQL().Text();
+    {
+        TQuery avulsa(QStringLiteral("Q_Impressao_Boleto_Avulsa_Laser"), kBanco);
+        avulsa.SQL().SetLines(SqlBoletoLaser(true));
+        sql_boleto_avulso = avulsa.SQL().Text();
+    }
 
     Q_Parametros = NovaQuery(QStringLiteral("Q_Parametros"));
     Q_Parametros->SQL().SetLines({
@@ -602,8 +609,11 @@ QString Conta(const char *coluna)
     return QStringLiteral("CASE WHEN TR.SEQUENCIAL_CONTA_CORRENTE IS NOT NULL THEN CT.%1 ELSE CC.%1 END").arg(c);
 }
 
-QStringList SqlBoletoLaser()
+QStringList SqlBoletoLaser(bool Avulso)
 {
+    const QString cobranca = Avulso ? QStringLiteral("CLI.ENDERECO_COBRANCA IS NOT NULL")
+                                    : QStringLiteral("CLI.ENDERECO_COBRANCA IS NOT NULL OR CLI.NUMERO_COBRANCA IS NOT NULL");
+    const auto L = [Avulso](const QString &laser, const QString &avulso) { return Avulso ? avulso : laser; };
     const QString vencimento = QStringLiteral(
         "CASE WHEN E.IMPRESSAO_VENCIMENTO_FAT = 'O' THEN TR.DATA_VENCIMENTO_ORIGINAL ELSE TR.DATA_VENCIMENTO END");
     return {
@@ -626,19 +636,21 @@ QStringList SqlBoletoLaser()
         QStringLiteral("                 ELSE KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(TR.SEQUENCIAL_TITULO_RECEBER, CAST(:DATA_BASE AS timestamp))"),
         QStringLiteral("               END, 0) VALOR,"),
         QStringLiteral("               TR.CODIGO_EMPRESA_LOCAL EMPRESA_LOCAL, CLI.RAZAO_SOCIAL, CLI.RAZAO_SOCIAL NOME_CLIENTE,"),
-        QStringLiteral("               TRANSLATE(CLI.CGC, './-', '') CNPJ_CLIENTE,"),
+        L(QStringLiteral("               TRANSLATE(CLI.CGC, './-', '') CNPJ_CLIENTE,"),
+          QStringLiteral("               CLI.CGC CNPJ_CLIENTE,")),
         QStringLiteral("               CLI.ENDERECO || ' ' || CLI.NUMERO || ' - ' || CLI.BAIRRO ENDERECO_BAIRRO_CLIENTE,"),
         QStringLiteral("               'CEP: ' || CLI.CEP_COBRANCA || ' - ' || CLI.CIDADE_COBRANCA CEP_CIDADE_CLIENTE,"),
         QStringLiteral("               CASE WHEN CEP_CT.CEP IS NOT NULL THEN CEP_CT.CEP || ' ' || CID_CT.DESCRICAO || ' ' || CID_CT.UF"),
         QStringLiteral("                    ELSE CEP_EMP.CEP || ' ' || CID_EMP.DESCRICAO || ' ' || CID_EMP.UF END COMPLEMENTO_CEDENTE,"),
-        QStringLiteral("               CASE WHEN CLI.ENDERECO_COBRANCA IS NOT NULL OR CLI.NUMERO_COBRANCA IS NOT NULL"),
+        QStringLiteral("               CASE WHEN %1").arg(cobranca),
         QStringLiteral("                    THEN CLI.ENDERECO_COBRANCA || ' ' || CLI.NUMERO_COBRANCA ELSE CLI.ENDERECO END ENDERECO,"),
-        QStringLiteral("               CASE WHEN CLI.ENDERECO_COBRANCA IS NOT NULL OR CLI.NUMERO_COBRANCA IS NOT NULL"),
+        QStringLiteral("               CASE WHEN %1").arg(cobranca),
         QStringLiteral("                    THEN CLI.BAIRRO_COBRANCA ELSE CLI.BAIRRO END BAIRRO,"),
-        QStringLiteral("               KORVA.SO_NUMERO(CASE WHEN CLI.ENDERECO_COBRANCA IS NOT NULL OR CLI.NUMERO_COBRANCA IS NOT NULL"),
+        QStringLiteral("               KORVA.SO_NUMERO(CASE WHEN %1").arg(cobranca),
         QStringLiteral("                    THEN CLI.CEP_COBRANCA ELSE CLI.CEP END) CEP,"),
         QStringLiteral("               CLI.TIPO_PESSOA TIPO_INSCRICAO,"),
-        QStringLiteral("               CLI.CODIGO_CLIENTE || '/' || NOTA_SAIDA.CODIGO_REPRESENTANTE CODIGO_CLIENTE_REPRESENTANTE,"),
+        L(QStringLiteral("               CLI.CODIGO_CLIENTE || '/' || NOTA_SAIDA.CODIGO_REPRESENTANTE CODIGO_CLIENTE_REPRESENTANTE,"),
+          QStringLiteral("               CLI.CODIGO_CLIENTE || '/' || TR.CODIGO_REPRESENTANTE CODIGO_CLIENTE_REPRESENTANTE,")),
         QStringLiteral("               CID.UF, CID.DESCRICAO CIDADE,"),
         QStringLiteral("               EMP.CODIGO_EMPRESA, EMP.CGC CNPJ, EMP.RAZAO_SOCIAL NOME_EMPRESA, EMP.EMAIL_FINANCEIRO,"),
         QStringLiteral("               NOTA_SAIDA.CODIGO_REPRESENTANTE, NOTA_SAIDA.NOTA_SAIDA, NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA,"),
@@ -677,7 +689,8 @@ QStringList SqlBoletoLaser()
         QStringLiteral("               CASE WHEN %1 = 1 THEN %2 || ',' || %3 || ' - ' || %4 || ' - ' || %5 || ' - ' || %6 || ' - CEP: ' || %7")
             .arg(Conta("IMPRIME_ENDERECO_CEDENTE"), Conta("ENDERECO"), Conta("NUMERO"), Conta("BAIRRO"), Conta("CIDADE"),
                  Conta("UF"), Conta("CEP")),
-        QStringLiteral("                    WHEN EMP_CT.ENDERECO IS NOT NULL THEN EMP_CT.ENDERECO || ', ' || EMP_CT.NUMERO || ' ' || EMP_CT.BAIRRO"),
+        L(QStringLiteral("                    WHEN EMP_CT.ENDERECO IS NOT NULL THEN EMP_CT.ENDERECO || ', ' || EMP_CT.NUMERO || ' ' || EMP_CT.BAIRRO"),
+          QString()),
         QStringLiteral("                    ELSE EMP.ENDERECO || ', ' || EMP.NUMERO || ' ' || EMP.BAIRRO END ENDERECO_CEDENTE,"),
         QStringLiteral("               CASE WHEN TR.SEQ_CONTA_CORRESPONDENTE IS NOT NULL THEN CTC.IMPRIME_SACADOR_AVALISTA ELSE %1 END IMPRIME_SACADOR_AVALISTA,").arg(Conta("IMPRIME_SACADOR_AVALISTA")),
         QStringLiteral("               CASE WHEN TR.SEQ_CONTA_CORRESPONDENTE IS NOT NULL THEN CTC.SACADOR_AVALISTA ELSE %1 END SACADOR_AVALISTA,").arg(Conta("SACADOR_AVALISTA")),
@@ -686,7 +699,7 @@ QStringList SqlBoletoLaser()
         QStringLiteral("               CASE WHEN B.TIPO_NUMERACAO_BOLETO = 'B' THEN B.DIGITO_EMPRESA_BANCO::text ELSE %1 END DIGITO_CEDENTE,").arg(Conta("DIGITO_CEDENTE")),
         QStringLiteral("               %1 SEQ_CONTA_CORRENTE_DEFAULT, %2 CONTA_CORRENTE_DEFAULT,").arg(Conta("SEQUENCIAL_CONTA_CORRENTE"), Conta("NUMERO_CONTA")),
         QStringLiteral("               %1 DIGITO_CONTA_CORRENTE_DEFAULT, %2 TIPO_CONTA,").arg(Conta("DIGITO"), Conta("ID_TIPO_CONTA")),
-        QStringLiteral("               COALESCE(CC.TIPO_IMPRESSAO_PLUGBOLETO, 0) TIPO_IMPRESSAO_PLUGBOLETO,"),
+        L(QStringLiteral("               COALESCE(CC.TIPO_IMPRESSAO_PLUGBOLETO, 0) TIPO_IMPRESSAO_PLUGBOLETO,"), QString()),
         QStringLiteral("               I.COMPLEMENTO,"),
         QStringLiteral("               COALESCE((SELECT SUM(CASE WHEN IC.TIPO_MODIFICACAO = 'S' THEN -1 ELSE 1 END"),
         QStringLiteral("                          * COALESCE(CAST(NULLIF(REPLACE(KORVA.RETIRA_ESPACOS(IT.COMPLEMENTO), ',', '.'), '') AS numeric), 0))"),
@@ -694,11 +707,13 @@ QStringList SqlBoletoLaser()
         QStringLiteral("                           JOIN KORVA_FIN.INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO_COBRANCA = IT.CODIGO_INSTRUCAO_COBRANCA"),
         QStringLiteral("                          WHERE IT.SEQUENCIAL_TITULO_RECEBER = TR.SEQUENCIAL_TITULO_RECEBER"),
         QStringLiteral("                            AND IC.CAMPO_MODIFICACAO = 'A' AND IC.TIPO_COMPLEMENTO = 'N'"),
-        QStringLiteral("                            AND NOT EXISTS (SELECT 1 FROM KORVA_FIN.INSTRUCAO_BANCO IB"),
-        QStringLiteral("                                             WHERE IB.CODIGO_INSTRUCAO_COBRANCA = IT.CODIGO_INSTRUCAO_COBRANCA"),
-        QStringLiteral("                                               AND IB.CODIGO_BANCO = TR.CODIGO_BANCO AND IB.NAO_ENVIAR = 1)), 0)"),
+        L(QStringLiteral("                            AND NOT EXISTS (SELECT 1 FROM KORVA_FIN.INSTRUCAO_BANCO IB"
+                         "                                             WHERE IB.CODIGO_INSTRUCAO_COBRANCA = IT.CODIGO_INSTRUCAO_COBRANCA"
+                         "                                               AND IB.CODIGO_BANCO = TR.CODIGO_BANCO AND IB.NAO_ENVIAR = 1)), 0)"),
+          QStringLiteral("                         ), 0)")),
         QStringLiteral("                 DESCONTO_ABATIMENTO,"),
-        QStringLiteral("               CASE WHEN B.CODIGO_BANCO = 756 THEN '001' ELSE KORVA_FIN.PARCELA(TR.SEQUENCIAL_TITULO_RECEBER) END PARCELA,"),
+        L(QStringLiteral("               CASE WHEN B.CODIGO_BANCO = 756 THEN '001' ELSE KORVA_FIN.PARCELA(TR.SEQUENCIAL_TITULO_RECEBER) END PARCELA,"),
+          QStringLiteral("               KORVA_FIN.PARCELA(TR.SEQUENCIAL_TITULO_RECEBER) PARCELA,")),
         QStringLiteral("               COALESCE(%1, '000') CIP,").arg(Conta("CIP")),
         QStringLiteral("               COALESCE(CASE B.NUMERO_DOCUMENTO_BOLETO"),
         QStringLiteral("                 WHEN 'P' THEN (SELECT P1.NUMERO_PEDIDO::text FROM KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R1"),
@@ -713,20 +728,32 @@ QStringList SqlBoletoLaser()
         QStringLiteral("               ROUND(TR.VALOR * TR.MULTA / 100, 2) VALOR_MULTA,"),
         QStringLiteral("               CASE WHEN TR.SEQ_CONTA_CORRESPONDENTE IS NULL THEN COALESCE(%1, 'B')").arg(Conta("BOLETO_RESPONSABILIDADE")),
         QStringLiteral("                    ELSE CTC.BOLETO_RESPONSABILIDADE END BOLETO_RESPONSABILIDADE,"),
-        QStringLiteral("               CT.CODIGO_CONVENIO_PAGAMENTO, CT.CODIGO_OPERACAO OPERACAO_DAYCOVAL,"),
-        QStringLiteral("               COALESCE(CT.CODIGO_CEDENTE, CC.CODIGO_CEDENTE) CODIGO_CEDENTE_DAYCOVAL,"),
-        QStringLiteral("               COALESCE(CT.DIGITO_CEDENTE, CC.DIGITO_CEDENTE) DIGITO_CEDENTE_DAYCOVAL,"),
+        L(QStringLiteral("               CT.CODIGO_CONVENIO_PAGAMENTO, CT.CODIGO_OPERACAO OPERACAO_DAYCOVAL,"
+                         "               COALESCE(CT.CODIGO_CEDENTE, CC.CODIGO_CEDENTE) CODIGO_CEDENTE_DAYCOVAL,"
+                         "               COALESCE(CT.DIGITO_CEDENTE, CC.DIGITO_CEDENTE) DIGITO_CEDENTE_DAYCOVAL,"),
+          QStringLiteral("               CT.CODIGO_CONVENIO_PAGAMENTO, PC.CODIGO_OPERACAO OPERACAO_DAYCOVAL,"
+                         "               PC.CODIGO_CEDENTE CODIGO_CEDENTE_DAYCOVAL, PC.DIGITO_CEDENTE DIGITO_CEDENTE_DAYCOVAL,")),
         QStringLiteral("               COALESCE(TR.SITUACAO_APROVACAO, 'A') SITUACAO_APROVACAO"),
-        QStringLiteral("          FROM KORVA_FIN.TITULO_RECEBER TR"),
+        L(QStringLiteral("          FROM KORVA_FIN.TITULO_RECEBER TR"),
+          QStringLiteral("          FROM KORVA_FIN.TITULO_RECEBER TR"
+                         "          JOIN (SELECT NS.SEQUENCIAL_NOTA_SAIDA, NS.NOTA_SAIDA, RT.SEQUENCIAL_TITULO_RECEBER,"
+                         "                       P.CODIGO_REPRESENTANTE, P.NUMERO_PEDIDO"
+                         "                  FROM KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER RT"
+                         "                  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = RT.SEQUENCIAL_NOTA_SAIDA"
+                         "                  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO) NOTA_SAIDA"
+                         "            ON NOTA_SAIDA.SEQUENCIAL_TITULO_RECEBER = TR.SEQUENCIAL_TITULO_RECEBER")),
         QStringLiteral("          JOIN KORVA_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = TR.ID_ESPECIE_COBRANCA AND E.TIPO = 'CO'"),
         QStringLiteral("          JOIN KORVA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = TR.CODIGO_CLIENTE"),
         QStringLiteral("          JOIN KORVA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = TR.CODIGO_EMPRESA"),
         QStringLiteral("          JOIN KORVA_FIN.CEP ON CEP.CEP = CASE WHEN CLI.ENDERECO_COBRANCA IS NOT NULL THEN CLI.CEP_COBRANCA ELSE CLI.CEP END"),
         QStringLiteral("          JOIN KORVA_FIN.CIDADE CID ON CID.CODIGO_CIDADE = CEP.CODIGO_CIDADE"),
-        QStringLiteral("          LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = TR.CODIGO_BANCO"),
+        L(QStringLiteral("          LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = TR.CODIGO_BANCO"),
+          QStringLiteral("          JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = TR.CODIGO_BANCO")),
         QStringLiteral("          LEFT JOIN KORVA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = B.SEQUENCIAL_CONTA_CORRENTE"),
         QStringLiteral("          LEFT JOIN KORVA_FIN.CONTA_CORRENTE CT ON CT.SEQUENCIAL_CONTA_CORRENTE = TR.SEQUENCIAL_CONTA_CORRENTE"),
         QStringLiteral("          LEFT JOIN KORVA_FIN.CONTA_CORRENTE CTC ON CTC.SEQUENCIAL_CONTA_CORRENTE = TR.SEQ_CONTA_CORRESPONDENTE"),
+        L(QString(), QStringLiteral("          LEFT JOIN KORVA_FIN.PARAMETROS_COBRANCA PC ON PC.SEQUENCIAL_CONTA_CORRENTE = %1")
+                         .arg(Conta("SEQUENCIAL_CONTA_CORRENTE"))),
         QStringLiteral("          LEFT JOIN KORVA_FIS.EMPRESA EMP_CT ON EMP_CT.CODIGO_EMPRESA = %1").arg(Conta("CODIGO_EMPRESA")),
         QStringLiteral("          LEFT JOIN KORVA_FIN.CEP CEP_CT ON CEP_CT.CEP = EMP_CT.CEP"),
         QStringLiteral("          LEFT JOIN KORVA_FIN.CIDADE CID_CT ON CID_CT.CODIGO_CIDADE = CEP_CT.CODIGO_CIDADE"),
@@ -736,21 +763,25 @@ QStringList SqlBoletoLaser()
         QStringLiteral("          LEFT JOIN KORVA_FIN.CARTEIRA CTR ON CTR.CODIGO_CARTEIRA = E.CODIGO_CARTEIRA"),
         QStringLiteral("          LEFT JOIN KORVA_MAT.ESTADO EST ON EST.UF = CID.UF"),
         QStringLiteral("          LEFT JOIN KORVA_MAT.ESTADO EST_TIT ON EST_TIT.UF = EMP.UF"),
-        QStringLiteral("          LEFT JOIN (SELECT NS.SEQUENCIAL_NOTA_SAIDA, NS.NOTA_SAIDA, RT.SEQUENCIAL_TITULO_RECEBER,"),
-        QStringLiteral("                            P.CODIGO_REPRESENTANTE, P.NUMERO_PEDIDO"),
-        QStringLiteral("                       FROM KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER RT"),
-        QStringLiteral("                       LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = RT.SEQUENCIAL_PEDIDO"),
-        QStringLiteral("                       JOIN KORVA_MAT.NOTA_SAIDA NS"),
-        QStringLiteral("                         ON NS.SEQUENCIAL_NOTA_SAIDA = RT.SEQUENCIAL_NOTA_SAIDA"),
-        QStringLiteral("                         OR (RT.SEQUENCIAL_NOTA_SAIDA IS NULL AND NS.SEQUENCIAL_PEDIDO = RT.SEQUENCIAL_PEDIDO)"),
-        QStringLiteral("                      WHERE 1 = 1"),
-        QStringLiteral("                      /*CRITERIO-01(R) AND NS.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 9) CRITERIO-01(R)*/"),
-        QStringLiteral("                    ) NOTA_SAIDA ON NOTA_SAIDA.SEQUENCIAL_TITULO_RECEBER = TR.SEQUENCIAL_TITULO_RECEBER"),
+        L(QStringLiteral("          LEFT JOIN (SELECT NS.SEQUENCIAL_NOTA_SAIDA, NS.NOTA_SAIDA, RT.SEQUENCIAL_TITULO_RECEBER,"
+                         "                            P.CODIGO_REPRESENTANTE, P.NUMERO_PEDIDO"
+                         "                       FROM KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER RT"
+                         "                       LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = RT.SEQUENCIAL_PEDIDO"
+                         "                       JOIN KORVA_MAT.NOTA_SAIDA NS"
+                         "                         ON NS.SEQUENCIAL_NOTA_SAIDA = RT.SEQUENCIAL_NOTA_SAIDA"
+                         "                         OR (RT.SEQUENCIAL_NOTA_SAIDA IS NULL AND NS.SEQUENCIAL_PEDIDO = RT.SEQUENCIAL_PEDIDO)"
+                         "                      WHERE 1 = 1"
+                         "                      /*CRITERIO-01(R) AND NS.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 9) CRITERIO-01(R)*/"
+                         "                    ) NOTA_SAIDA ON NOTA_SAIDA.SEQUENCIAL_TITULO_RECEBER = TR.SEQUENCIAL_TITULO_RECEBER"),
+          QString()),
         QStringLiteral("         WHERE TR.DATA_BAIXA IS NULL"),
-        QStringLiteral("         /*CRITERIO-00(R) AND TR.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 10) CRITERIO-00(R)*/"),
+        L(QStringLiteral("         /*CRITERIO-00(R) AND TR.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 10) CRITERIO-00(R)*/"),
+          QString()),
         QStringLiteral("       ) T"),
         QStringLiteral(" WHERE 1 = 1"),
         QStringLiteral(" /*CRITERIO-01(R) AND T.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 9) CRITERIO-01(R)*/"),
+        L(QString(), QStringLiteral(
+            " /*CRITERIO-00(R) AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 10) CRITERIO-00(R)*/")),
     };
 }
 

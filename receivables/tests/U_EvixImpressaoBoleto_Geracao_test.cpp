@@ -2,12 +2,13 @@
 // and whole calls against the real database, the engine rendering real PDFs
 // and the desktop intercepted.
 
+#include "boleto/FatorVencimento.h"
 #include "boleto/kzCobranca.h"
 #include "frame/tests/FrameTestSupport.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_KORVA_SQL.h"
 #include "frame/U_KORVA_Sessao.h"
-#include "platform/office/Shell.h"
+#include "platform/db/Query.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/TestDriver.h"
 #include "receivables/U_EvixImpressaoBoleto.h"
@@ -156,20 +157,7 @@ TEST(PreenchimentoBoleto, ValuesByOptionMethodAndSacado)
 // ---------------------------------------------------------------------------
 // Against the real database
 
-class Desktop {
-public:
-    Desktop()
-        : m_escopo([this](const QString &programa, const QStringList &argumentos) {
-              chamadas << programa + u' ' + argumentos.join(u' ');
-              return true;
-          })
-    {
-    }
-    QStringList chamadas;
-
-private:
-    TShellLauncherScope m_escopo;
-};
+using receivertest::Desktop;
 
 QString Saida(const QString &programa, const QStringList &argumentos)
 {
@@ -367,6 +355,51 @@ TEST_F(GeracaoBoleto, ASupplierTitleIsExemptAndStopsRegenerationForTheRest)
     EXPECT_EQ(Linhas(QStringLiteral("SELECT sequencial_titulo_receber, count(*) FROM korva_fin.titulo_receber_boleto "
                                     "WHERE sequencial_titulo_receber IN (95101, 95103) GROUP BY 1 ORDER BY 1")),
               QStringList({QStringLiteral("95101|1"), QStringLiteral("95103|1")}));
+}
+
+TEST_F(GeracaoBoleto, TheUpdatedValueOptionIsDueOnTheBaseDate)
+{
+    Titulos({95101});
+    Desktop desktop;
+    EXPECT_TRUE(form->GerarBoleto(QStringLiteral("M"), QStringLiteral("I"), 2, TDateTime::FromDate(QDate(2027, 5, 5)),
+                                  QString(), true, false, false));
+    const QStringList linha = Linhas(QStringLiteral(
+        "SELECT linha_digitavel_boleto FROM korva_fin.titulo_receber WHERE sequencial_titulo_receber = 95101"));
+    ASSERT_EQ(linha.size(), 1);
+    // The due-date factor of the typed line is the base date's.
+    EXPECT_EQ(CodigoDeBarras(linha[0]).mid(5, 4), FatorVencimento(QDate(2027, 5, 5)));
+}
+
+TEST_F(GeracaoBoleto, BothStatementsSelectAnInvoicesTitles)
+{
+    korvatest::AdminExec(QStringLiteral(
+        "DELETE FROM korva_mat.nota_saida WHERE sequencial_nota_saida = 95101; "
+        "INSERT INTO korva_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida) VALUES (95101, 98, 4321); "
+        "INSERT INTO korva_fin.relacionamento_titulo_receber (id_relacionamento_titulo_receb, sequencial_titulo_receber, "
+        "sequencial_nota_saida) VALUES (95101, 95101, 95101)"));
+    LimpaClausulaIn(9);
+    AdicionaClausulaIn(9, 95101.0);
+    // The standalone-invoice statement keeps the customer's document as typed.
+    const std::pair<QString, QString> casos[] = {
+        {form->sql_boleto_laser, QStringLiteral("95101|4321|98765432000110|100")},
+        {form->sql_boleto_avulso, QStringLiteral("95101|4321|98.765.432/0001-10|100")},
+    };
+    for (const auto &[sql, esperado] : casos) {
+        TQuery q(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+        q.SQL().SetText(sql);
+        TQuery *p = &q;
+        HabilitaTrechoSQL(p, {QStringLiteral("CRITERIO-01")}, true);
+        q.ParamByName(u"DATA_BASE").SetAsDateTime(TDateTime::FromDate(QDate(2026, 12, 17)));
+        q.ParamByName(u"OPCAO_VALOR").SetAsInteger(0);
+        q.Open();
+        QStringList linhas;
+        for (; !q.Eof(); q.Next())
+            linhas << QStringList{q.FieldByName(u"SEQUENCIAL_TITULO_RECEBER")->AsString(),
+                                  q.FieldByName(u"NOTA_SAIDA")->AsString(), q.FieldByName(u"CNPJ_CLIENTE")->AsString(),
+                                  q.FieldByName(u"VALOR")->AsString()}
+                          .join(u'|');
+        EXPECT_EQ(linhas, QStringList{esperado});
+    }
 }
 
 TEST_F(GeracaoBoleto, AnyFailedEmailMakesTheCallFail)
