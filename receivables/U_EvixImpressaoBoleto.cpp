@@ -1078,16 +1078,23 @@ void TF_eVixImpressaoBoleto::NumeraTitulo()
     const bool correspondente = !t.FieldByName(u"BANCO_CORRESPONDENTE")->IsNull();
     Banco_Correspondente = correspondente ? QVariant(Texto(t, u"BANCO_CORRESPONDENTE")) : QVariant();
     AbreAgencia();
-    NumeroBoletoTitulo = ObtemNossoNumero(Seq_Titulo);
     const QVariant banco = correspondente ? Banco_Correspondente : QVariant(Texto(t, u"CODIGO_BANCO"));
     const QVariant conta = QVariant(Texto(t, correspondente ? u"SEQ_CONTA_CORRESPONDENTE" : u"SEQ_CONTA_CORRENTE_DEFAULT"));
     banco_NN = banco.toDouble();
     sequencial_conta = conta.toDouble();
-    // A number beyond the range would collide with numbers the bank gave
-    // out for other uses: the title is refused, not generated.
-    if (VerificaFaixaNossoNumero(banco, conta))
+    // The range is checked before numbering: it answers whether the NEXT
+    // number is beyond the end, and a number beyond it would collide with
+    // numbers the bank gave out for other uses. Only a title still to be
+    // numbered is refused (nothing written); one numbered before keeps its
+    // number, which was within the range.
+    const bool acabou = VerificaFaixaNossoNumero(banco, conta);
+    const QVariant atual = BuscaValor(QStringLiteral("KORVA_FIN.TITULO_RECEBER"), QStringLiteral("NUMERO_TITULO_BANCO"),
+                                      QStringLiteral("sequencial_titulo_receber"), QString(), TextoChave(Seq_Titulo));
+    const QString numeroAtual = atual.isNull() ? QString() : atual.toString().trimmed();
+    if (acabou && (numeroAtual.isEmpty() || numeroAtual == u"."))
         Recusa(QStringLiteral("A faixa de Nosso Número do banco %1 acabou: o boleto do título %2 não foi gerado.")
                    .arg(banco.toString(), Texto(t, u"NUMERO_TITULO")));
+    NumeroBoletoTitulo = ObtemNossoNumero(Seq_Titulo);
 }
 
 void TF_eVixImpressaoBoleto::PreencheTitulo(int OpcaoValor, bool Direta)

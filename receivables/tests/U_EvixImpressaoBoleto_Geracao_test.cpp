@@ -12,6 +12,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/TestDriver.h"
 #include "receivables/U_EvixImpressaoBoleto.h"
+#include "receivables/U_MensagemNossoNumero.h"
 #include "receivables/tests/ReceberTestSupport.h"
 
 #include <QProcess>
@@ -427,6 +428,77 @@ UPDATE korva_fin.titulo_receber SET codigo_cliente = 9532 WHERE sequencial_titul
               QStringList{QStringLiteral("2")});
     EXPECT_EQ(Linhas(QStringLiteral("SELECT destinatario FROM korva.notificacao")),
               QStringList{QStringLiteral("contas@acouguegeracao.com.br")});
+}
+
+TEST_F(GeracaoBoleto, ATitleBeyondTheEndOfItsRangeIsRefusedBeforeBeingNumbered)
+{
+    // 95101's account has no range end; 95102's account gave out 500 and ends there.
+    korvatest::AdminExec(QStringLiteral("UPDATE korva_fin.conta_corrente SET nosso_numero_fim = 500, flag_mensagem = 0 "
+                                        "WHERE sequencial_conta_corrente = 95302; "
+                                        "UPDATE korva_fin.titulo_receber SET numero_titulo_banco = NULL, "
+                                        "linha_digitavel_boleto = 'LINHA ANTERIOR' WHERE sequencial_titulo_receber = 95102"));
+    const QString recusa =
+        QStringLiteral("A faixa de Nosso Número do banco 107 acabou: o boleto do título G-2 não foi gerado.");
+    const QString aviso = QStringLiteral("Limite da Faixa de Nosso Número atingido ...");
+    const QString estado = QStringLiteral(
+        "SELECT t.sequencial_titulo_receber, coalesce(t.numero_titulo_banco, '-'), "
+        "coalesce(t.linha_digitavel_boleto, '-') = 'LINHA ANTERIOR', "
+        "(SELECT count(*) FROM korva_fin.titulo_receber_boleto b "
+        "  WHERE b.sequencial_titulo_receber = t.sequencial_titulo_receber), "
+        "(SELECT c.numero_boleto FROM korva_fin.conta_corrente c "
+        "  WHERE c.sequencial_conta_corrente = t.sequencial_conta_corrente) "
+        "FROM korva_fin.titulo_receber t WHERE t.sequencial_titulo_receber IN (95101, 95102) ORDER BY 1");
+    // The range warning is answered by closing it, as a user would.
+    const auto fechaAviso = [](TForm *f) {
+        auto *m = dynamic_cast<TF_MensagemNossoNumero *>(f);
+        ASSERT_NE(m, nullptr);
+        FormDriver::Click(m->B_Sair);
+    };
+    Titulos({95101, 95102});
+    Desktop desktop;
+    // From the title screen the refusal is raised, so the screen's batch records it as the title's inconsistency.
+    form->ImpressaoBoletoPelaTelaTituloReceber = true;
+    {
+        FormDriver driver;
+        driver.ExpectModal(aviso, fechaAviso);
+        try {
+            Gera(true);
+            ADD_FAILURE() << "not refused";
+        } catch (const EAbort &) {
+            ADD_FAILURE() << "silent abort";
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), recusa);
+        }
+        EXPECT_TRUE(driver.Done());
+    }
+    // The refusal ends the call: the title before it keeps its boleto; the refused one was neither numbered nor
+    // stored, its typed line untouched, its account's counter not raised.
+    EXPECT_EQ(Linhas(estado), QStringList({QStringLiteral("95101|1|f|1|1"), QStringLiteral("95102|-|t|0|500")}));
+
+    // Elsewhere the refusal is shown, then the call ends silently; still nothing written for the refused title.
+    form->ImpressaoBoletoPelaTelaTituloReceber = false;
+    {
+        FormDriver driver;
+        driver.ExpectModal(aviso, fechaAviso);
+        driver.ExpectMessage(recusa);
+        EXPECT_THROW(Gera(true), EAbort);
+        EXPECT_TRUE(driver.Done());
+    }
+    EXPECT_EQ(Linhas(estado), QStringList({QStringLiteral("95101|1|f|2|1"), QStringLiteral("95102|-|t|0|500")}));
+    EXPECT_TRUE(desktop.chamadas.isEmpty());
+
+    // The last number of the range is still given, and a title numbered before the range ended keeps its number.
+    korvatest::AdminExec(QStringLiteral("UPDATE korva_fin.conta_corrente SET nosso_numero_fim = 501 "
+                                        "WHERE sequencial_conta_corrente = 95302"));
+    Titulos({95102});
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        FormDriver driver;
+        driver.ExpectModal(aviso, fechaAviso);
+        EXPECT_TRUE(Gera(true));
+        EXPECT_TRUE(driver.Done());
+    }
+    EXPECT_EQ(Linhas(estado), QStringList({QStringLiteral("95101|1|f|2|1"), QStringLiteral("95102|501|f|2|501")}));
 }
 
 } // namespace
