@@ -1,5 +1,9 @@
 #include "receivables/U_EvixImpressaoBoleto.h"
 
+#include "frame/U_KORVA_SQL.h"
+#include "frame/Rotinas.h"
+#include "boleto/print/kzCobrancaImpressao.h"
+#include "receivables/U_MensagemNossoNumero.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_KORVA_Sessao.h"
 #include "platform/db/Database.h"
@@ -45,6 +49,19 @@ std::unique_ptr<TQuery> NovaQuery(const QString &nome = {})
 {
     return std::make_unique<TQuery>(nome, kBanco);
 }
+
+// A key read as text bound as the number the server converts; Null when empty.
+void Chave(TParam &p, const QString &texto)
+{
+    if (texto.trimmed().isEmpty())
+        p.Clear();
+    else
+        p.SetAsUntypedText(texto.trimmed());
+}
+
+// The title statement; Avulso: the standalone-invoice one, titles linked to
+// an invoice of the list 9.
+QStringList SqlBoletoLaser(bool Avulso);
 
 } // namespace
 
@@ -122,6 +139,74 @@ TF_eVixImpressaoBoleto::TF_eVixImpressaoBoleto(TComponent *AOwner) : TFilter(AOw
         QStringLiteral(" WHERE E.ID_ENTIDADE = :ID_ENTIDADE"),
         QStringLiteral("   AND EE.TIPO_MAIL = 'FI'"),
         QStringLiteral(" ORDER BY EE.ID_ENTIDADE_EMAIL"),
+    });
+    CriaDatasetsBoleto();
+}
+
+void TF_eVixImpressaoBoleto::CriaDatasetsBoleto()
+{
+    Q_Impressao_Boleto_Laser = NovaQuery(QStringLiteral("Q_Impressao_Boleto_Laser"));
+    Q_Impressao_Boleto_Laser->SQL().SetLines(SqlBoletoLaser(false));
+    sql_boleto_laser = Q_Impressao_Boleto_Laser->SQL().Text();
+    {
+        TQuery avulsa(QStringLiteral("Q_Impressao_Boleto_Avulsa_Laser"), kBanco);
+        avulsa.SQL().SetLines(SqlBoletoLaser(true));
+        sql_boleto_avulso = avulsa.SQL().Text();
+    }
+
+    Q_Parametros = NovaQuery(QStringLiteral("Q_Parametros"));
+    Q_Parametros->SQL().SetLines({
+        QStringLiteral("SELECT /*PRG# 9070*/ VALOR_MINIMO_BOLETO, TAXA_ADICIONAL, DESCONTO_ABATIMENTO_BOLETO"),
+        QStringLiteral("  FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :codigo_empresa"),
+    });
+    Q_ParametrosFinanceiro = NovaQuery(QStringLiteral("Q_ParametrosFinanceiro"));
+    Q_ParametrosFinanceiro->SQL().SetLines({
+        QStringLiteral("SELECT /*PRG# 9070*/ IMPRIME_COMPROVANTE_ENTREGA, CAMINHO_IMAGENS_COBREBEMX"),
+        QStringLiteral("  FROM KORVA_FIN.PARAMETROS WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+    });
+    Q_DadosCedente = NovaQuery(QStringLiteral("Q_DadosCedente"));
+    Q_DadosCedente->SQL().SetLines({
+        QStringLiteral("SELECT /*PRG# 9070*/ E.RAZAO_SOCIAL CEDENTE, E.CGC, E.ENDERECO, E.CEP, E.BAIRRO, E.CIDADE, E.UF"),
+        QStringLiteral("  FROM KORVA_FIS.EMPRESA E"),
+        QStringLiteral(" WHERE E.CODIGO_EMPRESA = CASE WHEN (SELECT C.CALCULO_FATURAMENTO FROM KORVA.CONFIG_KORVA C LIMIT 1) = 'METODO_E'"),
+        QStringLiteral("                               THEN CASE CAST(:EMPRESA AS numeric) WHEN 1 THEN 3 WHEN 2 THEN 4"),
+        QStringLiteral("                                    ELSE CAST(:EMPRESA AS numeric) END"),
+        QStringLiteral("                               ELSE CAST(:EMPRESA AS numeric) END"),
+    });
+    Q_AgenciaBoleto = NovaQuery(QStringLiteral("Q_AgenciaBoleto"));
+    Q_AgenciaBoleto->SQL().SetLines({
+        QStringLiteral("SELECT /*PRG# 9070*/ MAX(CODIGO_AGENCIA_DEFAULT) CODIGO_AGENCIA_DEFAULT,"),
+        QStringLiteral("       MAX(DIGITO_AGENCIA_DEFAULT) DIGITO_AGENCIA_DEFAULT, MAX(NUMERO_CONTA_DEFAULT) NUMERO_CONTA_DEFAULT,"),
+        QStringLiteral("       MAX(DIGITO_CONTA_DEFAULT) DIGITO_CONTA_DEFAULT, MAX(PREFIXO_BOLETO_DEFAULT) PREFIXO_BOLETO_DEFAULT,"),
+        QStringLiteral("       MAX(CODIGO_AGENCIA_CORRESPONDENTE) CODIGO_AGENCIA_CORRESPONDENTE,"),
+        QStringLiteral("       MAX(DIGITO_AGENCIA_CORRESPONDENTE) DIGITO_AGENCIA_CORRESPONDENTE,"),
+        QStringLiteral("       MAX(NUMERO_CONTA_CORRESPONDENTE) NUMERO_CONTA_CORRESPONDENTE,"),
+        QStringLiteral("       MAX(DIGITO_CONTA_CORRESPONDENTE) DIGITO_CONTA_CORRESPONDENTE,"),
+        QStringLiteral("       MAX(PREFIXO_BOLETO_CORRESPONDENTE) PREFIXO_BOLETO_CORRESPONDENTE, MAX(POSTO_AGENCIA) POSTO_AGENCIA"),
+        QStringLiteral("  FROM (SELECT A.CODIGO_AGENCIA CODIGO_AGENCIA_DEFAULT, A.DIGITO_AGENCIA DIGITO_AGENCIA_DEFAULT,"),
+        QStringLiteral("               C.NUMERO_CONTA NUMERO_CONTA_DEFAULT, C.DIGITO DIGITO_CONTA_DEFAULT,"),
+        QStringLiteral("               C.PREFIXO_BOLETO PREFIXO_BOLETO_DEFAULT, NULL CODIGO_AGENCIA_CORRESPONDENTE,"),
+        QStringLiteral("               NULL DIGITO_AGENCIA_CORRESPONDENTE, NULL NUMERO_CONTA_CORRESPONDENTE,"),
+        QStringLiteral("               NULL DIGITO_CONTA_CORRESPONDENTE, NULL PREFIXO_BOLETO_CORRESPONDENTE, A.POSTO_AGENCIA"),
+        QStringLiteral("          FROM KORVA_FIN.CONTA_CORRENTE C"),
+        QStringLiteral("          LEFT JOIN KORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA"),
+        QStringLiteral("         WHERE C.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"),
+        QStringLiteral("        UNION ALL"),
+        QStringLiteral("        SELECT NULL, NULL, NULL, NULL, NULL, A.CODIGO_AGENCIA, A.DIGITO_AGENCIA, C.NUMERO_CONTA, C.DIGITO,"),
+        QStringLiteral("               C.PREFIXO_BOLETO, A.POSTO_AGENCIA"),
+        QStringLiteral("          FROM KORVA_FIN.CONTA_CORRENTE C"),
+        QStringLiteral("          LEFT JOIN KORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA"),
+        QStringLiteral("         WHERE C.SEQUENCIAL_CONTA_CORRENTE = :SEQ_CONTA_CORRESPONDENTE) X"),
+    });
+    Q_Observacao_Banco = NovaQuery(QStringLiteral("Q_Observacao_Banco"));
+    Q_Observacao_Banco->SQL().SetLines({
+        QStringLiteral("SELECT /*PRG# 9070*/"),
+        QStringLiteral("       CASE WHEN CC.UTILIZA_OBSERVACAO_BOLETO = 1 THEN CC.OBSERVACAO_BOLETO ELSE B.OBSERVACAO_BOLETO END OBSERVACAO_BOLETO,"),
+        QStringLiteral("       CASE WHEN CC.UTILIZA_OBSERVACAO_BOLETO = 1 THEN COALESCE(CC.GERAR_OBS_PADRAO_VARIAVEIS, 0) ELSE 0 END"),
+        QStringLiteral("         GERAR_OBS_PADRAO_VARIAVEIS"),
+        QStringLiteral("  FROM KORVA_FIN.BANCO B"),
+        QStringLiteral("  LEFT JOIN KORVA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"),
+        QStringLiteral(" WHERE B.CODIGO_BANCO = :BANCO"),
     });
 }
 
@@ -509,4 +594,653 @@ bool TF_eVixImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
         return false;
     const TListaNotificacoes lista{{notificacao->chave.toString(), notificacao}};
     return notify->notificar(lista);
+}
+
+// ---------------------------------------------------------------------------
+// Generation: the statements
+
+namespace {
+
+// A column of the title's collection account: its own account when it has
+// one, else the bank's default account.
+QString Conta(const char *coluna)
+{
+    const QString c = QString::fromLatin1(coluna);
+    return QStringLiteral("CASE WHEN TR.SEQUENCIAL_CONTA_CORRENTE IS NOT NULL THEN CT.%1 ELSE CC.%1 END").arg(c);
+}
+
+QStringList SqlBoletoLaser(bool Avulso)
+{
+    const QString cobranca = Avulso ? QStringLiteral("CLI.ENDERECO_COBRANCA IS NOT NULL")
+                                    : QStringLiteral("CLI.ENDERECO_COBRANCA IS NOT NULL OR CLI.NUMERO_COBRANCA IS NOT NULL");
+    const auto L = [Avulso](const QString &laser, const QString &avulso) { return Avulso ? avulso : laser; };
+    const QString vencimento = QStringLiteral(
+        "CASE WHEN E.IMPRESSAO_VENCIMENTO_FAT = 'O' THEN TR.DATA_VENCIMENTO_ORIGINAL ELSE TR.DATA_VENCIMENTO END");
+    return {
+        QStringLiteral("SELECT /*PRG# 9070*/ T.*,"),
+        QStringLiteral("       CASE WHEN T.DIAS_PROTESTO > 0 THEN TO_CHAR(T.DATA_VENCIMENTO + T.DIAS_PROTESTO * INTERVAL '1 day', 'DD/MM/YYYY') END DATA_PROTESTO,"),
+        QStringLiteral("       ROUND(T.VALOR * T.DESCONTO / 100, 2) VALOR_DESCONTO,"),
+        QStringLiteral("       TO_CHAR(T.DATA_VENCIMENTO, 'DDD') || RIGHT(TO_CHAR(T.DATA_VENCIMENTO, 'YYYY'), 1) VENCIMENTO_JULIANO,"),
+        QStringLiteral("       KORVA_FIN.PKG_REMESSA.FORMATA_CODIGO_CEDENTE(T.CODIGO_BANCO, T.CODIGO_CEDENTE) || T.DIGITO_CEDENTE CODIGO_CEDENTE_FORMATADO"),
+        QStringLiteral("  FROM (SELECT DISTINCT TR.SEQUENCIAL_TITULO_RECEBER, TR.DATA_EMISSAO, TR.NUMERO_TITULO_BANCO, TR.DESCONTO,"),
+        QStringLiteral("               TR.DATA_DESCONTO, TR.MORA_DIARIA, TR.SEQ_CONTA_CORRESPONDENTE, TR.BANCO_CORRESPONDENTE,"),
+        QStringLiteral("               TR.SUPPLIER_CODIGO_AUTORIZACAO,"),
+        QStringLiteral("               COALESCE(CASE B.NUMERO_DOCUMENTO_BOLETO WHEN 'P' THEN NOTA_SAIDA.NUMERO_PEDIDO::text"),
+        QStringLiteral("                                                      WHEN 'N' THEN NOTA_SAIDA.NOTA_SAIDA::text"),
+        QStringLiteral("                                                      ELSE TR.NUMERO_TITULO END, TR.NUMERO_TITULO) NUMERO_TITULO,"),
+        QStringLiteral("               CASE WHEN CAST(:OPCAO_VALOR AS integer) = 2 THEN CAST(:DATA_BASE AS timestamp) ELSE %1 END DATA_VENCIMENTO,").arg(vencimento),
+        QStringLiteral("               TO_CHAR(%1, 'DDMMYY') DATA_VENCIMENTO_HSBC,").arg(vencimento),
+        QStringLiteral("               COALESCE(CASE CAST(:OPCAO_VALOR AS integer) WHEN 0 THEN TR.VALOR"),
+        QStringLiteral("                 WHEN 1 THEN KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(TR.SEQUENCIAL_TITULO_RECEBER,"),
+        QStringLiteral("                   CASE WHEN COALESCE(TR.CODIGO_INDICE, 1) = 1 THEN LOCALTIMESTAMP ELSE CAST(:DATA_BASE AS timestamp) END)"),
+        QStringLiteral("                 ELSE KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(TR.SEQUENCIAL_TITULO_RECEBER, CAST(:DATA_BASE AS timestamp))"),
+        QStringLiteral("               END, 0) VALOR,"),
+        QStringLiteral("               TR.CODIGO_EMPRESA_LOCAL EMPRESA_LOCAL, CLI.RAZAO_SOCIAL, CLI.RAZAO_SOCIAL NOME_CLIENTE,"),
+        L(QStringLiteral("               TRANSLATE(CLI.CGC, './-', '') CNPJ_CLIENTE,"),
+          QStringLiteral("               CLI.CGC CNPJ_CLIENTE,")),
+        QStringLiteral("               CLI.ENDERECO || ' ' || CLI.NUMERO || ' - ' || CLI.BAIRRO ENDERECO_BAIRRO_CLIENTE,"),
+        QStringLiteral("               'CEP: ' || CLI.CEP_COBRANCA || ' - ' || CLI.CIDADE_COBRANCA CEP_CIDADE_CLIENTE,"),
+        QStringLiteral("               CASE WHEN CEP_CT.CEP IS NOT NULL THEN CEP_CT.CEP || ' ' || CID_CT.DESCRICAO || ' ' || CID_CT.UF"),
+        QStringLiteral("                    ELSE CEP_EMP.CEP || ' ' || CID_EMP.DESCRICAO || ' ' || CID_EMP.UF END COMPLEMENTO_CEDENTE,"),
+        QStringLiteral("               CASE WHEN %1").arg(cobranca),
+        QStringLiteral("                    THEN CLI.ENDERECO_COBRANCA || ' ' || CLI.NUMERO_COBRANCA ELSE CLI.ENDERECO END ENDERECO,"),
+        QStringLiteral("               CASE WHEN %1").arg(cobranca),
+        QStringLiteral("                    THEN CLI.BAIRRO_COBRANCA ELSE CLI.BAIRRO END BAIRRO,"),
+        QStringLiteral("               KORVA.SO_NUMERO(CASE WHEN %1").arg(cobranca),
+        QStringLiteral("                    THEN CLI.CEP_COBRANCA ELSE CLI.CEP END) CEP,"),
+        QStringLiteral("               CLI.TIPO_PESSOA TIPO_INSCRICAO,"),
+        L(QStringLiteral("               CLI.CODIGO_CLIENTE || '/' || NOTA_SAIDA.CODIGO_REPRESENTANTE CODIGO_CLIENTE_REPRESENTANTE,"),
+          QStringLiteral("               CLI.CODIGO_CLIENTE || '/' || TR.CODIGO_REPRESENTANTE CODIGO_CLIENTE_REPRESENTANTE,")),
+        QStringLiteral("               CID.UF, CID.DESCRICAO CIDADE,"),
+        QStringLiteral("               EMP.CODIGO_EMPRESA, EMP.CGC CNPJ, EMP.RAZAO_SOCIAL NOME_EMPRESA, EMP.EMAIL_FINANCEIRO,"),
+        QStringLiteral("               NOTA_SAIDA.CODIGO_REPRESENTANTE, NOTA_SAIDA.NOTA_SAIDA, NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA,"),
+        QStringLiteral("               E.VALOR_MINIMO VALOR_MINIMO_BOLETO, E.TAXA_ADICIONAL, E.MULTA, E.CODIGO_CARTEIRA CARTEIRA,"),
+        QStringLiteral("               E.ID_ESPECIE_COBRANCA, E.IMPRESSAO_VENCIMENTO_FAT, E.PERCENTUAL_MORA_DIARIA,"),
+        QStringLiteral("               COALESCE(E.NAO_EMITE_BOLETO_FATURAMENTO, 0) NAO_EMITE_BOLETO_FATURAMENTO,"),
+        QStringLiteral("               COALESCE(E.TIPO_IDENTIFICADOR_BOLETO, 4) TIPO_IDENTIFICADOR_BOLETO,"),
+        QStringLiteral("               COALESCE(E.COBRANCA_REGISTRADA, 1) COBRANCA_REGISTRADA,"),
+        QStringLiteral("               ' ' INSTRUCAO, ' ' OBSERVACAO_ESPECIE,"),
+        QStringLiteral("               CASE WHEN CLI.UTILIZA_MORA_DIARIA = 1 THEN CLI.PERCENTUAL_MORA_DIARIA ELSE E.PERCENTUAL_MORA_DIARIA END / 100 MORA,"),
+        QStringLiteral("               B.CODIGO_BANCO, B.NUMERO_DOCUMENTO_BOLETO,"),
+        QStringLiteral("               CASE WHEN TR.SEQ_CONTA_CORRESPONDENTE IS NOT NULL THEN"),
+        QStringLiteral("                    (SELECT BC.LOCAL_PAGAMENTO FROM KORVA_FIN.CONTA_CORRENTE CCO"),
+        QStringLiteral("                       JOIN KORVA_FIN.AGENCIA AG ON AG.SEQUENCIAL_AGENCIA = CCO.SEQUENCIAL_AGENCIA"),
+        QStringLiteral("                       JOIN KORVA_FIN.BANCO BC ON BC.CODIGO_BANCO = AG.CODIGO_BANCO"),
+        QStringLiteral("                      WHERE CCO.SEQUENCIAL_CONTA_CORRENTE = TR.SEQ_CONTA_CORRESPONDENTE)"),
+        QStringLiteral("                    ELSE B.LOCAL_PAGAMENTO END LOCAL_PAGAMENTO,"),
+        QStringLiteral("               CTR.CARTEIRA_IMPRESSAO, CTR.ESPECIE_BOLETO, CTR.DIAS_PROTESTO,"),
+        QStringLiteral("               COALESCE(CTR.TIPO_COBRANCA, 0) TIPO_COBRANCA_CARTEIRA,"),
+        QStringLiteral("               %1 NOME_CEDENTE,").arg(Conta("NOME")),
+        QStringLiteral("               %1 IMPRIME_ENDERECO_CEDENTE,").arg(Conta("IMPRIME_ENDERECO_CEDENTE")),
+        QStringLiteral("               %1 USO_BANCO_COBRANCA,").arg(Conta("USO_BANCO_COBRANCA")),
+        QStringLiteral("               %1 IMPRIME_DIGITO_VERIFICADOR,").arg(Conta("IMPRIME_DIGITO_VERIFICADOR")),
+        QStringLiteral("               %1 NOSSO_NUMERO_REGRA_PADRAO,").arg(Conta("NOSSO_NUMERO_REGRA_PADRAO")),
+        QStringLiteral("               %1 ACEITE_COBRANCA,").arg(Conta("ACEITE_COBRANCA")),
+        QStringLiteral("               %1 CODIGO_EMPRESA_BANCO,").arg(Conta("CODIGO_EMPRESA_BANCO")),
+        QStringLiteral("               %1 IDENTIFICACAO_EMPRESA_COBRANCA,").arg(Conta("IDENTIFICACAO_EMPRESA_COBRANCA")),
+        QStringLiteral("               %1 UTILIZA_COBREBEMX,").arg(Conta("UTILIZA_COBREBEMX")),
+        QStringLiteral("               %1 LINHA_DIGITAVEL_RECIB_PAGADOR,").arg(Conta("LINHA_DIGITAVEL_RECIB_PAGADOR")),
+        QStringLiteral("               %1 NOME_BENEFICIARIO,").arg(Conta("NOME_BENEFICIARIO")),
+        QStringLiteral("               %1 NOSSO_NUMERO_INI,").arg(Conta("NOSSO_NUMERO_INI")),
+        QStringLiteral("               %1 NOSSO_NUMERO_FIM,").arg(Conta("NOSSO_NUMERO_FIM")),
+        QStringLiteral("               %1 PREFIXO_BOLETO,").arg(Conta("PREFIXO_BOLETO")),
+        QStringLiteral("               %1 QUANTIDADE_RESTA_MSG,").arg(Conta("QUANTIDADE_RESTA_MSG")),
+        QStringLiteral("               %1 FLAG_MENSAGEM,").arg(Conta("FLAG_MENSAGEM")),
+        QStringLiteral("               CASE WHEN %1 = 1 THEN %2 || ',' || %3 || ' - ' || %4 || ' - ' || %5 || ' - ' || %6 || ' - CEP: ' || %7")
+            .arg(Conta("IMPRIME_ENDERECO_CEDENTE"), Conta("ENDERECO"), Conta("NUMERO"), Conta("BAIRRO"), Conta("CIDADE"),
+                 Conta("UF"), Conta("CEP")),
+        L(QStringLiteral("                    WHEN EMP_CT.ENDERECO IS NOT NULL THEN EMP_CT.ENDERECO || ', ' || EMP_CT.NUMERO || ' ' || EMP_CT.BAIRRO"),
+          QString()),
+        QStringLiteral("                    ELSE EMP.ENDERECO || ', ' || EMP.NUMERO || ' ' || EMP.BAIRRO END ENDERECO_CEDENTE,"),
+        QStringLiteral("               CASE WHEN TR.SEQ_CONTA_CORRESPONDENTE IS NOT NULL THEN CTC.IMPRIME_SACADOR_AVALISTA ELSE %1 END IMPRIME_SACADOR_AVALISTA,").arg(Conta("IMPRIME_SACADOR_AVALISTA")),
+        QStringLiteral("               CASE WHEN TR.SEQ_CONTA_CORRESPONDENTE IS NOT NULL THEN CTC.SACADOR_AVALISTA ELSE %1 END SACADOR_AVALISTA,").arg(Conta("SACADOR_AVALISTA")),
+        QStringLiteral("               COALESCE(CASE WHEN TR.SEQ_CONTA_CORRESPONDENTE IS NOT NULL THEN CTC.CPF_CNPJ_AVALISTA ELSE %1 END, EMP.CGC) SACADOR_AVALISTA_CNPJ,").arg(Conta("CPF_CNPJ_AVALISTA")),
+        QStringLiteral("               CASE WHEN B.TIPO_NUMERACAO_BOLETO = 'B' THEN B.CODIGO_EMPRESA_BANCO ELSE %1 END CODIGO_CEDENTE,").arg(Conta("CODIGO_CEDENTE")),
+        QStringLiteral("               CASE WHEN B.TIPO_NUMERACAO_BOLETO = 'B' THEN B.DIGITO_EMPRESA_BANCO::text ELSE %1 END DIGITO_CEDENTE,").arg(Conta("DIGITO_CEDENTE")),
+        QStringLiteral("               %1 SEQ_CONTA_CORRENTE_DEFAULT, %2 CONTA_CORRENTE_DEFAULT,").arg(Conta("SEQUENCIAL_CONTA_CORRENTE"), Conta("NUMERO_CONTA")),
+        QStringLiteral("               %1 DIGITO_CONTA_CORRENTE_DEFAULT, %2 TIPO_CONTA,").arg(Conta("DIGITO"), Conta("ID_TIPO_CONTA")),
+        L(QStringLiteral("               COALESCE(CC.TIPO_IMPRESSAO_PLUGBOLETO, 0) TIPO_IMPRESSAO_PLUGBOLETO,"), QString()),
+        QStringLiteral("               I.COMPLEMENTO,"),
+        QStringLiteral("               COALESCE((SELECT SUM(CASE WHEN IC.TIPO_MODIFICACAO = 'S' THEN -1 ELSE 1 END"),
+        QStringLiteral("                          * COALESCE(CAST(NULLIF(REPLACE(KORVA.RETIRA_ESPACOS(IT.COMPLEMENTO), ',', '.'), '') AS numeric), 0))"),
+        QStringLiteral("                           FROM KORVA_FIN.INSTRUCAO_TITULO IT"),
+        QStringLiteral("                           JOIN KORVA_FIN.INSTRUCAO_COBRANCA IC ON IC.CODIGO_INSTRUCAO_COBRANCA = IT.CODIGO_INSTRUCAO_COBRANCA"),
+        QStringLiteral("                          WHERE IT.SEQUENCIAL_TITULO_RECEBER = TR.SEQUENCIAL_TITULO_RECEBER"),
+        QStringLiteral("                            AND IC.CAMPO_MODIFICACAO = 'A' AND IC.TIPO_COMPLEMENTO = 'N'"),
+        L(QStringLiteral("                            AND NOT EXISTS (SELECT 1 FROM KORVA_FIN.INSTRUCAO_BANCO IB"
+                         "                                             WHERE IB.CODIGO_INSTRUCAO_COBRANCA = IT.CODIGO_INSTRUCAO_COBRANCA"
+                         "                                               AND IB.CODIGO_BANCO = TR.CODIGO_BANCO AND IB.NAO_ENVIAR = 1)), 0)"),
+          QStringLiteral("                         ), 0)")),
+        QStringLiteral("                 DESCONTO_ABATIMENTO,"),
+        L(QStringLiteral("               CASE WHEN B.CODIGO_BANCO = 756 THEN '001' ELSE KORVA_FIN.PARCELA(TR.SEQUENCIAL_TITULO_RECEBER) END PARCELA,"),
+          QStringLiteral("               KORVA_FIN.PARCELA(TR.SEQUENCIAL_TITULO_RECEBER) PARCELA,")),
+        QStringLiteral("               COALESCE(%1, '000') CIP,").arg(Conta("CIP")),
+        QStringLiteral("               COALESCE(CASE B.NUMERO_DOCUMENTO_BOLETO"),
+        QStringLiteral("                 WHEN 'P' THEN (SELECT P1.NUMERO_PEDIDO::text FROM KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R1"),
+        QStringLiteral("                                  JOIN KORVA_VEN.PEDIDO P1 ON P1.SEQUENCIAL_PEDIDO = R1.SEQUENCIAL_PEDIDO"),
+        QStringLiteral("                                 WHERE R1.SEQUENCIAL_TITULO_RECEBER = TR.SEQUENCIAL_TITULO_RECEBER"),
+        QStringLiteral("                                 ORDER BY R1.ID_RELACIONAMENTO_TITULO_RECEB LIMIT 1)"),
+        QStringLiteral("                 WHEN 'N' THEN (SELECT N1.NOTA_SAIDA::text FROM KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R1"),
+        QStringLiteral("                                  JOIN KORVA_MAT.NOTA_SAIDA N1 ON N1.SEQUENCIAL_NOTA_SAIDA = R1.SEQUENCIAL_NOTA_SAIDA"),
+        QStringLiteral("                                 WHERE R1.SEQUENCIAL_TITULO_RECEBER = TR.SEQUENCIAL_TITULO_RECEBER"),
+        QStringLiteral("                                 ORDER BY R1.ID_RELACIONAMENTO_TITULO_RECEB LIMIT 1)"),
+        QStringLiteral("                 ELSE TR.NUMERO_TITULO END, TR.NUMERO_TITULO) NUMERO_DOCUMENTO,"),
+        QStringLiteral("               ROUND(TR.VALOR * TR.MULTA / 100, 2) VALOR_MULTA,"),
+        QStringLiteral("               CASE WHEN TR.SEQ_CONTA_CORRESPONDENTE IS NULL THEN COALESCE(%1, 'B')").arg(Conta("BOLETO_RESPONSABILIDADE")),
+        QStringLiteral("                    ELSE CTC.BOLETO_RESPONSABILIDADE END BOLETO_RESPONSABILIDADE,"),
+        L(QStringLiteral("               CT.CODIGO_CONVENIO_PAGAMENTO, CT.CODIGO_OPERACAO OPERACAO_DAYCOVAL,"
+                         "               COALESCE(CT.CODIGO_CEDENTE, CC.CODIGO_CEDENTE) CODIGO_CEDENTE_DAYCOVAL,"
+                         "               COALESCE(CT.DIGITO_CEDENTE, CC.DIGITO_CEDENTE) DIGITO_CEDENTE_DAYCOVAL,"),
+          QStringLiteral("               CT.CODIGO_CONVENIO_PAGAMENTO, PC.CODIGO_OPERACAO OPERACAO_DAYCOVAL,"
+                         "               PC.CODIGO_CEDENTE CODIGO_CEDENTE_DAYCOVAL, PC.DIGITO_CEDENTE DIGITO_CEDENTE_DAYCOVAL,")),
+        QStringLiteral("               COALESCE(TR.SITUACAO_APROVACAO, 'A') SITUACAO_APROVACAO"),
+        L(QStringLiteral("          FROM KORVA_FIN.TITULO_RECEBER TR"),
+          QStringLiteral("          FROM KORVA_FIN.TITULO_RECEBER TR"
+                         "          JOIN (SELECT NS.SEQUENCIAL_NOTA_SAIDA, NS.NOTA_SAIDA, RT.SEQUENCIAL_TITULO_RECEBER,"
+                         "                       P.CODIGO_REPRESENTANTE, P.NUMERO_PEDIDO"
+                         "                  FROM KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER RT"
+                         "                  JOIN KORVA_MAT.NOTA_SAIDA NS ON NS.SEQUENCIAL_NOTA_SAIDA = RT.SEQUENCIAL_NOTA_SAIDA"
+                         "                  LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = NS.SEQUENCIAL_PEDIDO) NOTA_SAIDA"
+                         "            ON NOTA_SAIDA.SEQUENCIAL_TITULO_RECEBER = TR.SEQUENCIAL_TITULO_RECEBER")),
+        QStringLiteral("          JOIN KORVA_FIN.ESPECIE_COBRANCA E ON E.ID_ESPECIE_COBRANCA = TR.ID_ESPECIE_COBRANCA AND E.TIPO = 'CO'"),
+        QStringLiteral("          JOIN KORVA_FIN.CLIENTE CLI ON CLI.CODIGO_CLIENTE = TR.CODIGO_CLIENTE"),
+        QStringLiteral("          JOIN KORVA_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = TR.CODIGO_EMPRESA"),
+        QStringLiteral("          JOIN KORVA_FIN.CEP ON CEP.CEP = CASE WHEN CLI.ENDERECO_COBRANCA IS NOT NULL THEN CLI.CEP_COBRANCA ELSE CLI.CEP END"),
+        QStringLiteral("          JOIN KORVA_FIN.CIDADE CID ON CID.CODIGO_CIDADE = CEP.CODIGO_CIDADE"),
+        L(QStringLiteral("          LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = TR.CODIGO_BANCO"),
+          QStringLiteral("          JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = TR.CODIGO_BANCO")),
+        QStringLiteral("          LEFT JOIN KORVA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = B.SEQUENCIAL_CONTA_CORRENTE"),
+        QStringLiteral("          LEFT JOIN KORVA_FIN.CONTA_CORRENTE CT ON CT.SEQUENCIAL_CONTA_CORRENTE = TR.SEQUENCIAL_CONTA_CORRENTE"),
+        QStringLiteral("          LEFT JOIN KORVA_FIN.CONTA_CORRENTE CTC ON CTC.SEQUENCIAL_CONTA_CORRENTE = TR.SEQ_CONTA_CORRESPONDENTE"),
+        L(QString(), QStringLiteral("          LEFT JOIN KORVA_FIN.PARAMETROS_COBRANCA PC ON PC.SEQUENCIAL_CONTA_CORRENTE = %1")
+                         .arg(Conta("SEQUENCIAL_CONTA_CORRENTE"))),
+        QStringLiteral("          LEFT JOIN KORVA_FIS.EMPRESA EMP_CT ON EMP_CT.CODIGO_EMPRESA = %1").arg(Conta("CODIGO_EMPRESA")),
+        QStringLiteral("          LEFT JOIN KORVA_FIN.CEP CEP_CT ON CEP_CT.CEP = EMP_CT.CEP"),
+        QStringLiteral("          LEFT JOIN KORVA_FIN.CIDADE CID_CT ON CID_CT.CODIGO_CIDADE = CEP_CT.CODIGO_CIDADE"),
+        QStringLiteral("          LEFT JOIN KORVA_FIN.CEP CEP_EMP ON CEP_EMP.CEP = EMP.CEP"),
+        QStringLiteral("          LEFT JOIN KORVA_FIN.CIDADE CID_EMP ON CID_EMP.CODIGO_CIDADE = CEP_EMP.CODIGO_CIDADE"),
+        QStringLiteral("          LEFT JOIN KORVA_FIN.INSTRUCAO_CLIENTE I ON I.CODIGO_CLIENTE = TR.CODIGO_CLIENTE"),
+        QStringLiteral("          LEFT JOIN KORVA_FIN.CARTEIRA CTR ON CTR.CODIGO_CARTEIRA = E.CODIGO_CARTEIRA"),
+        QStringLiteral("          LEFT JOIN KORVA_MAT.ESTADO EST ON EST.UF = CID.UF"),
+        QStringLiteral("          LEFT JOIN KORVA_MAT.ESTADO EST_TIT ON EST_TIT.UF = EMP.UF"),
+        L(QStringLiteral("          LEFT JOIN (SELECT NS.SEQUENCIAL_NOTA_SAIDA, NS.NOTA_SAIDA, RT.SEQUENCIAL_TITULO_RECEBER,"
+                         "                            P.CODIGO_REPRESENTANTE, P.NUMERO_PEDIDO"
+                         "                       FROM KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER RT"
+                         "                       LEFT JOIN KORVA_VEN.PEDIDO P ON P.SEQUENCIAL_PEDIDO = RT.SEQUENCIAL_PEDIDO"
+                         "                       JOIN KORVA_MAT.NOTA_SAIDA NS"
+                         "                         ON NS.SEQUENCIAL_NOTA_SAIDA = RT.SEQUENCIAL_NOTA_SAIDA"
+                         "                         OR (RT.SEQUENCIAL_NOTA_SAIDA IS NULL AND NS.SEQUENCIAL_PEDIDO = RT.SEQUENCIAL_PEDIDO)"
+                         "                      WHERE 1 = 1"
+                         "                      /*CRITERIO-01(R) AND NS.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 9) CRITERIO-01(R)*/"
+                         "                    ) NOTA_SAIDA ON NOTA_SAIDA.SEQUENCIAL_TITULO_RECEBER = TR.SEQUENCIAL_TITULO_RECEBER"),
+          QString()),
+        QStringLiteral("         WHERE TR.DATA_BAIXA IS NULL"),
+        L(QStringLiteral("         /*CRITERIO-00(R) AND TR.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 10) CRITERIO-00(R)*/"),
+          QString()),
+        QStringLiteral("       ) T"),
+        QStringLiteral(" WHERE 1 = 1"),
+        QStringLiteral(" /*CRITERIO-01(R) AND T.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 9) CRITERIO-01(R)*/"),
+        L(QString(), QStringLiteral(
+            " /*CRITERIO-00(R) AND T.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 10) CRITERIO-00(R)*/")),
+    };
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Generation: the filling
+
+namespace {
+
+QString Txt(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+int Int(const QVariant &v)
+{
+    const QString t = Txt(v).trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (ok)
+        return n;
+    return int(Currency::FromString(t).Raw() / Currency::Scale);
+}
+
+Currency Dinheiro(const QVariant &v)
+{
+    const QString t = Txt(v).trimmed();
+    return t.isEmpty() ? Currency() : Currency::FromString(t);
+}
+
+TDateTime Data(const QVariant &v)
+{
+    if (v.isNull())
+        return TDateTime();
+    if (v.canConvert<QDateTime>() && v.toDateTime().isValid())
+        return TDateTime::FromDateTime(v.toDateTime());
+    return TDateTime::FromDate(v.toDate());
+}
+
+TColunasBoleto ColunasDe(const TDataSet &ds)
+{
+    return [&ds](const QString &coluna) -> QVariant {
+        const TField *f = ds.FindField(coluna);
+        if (!f || f->IsNull())
+            return {};
+        if (f->DataType() == ftDateTime || f->DataType() == ftDate)
+            return f->AsDateTime().ToDateTime();
+        return f->AsString();
+    };
+}
+
+} // namespace
+
+Currency PercentualDe(Currency Valor, Currency Percentual)
+{
+    // raw(V) * raw(P) / Scale / 100 is the raw result.
+    const __int128 produto = __int128(Valor.Raw()) * Percentual.Raw();
+    const __int128 divisor = __int128(Currency::Scale) * 100;
+    __int128 q = produto / divisor;
+    const __int128 r = produto % divisor;
+    if (2 * (r < 0 ? -r : r) >= divisor)
+        q += produto < 0 ? -1 : 1;
+    return Currency::FromRaw(std::int64_t(q));
+}
+
+void PreencheBoleto(TkzTitulo &Boleto, const TColunasBoleto &Titulo, const TColunasBoleto &Agencia,
+                    const TColunasBoleto &Cedente, const TColunasBoleto &Parametros,
+                    const TColunasBoleto &ParametrosFinanceiro, const TContextoBoleto &Contexto)
+{
+    const auto t = [&](const char *c) { return Titulo(QString::fromLatin1(c)); };
+    const auto s = [&](const char *c) { return Txt(Titulo(QString::fromLatin1(c))); };
+    const auto cedente = [&](const char *c) { return Cedente ? Txt(Cedente(QString::fromLatin1(c))) : QString(); };
+    const auto agencia = [&](const char *c) { return Agencia ? Txt(Agencia(QString::fromLatin1(c))) : QString(); };
+    const int banco = Int(t("CODIGO_BANCO"));
+    auto &conta = Boleto.Cedente.ContaBancaria;
+
+    // Payment place, due date and the identification of the boleto.
+    if (!t("LOCAL_PAGAMENTO").isNull())
+        Boleto.LocalPagamento = s("LOCAL_PAGAMENTO");
+    else if (banco == 341)
+        Boleto.LocalPagamento = QStringLiteral("APÓS O VENCIMENTO PAGUE SOMENTE NO ITAÚ");
+    else
+        Boleto.LocalPagamento = s("CIDADE");
+    Boleto.Cedente.LinhaDigitavelRecibPagador = s("LINHA_DIGITAVEL_RECIB_PAGADOR");
+    Boleto.DataVencimento = Data(t("DATA_VENCIMENTO"));
+    Boleto.DataJuliana = s("VENCIMENTO_JULIANO");
+    Boleto.Parcela = s("PARCELA");
+    Boleto.TipoIdentificadorBoleto = Int(t("TIPO_IDENTIFICADOR_BOLETO"));
+    Boleto.CobrancaRegistrada = Int(t("COBRANCA_REGISTRADA"));
+
+    // These two banks issue their boletos through Bradesco's rules.
+    conta.Banco.Codigo = (banco == 107 || banco == 741) ? QStringLiteral("237") : s("CODIGO_BANCO");
+
+    // The cedente.
+    Boleto.Cedente.Nome = s("NOME_CEDENTE");
+    if (Boleto.Cedente.Nome.isEmpty())
+        Boleto.Cedente.Nome = cedente("CEDENTE");
+    if (banco == 604 && !Contexto.ImpressaoDireta)
+        Boleto.Cedente.Nome = s("NOME_BENEFICIARIO");
+    if (Int(t("IMPRIME_ENDERECO_CEDENTE")) == 1)
+        Boleto.Cedente.EnderecoCedente = s("ENDERECO_CEDENTE");
+    Boleto.Cedente.IdentificacaoEmpresa = s("IDENTIFICACAO_EMPRESA_COBRANCA");
+    Boleto.Cedente.CodigoEmpresaBanco = s("CODIGO_EMPRESA_BANCO");
+
+    // Bank 001 included, the agreement is the bank's company code.
+    TDadosCedenteBoleto dados;
+    dados.Banco = Contexto.ImpressaoDireta ? 0 : banco;
+    dados.CodigoCedente = s("CODIGO_CEDENTE");
+    dados.DigitoCedente = s("DIGITO_CEDENTE");
+    dados.CodigoCedenteDaycoval = s("CODIGO_CEDENTE_DAYCOVAL");
+    dados.DigitoCedenteDaycoval = s("DIGITO_CEDENTE_DAYCOVAL");
+    dados.OperacaoDaycoval = s("OPERACAO_DAYCOVAL");
+    dados.CodigoEmpresaBanco = s("CODIGO_EMPRESA_BANCO");
+    const TCodigoCedenteBoleto codigos = CodigoCedenteBoleto(dados);
+    Boleto.Cedente.CodigoCedente = codigos.CodigoCedente;
+    Boleto.Cedente.DigitoCodigoCedente = codigos.DigitoCodigoCedente;
+    Boleto.Cedente.CodigoConvenio = codigos.CodigoConvenio;
+    if (!Contexto.ImpressaoDireta)
+        Boleto.Cedente.Cedente7posicoes = banco == 104 && s("CODIGO_CEDENTE").size() == 7;
+
+    // The collection account.
+    conta.NumeroConta = s("CONTA_CORRENTE_DEFAULT");
+    conta.DigitoConta = s("DIGITO_CONTA_CORRENTE_DEFAULT");
+    conta.TipoConta = s("TIPO_CONTA");
+    conta.BancoCorrespondente = Txt(Contexto.BancoCorrespondente);
+    conta.UsoBanco = s("USO_BANCO_COBRANCA");
+    conta.ImprimirDigitoBoleto = Int(t("IMPRIME_DIGITO_VERIFICADOR"));
+    conta.CIP = s("CIP");
+    conta.NossoNumeroRegraPadrao = Int(t("NOSSO_NUMERO_REGRA_PADRAO"));
+    conta.BoletoResponsabilidade = t("BOLETO_RESPONSABILIDADE").isNull() ? QStringLiteral("B") : s("BOLETO_RESPONSABILIDADE");
+    Boleto.AceiteDocumento = s("ACEITE_COBRANCA") == u"S" ? adSim : adNao;
+    if (banco == 246 || banco == 643)
+        Boleto.Cedente.CodigoConvenio = s("CODIGO_CONVENIO_PAGAMENTO");
+    if (banco == 453) {
+        const QString id = s("IDENTIFICACAO_EMPRESA_COBRANCA");
+        conta.TipoContrato = id.mid(4, 2);
+        conta.NumeroContrato = id.mid(6, 7);
+        conta.DigitoContrato = id.mid(13, 1);
+    }
+
+    // The cedente's address, where the bank prints it.
+    if (conta.BancoCorrespondente == u"320") {
+        Boleto.Cedente.RazaoSocial = cedente("CEDENTE");
+        Boleto.Cedente.NumeroCPFCGC = DigitosZeros15(cedente("CGC"));
+        Boleto.Cedente.Endereco.Rua = cedente("ENDERECO");
+        Boleto.Cedente.Endereco.CEP = cedente("CEP").left(8);
+        Boleto.Cedente.Endereco.Bairro = cedente("BAIRRO");
+        Boleto.Cedente.Endereco.Cidade = cedente("CIDADE");
+        Boleto.Cedente.Endereco.Estado = cedente("UF").left(2);
+    }
+    if (conta.Banco.Codigo.Valor() == u"399" && Int(t("COBRANCA_REGISTRADA")) == 0) {
+        Boleto.Cedente.Endereco.Rua = s("ENDERECO_CEDENTE");
+        Boleto.Cedente.Endereco.Complemento = s("COMPLEMENTO_CEDENTE");
+    }
+
+    // The agency and the correspondent.
+    if (Agencia) {
+        conta.CodigoAgencia = agencia("CODIGO_AGENCIA_DEFAULT");
+        conta.DigitoAgencia = agencia("DIGITO_AGENCIA_DEFAULT");
+        conta.CodigoAgenciaCorrespondente = agencia("CODIGO_AGENCIA_CORRESPONDENTE");
+        conta.DigitoAgenciaCorrespondente = agencia("DIGITO_AGENCIA_CORRESPONDENTE");
+        conta.NumeroContaCorrespondente = agencia("NUMERO_CONTA_CORRESPONDENTE");
+        conta.DigitoContaCorrespondente = agencia("DIGITO_CONTA_CORRESPONDENTE");
+        conta.PostoAgencia = agencia("POSTO_AGENCIA");
+    }
+
+    // The document, its wallet and its values.
+    Boleto.DataDocumento = Data(t("DATA_EMISSAO"));
+    Boleto.NumeroDocumento = NomeArquivoValido(s("NUMERO_TITULO"));
+    Boleto.DataProcessamento = Contexto.Agora;
+    Boleto.NossoNumero = Contexto.NossoNumero;
+    TDadosCarteiraBoleto carteira;
+    carteira.Banco = banco;
+    carteira.CarteiraImpressao = t("CARTEIRA_IMPRESSAO");
+    carteira.CobrancaRegistrada = Int(t("COBRANCA_REGISTRADA"));
+    carteira.TipoCobrancaCarteira = Int(t("TIPO_COBRANCA_CARTEIRA"));
+    carteira.MetodoFaturamento = Contexto.MetodoFaturamento;
+    carteira.Carteira = s("CARTEIRA");
+    Boleto.Carteira = CarteiraBoleto(carteira);
+    Boleto.ValorDocumento = Dinheiro(t("VALOR"));
+    if (Contexto.OpcaoValor != 2) {
+        const QString &metodo = Contexto.MetodoFaturamento;
+        if (metodo == u"METODO_C" || metodo == u"METODO_H" || metodo == u"METODO_E") {
+            Boleto.ValorAbatimento = Dinheiro(t("VALOR_DESCONTO"));
+            if (metodo == u"METODO_E")
+                Boleto.DataAbatimento = Data(t("DATA_DESCONTO"));
+        } else {
+            Boleto.DataDesconto = Data(t("DATA_DESCONTO"));
+            Boleto.ValorDesconto = Dinheiro(t("VALOR_DESCONTO"));
+        }
+        // METODO_C keeps the daily percentage on the title.
+        Boleto.ValorMoraJuros = Contexto.CalculoMora == u"METODO_C"
+                                    ? PercentualDe(Dinheiro(t("VALOR")), Dinheiro(t("MORA_DIARIA")))
+                                    : Dinheiro(t("MORA_DIARIA"));
+    }
+
+    // The sacado, the abatement, the guarantor and the delivery receipt.
+    Boleto.Sacado.Nome = s("NOME_CLIENTE");
+    if (s("TIPO_INSCRICAO") == u"F") {
+        Boleto.Sacado.TipoInscricao = tiPessoaFisica;
+        Boleto.Sacado.NumeroCPFCGC = s("CNPJ_CLIENTE");
+    } else {
+        Boleto.Sacado.TipoInscricao = tiPessoaJuridica;
+        Boleto.Sacado.NumeroCPFCGC = DigitosZeros15(s("CNPJ_CLIENTE"));
+    }
+    Boleto.Sacado.Endereco.Rua = s("ENDERECO");
+    Boleto.Sacado.Endereco.CEP = s("CEP").left(8);
+    Boleto.Sacado.Endereco.Bairro = s("BAIRRO");
+    Boleto.Sacado.Endereco.Cidade = s("CIDADE");
+    Boleto.Sacado.Endereco.Estado = s("UF").left(2);
+    const bool descontoNoBoleto = Parametros && Int(Parametros(QStringLiteral("DESCONTO_ABATIMENTO_BOLETO"))) == 1;
+    Boleto.DescontoAbatimento = descontoNoBoleto && Contexto.ObservacaoValorAbatimento == 0
+                                    ? Dinheiro(t("DESCONTO_ABATIMENTO"))
+                                    : Currency();
+    if (!Contexto.BancoCorrespondente.isNull() || Int(t("IMPRIME_SACADOR_AVALISTA")) == 1) {
+        Boleto.SacadoAvalista.Nome = s("SACADOR_AVALISTA");
+        Boleto.SacadoAvalista.NumeroCPFCGC = FormataCNPJ14(s("SACADOR_AVALISTA_CNPJ"));
+    }
+    if (ParametrosFinanceiro)
+        Boleto.ImprimeComprovanteEntrega =
+            Int(ParametrosFinanceiro(QStringLiteral("IMPRIME_COMPROVANTE_ENTREGA"))) == 1 ? aSim : aNao;
+}
+
+// ---------------------------------------------------------------------------
+// Generation: the form
+
+void TF_eVixImpressaoBoleto::Recusa(const QString &Texto)
+{
+    if (ImpressaoBoletoPelaTelaTituloReceber)
+        throw Exception(Texto);
+    MessageDlg(Texto, mtError, mbOK);
+    Abort();
+}
+
+void TF_eVixImpressaoBoleto::AbreTitulos(const QString &Secao, const QString &Ordem, int OpcaoValor,
+                                         TDateTime DataBase)
+{
+    TQuery *q = Q_Impressao_Boleto_Laser.get();
+    q->Close();
+    // The host's electronic-document screen, which would choose the
+    // standalone-invoice statement, is not part of this module.
+    q->SQL().SetText(sql_boleto_laser);
+    VDivergenciaHomologacao = false;
+    HabilitaTrechoSQL(q, {QStringLiteral("CRITERIO-00"), QStringLiteral("CRITERIO-01")}, false);
+    HabilitaTrechoSQL(q, {Secao}, true);
+    q->SQL().Add(Ordem);
+    q->ParamByName(u"DATA_BASE").SetAsDateTime(DataBase);
+    q->ParamByName(u"OPCAO_VALOR").SetAsInteger(OpcaoValor);
+    q->Open();
+    q->First();
+}
+
+void TF_eVixImpressaoBoleto::AbreAgencia()
+{
+    const TDataSet &t = *Q_Impressao_Boleto_Laser;
+    Q_AgenciaBoleto->Close();
+    Chave(Q_AgenciaBoleto->ParamByName(u"SEQUENCIAL_CONTA_CORRENTE"), Texto(t, u"SEQ_CONTA_CORRENTE_DEFAULT"));
+    Chave(Q_AgenciaBoleto->ParamByName(u"SEQ_CONTA_CORRESPONDENTE"), Texto(t, u"SEQ_CONTA_CORRESPONDENTE"));
+    Q_AgenciaBoleto->Open();
+}
+
+void TF_eVixImpressaoBoleto::AbreDadosEmpresa()
+{
+    const TDataSet &t = *Q_Impressao_Boleto_Laser;
+    Q_ParametrosFinanceiro->Close();
+    Q_ParametrosFinanceiro->ParamByName(u"CODIGO_EMPRESA").SetAsUntypedText(Texto(t, u"CODIGO_EMPRESA"));
+    Q_ParametrosFinanceiro->Open();
+    Q_Parametros->Close();
+    Chave(Q_Parametros->ParamByName(u"codigo_empresa"), Texto(t, u"CODIGO_EMPRESA"));
+    Q_Parametros->Open();
+    Q_DadosCedente->Close();
+    Chave(Q_DadosCedente->ParamByName(u"EMPRESA"), Texto(t, u"EMPRESA_LOCAL"));
+    Q_DadosCedente->Open();
+}
+
+void TF_eVixImpressaoBoleto::VerificaBancoEConta()
+{
+    const TDataSet &t = *Q_Impressao_Boleto_Laser;
+    if (t.FieldByName(u"CODIGO_BANCO")->IsNull())
+        Recusa(QStringLiteral("O título referente a nota ") + Texto(t, u"NOTA_SAIDA") +
+               QStringLiteral(" não esta relacionado a nenhum banco!"));
+    if (t.FieldByName(u"CONTA_CORRENTE_DEFAULT")->IsNull())
+        Recusa(QStringLiteral("Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!"));
+}
+
+void TF_eVixImpressaoBoleto::NumeraTitulo()
+{
+    const TDataSet &t = *Q_Impressao_Boleto_Laser;
+    Seq_Titulo = t.FieldByName(u"SEQUENCIAL_TITULO_RECEBER")->AsFloat();
+    Codigo_Banco = t.FieldByName(u"CODIGO_BANCO")->AsFloat();
+    const bool correspondente = !t.FieldByName(u"BANCO_CORRESPONDENTE")->IsNull();
+    Banco_Correspondente = correspondente ? QVariant(Texto(t, u"BANCO_CORRESPONDENTE")) : QVariant();
+    AbreAgencia();
+    const QVariant banco = correspondente ? Banco_Correspondente : QVariant(Texto(t, u"CODIGO_BANCO"));
+    const QVariant conta = QVariant(Texto(t, correspondente ? u"SEQ_CONTA_CORRESPONDENTE" : u"SEQ_CONTA_CORRENTE_DEFAULT"));
+    banco_NN = banco.toDouble();
+    sequencial_conta = conta.toDouble();
+    // The range is checked before numbering: it answers whether the NEXT
+    // number is beyond the end, and a number beyond it would collide with
+    // numbers the bank gave out for other uses. Only a title still to be
+    // numbered is refused (nothing written); one numbered before keeps its
+    // number, which was within the range.
+    const bool acabou = VerificaFaixaNossoNumero(banco, conta);
+    const QVariant atual = BuscaValor(QStringLiteral("KORVA_FIN.TITULO_RECEBER"), QStringLiteral("NUMERO_TITULO_BANCO"),
+                                      QStringLiteral("sequencial_titulo_receber"), QString(), TextoChave(Seq_Titulo));
+    const QString numeroAtual = atual.isNull() ? QString() : atual.toString().trimmed();
+    if (acabou && (numeroAtual.isEmpty() || numeroAtual == u"."))
+        Recusa(QStringLiteral("A faixa de Nosso Número do banco %1 acabou: o boleto do título %2 não foi gerado.")
+                   .arg(banco.toString(), Texto(t, u"NUMERO_TITULO")));
+    NumeroBoletoTitulo = ObtemNossoNumero(Seq_Titulo);
+}
+
+void TF_eVixImpressaoBoleto::PreencheTitulo(int OpcaoValor, bool Direta)
+{
+    const auto colunas = [](const TQuery &q) { return q.IsEmpty() ? TColunasBoleto() : ColunasDe(q); };
+    TContextoBoleto contexto;
+    contexto.OpcaoValor = OpcaoValor;
+    contexto.MetodoFaturamento = Metodo_Faturamento;
+    contexto.CalculoMora = Calculo_Mora;
+    contexto.NossoNumero = NumeroBoletoTitulo;
+    contexto.BancoCorrespondente = Banco_Correspondente;
+    contexto.ObservacaoValorAbatimento = ObservacaoValorAbatimento;
+    contexto.Agora = Now();
+    contexto.ImpressaoDireta = Direta;
+    PreencheBoleto(kzBoleto, ColunasDe(*Q_Impressao_Boleto_Laser), colunas(*Q_AgenciaBoleto), colunas(*Q_DadosCedente),
+                   colunas(*Q_Parametros), colunas(*Q_ParametrosFinanceiro), contexto);
+    if (!Direta) {
+        const TDataSet &a = *Q_AgenciaBoleto;
+        V_PostoAgencia = Texto(a, u"POSTO_AGENCIA");
+        V_DadosAgenciaBoleto = QStringList{Texto(a, u"CODIGO_AGENCIA_DEFAULT"), Texto(a, u"DIGITO_AGENCIA_DEFAULT"),
+                                           Texto(a, u"CODIGO_AGENCIA_CORRESPONDENTE"),
+                                           Texto(a, u"DIGITO_AGENCIA_CORRESPONDENTE"),
+                                           Texto(a, u"NUMERO_CONTA_CORRESPONDENTE"),
+                                           Texto(a, u"DIGITO_CONTA_CORRESPONDENTE")}
+                                   .join(u'|');
+    }
+    Q_AgenciaBoleto->Close();
+}
+
+bool TF_eVixImpressaoBoleto::GerarBoleto(
+    const QString &Origem, const QString &Operacao, int OpcaoValor,
+                                         TDateTime DataBase, const QString &Justificativa, bool regerar, bool Enviar,
+                                         bool SomenteLinhaDigitavel)
+{
+    bool emailFalhou = false;   // every failed e-mail counts, not only the last title's
+    QStringList Boletos;
+    QStringList MensagemInstrucao;
+    bool imprime = false;
+
+    if (Origem == u"A")
+        AbreTitulos(QStringLiteral("CRITERIO-01"), QStringLiteral(" ORDER BY t.nota_saida, t.sequencial_titulo_receber "),
+                    OpcaoValor, DataBase);
+    else
+        AbreTitulos(QStringLiteral("CRITERIO-00"), QStringLiteral(" ORDER BY t.sequencial_titulo_receber "), OpcaoValor,
+                    DataBase);
+    TQuery &t = *Q_Impressao_Boleto_Laser;
+    if (t.IsEmpty())
+        Recusa(QStringLiteral("Não há boletos a serem impressos!"));
+    // The module merges PDFs itself: there is no merge component to install.
+    AbreDadosEmpresa();
+
+    for (; !t.Eof(); t.Next()) {
+        const double titulo = t.FieldByName(u"SEQUENCIAL_TITULO_RECEBER")->AsFloat();
+        // A title with a supplier authorization code is exempt from the bank
+        // and account checks; every other title of the call must pass them.
+        const bool supplier = !Texto(t, u"SUPPLIER_CODIGO_AUTORIZACAO").trimmed().isEmpty();
+        if (!supplier)
+            VerificaBancoEConta();
+        if (Texto(t, u"SITUACAO_APROVACAO") != u"A" && !SomenteLinhaDigitavel)
+            Recusa(QStringLiteral("Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de "
+                                  "Saída não autorizada!"));
+
+        bool enviaEmail = Enviar;
+        bool listar = true;
+        if (Origem == u"A" && Enviar && t.FieldByName(u"NAO_EMITE_BOLETO_FATURAMENTO")->AsInteger() == 1) {
+            enviaEmail = false;
+            listar = false;
+        } else if (FEnviaBoletoApenasSeNaoExistir == 1) {
+            listar = !ExisteBoletoGerado(titulo);
+            // Only a title new to the batch makes it print.
+            if (listar)
+                imprime = true;
+        } else {
+            imprime = true;
+        }
+        V_DadosAgenciaBoleto.clear();
+        V_PostoAgencia.clear();
+        V_ObservacaoBoleto.clear();
+        if (supplier)
+            regerar = false;
+
+        QString caminho = regerar ? QString() : carregarBoleto(titulo);
+        if (!caminho.isEmpty()) {
+            if (Operacao == u"N" && !GerarNotificacaoEnvioBoleto(titulo, enviaEmail)) {
+                emailFalhou = true;
+                imprime = false;
+            }
+        } else {
+            NumeraTitulo();
+            // Accounts once printed by an outside component take the same
+            // road: the module's engine renders, stores and mails them.
+            PreencheTitulo(OpcaoValor, false);
+            const QString linhaDigitavel = kzBoleto.CodigoBarra().LinhaDigitavel();
+            const QString localPagamento = kzBoleto.LocalPagamento.left(70);
+            std::array<QString, 8> linhas;
+            for (int i = 0; i < 8 && i < kzBoleto.Instrucoes.size(); ++i)
+                linhas[size_t(i)] = kzBoleto.Instrucoes[i];
+            VDivergenciaHomologacao = false;
+            caminho = ::GerarPDF(kzBoleto, QStringLiteral("X"), Origem, MensagemInstrucao);
+            GravaBoletoGerado(caminho, Origem, titulo, t.FieldByName(u"VALOR")->AsCurrency(), Justificativa,
+                              linhaDigitavel, linhas, localPagamento, MensagemInstrucao);
+            if (Origem == u"A") {
+                if (!GerarNotificacaoEnvioBoleto(titulo, enviaEmail)) {
+                    imprime = false;
+                    emailFalhou = true;
+                }
+            } else if (!GerarNotificacaoEnvioBoleto(titulo, caminho, enviaEmail)) {
+                emailFalhou = true;
+            }
+        }
+        if (listar)
+            Boletos.append(caminho);
+    }
+    bool resultado = !emailFalhou;
+    if (imprime && Faturamento == 0)
+        resultado = ImprimeBoletosGerados(Boletos) && resultado;
+    return resultado;
+}
+
+bool TF_eVixImpressaoBoleto::GerenciarGeracaoBoleto(TOperacaoBoleto Operacao, bool Enviar, bool SomenteLinhaDigitavel)
+{
+    // Without the host's electronic-document screen a preview selects by
+    // invoice, as sending does.
+    const QString operacao = Operacao == opVisualizar ? QStringLiteral("I") : QStringLiteral("N");
+    return GerarBoleto(QStringLiteral("A"), operacao, 0, TDateTime::FromDate(QDate::currentDate()), QString(), false,
+                       Enviar, SomenteLinhaDigitavel);
+}
+
+void TF_eVixImpressaoBoleto::B_ImpressaoLaserClick(TObject *)
+{
+    AbreTitulos(QStringLiteral("CRITERIO-01"), QStringLiteral(" ORDER BY t.nota_saida "), 0, DataHoraServidor());
+    TQuery &t = *Q_Impressao_Boleto_Laser;
+    if (t.IsEmpty())
+        Recusa(QStringLiteral("Não há boletos a serem impressos!"));
+    AbreDadosEmpresa();
+    for (; !t.Eof(); t.Next()) {
+        VerificaBancoEConta();
+        NumeraTitulo();
+        // Each title's own company decides the delivery receipt.
+        Q_ParametrosFinanceiro->Close();
+        Q_ParametrosFinanceiro->ParamByName(u"CODIGO_EMPRESA").SetAsUntypedText(Texto(t, u"CODIGO_EMPRESA"));
+        Q_ParametrosFinanceiro->Open();
+        PreencheTitulo(0, true);
+        if (Imprimir == 0)
+            ::Visualizar(kzBoleto);
+        else
+            ::Imprimir(kzBoleto);
+    }
 }

@@ -10,6 +10,7 @@
 // folder only: a stored file name is reduced to a plain name ending in
 // ".pdf" before anything is written.
 
+#include "boleto/kzCobranca.h"
 #include "forms-base/C_Filter.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/Currency.h"
@@ -19,9 +20,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <functional>
 #include <memory>
 
 class TMemo;
+
+enum TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
 
 class TF_eVixImpressaoBoleto : public TFilter {
     KORVA_CLASS(TF_eVixImpressaoBoleto, TFilter)
@@ -36,6 +40,41 @@ public:
     int Faturamento = 0;   // 0: the batch is printed or opened at the end of a generation
     double Empresa = 0;
     double ID_SERASA_PEFIN_ITEM = 0;   // not 0: the boleto belongs to that credit-bureau item
+
+    // Outputs for the homologation key of the title being generated.
+    bool VDivergenciaHomologacao = false;
+    QString V_PostoAgencia, V_DadosAgenciaBoleto, V_ObservacaoBoleto;
+    // The two title statements as built at creation.
+    QString sql_boleto_laser, sql_boleto_avulso;
+    QVariant Banco_Correspondente;   // of the title being generated; Null when none
+    double banco_NN = 0, sequencial_conta = 0;
+
+    std::unique_ptr<TQuery> Q_Impressao_Boleto_Laser;
+    std::unique_ptr<TQuery> Q_Parametros;
+    std::unique_ptr<TQuery> Q_ParametrosFinanceiro;
+    std::unique_ptr<TQuery> Q_DadosCedente;
+    std::unique_ptr<TQuery> Q_AgenciaBoleto;
+    std::unique_ptr<TQuery> Q_Observacao_Banco;
+    // One boleto serves every title of a call: what a title leaves unset
+    // keeps the previous title's value.
+    TkzTitulo kzBoleto;
+
+    // Turns the titles of the key list 10 (Origem other than "A") or the
+    // invoices of the key list 9 ("A") into boletos: numbered, rendered as
+    // PDFs, stored, mailed, and the batch printed or opened at the end.
+    // Refusals are raised (ImpressaoBoletoPelaTelaTituloReceber) or shown,
+    // then the call ends with the silent abort. False when any title's
+    // e-mail failed, or when the batch could not be printed.
+    bool GerarBoleto(const QString &Origem, const QString &Operacao, int OpcaoValor, TDateTime DataBase,
+                     const QString &Justificativa, bool regerar, bool Enviar, bool SomenteLinhaDigitavel);
+    bool GerenciarGeracaoBoleto(TOperacaoBoleto Operacao, bool Enviar, bool SomenteLinhaDigitavel);
+    // 1: a title that already has a stored boleto is neither printed nor
+    // makes the batch print.
+    int EnviaBoletoApenasSeNaoExistir() const { return FEnviaBoletoApenasSeNaoExistir; }
+    void SetEnviaBoletoApenasSeNaoExistir(int Valor) { FEnviaBoletoApenasSeNaoExistir = Valor; }
+    // The direct print: the invoices of the key list 9 straight to the
+    // engine's preview (Imprimir 0) or printer, nothing generated or stored.
+    void B_ImpressaoLaserClick(TObject *Sender);
 
     // Why the last of carregarBoleto, ImprimeBoletoGerado or
     // ImprimeBoletosGerados failed; empty after a success.
@@ -82,8 +121,23 @@ protected:
                            const QStringList &MensagemInstrucao);
     bool ExisteBoletoGerado(double SequencialTitulo);
 
+    QString NumeroBoletoTitulo;
+    double Seq_Titulo = 0, Codigo_Banco = 0;
+    int ObservacaoValorAbatimento = 0, ObservacaoDiasProtesto = 0;
+
 private:
+    int FEnviaBoletoApenasSeNaoExistir = 0;
+
     bool Falha(const QString &motivo);
+    // Raised for a receivable-title screen; otherwise shown, then the silent abort.
+    [[noreturn]] void Recusa(const QString &Texto);
+    void AbreTitulos(const QString &Secao, const QString &Ordem, int OpcaoValor, TDateTime DataBase);
+    void CriaDatasetsBoleto();
+    void AbreAgencia();
+    void AbreDadosEmpresa();
+    void VerificaBancoEConta();
+    void NumeraTitulo();
+    void PreencheTitulo(int OpcaoValor, bool Direta);
 };
 
 extern TF_eVixImpressaoBoleto *F_eVixImpressaoBoleto;
@@ -118,6 +172,32 @@ struct TDadosCarteiraBoleto {
     QString Carteira;
 };
 QString CarteiraBoleto(const TDadosCarteiraBoleto &Dados);
+
+// A row of a dataset by column name; Null for a null or missing column.
+// Numbers come as their exact text, dates as QDateTime.
+using TColunasBoleto = std::function<QVariant(const QString &Coluna)>;
+
+// What fills a boleto besides the rows.
+struct TContextoBoleto {
+    int OpcaoValor = 0;
+    QString MetodoFaturamento;
+    QString CalculoMora;
+    QString NossoNumero;
+    QVariant BancoCorrespondente;
+    int ObservacaoValorAbatimento = 0;
+    TDateTime Agora;
+    // The direct print: every bank takes the plain cedente code, no bank-604
+    // name, no 7-position flag.
+    bool ImpressaoDireta = false;
+};
+// Fills the boleto from the title row, the agency row, the company (cedente)
+// row, the sales parameters and the financial parameters (a null reader:
+// no row). Properties a row leaves unset keep their value.
+void PreencheBoleto(TkzTitulo &Boleto, const TColunasBoleto &Titulo, const TColunasBoleto &Agencia,
+                    const TColunasBoleto &Cedente, const TColunasBoleto &Parametros,
+                    const TColunasBoleto &ParametrosFinanceiro, const TContextoBoleto &Contexto);
+// Valor x Percentual / 100 to four decimals, rounded half away from zero.
+Currency PercentualDe(Currency Valor, Currency Percentual);
 
 // A stored or received file name reduced to a plain name of the user's
 // temporary folder: no folder part, no character a shell or a path reads

@@ -1,8 +1,9 @@
 #pragma once
 // What the receivable tests share: the rows an administrator reads back (so
-// only what was committed counts) and the files a test writes for the
-// forms to pick up.
+// only what was committed counts), the files a test writes for the forms to
+// pick up, and the desktop that records what it was asked to open or print.
 
+#include "platform/office/Shell.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -40,5 +41,22 @@ inline QString GravaArquivo(const QDir &pasta, const QString &nome, const QByteA
     f.write(conteudo);
     return caminho;
 }
+
+// Stands in for the desktop while it lives: each program call is recorded as
+// "program arguments" and reported as started.
+class Desktop {
+public:
+    Desktop()
+        : m_escopo([this](const QString &programa, const QStringList &argumentos) {
+              chamadas << programa + u' ' + argumentos.join(u' ');
+              return true;
+          })
+    {
+    }
+    QStringList chamadas;
+
+private:
+    TShellLauncherScope m_escopo;
+};
 
 } // namespace receivertest

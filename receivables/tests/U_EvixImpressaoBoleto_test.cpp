@@ -324,20 +324,7 @@ TEST_F(ImpressaoBoleto, StoringIsAllOrNothingAloneOrInTheCallersTransaction)
 // ---------------------------------------------------------------------------
 // Printing
 
-class Desktop {
-public:
-    Desktop()
-        : m_escopo([this](const QString &programa, const QStringList &argumentos) {
-              chamadas << programa + u' ' + argumentos.join(u' ');
-              return true;
-          })
-    {
-    }
-    QStringList chamadas;
-
-private:
-    TShellLauncherScope m_escopo;
-};
+using receivertest::Desktop;
 
 TEST_F(ImpressaoBoleto, OneStoredBoletoIsOpenedOrPrinted)
 {
