@@ -4,6 +4,7 @@
 #include "frame/placeholders/ServicosVizinhos.h"
 #include "remittance/Cnab240.h"
 #include "remittance/Cnab240Brasil.h"
+#include "remittance/Cnab240Itau.h"
 #include "remittance/PagFor500.h"
 #include "remittance/U_Remessa.h"
 
@@ -23,6 +24,11 @@ void GeraPagamentoEletronicoBrasil(TF_Enviar_Pagamento_Banco **form, TF_Enviar_P
     ExecutaRemessa(form, senha, GeradorRemessaBrasil());
 }
 
+void GeraPagamentoEletronicoItau(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
+{
+    ExecutaRemessa(form, senha, GeradorRemessaItau());
+}
+
 void GeraPagamentoEletronicoBradesco(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
 {
     TGeradorRemessa g;
@@ -39,4 +45,5 @@ void RegistraRotinasRemessa()
     RegistraRotina("GeraPagamentoEletronicoCNAB240", &GeraPagamentoEletronicoCNAB240);
     RegistraRotina("GeraPagamentoEletronicoBradesco", &GeraPagamentoEletronicoBradesco);
     RegistraRotina("GeraPagamentoEletronicoBrasil", &GeraPagamentoEletronicoBrasil);
+    RegistraRotina("GeraPagamentoEletronicoItau", &GeraPagamentoEletronicoItau);
 }
