@@ -622,6 +622,8 @@ TArquivoGerado GeraArquivoCnab240(const TLeiauteCnab240 &leiaute, const TRemessa
         k.Qtde_Registros_Arquivo += 1;
 
         c.SequenciaLote = 0;
+        c.AcrescimosLote = Currency();
+        c.ReducoesLote = Currency();
         const TItemRemessa *ultimo = nullptr;
         for (const TItemRemessa &item : remessa.Itens) {
             if (!leiaute.ItemDoLote(item, lote)) continue;
@@ -646,7 +648,10 @@ TArquivoGerado GeraArquivoCnab240(const TLeiauteCnab240 &leiaute, const TRemessa
                 c.RegistrosLote += 1;
                 k.Qtde_Registros_Arquivo += 1;
             }
-            c.TotalLote += c.Valores.Valor;
+            c.TotalLote += leiaute.ValorNoLote ? leiaute.ValorNoLote(c) : c.Valores.Valor;
+            c.AcrescimosLote += c.Valores.Acrescimos;
+            c.ReducoesLote += c.Valores.Reducoes;
+            c.UltimoItemArquivo = &item;
             k.Valor_Total_Gerado += c.Valores.Valor;
         }
         c.Item = nullptr;

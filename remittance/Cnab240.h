@@ -33,6 +33,9 @@ struct TContextoCnab240 {
     int QtdeLotes = 0;              // QTDE_LOTES of the last lote
     int RegistrosArquivo = 0;       // every record of the file, the trailer included
     bool FgtsItemAnterior = false;  // PAGAMENTO_FGTS of the last item read before the lote
+    Currency AcrescimosLote;        // surcharges of the lote's items written so far
+    Currency ReducoesLote;          // reductions of the lote's items written so far
+    const TItemRemessa *UltimoItemArquivo = nullptr;   // the last item written in the file
 
     const TPagamentoRemessa &Pag() const { return Remessa->Pagamento; }
     const TParametroRemessa &Par() const { return Remessa->Parametro; }
@@ -61,6 +64,8 @@ struct TLeiauteCnab240 {
     std::function<TValoresItemCnab240(const TRemessa &, const TItemRemessa &)> Valores;
     // Whether an item belongs to a lote (the items keep the batch's order).
     std::function<bool(const TItemRemessa &, const TLoteRemessa &)> ItemDoLote;
+    // What an item adds to its lote's total; VALOR_BRUTO when not given.
+    std::function<Currency(const TContextoCnab240 &)> ValorNoLote;
 };
 
 const TLeiauteCnab240 &LeiauteCnab240Generico();

@@ -21,6 +21,7 @@ TPlanoRemessa PlanejaRemessa(const TRemessa &Remessa, const TGeradorRemessa &Ger
                 log((fisica ? QStringLiteral("CPF ") : QStringLiteral("CNPJ ")) + item.CGC_FORNECEDOR
                     + QStringLiteral(" está inválido!"));
         }
+        if (Gerador.VerificaItemAntesDaModalidade) Gerador.VerificaItemAntesDaModalidade(Remessa, item, rejeita);
         if (EmBranco(item.MODALIDADE_PAGAMENTO)) log(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
         if (Gerador.VerificaItem) Gerador.VerificaItem(Remessa, item, rejeita);
     }

@@ -16,6 +16,8 @@ struct TGeradorRemessa {
     bool VerificaCpfCnpj = false;
     // The layout writes lotes (Q_Lote is read).
     bool LeLotes = false;
+    // Checks of the layout that come before the common modality check.
+    std::function<void(const TRemessa &, const TItemRemessa &, const TRejeicaoRemessa &)> VerificaItemAntesDaModalidade;
     // The layout's own item checks, after the common ones.
     std::function<void(const TRemessa &, const TItemRemessa &, const TRejeicaoRemessa &)> VerificaItem;
     // Writes the file: each line to Grava when given, else into the result.

@@ -5,6 +5,7 @@
 #include "remittance/Cnab240.h"
 #include "remittance/Cnab240Bradesco.h"
 #include "remittance/Cnab240Brasil.h"
+#include "remittance/Cnab240Itau.h"
 #include "remittance/PagFor500.h"
 #include "remittance/U_Remessa.h"
 
@@ -29,6 +30,11 @@ void GeraPagamentoEletronicoBradescoCNAB240(TF_Enviar_Pagamento_Banco **form, TF
     ExecutaRemessa(form, senha, GeradorRemessaBradescoCnab240());
 }
 
+void GeraPagamentoEletronicoItau(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
+{
+    ExecutaRemessa(form, senha, GeradorRemessaItau());
+}
+
 void GeraPagamentoEletronicoBradesco(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
 {
     TGeradorRemessa g;
@@ -46,4 +52,5 @@ void RegistraRotinasRemessa()
     RegistraRotina("GeraPagamentoEletronicoBradesco", &GeraPagamentoEletronicoBradesco);
     RegistraRotina("GeraPagamentoEletronicoBrasil", &GeraPagamentoEletronicoBrasil);
     RegistraRotina("GeraPagamentoEletronicoBradescoCNAB240", &GeraPagamentoEletronicoBradescoCNAB240);
+    RegistraRotina("GeraPagamentoEletronicoItau", &GeraPagamentoEletronicoItau);
 }

@@ -130,6 +130,7 @@ TEST(KorvaFinLibraryChild, Story)
             QStringLiteral("ex_gera_pagamento_eletronico_bradesco"),
             QStringLiteral("ex_gera_pagamento_eletronico_brasil"),
             QStringLiteral("ex_gera_pagamento_eletronico_bradescocnab240"),
+            QStringLiteral("ex_gera_pagamento_eletronico_itau"),
             QStringLiteral("ex_processar_retorno_cnab240"),
             QStringLiteral("ex_processar_retorno_brasil"),
             QStringLiteral("ex_processar_retorno_bradescocnab240"),
@@ -176,7 +177,8 @@ TEST(KorvaFinLibraryChild, Story)
             TF_Enviar_Pagamento_Banco *variavel = &tela;
             for (const char *nome : {"ex_gera_pagamento_eletronico_cnab240", "ex_gera_pagamento_eletronico_bradesco",
                                      "ex_gera_pagamento_eletronico_brasil",
-                                     "ex_gera_pagamento_eletronico_bradescocnab240"}) {
+                                     "ex_gera_pagamento_eletronico_bradescocnab240",
+                                     "ex_gera_pagamento_eletronico_itau"}) {
                 QString erro;
                 try {
                     Resolve<decltype(&ex_gera_pagamento_eletronico_cnab240)>(library, nome)(&variavel, &senha);

@@ -8,6 +8,7 @@
 #include "boleto/FatorVencimento.h"
 #include "platform/rtl/BankFile.h"
 #include "remittance/tests/FixtureRemessa.h"
+#include "remittance/tests/GoldenCnab240.h"
 #include "remittance/tests/RecontagemCnab240.h"
 
 #include <QTemporaryDir>
@@ -47,56 +48,16 @@ TRemessa DoisLotes()
     return r;
 }
 
-// One lote per item's modality and service type, in the items' order.
-TRemessa ComLotes(std::vector<TItemRemessa> itens)
-{
-    TRemessa r = RemessaBrasil();
-    r.Itens = std::move(itens);
-    for (const TItemRemessa &i : r.Itens) {
-        bool existe = false;
-        for (const TLoteRemessa &l : r.Lotes)
-            existe = existe || (l.MODALIDADE_PAGAMENTO == i.MODALIDADE_PAGAMENTO && l.FINALIDADE_DOC == i.FINALIDADE_DOC);
-        if (!existe) r.Lotes.push_back({i.FINALIDADE_DOC, i.MODALIDADE_PAGAMENTO, int(r.Lotes.size()) + 1, 0});
-    }
-    for (TLoteRemessa &l : r.Lotes) l.QTDE_LOTES = int(r.Lotes.size());
-    FechaTotal(r);
-    return r;
-}
+TRemessa ComLotes(std::vector<TItemRemessa> itens) { return ComLotesCnab240(RemessaBrasil(), std::move(itens)); }
 
 TArquivoGerado Gera(const TRemessa &r, Log &log)
 {
     return GeraArquivoCnab240(LeiauteCnab240Brasil(), r, log.callback());
 }
 
-// Writes the batch as the run does and compares it byte for byte with its
-// golden file; the file passes the file check and the trailer recount.
 TArquivoGerado ConfereGolden(const TRemessa &r, const char *golden)
 {
-    SCOPED_TRACE(golden);
-    Log log;
-    QTemporaryDir dir;
-    const QString nome = dir.filePath(QStringLiteral("PG171200.REM"));
-    TArquivoGerado a;
-    {
-        TBankFileWriter w(nome);
-        a = GeraArquivoCnab240(LeiauteCnab240Brasil(), r, log.callback(), [&](const QString &l) { w.WriteLine(l); });
-        w.Finish();
-    }
-    EXPECT_TRUE(log.rows.empty()) << (log.rows.empty() ? std::string() : log.rows.front().mensagem.toStdString());
-    EXPECT_FALSE(a.Rejeitado);
-    const QByteArray bytes = LeArquivo(nome);
-    const QByteArray esperado = LeArquivo(Golden(golden));
-    EXPECT_EQ(bytes, esperado) << "golden file differs; written file kept at " << nome.toStdString();
-    if (bytes != esperado) dir.setAutoRemove(false);
-    QStringList mensagens;
-    EXPECT_EQ(ValidaArquivoRemessa(nome, 1, QStringLiteral("CNAB 240"), a.Contadores,
-                                   [&](const QString &m) { mensagens << m; }),
-              0)
-        << mensagens.join(QLatin1Char('|')).toStdString();
-    const Recontagem recontagem = RecontaTrailersCnab240(LinhasArquivoRemessa(bytes));
-    EXPECT_TRUE(recontagem.Diferencas.isEmpty()) << recontagem.Diferencas.join(QLatin1Char('\n')).toStdString();
-    a.Linhas = LinhasArquivoRemessa(bytes);
-    return a;
+    return ConfereGoldenCnab240(LeiauteCnab240Brasil(), 1, r, golden);
 }
 
 QString Tipos(const QStringList &linhas)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace remessatest {
@@ -51,8 +52,13 @@ inline QStringList LinhasArquivoRemessa(const QByteArray &bytes)
     return linhas;
 }
 
+// Where a lote trailer holds its total (positions from 1), when a layout
+// moves it by the lote's kind; FEBRABAN's 24-41 when not given.
+using TotalTrailer = std::function<std::pair<int, int>(const QString &trailer)>;
+
 inline Recontagem RecontaTrailersCnab240(const QStringList &linhas,
-                                         const std::vector<ValorDetalhe> &valores = ValoresCnab240())
+                                         const std::vector<ValorDetalhe> &valores = ValoresCnab240(),
+                                         const TotalTrailer &total = {})
 {
     Recontagem r;
     const auto numero = [](const QString &linha, int inicio, int largura, bool &ok) {
@@ -96,10 +102,11 @@ inline Recontagem RecontaTrailersCnab240(const QStringList &linhas,
             if (!ok || registros != registrosLote)
                 r.Diferencas << onde + QStringLiteral("o trailer de lote conta %1 registros, o lote tem %2")
                                            .arg(l.mid(17, 6)).arg(registrosLote);
-            const qint64 centavos = numero(l, 24, 18, ok);
+            const std::pair<int, int> onde_total = total ? total(l) : std::pair<int, int>(24, 18);
+            const qint64 centavos = numero(l, onde_total.first, onde_total.second, ok);
             if (!ok || centavos != centavosLote)
                 r.Diferencas << onde + QStringLiteral("o trailer de lote soma %1, os detalhes somam %2")
-                                           .arg(l.mid(23, 18)).arg(centavosLote);
+                                           .arg(l.mid(onde_total.first - 1, onde_total.second)).arg(centavosLote);
             r.RegistrosPorLote.push_back(registrosLote);
             r.CentavosPorLote.push_back(centavosLote);
             ++r.Lotes;
