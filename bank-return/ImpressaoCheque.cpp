@@ -26,6 +26,25 @@ void Executa(TDatabase *db, const QString &sql)
     Consulta(db, {sql})->ExecSQL();
 }
 
+// The rows of an open query of cheques; IMPRIMIR_VALOR_EXTENSO where it has it.
+std::vector<TChequeLista> LeLinhas(TQuery &q)
+{
+    q.Open();
+    TField *extenso = q.FindField(u"imprimir_valor_extenso");
+    std::vector<TChequeLista> cheques;
+    for (; !q.Eof(); q.Next()) {
+        TChequeLista c;
+        c.Movimento = q.FieldByName(u"sequencial_movimento_bancario")->AsLargeInt();
+        c.Documento = q.FieldByName(u"documento")->AsString();
+        c.Nominal = q.FieldByName(u"nominal")->AsString();
+        c.Valor = q.FieldByName(u"valor")->AsCurrency();
+        c.Data = QDate::fromString(q.FieldByName(u"data")->AsString(), Qt::ISODate);
+        c.ImprimirValorExtenso = extenso && extenso->AsInteger() != 0;
+        cheques.push_back(std::move(c));
+    }
+    return cheques;
+}
+
 // The batch: the list's first qtde rows of the account, in the list's order.
 // Taking them after ordering keeps the numbered rows the ones printed.
 std::vector<TChequeLista> LeCheques(TDatabase *db, qint64 sequencialConta, std::optional<qint64> qtde)
@@ -45,19 +64,7 @@ std::vector<TChequeLista> LeCheques(TDatabase *db, qint64 sequencialConta, std::
     auto q = Consulta(db, sql);
     q->ParamByName(u"conta").SetAsLargeInt(sequencialConta);
     if (qtde) q->ParamByName(u"qtde").SetAsLargeInt(*qtde);
-    q->Open();
-    std::vector<TChequeLista> cheques;
-    for (; !q->Eof(); q->Next()) {
-        TChequeLista c;
-        c.Movimento = q->FieldByName(u"sequencial_movimento_bancario")->AsLargeInt();
-        c.Documento = q->FieldByName(u"documento")->AsString();
-        c.Nominal = q->FieldByName(u"nominal")->AsString();
-        c.Valor = q->FieldByName(u"valor")->AsCurrency();
-        c.Data = QDate::fromString(q->FieldByName(u"data")->AsString(), Qt::ISODate);
-        c.ImprimirValorExtenso = q->FieldByName(u"imprimir_valor_extenso")->AsInteger() != 0;
-        cheques.push_back(std::move(c));
-    }
-    return cheques;
+    return LeLinhas(*q);
 }
 
 int Inteiro(TQuery &q, QAnyStringView campo, int seNulo)
@@ -241,18 +248,7 @@ std::vector<TChequeLista> ChequesParaAdicionar(TDatabase *db, qint64 sequencialC
         q->ParamByName(u"inicial").SetAsString(inicial.toString(Qt::ISODate));
         q->ParamByName(u"final").SetAsString(final.toString(Qt::ISODate));
     }
-    q->Open();
-    std::vector<TChequeLista> cheques;
-    for (; !q->Eof(); q->Next()) {
-        TChequeLista c;
-        c.Movimento = q->FieldByName(u"sequencial_movimento_bancario")->AsLargeInt();
-        c.Documento = q->FieldByName(u"documento")->AsString();
-        c.Nominal = q->FieldByName(u"nominal")->AsString();
-        c.Valor = q->FieldByName(u"valor")->AsCurrency();
-        c.Data = QDate::fromString(q->FieldByName(u"data")->AsString(), Qt::ISODate);
-        cheques.push_back(std::move(c));
-    }
-    return cheques;
+    return LeLinhas(*q);
 }
 
 QString AdicionaCheque(TDatabase *db, qint64 movimento)

@@ -1,12 +1,10 @@
 -- A cheque account of company 1 with payment cheques waiting to be printed
--- on continuous forms: the bank's cheque layout (three cheques of 80 columns
--- side by side, 8 lines per inch), its agency and default account, two
+-- on continuous forms: the bank (its cheque layout is the one the bank
+-- register's demo gives every bank), its agency and default account, two
 -- cheques already numbered ("9" and "10": the next is 11) and four to print.
 -- Keys of the 34xx range, apart from the other demo rows.
-INSERT INTO korva_fin.banco (codigo_banco, nome, sequencial_conta_corrente, quantidade_linhas, largura,
-  quantidade_cheques, impressao_oitavos, linha_valor, coluna_valor, linha_extenso1, coluna_extenso1,
-  linha_extenso2, coluna_extenso2, linha_nominal, coluna_nominal, linha_data, coluna_data, linha_ano, coluna_ano)
-VALUES (748, 'Banco Cooperativo Sicredi S.A.', 3401, 24, 80, 3, 1, 2, 60, 5, 10, 7, 1, 9, 5, 11, 30, 11, 62);
+INSERT INTO korva_fin.banco (codigo_banco, nome, sequencial_conta_corrente)
+VALUES (748, 'Banco Cooperativo Sicredi S.A.', 3401);
 
 INSERT INTO korva_fin.agencia (sequencial_agencia, codigo_banco, codigo_agencia, digito_agencia, nome)
 VALUES (3401, 748, '0101', '0', 'Chapecó Cooperativa');
