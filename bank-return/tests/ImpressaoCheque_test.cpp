@@ -4,7 +4,7 @@
 // printer took.
 #include "bank-return/ImpressaoCheque.h"
 #include "bank-return/NumeracaoCheque.h"
-#include "bank-return/tests/PaginaEsperada.h"
+#include "bank-return/tests/PaginasCheque.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/HostSession.h"
@@ -19,11 +19,9 @@
 #include <memory>
 
 using korvatest::FormDriver;
-using matrizteste::Pagina;
+using namespace matrizteste;
 
 namespace {
-
-QString Estrelas(int n) { return QString(n, QLatin1Char('*')); }
 
 struct Sessao {
     HostSession host{korvatest::ConnInfo()};
@@ -231,20 +229,9 @@ TEST_F(ImpressaoCheque, FacesPrintedThreeARowAndNumbersWrittenAfterTheJobWasTake
     EXPECT_EQ(enviados, 1);
     EXPECT_EQ(rd.TamanhoQteLPP, Oito);
     ASSERT_EQ(rd.Trabalho()->Paginas(), 2);
-    QStringList pagina1 = Pagina(6, {
-        {1, 25, "(1,00)"}, {2, 1, "(UM REAL" + Estrelas(46) + ")"}, {3, 1, "(" + Estrelas(54) + ")"},
-        {4, 1, "ANA" + Estrelas(52)}, {5, 10, "CHAPECO, 17    Dezembro"}, {5, 35, "2026"},
-        {1, 65, "(2,00)"}, {2, 41, "(DOIS REAIS" + Estrelas(43) + ")"}, {3, 41, "(" + Estrelas(54) + ")"},
-        {4, 41, "BRUNO" + Estrelas(50)}, {5, 50, "CHAPECO, 17    Dezembro"}, {5, 75, "2026"},
-        // Company 342 repeats the value; the others have no parameters.
-        {1, 105, "(3,00)"}, {2, 81, "(3,00)(TRêS REAIS" + Estrelas(36) + ")"}, {3, 81, "(" + Estrelas(57) + ")"},
-        {4, 81, "CARLA" + Estrelas(50)}, {5, 90, "CHAPECO, 17    Dezembro"}, {5, 115, "2026"},
-    });
-    for (QString &linha : pagina1) linha.truncate(120);
-    EXPECT_EQ(rd.Trabalho()->TextoPagina(1), pagina1);
-    EXPECT_EQ(rd.Trabalho()->TextoPagina(2),
-              Pagina(6, {{1, 25, "(10,00)"}, {2, 1, "(DEZ REAIS" + Estrelas(44) + ")"}, {3, 1, "(" + Estrelas(54) + ")"},
-                         {4, 1, "DIEGO" + Estrelas(50)}, {5, 10, "CHAPECO, 17    Dezembro"}, {5, 35, "2026"}}));
+    // Company 342 (CARLA) repeats the value; the others have no parameters.
+    EXPECT_EQ(rd.Trabalho()->TextoPagina(1), PaginaTresCheques());
+    EXPECT_EQ(rd.Trabalho()->TextoPagina(2), PaginaQuartoCheque());
     EXPECT_EQ(Movimentos(), QStringLiteral("34101:11;34102:12;34103:13;34104:14"));
     EXPECT_FALSE(s.db.InTransaction());
     cheque::DescartaLista(&s.db);
