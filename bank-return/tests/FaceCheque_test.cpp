@@ -3,7 +3,7 @@
 // first cheque number proposed for an account.
 #include "bank-return/FaceCheque.h"
 #include "bank-return/NumeracaoCheque.h"
-#include "bank-return/tests/PaginaEsperada.h"
+#include "bank-return/tests/PaginasCheque.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/HostSession.h"
@@ -12,13 +12,7 @@
 
 #include <gtest/gtest.h>
 
-using matrizteste::Pagina;
-
-namespace {
-
-QString Estrelas(int n) { return QString(n, QLatin1Char('*')); }
-
-} // namespace
+using namespace matrizteste;
 
 TEST(FaceCheque, AmountInWordsOverTwoLines)
 {
@@ -82,19 +76,8 @@ TEST(FaceCheque, ThreeChequesARowTheFourthOnANewPage)
 
     // The words run past a slot's 40 columns: the next cheque covers them,
     // and the page edge cuts the last.
-    QStringList pagina1 = Pagina(6, {
-        {1, 25, "(1,00)"}, {2, 1, "(UM REAL" + Estrelas(46) + ")"}, {3, 1, "(" + Estrelas(54) + ")"},
-        {4, 1, "ANA" + Estrelas(52)}, {5, 10, "CHAPECO, 17    Dezembro"}, {5, 35, "2026"},
-        {1, 65, "(2,00)"}, {2, 41, "(DOIS REAIS" + Estrelas(43) + ")"}, {3, 41, "(" + Estrelas(54) + ")"},
-        {4, 41, "BRUNO" + Estrelas(50)}, {5, 50, "CHAPECO, 17    Dezembro"}, {5, 75, "2026"},
-        {1, 105, "(3,00)"}, {2, 81, "(3,00)(TRêS REAIS" + Estrelas(36) + ")"}, {3, 81, "(" + Estrelas(57) + ")"},
-        {4, 81, "CARLA" + Estrelas(50)}, {5, 90, "CHAPECO, 17    Dezembro"}, {5, 115, "2026"},
-    });
-    for (QString &linha : pagina1) linha.truncate(120);
-    EXPECT_EQ(rd.Trabalho()->TextoPagina(1), pagina1);
-    EXPECT_EQ(rd.Trabalho()->TextoPagina(2),
-              Pagina(6, {{1, 25, "(10,00)"}, {2, 1, "(DEZ REAIS" + Estrelas(44) + ")"}, {3, 1, "(" + Estrelas(54) + ")"},
-                         {4, 1, "DIEGO" + Estrelas(50)}, {5, 10, "CHAPECO, 17    Dezembro"}, {5, 35, "2026"}}));
+    EXPECT_EQ(rd.Trabalho()->TextoPagina(1), PaginaTresCheques());
+    EXPECT_EQ(rd.Trabalho()->TextoPagina(2), PaginaQuartoCheque());
 }
 
 TEST(NumeracaoCheque, NextNumberFollowsTheGreatestNumericDocument)
