@@ -135,7 +135,7 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaControles()
         {&edtCedente, "edtCedente", "CODIGO_CEDENTE", "Cedente", nullptr, nullptr, 490, 70, 90},
         {&DBEdit14, "DBEdit14", "CODIGO_CLIENTE_EMITENTE", "Emitente", &SB_Emitente, "SB_Emitente", 730, 70, 90},
         {&DBEdit16, "DBEdit16", "CODIGO_REPRESENTANTE", "Representante", &SB_Representante, "SB_Representante", 8, 116, 90},
-        {&DBEdit3, "DBEdit3", "CODIGO_EMPENHO", "Empenho", &SB_Empenho, "SB_Empenho", 250, 116, 90},
+        {&DBEdit3, "DBEdit3", "CODIGO_EMPENHO", nullptr, &SB_Empenho, "SB_Empenho", 250, 116, 90},
         {&DBEdit15, "DBEdit15", "CODIGO_OBJETO_CUSTO", "Objeto Custo", &SB_ObjetoCusto, "SB_ObjetoCusto", 490, 116, 90},
         {&DBEdit8, "DBEdit8", "ID_ESPECIE_COBRANCA", "Espécie Cobrança", &SB_EspecieCobranca, "SB_EspecieCobranca", 8, 162, 70},
         {&DBEdit27, "DBEdit27", "CODIGO_BANCO", "Banco", &SB_Banco, "SB_Banco", 250, 162, 50},
@@ -149,12 +149,14 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaControles()
         {&DBEdit_NumeroTituloBanco, "DBEdit_NumeroTituloBanco", "NUMERO_TITULO_BANCO", "Nosso Número", nullptr, nullptr, 8, 300, 150},
         {&DBEdit_NotaSaida, "DBEdit_NotaSaida", "NOTA_SAIDA", "Nota", nullptr, nullptr, 170, 300, 80},
         {&DBEdit_EspecieNota, "DBEdit_EspecieNota", "ESPECIE_NOTA", "Espécie Nota", nullptr, nullptr, 260, 300, 60},
-        {&DBEdit_SerieNota, "DBEdit_SerieNota", "SERIE_NOTA", "Série", nullptr, nullptr, 330, 300, 50},
+        {&DBEdit_SerieNota, "DBEdit_SerieNota", "SERIE_NOTA", "Série", nullptr, nullptr, 350, 300, 50},
     };
     auto *documento = TS_Documento;
     auto *titulo = DataSourceTitulo();
     for (const Campo &c : campos) {
-        Rotulo(this, documento, "", c.Rotulo, c.Left, c.Top - 18);
+        // Label4 and Label5 are the captions of the empenho and the issue date.
+        if (c.Rotulo)
+            Rotulo(this, documento, "", c.Rotulo, c.Left, c.Top - 18);
         *c.Edit = Controle<TDBEdit>(this, documento, c.Nome, c.Left, c.Top, c.Width, 22);
         (*c.Edit)->SetDataSource(titulo);
         (*c.Edit)->SetDataField(QString::fromLatin1(c.Coluna));
@@ -177,13 +179,14 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaControles()
         int Left, Top;
     };
     const Data datas[] = {
-        {&AdrockDBDateTimeEdit1, "AdrockDBDateTimeEdit1", "DATA_EMISSAO", "Emissão", 8, 208},
+        {&AdrockDBDateTimeEdit1, "AdrockDBDateTimeEdit1", "DATA_EMISSAO", nullptr, 8, 208},
         {&AdrockDBDateTimeEdit2, "AdrockDBDateTimeEdit2", "DATA_VENCIMENTO_ORIGINAL", "Vencimento Original", 250, 208},
         {&AdrockDBDateTimeEdit3, "AdrockDBDateTimeEdit3", "DATA_VENCIMENTO", "Vencimento", 490, 208},
         {&DBDateEdit4, "DBDateEdit4", "DATA_DESCONTO", "Data Desconto", 400, 254},
     };
     for (const Data &d : datas) {
-        Rotulo(this, documento, "", d.Rotulo, d.Left, d.Top - 18);
+        if (d.Rotulo)
+            Rotulo(this, documento, "", d.Rotulo, d.Left, d.Top - 18);
         *d.Edit = Controle<TDBDateEdit>(this, documento, d.Nome, d.Left, d.Top, 110, 22);
         (*d.Edit)->SetDataSource(titulo);
         (*d.Edit)->SetDataField(QString::fromLatin1(d.Coluna));

@@ -276,6 +276,9 @@ TEST_F(TituloReceberDetalhe, ADrillDownIsAConsultationThatSavesNothing)
         } catch (const Exception &e) {
             EXPECT_EQ(e.Message(), MsgConsultaNaoGrava);
         }
+        if (qEnvironmentVariableIsSet("KORVA_SHOT_DIR"))
+            FormDriver::Grab(d, QDir(qEnvironmentVariable("KORVA_SHOT_DIR"))
+                                    .filePath(QStringLiteral("TF_Titulo_Receber_Novo_Detalhe.png")));
         FormDriver::Click(d->B_Sair);
     });
     det->ConsultaRegistro(Q);
