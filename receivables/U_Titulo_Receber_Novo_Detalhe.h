@@ -1,17 +1,148 @@
 #pragma once
-// Unit U_Titulo_Receber_Novo_Detalhe: the receivable-title detail form. Its
-// controls are bound to the list's DS_Titulo_Receber; it has no dataset of
-// its own for the title. For now it carries only the members the list
-// drives: the installment button and the record commands of its base.
+// Unit U_Titulo_Receber_Novo_Detalhe: the receivable-title detail form. It
+// has no dataset of its own for the title: its controls are bound to the
+// list's DS_Titulo_Receber and it edits the list's current row. What may be
+// changed depends on how the row came (new, changed, consulted), its origin,
+// its approval and the user's right to change titles.
 
 #include "forms-base/C_DetailGrid2.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+
+class TF_Titulo_Receber_Novo;
+class TF_DevolucaoMercadoriaAssistente;
+
+// The enabling profiles of a title's fields.
+enum class TPerfilTitulo { Aberto, Faturado, Previsao, Autorizado, Restrito };
 
 class TF_Titulo_Receber_Novo_Detalhe : public TF_DetailGrid2 {
     KORVA_CLASS(TF_Titulo_Receber_Novo_Detalhe, TF_DetailGrid2)
 public:
     explicit TF_Titulo_Receber_Novo_Detalhe(TComponent *AOwner);
+    ~TF_Titulo_Receber_Novo_Detalhe() override;
 
-    // Installment button: enabled for a new title, disabled for a change.
     TSpeedButton *b_parcela;
+
+    // ---- the title's own fields
+    TPageControl *PageControl1;
+    TTabSheet *TS_Documento;
+    TTabSheet *TS_Negociacao;
+    TTabSheet *TS_Observacoes;
+    TTabSheet *TS_LucrosPerdas;
+    TDBEdit *DBEdit11;   // CODIGO_EMPRESA_LOCAL
+    TDBEdit *DBEdit30;   // CODIGO_EMPRESA
+    TDBEdit *DBEdit12;   // CODIGO_ESPECIE
+    TDBEdit *DBEdit1;    // NUMERO_TITULO
+    TDBEdit *DBEdit2;    // CODIGO_CLIENTE
+    TDBEdit *edtCedente; // CODIGO_CEDENTE
+    TDBEdit *DBEdit14;   // CODIGO_CLIENTE_EMITENTE
+    TDBEdit *DBEdit16;   // CODIGO_REPRESENTANTE
+    TDBEdit *DBEdit3;    // CODIGO_EMPENHO
+    TDBEdit *DBEdit15;   // CODIGO_OBJETO_CUSTO
+    TDBEdit *DBEdit8;    // ID_ESPECIE_COBRANCA
+    TDBEdit *DBEdit27;   // CODIGO_BANCO
+    TDBEdit *DBEdit17;   // NUMERO_CONTA
+    TDBEdit *DBEdit4;    // VALOR
+    TDBEdit *DBEdit5;    // MULTA
+    TDBEdit *DBEdit6;    // MORA_DIARIA
+    TDBEdit *DBEdit7;    // DESCONTO
+    TDBDateEdit *DBDateEdit4;   // DATA_DESCONTO
+    TDBEdit *DBEdit9;    // DESPESAS
+    TDBEdit *DBEdit13;   // CODIGO_INDICE
+    TDBDateEdit *AdrockDBDateTimeEdit1;   // DATA_EMISSAO
+    TDBDateEdit *AdrockDBDateTimeEdit2;   // DATA_VENCIMENTO_ORIGINAL
+    TDBDateEdit *AdrockDBDateTimeEdit3;   // DATA_VENCIMENTO
+    TDBMemo *DBMemo1;    // OBSERVACAO
+    TDBRadioGroup *AdrockDBRadioGroup1;   // "Origem"
+    // shown, never edited here
+    TDBEdit *DBEdit_NumeroTituloBanco;
+    TDBEdit *DBEdit_NotaSaida;
+    TDBEdit *DBEdit_EspecieNota;
+    TDBEdit *DBEdit_SerieNota;
+    TDBEdit *DBEdit_BancoCorrespondente;
+    TDBEdit *DBEdit_ContaCorrespondente;
+    // lookup buttons
+    TSpeedButton *SB_EmpresaLocal;
+    TSpeedButton *SB_Empresa;
+    TSpeedButton *SB_Especie;
+    TSpeedButton *SB_Cliente;
+    TSpeedButton *SB_Emitente;
+    TSpeedButton *SB_Representante;
+    TSpeedButton *SB_Empenho;
+    TSpeedButton *SB_ObjetoCusto;
+    TSpeedButton *SB_EspecieCobranca;
+    TSpeedButton *SB_Banco;
+    TSpeedButton *SB_Conta;
+    TSpeedButton *SB_Indice;
+    TLabel *Label4;    // "Empenho" / "Conta Contábil"
+    TLabel *Label5;    // issue date
+    TLabel *Label17;   // account number
+    TLabel *Label32;   // the customer's CNPJ
+    TLabel *Label45;   // daily quotation
+    TDBText *DBText28;
+    TDBText *DBText_NomeConta;
+    TDBText *DBTextMoeda1;
+    TDBText *DBTextMoeda2;
+    TPanel *Panel8;    // correspondent bank
+    TPanel *Pnl_ComissaoConversao;
+    TLabel *LbNacional;
+    TLabel *LbEstrangeira1;
+    TLabel *LbEstrangeira2;
+    TLabel *lbMoedaNacional;
+
+    // ---- form state
+    bool PesquisarConta = false;
+    double OldCodBanco = 0, NewCodBanco = 0;
+    int gerou_parcela = 0;
+    int gerou_abatimento_integral = 0;
+    double mora = 0, multa = 0;
+    double old_banco = 0, new_banco = 0, old_conta = 0, new_conta = 0;
+    int plano_contas_unificado = 0;
+    int nUtilizaEmpresaLocal = 0;
+    bool ImpressaoBoletoPelaTelaTituloReceber = false;
+    bool vErroHomologacao = false;
+    bool vMostrouTelaImpressaoBoleto = false;
+    // The profile the last opening applied (for the screens and tests that
+    // look at it).
+    TPerfilTitulo PerfilAplicado = TPerfilTitulo::Aberto;
+
+    // ---- public operations
+    // Re-reads the current title into the list's row inside the caller's
+    // transaction, keeping what the user typed and has not saved.
+    void AtualizaTituloReceber();
+    void RecarregaTituloReceber(bool Exclusao);
+    bool PossuiInstrucaoCampo(const QString &Campo);
+    void HabilitaDesconto(bool Habilita);
+    void HabilitaEmpresaLocal(bool Habilita);
+    void BloqueiaDataDesconto();
+    void HabilitaEdicaoTitulo(bool Habilita);
+    void FocaPrimeiroCampo();
+
+    // ---- handlers
+    void FormCreate(TObject *Sender);
+    void FormShow(TObject *Sender);
+    void FormClose(TObject *Sender, TCloseAction &Action);
+    void FormDestroy(TObject *Sender);
+    void B_GravaClick(TObject *Sender);
+    void B_NovoClick(TObject *Sender);
+    void B_SairClick(TObject *Sender);
+    void b_parcelaClick(TObject *Sender);
+    void AdrockDBDateTimeEdit2Exit(TObject *Sender);
+
+private:
+    TF_Titulo_Receber_Novo *Lista() const;
+    TDataSource *DataSourceTitulo() const;
+    bool EmDevolucao() const;
+    void CriaControles();
+    void AplicaPerfil(TPerfilTitulo Perfil);
+    void AplicaReplicacao();
+    void Editavel(TControl *Controle, bool Sim);
+    void Ligado(TControl *Controle, bool Sim);
+    void AplicaRegrasInstrucao();
+
+    int m_especieCobrancaEmpresa = 0;
+    bool m_assistenteProprio = false;
 };
+
+extern TF_Titulo_Receber_Novo_Detalhe *F_Titulo_Receber_Novo_Detalhe;
