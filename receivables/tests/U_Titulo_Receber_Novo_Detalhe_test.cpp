@@ -4,6 +4,7 @@
 // refresh that keeps what the user typed.
 
 #include "frame/tests/FrameTestSupport.h"
+#include "frame/KorvaFin.h"
 #include "frame/U_KORVA_Controles.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Currency.h"
@@ -14,6 +15,7 @@
 #include "returns/U_DevolucaoMercadoriaAssistente.h"
 
 #include <QDir>
+#include <QFile>
 
 using korvatest::FormDriver;
 using receivertest::Linhas;
@@ -395,6 +397,122 @@ TEST_F(TituloReceberDetalhe, TheRowRefreshKeepsTypedValuesAndWritesNoTitle)
     espera.ExecSQL();
     Q->Cancel();
     Q->SetUpdateObject(nullptr);
+}
+
+TEST_F(TituloReceberDetalhe, AWholeAbatementSearchesTheListAgainOnClosing)
+{
+    lista->CheckBox1->SetChecked(true);
+    lista->CheckBox2->SetChecked(true);
+    lista->CheckBox3->SetChecked(true);
+    struct Caso {
+        int abatimento;
+        bool pesquisaDeNovo;
+    };
+    for (const Caso c : {Caso{1, true}, Caso{0, false}}) {
+        SCOPED_TRACE(c.abatimento);
+        korvatest::AdminExec(QStringLiteral(
+            "UPDATE korva_fin.titulo_receber SET numero_titulo = 'D-1' WHERE sequencial_titulo_receber = 47601"));
+        Abre(47601);
+        FormDriver driver;
+        driver.ExpectModal(QStringLiteral("F_Titulo_Receber_Novo_Detalhe"), [&](TForm *f) {
+            auto *d = dynamic_cast<TF_Titulo_Receber_Novo_Detalhe *>(f);
+            // the abatement settles the title while the form is open
+            d->gerou_abatimento_integral = c.abatimento;
+            korvatest::AdminExec(QStringLiteral(
+                "UPDATE korva_fin.titulo_receber SET numero_titulo = 'ABATIDO' WHERE sequencial_titulo_receber = 47601"));
+            Fecha(d);
+        });
+        det->AlteraRegistro(Q);
+        driver.ExpectNoErrors();
+        ASSERT_TRUE(Q->Active());
+        // the search asks for every title, not the one key opened before
+        EXPECT_EQ(Q->ParamByName("CHAVE").AsFloat(), c.pesquisaDeNovo ? 0.0 : 47601.0);
+        EXPECT_EQ(Q->RecordCount() == 1, !c.pesquisaDeNovo);
+        ASSERT_TRUE(Q->Locate(QStringLiteral("CHAVE"), 47601));
+        EXPECT_EQ(Q->FieldByName("NUMERO_TITULO")->AsString(),
+                  c.pesquisaDeNovo ? QStringLiteral("ABATIDO") : QStringLiteral("D-1"));
+    }
+}
+
+// The demo database as an installation gets it, one of its titles consulted
+// from the list.
+TEST_F(TituloReceberDetalhe, ADemoTitleOpensInConsultation)
+{
+    const auto ambiente = [](const char *nomeVariavel, const char *padrao) {
+        const QString v = QString::fromLocal8Bit(qgetenv(nomeVariavel));
+        return v.isEmpty() ? QString::fromLatin1(padrao) : v;
+    };
+    const QString modelo = ambiente("KORVA_PG_TEMPLATE", "korva_template");
+    const QString dono = ambiente("KORVA_PG_OWNER", "korva_owner");
+    const QString nome = korvatest::DatabaseName() + QStringLiteral("_detalhe_demo");
+    korvatest::AdminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome));
+    korvatest::AdminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER %3").arg(nome, modelo, dono));
+    const QString troca = QStringLiteral("dbname='%1'");
+    const QString admin = korvatest::AdminConnInfo().replace(troca.arg(korvatest::DatabaseName()), troca.arg(nome));
+    PGconn *c = PQconnectdb(admin.toUtf8().constData());
+    ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+    PQsetNoticeProcessor(c, [](void *, const char *) {}, nullptr);
+    const QDir pasta(QString::fromLocal8Bit(qgetenv("KORVA_SOURCE_DIR")) + QStringLiteral("/database/demo"));
+    for (const QString &arquivo : pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile f(pasta.filePath(arquivo));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo.toStdString();
+        const QByteArray sql = "SET ROLE " + dono.toUtf8() + ";\n" + f.readAll() + "\nRESET ROLE;";
+        PGresult *r = PQexec(c, sql.constData());
+        EXPECT_TRUE(PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK)
+            << arquivo.toStdString() << ": " << PQresultErrorMessage(r);
+        PQclear(r);
+    }
+    PQclear(PQexec(c, "UPDATE korva_rh.funcionario SET visualizar_titulo_receber = 1 WHERE username = 'KORVA_APP'"));
+    // A demo title the list shows, with its customer.
+    PGresult *r = PQexec(c, "SELECT min(t.sequencial_titulo_receber) FROM korva_fin.titulo_receber t "
+                            "JOIN korva_fis.empresa l ON l.codigo_empresa = t.codigo_empresa_local "
+                            "JOIN korva_ger.empenho e ON e.codigo_empenho = t.codigo_empenho "
+                            "JOIN korva_fin.especie_titulo s ON s.sequencial_especie_titulo = t.sequencial_especie_titulo "
+                            "JOIN korva.empresa_usuario u ON u.codigo_empresa = t.codigo_empresa "
+                            " AND u.usuario = 'KORVA_APP' WHERE t.codigo_cliente IS NOT NULL");
+    const int chave = QByteArray(PQgetvalue(r, 0, 0)).toInt();
+    PQclear(r);
+    PQfinish(c);
+    ASSERT_GT(chave, 0);
+
+    TComponent::Free(F_Titulo_Receber_Novo);
+    auto demo = std::make_unique<HostSession>(
+        korvatest::ConnInfo().replace(troca.arg(korvatest::DatabaseName()), troca.arg(nome)));
+    korvafin::DBSync(nullptr, demo.get(), nullptr);
+    {
+        FormDriver driver;
+        CriaLista();
+        lista->Show();
+        lista->CheckBox1->SetChecked(true);
+        lista->CheckBox2->SetChecked(true);
+        lista->CheckBox3->SetChecked(true);
+        FormDriver::Click(lista->B_Pesquisa);
+        driver.ExpectNoErrors();
+        ASSERT_TRUE(Q->Locate(QStringLiteral("CHAVE"), chave));
+        const QString numero = Q->FieldByName("NUMERO_TITULO")->AsString();
+        HabilitaControles(det, false);
+        det->B_Sair->SetEnabled(true);
+        bool visto = false;
+        driver.ExpectModal(QStringLiteral("F_Titulo_Receber_Novo_Detalhe"), [&](TForm *f) {
+            visto = true;
+            auto *d = dynamic_cast<TF_Titulo_Receber_Novo_Detalhe *>(f);
+            EXPECT_TRUE(d->EmConsulta());
+            EXPECT_EQ(d->MainTable->FieldByName("CHAVE")->AsInteger(), chave);
+            EXPECT_EQ(d->MainTable->FieldByName("NUMERO_TITULO")->AsString(), numero);
+            EXPECT_FALSE(d->B_Grava->Enabled());
+            if (qEnvironmentVariableIsSet("KORVA_SHOT_DIR"))
+                FormDriver::Grab(d, QDir(qEnvironmentVariable("KORVA_SHOT_DIR"))
+                                        .filePath(QStringLiteral("TF_Titulo_Receber_Novo_Detalhe_demo.png")));
+            FormDriver::Click(d->B_Sair);
+        });
+        det->ConsultaRegistro(Q);
+        driver.ExpectNoErrors();
+        EXPECT_TRUE(visto);
+        TComponent::Free(F_Titulo_Receber_Novo);
+    }
+    korvafin::DBSync(nullptr, host.get(), nullptr);
+    demo.reset();
+    korvatest::AdminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome));
 }
 
 } // namespace
