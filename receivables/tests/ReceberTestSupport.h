@@ -59,4 +59,70 @@ private:
     TShellLauncherScope m_escopo;
 };
 
+// A database of its own made from the template with every demo file applied,
+// as an installation gets it; dropped again when the test is done with it.
+class TBancoDemo
+{
+public:
+    explicit TBancoDemo(const QString &sufixo)
+        : m_nome(korvatest::DatabaseName() + sufixo)
+    {
+        const QString modelo = Ambiente("KORVA_PG_TEMPLATE", "korva_template");
+        const QString dono = Ambiente("KORVA_PG_OWNER", "korva_owner");
+        korvatest::AdminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nome));
+        korvatest::AdminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER %3").arg(m_nome, modelo, dono));
+        PGconn *c = Conecta();
+        const QDir pasta(QString::fromLocal8Bit(qgetenv("KORVA_SOURCE_DIR")) + QStringLiteral("/database/demo"));
+        for (const QString &arquivo : pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            QFile f(pasta.filePath(arquivo));
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo.toStdString();
+            const QByteArray sql = "SET ROLE " + dono.toUtf8() + ";\n" + f.readAll() + "\nRESET ROLE;";
+            PGresult *r = PQexec(c, sql.constData());
+            EXPECT_TRUE(PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK)
+                << arquivo.toStdString() << ": " << PQresultErrorMessage(r);
+            PQclear(r);
+        }
+        PQfinish(c);
+    }
+    ~TBancoDemo() { korvatest::AdminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nome)); }
+    TBancoDemo(const TBancoDemo &) = delete;
+    TBancoDemo &operator=(const TBancoDemo &) = delete;
+
+    // The application's connection to it.
+    QString ConnInfo() const { return Troca(korvatest::ConnInfo()); }
+
+    // The first column of the statement's first row, read as the administrator.
+    QString Valor(const char *sql) const
+    {
+        PGconn *c = Conecta();
+        PGresult *r = PQexec(c, sql);
+        EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
+        const QString v = PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+        PQclear(r);
+        PQfinish(c);
+        return v;
+    }
+
+private:
+    static QString Ambiente(const char *variavel, const char *padrao)
+    {
+        const QString v = QString::fromLocal8Bit(qgetenv(variavel));
+        return v.isEmpty() ? QString::fromLatin1(padrao) : v;
+    }
+    QString Troca(QString conexao) const
+    {
+        const QString nome = QStringLiteral("dbname='%1'");
+        return conexao.replace(nome.arg(korvatest::DatabaseName()), nome.arg(m_nome));
+    }
+    PGconn *Conecta() const
+    {
+        PGconn *c = PQconnectdb(Troca(korvatest::AdminConnInfo()).toUtf8().constData());
+        EXPECT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+        PQsetNoticeProcessor(c, [](void *, const char *) {}, nullptr);
+        return c;
+    }
+
+    QString m_nome;
+};
+
 } // namespace receivertest

@@ -13,6 +13,7 @@
 #include "receivables/U_Titulo_Receber_Inconsistencias.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+#include "receivables/tests/ReceberTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -584,48 +585,19 @@ TEST_F(TituloReceberNovo, ShownTheListRunsItsFirstSearch)
 // module bound to it for the test.
 TEST_F(TituloReceberNovo, OnTheDemoDataTheListShowsEveryVisibleTitle)
 {
-    const auto ambiente = [](const char *nomeVariavel, const char *padrao) {
-        const QString v = QString::fromLocal8Bit(qgetenv(nomeVariavel));
-        return v.isEmpty() ? QString::fromLatin1(padrao) : v;
-    };
-    const QString modelo = ambiente("KORVA_PG_TEMPLATE", "korva_template");
-    const QString dono = ambiente("KORVA_PG_OWNER", "korva_owner");
-    const QString nome = korvatest::DatabaseName() + QStringLiteral("_lista_demo");
-    korvatest::AdminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome));
-    korvatest::AdminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER %3").arg(nome, modelo, dono));
-    const QString troca = QStringLiteral("dbname='%1'");
-    const QString admin = korvatest::AdminConnInfo().replace(troca.arg(korvatest::DatabaseName()), troca.arg(nome));
-    PGconn *c = PQconnectdb(admin.toUtf8().constData());
-    ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
-    PQsetNoticeProcessor(c, [](void *, const char *) {}, nullptr);
-    const QDir pasta(QString::fromLocal8Bit(qgetenv("KORVA_SOURCE_DIR")) + QStringLiteral("/database/demo"));
-    for (const QString &arquivo : pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-        QFile f(pasta.filePath(arquivo));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo.toStdString();
-        const QByteArray sql = "SET ROLE " + dono.toUtf8() + ";\n" + f.readAll() + "\nRESET ROLE;";
-        PGresult *r = PQexec(c, sql.constData());
-        EXPECT_TRUE(PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK)
-            << arquivo.toStdString() << ": " << PQresultErrorMessage(r);
-        PQclear(r);
-    }
-    // The demo's operator sees every title, not only those of own making
-    // (the demo's employee row does not say so yet).
-    PQclear(PQexec(c, "UPDATE korva_rh.funcionario SET visualizar_titulo_receber = 1 WHERE username = 'KORVA_APP'"));
+    const receivertest::TBancoDemo banco(QStringLiteral("_lista_demo"));
     // The demo titles the list must show: a visible company, an account, a
     // species and a local company.
-    PGresult *r = PQexec(c, "SELECT count(*) FROM korva_fin.titulo_receber t "
-                            "JOIN korva_fis.empresa l ON l.codigo_empresa = t.codigo_empresa_local "
-                            "JOIN korva_ger.empenho e ON e.codigo_empenho = t.codigo_empenho "
-                            "JOIN korva_fin.especie_titulo s ON s.sequencial_especie_titulo = t.sequencial_especie_titulo "
-                            "JOIN korva.empresa_usuario u ON u.codigo_empresa = t.codigo_empresa "
-                            " AND u.usuario = 'KORVA_APP'");
-    const int esperados = QByteArray(PQgetvalue(r, 0, 0)).toInt();
-    PQclear(r);
-    PQfinish(c);
+    const int esperados = banco.Valor("SELECT count(*) FROM korva_fin.titulo_receber t "
+                                      "JOIN korva_fis.empresa l ON l.codigo_empresa = t.codigo_empresa_local "
+                                      "JOIN korva_ger.empenho e ON e.codigo_empenho = t.codigo_empenho "
+                                      "JOIN korva_fin.especie_titulo s ON s.sequencial_especie_titulo = t.sequencial_especie_titulo "
+                                      "JOIN korva.empresa_usuario u ON u.codigo_empresa = t.codigo_empresa "
+                                      " AND u.usuario = 'KORVA_APP'")
+                              .toInt();
 
     TComponent::Free(F_Titulo_Receber_Novo);
-    auto demo = std::make_unique<HostSession>(
-        korvatest::ConnInfo().replace(troca.arg(korvatest::DatabaseName()), troca.arg(nome)));
+    auto demo = std::make_unique<HostSession>(banco.ConnInfo());
     korvafin::DBSync(nullptr, demo.get(), nullptr);
     {
         FormDriver driver;
@@ -645,7 +617,6 @@ TEST_F(TituloReceberNovo, OnTheDemoDataTheListShowsEveryVisibleTitle)
     }
     korvafin::DBSync(nullptr, host.get(), nullptr);
     demo.reset();
-    korvatest::AdminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome));
 }
 
 } // namespace
