@@ -19,7 +19,7 @@ DEMO=korva_demo
 # The application role's password, known to the tests, and the one database
 # that demands it: the module's password check must prove itself there, since
 # every other connection of this cluster is trusted.
-APP_PASSWORD=Korva_App_Senha
+APP_PASSWORD=${KORVA_PG_APP_PASSWORD:-Korva_App_Senha}
 CHECKDB=korva_senha
 TZONE=${KORVA_TIMEZONE:-America/Sao_Paulo}
 
