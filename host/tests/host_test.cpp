@@ -621,7 +621,9 @@ TEST_F(HostReturn, TheExitCodeFollowsWhatTheReturnExportDid)
         if (c.erro) EXPECT_TRUE(e.erros.contains(QString::fromUtf8(c.erro))) << c.descricao << "\n" << Descreve(e);
         else EXPECT_TRUE(e.erros.isEmpty()) << Descreve(e);
         // A refused file prints none of its rows.
-        if (c.codigo != 0) EXPECT_FALSE(e.saida.contains(QLatin1String("ID="))) << c.descricao << "\n" << Descreve(e);
+        if (c.codigo != 0) {
+            EXPECT_FALSE(e.saida.contains(QLatin1String("ID="))) << c.descricao << "\n" << Descreve(e);
+        }
     }
 }
 
