@@ -69,6 +69,10 @@ inline QString Inscricao(const QString &texto, int largura) { return SomenteDigi
 // code field given (33-52) and the paying account.
 Campos BlocoEmpresa(TCampoCnab240 convenio);
 
+// Positions 4-29 of the file trailer: its marks and the counts of lotes and
+// records.
+Campos ContagensTrailerArquivo();
+
 // Positions 94-177 of segment A: payment date, currency, the amount and the
 // date and amount the bank fills in its return.
 Campos PagamentoSegmentoA();

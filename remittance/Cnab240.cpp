@@ -25,6 +25,17 @@ Campos BlocoEmpresa(TCampoCnab240 convenio)
     };
 }
 
+Campos ContagensTrailerArquivo()
+{
+    return Campos{
+        Fx(4, "9999"),
+        Fx(8, "9", kTipoRegistro),
+        Bl(9, 9),
+        Z("QTDE_LOTES", 18, 6, [](const C &c) { return QString::number(c.QtdeLotes); }),
+        Z("registros no arquivo", 24, 6, [](const C &c) { return QString::number(c.RegistrosArquivo); }),
+    };
+}
+
 Campos PagamentoSegmentoA()
 {
     return Campos{
@@ -421,16 +432,9 @@ TRegistroCnab240 TrailerLoteGenerico()
 
 TRegistroCnab240 TrailerArquivoGenerico()
 {
-    return TRegistroCnab240(QStringLiteral("Trailer de arquivo"), 240, {
-        Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Par().CODIGO_BANCO; }),
-        Fx(4, "9999"),
-        Fx(8, "9", kTipoRegistro),
-        Bl(9, 9),
-        Z("QTDE_LOTES", 18, 6, [](const C &c) { return QString::number(c.QtdeLotes); }),
-        Z("registros no arquivo", 24, 6, [](const C &c) { return QString::number(c.RegistrosArquivo); }),
-        Fx(30, "000000"),
-        Bl(36, 205),
-    });
+    return TRegistroCnab240(QStringLiteral("Trailer de arquivo"), 240,
+                            Campos{Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Par().CODIGO_BANCO; })}
+                                + ContagensTrailerArquivo() + Campos{Fx(30, "000000"), Bl(36, 205)});
 }
 
 TLeiauteCnab240 MontaLeiauteGenerico()

@@ -302,16 +302,9 @@ TRegistroCnab240 TrailerLote()
 
 TRegistroCnab240 TrailerArquivo()
 {
-    return TRegistroCnab240(QStringLiteral("Trailer de arquivo"), 240, Campos{
-        Fx(1, "001", "CODIGO_BANCO"),
-        Fx(4, "9999"),
-        Fx(8, "9", kTipoRegistro),
-        Bl(9, 9),
-        Z("QTDE_LOTES", 18, 6, [](const C &c) { return QString::number(c.QtdeLotes); }),
-        Z("registros no arquivo", 24, 6, [](const C &c) { return QString::number(c.RegistrosArquivo); }),
-        Fx(30, "000000"),
-        Bl(36, 205),
-    });
+    return TRegistroCnab240(QStringLiteral("Trailer de arquivo"), 240,
+                            Campos{Fx(1, "001", "CODIGO_BANCO")} + ContagensTrailerArquivo()
+                                + Campos{Fx(30, "000000"), Bl(36, 205)});
 }
 
 QStringList SegmentosBrasil(const C &c)
