@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -49,5 +51,27 @@ TConfiguracaoPlugBoleto LeConfiguracaoPlugBoleto()
     const int timeout = valor("TimeoutPlugBoleto").toInt(&ok);
     if (ok && timeout > 0)
         c.TimeoutPlugBoleto = timeout;
+    return c;
+}
+
+TConfiguracaoSoap LeConfiguracaoSoap()
+{
+    QSettings ini(ArquivoInstalacao(), QSettings::IniFormat);
+    TConfiguracaoSoap c;
+    const auto limite = [&ini](const char *chave, auto padrao) {
+        bool ok = false;
+        const qlonglong valor = ini.value(QStringLiteral("SOAP/") + QLatin1String(chave)).toLongLong(&ok);
+        return ok && valor > 0 && valor <= std::numeric_limits<decltype(padrao)>::max() ? decltype(padrao)(valor) : padrao;
+    };
+    c.Limites.TempoLimiteMs = limite("TempoLimiteMs", c.Limites.TempoLimiteMs);
+    c.Limites.TamanhoMaximoResposta = limite("TamanhoMaximoResposta", c.Limites.TamanhoMaximoResposta);
+    c.Limites.ProfundidadeMaxima = limite("ProfundidadeMaxima", c.Limites.ProfundidadeMaxima);
+    for (const auto &[secao, destino] : {std::pair{QStringLiteral("SOAPEnderecos"), &c.Enderecos},
+                                         std::pair{QStringLiteral("SOAPNamespaces"), &c.Namespaces}}) {
+        ini.beginGroup(secao);
+        for (const QString &chave : ini.childKeys())
+            destino->insert(chave, ini.value(chave).toString().trimmed());
+        ini.endGroup();
+    }
     return c;
 }

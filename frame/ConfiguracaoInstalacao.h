@@ -22,6 +22,8 @@
 // A missing file or key gives an empty value (the reader's interval: 2000).
 // The password is never logged or shown.
 
+#include "platform/soap/SoapCliente.h"
+
 #include <QHash>
 #include <QString>
 
@@ -60,3 +62,26 @@ struct TConfiguracaoPlugBoleto {
 };
 
 TConfiguracaoPlugBoleto LeConfiguracaoPlugBoleto();
+
+// The outside SOAP services, sections [SOAP], [SOAPEnderecos] and
+// [SOAPNamespaces] of the same file:
+//
+//     [SOAP]
+//     TempoLimiteMs=60000                  (per call)
+//     TamanhoMaximoResposta=16777216       (bytes of one reply)
+//     ProfundidadeMaxima=256               (nesting of a reply's elements)
+//
+//     [SOAPEnderecos]
+//     <interface>=https://...              (the endpoint of each contract)
+//
+//     [SOAPNamespaces]
+//     <key>=<namespace>                    (namespaces that hold host names)
+//
+// A missing or unreadable limit keeps its default.
+struct TConfiguracaoSoap {
+    TSoapLimites Limites;
+    QHash<QString, QString> Enderecos;
+    QHash<QString, QString> Namespaces;
+};
+
+TConfiguracaoSoap LeConfiguracaoSoap();

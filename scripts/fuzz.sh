@@ -4,7 +4,7 @@
 #
 #   scripts/fuzz.sh [seconds] [target] [build dir]
 #
-# seconds defaults to 60; target (retorno_cnab240, codigos_pagar, retorno_cobranca) defaults to
+# seconds defaults to 60; target (retorno_cnab240, codigos_pagar, retorno_cobranca, resposta_soap) defaults to
 # retorno_cnab240; the build dir (default build-fuzz) holds the binaries, the
 # working corpus and the log.
 # Crashes are written there as crash-* files and make the script fail.
@@ -55,6 +55,12 @@ case "$TARGET" in
              boleto/DigitosCodigoBarras.cpp boleto/FatorVencimento.cpp platform/rtl/AtomicFile.cpp "${RTL[@]}")
     for unidade in "$ROOT"/boleto/kzCob[0-9][0-9][0-9].cpp; do SOURCES+=("${unidade#"$ROOT"/}"); done
     CORPUS_SEED="$ROOT/boleto/fuzz/corpus"
+    ;;
+  resposta_soap)
+    # The SOAP reply reader with its descriptors and registries.
+    SOURCES=(platform/soap/fuzz/RespostaSoap_fuzz.cpp platform/soap/SoapXml.cpp platform/soap/SoapTipos.cpp
+             platform/soap/SoapRegistro.cpp platform/rtl/Exceptions.cpp)
+    CORPUS_SEED="$ROOT/platform/soap/fuzz/corpus"
     ;;
   *) echo "fuzz: unknown target $TARGET" >&2; exit 1 ;;
 esac
