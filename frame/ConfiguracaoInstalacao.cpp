@@ -11,7 +11,9 @@ namespace {
 QString ArquivoInstalacao()
 {
     QString path = qEnvironmentVariable("KORVAFIN_CONFIG");
-    if (path.isEmpty())
+    // The contracts are registered when the library is loaded, which may be
+    // before the host made its application object.
+    if (path.isEmpty() && QCoreApplication::instance())
         path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("korvafin.ini"));
     return path;
 }

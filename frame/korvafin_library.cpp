@@ -17,6 +17,13 @@ namespace {
 struct Carga {
     Carga()
     {
+        // The contracts need nothing of the host: they are registered at load,
+        // before any code could use them, and a bad setting leaves them out
+        // rather than keeping the module from loading.
+        try {
+            RegistraContratosSoap();
+        } catch (...) {
+        }
         if (!QCoreApplication::instance())
             return;
         try {

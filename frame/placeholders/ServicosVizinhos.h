@@ -80,6 +80,9 @@ QStringList RotinasRegistradas();
 void RegistraRotinasRemessa();
 void RegistraRotinasRetorno();
 void RegistraRotinasBoleto();
+// The SOAP contracts of the outside services, with the run time's
+// registries, from the module's settings; once, when the module loads.
+void RegistraContratosSoap();
 
 // Raises the error of an export whose routine is not built in this module.
 [[noreturn]] void RotinaIndisponivel(const char *exportacao);

@@ -10,6 +10,7 @@
 #include "host/forms/U_Processar_Retorno.h"
 
 #include "platform/db/Db.h"
+#include "platform/soap/SoapRegistro.h"
 #include "platform/ui/TestDriver.h"
 #include "tests/support/TestDatabase.h"
 
@@ -98,6 +99,11 @@ TEST(KorvaFinLibraryChild, Story)
     ASSERT_NE(library, nullptr) << dlerror();
     for (const char *name : KorvaFinExportNames)
         ASSERT_NE(dlsym(library, name), nullptr) << name;
+    // Loading registered the SOAP contracts, with the namespaces' defaults.
+    EXPECT_NE(TSoapRegistroTipos::Instancia().Enumeracao(
+                  QStringLiteral("http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.Radiziroda.Enumeradores"),
+                  QStringLiteral("TipoContaBanco")),
+              nullptr);
 
     {
         HostSession host(korvatest::ConnInfo());

@@ -4,6 +4,7 @@
 // service can.
 
 #include "platform/soap/SoapCliente.h"
+#include "platform/soap/tests/ServidorSoapTeste.h"
 
 #include <QCoreApplication>
 #include <QTcpServer>
@@ -14,6 +15,10 @@
 
 #include <functional>
 #include <memory>
+
+using korvatest::Canonico;
+using korvatest::TPedido;
+using korvatest::TServidorSoap;
 
 namespace {
 
@@ -79,36 +84,6 @@ const TSoapTipoRegistro &TipoCarga() { return TSoapRegistroTipos::Instancia().Re
 const TSoapTipoRegistro &TipoItem() { return TSoapRegistroTipos::Instancia().RegistroExigido(kTipos, QStringLiteral("ItemCarga")); }
 const TSoapInterface &ICargas() { return TSoapRegistroInterfaces::Instancia().InterfaceExigida(QStringLiteral("ICargas")); }
 const TSoapOperacao &Consultar() { return *ICargas().Operacao(QStringLiteral("ConsultarCarga")); }
-
-// A document reduced to what its namespaces mean, prefixes aside: each
-// element as {namespace}name, its attributes the same way, its text.
-QString Canonico(const QByteArray &xml)
-{
-    QXmlStreamReader r(xml);
-    QString saida;
-    int nivel = 0;
-    while (!r.atEnd()) {
-        switch (r.readNext()) {
-        case QXmlStreamReader::StartElement: {
-            saida += QString(nivel * 2, u' ') + u'{' + r.namespaceUri().toString() + u'}' + r.name().toString();
-            for (const QXmlStreamAttribute &a : r.attributes())
-                saida += QStringLiteral(" {%1}%2=%3").arg(a.namespaceUri(), a.name(), a.value());
-            saida += u'\n';
-            ++nivel;
-            break;
-        }
-        case QXmlStreamReader::EndElement: --nivel; break;
-        case QXmlStreamReader::Characters:
-            if (!r.isWhitespace())
-                saida += QString(nivel * 2, u' ') + u'"' + r.text().toString() + QStringLiteral("\"\n");
-            break;
-        default: break;
-        }
-    }
-    if (r.hasError())
-        ADD_FAILURE() << "XML inválido: " << r.errorString().toStdString();
-    return saida;
-}
 
 // The request of ConsultarCarga for a record, written by hand from the wire
 // rules, with prefixes of its own.
@@ -272,72 +247,6 @@ TEST_F(SoapTest, ReplyFlagsFollowTheElementsPresent)
 }
 
 // ---------------------------------------------------------- loopback server
-
-// One HTTP request as the server saw it.
-struct TPedido {
-    QByteArray Linha;
-    QList<QPair<QByteArray, QByteArray>> Cabecalhos;
-    QByteArray Corpo;
-    QByteArray Cabecalho(const QByteArray &nome) const
-    {
-        for (const auto &c : Cabecalhos)
-            if (c.first.compare(nome, Qt::CaseInsensitive) == 0)
-                return c.second;
-        return {};
-    }
-};
-
-class TServidorSoap : public QObject {
-public:
-    std::function<void(QTcpSocket *, const TPedido &)> Responde;
-    int Conexoes = 0;
-    QList<TPedido> Pedidos;
-
-    TServidorSoap()
-    {
-        servidor.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&servidor, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = servidor.nextPendingConnection()) {
-                ++Conexoes;
-                auto buffer = std::make_shared<QByteArray>();
-                QObject::connect(s, &QTcpSocket::readyRead, this, [this, s, buffer] {
-                    *buffer += s->readAll();
-                    const qsizetype fim = buffer->indexOf("\r\n\r\n");
-                    if (fim < 0)
-                        return;
-                    TPedido p;
-                    const QList<QByteArray> linhas = buffer->left(fim).split('\n');
-                    p.Linha = linhas.value(0).trimmed();
-                    for (qsizetype i = 1; i < linhas.size(); ++i) {
-                        const qsizetype dois = linhas[i].indexOf(':');
-                        if (dois > 0)
-                            p.Cabecalhos.append({linhas[i].left(dois).trimmed(), linhas[i].mid(dois + 1).trimmed()});
-                    }
-                    const qsizetype tamanho = p.Cabecalho("Content-Length").toLongLong();
-                    if (buffer->size() - fim - 4 < tamanho)
-                        return;
-                    p.Corpo = buffer->mid(fim + 4, tamanho);
-                    buffer->clear();
-                    Pedidos.append(p);
-                    if (Responde)
-                        Responde(s, p);
-                });
-                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-    QString Endereco() const { return QStringLiteral("http://127.0.0.1:%1/servico.svc").arg(servidor.serverPort()); }
-
-    static void Envia(QTcpSocket *s, int status, const QByteArray &razao, const QByteArray &corpo,
-                      const QByteArray &tipo = "text/xml; charset=utf-8")
-    {
-        s->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + razao + "\r\nContent-Type: " + tipo
-                 + "\r\nContent-Length: " + QByteArray::number(corpo.size()) + "\r\nConnection: close\r\n\r\n" + corpo);
-        s->disconnectFromHost();
-    }
-
-    QTcpServer servidor;
-};
 
 TSoapValor Chama(const QString &endereco, TSoapLimites limites = {})
 {

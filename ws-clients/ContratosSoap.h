@@ -1,0 +1,45 @@
+#pragma once
+// The module's SOAP contracts: the descriptors of each service, with its
+// namespaces taken from the settings, and their registration with the SOAP
+// run time when the module loads.
+//
+// The transport-management service's namespaces are settings of
+// [SOAPNamespaces] (see LeConfiguracaoSoap):
+//     TmsServico=http://tempuri.org/                            the service namespace (ends with "/")
+//     TmsPrefixoContrato=http://schemas.datacontract.org/2004/07/   the data-contract prefix (ends with "/")
+//     TmsHostEsquema=http://schemas.microsoft.com               the serializer's schema host
+//     TmsFirma=Firma                                            the shipper firm segment
+// A missing key keeps the value shown.
+
+#include "platform/soap/SoapRegistro.h"
+
+#include <QHash>
+#include <QString>
+#include <utility>
+#include <vector>
+
+struct TNamespacesTms {
+    QString Servico = QStringLiteral("http://tempuri.org/");
+    QString PrefixoContrato = QStringLiteral("http://schemas.datacontract.org/2004/07/");
+    QString HostEsquema = QStringLiteral("http://schemas.microsoft.com");
+    QString Firma = QStringLiteral("Firma");
+};
+
+// From the [SOAPNamespaces] settings; raises ESoapTipo for a service
+// namespace or prefix that does not end with "/" or an empty firm.
+TNamespacesTms NamespacesTms(const QHash<QString, QString> &configuracao);
+
+// A service's wire types with their namespaces resolved.
+struct TDescritoresContrato {
+    std::vector<std::pair<QString, QString>> Namespaces; // key, URI
+    std::vector<TSoapTipoEnum> Enumeracoes;
+    std::vector<TSoapTipoLista> Listas;
+    std::vector<TSoapTipoRegistro> Registros;
+    std::vector<std::pair<QString, QString>> Bytes; // namespace, XML name
+    QString Namespace(const QString &chave) const;
+};
+
+TDescritoresContrato DescritoresTms(const TNamespacesTms &ns);
+
+// Registers every contract's types; idempotent.
+void RegistraContratosSoap(const TNamespacesTms &tms);

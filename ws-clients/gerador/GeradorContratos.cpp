@@ -1,0 +1,379 @@
+// Turns the contract data files of one SOAP service into the C++ tables the
+// module registers at its initialization. It checks what it reads and fails
+// the build, naming file and line, on an unknown word, kind or mark, a
+// namespace or type declared twice, a reference to no type, and a total that
+// differs from what the file declares.
+//
+//   korva_gerador_contratos --nome kContratoTms --saida Contrato.cpp a.txt b.txt ...
+//
+// Lines of a data file ('#' starts a comment):
+//   namespace <key> contrato <path>   data-contract prefix + path ({firma}: the firm setting)
+//   namespace <key> arrays|mensagem   the serializer's namespaces on the schema host
+//   em <key>                          the namespace of the declarations that follow
+//   enum <Name>: <value> <value> ...  values in declaration order
+//   lista <Name> <item>               a list type (ArrayOf...) and the kind or type of its items
+//   bytes <Name>                      a byte stream type
+//   tipo <Name>                       a data type; its fields follow, one a line:
+//     <field> <kind or type>[(<key>)] [(req)] [(nil)] [(unq)] [(inline)] [(ref)] [item=<name>]
+//   fim                               ends the data type
+//   total namespaces|enumeracoes|valores|listas|tipos|bytes <n>   what this file declares
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Local {
+    std::string arquivo;
+    int linha = 0;
+};
+
+[[noreturn]] void Erro(const Local &l, const std::string &texto)
+{
+    std::cerr << l.arquivo << ':' << l.linha << ": " << texto << '\n';
+    std::exit(1);
+}
+
+// Kinds of the contracts' notation and their names in the run time.
+const std::map<std::string, std::string> kSimples = {
+    {"text", "Texto"},        {"int32", "Int32"},     {"int64", "Int64"},       {"boolean", "Booleano"},
+    {"double", "Double"},     {"decimal", "Decimal"}, {"date-time", "DataHora"}, {"bytes", "Bytes"},
+    {"any", "Qualquer"},
+};
+const std::map<std::string, unsigned> kMarcas = {
+    {"(req)", 1}, {"(nil)", 2}, {"(unq)", 4}, {"(inline)", 8}, {"(ref)", 16},
+};
+
+struct Referencia {
+    std::string simples; // a simple kind, or empty
+    std::string ns;      // the type's namespace key
+    std::string nome;    // the type's XML name
+    Local onde;
+};
+
+struct Campo {
+    std::string nome;
+    Referencia tipo;
+    unsigned marcas = 0;
+    std::string item;
+};
+
+struct Declaracao {
+    std::string tipo; // enum, lista, bytes, tipo
+    std::string ns;
+    std::string nome;
+    std::vector<std::string> valores;
+    Referencia item;
+    std::vector<Campo> campos;
+    Local onde;
+};
+
+struct Namespace {
+    std::string chave;
+    std::string tipo; // contrato, arrays, mensagem
+    std::string caminho;
+};
+
+std::vector<std::string> Palavras(const std::string &linha)
+{
+    std::istringstream in(linha);
+    std::vector<std::string> p;
+    for (std::string w; in >> w;)
+        p.push_back(w);
+    return p;
+}
+
+Referencia LeReferencia(const std::string &texto, const std::string &nsAtual, const Local &l)
+{
+    Referencia r;
+    r.onde = l;
+    if (kSimples.count(texto)) {
+        r.simples = texto;
+        return r;
+    }
+    const auto abre = texto.find('(');
+    if (abre != std::string::npos) {
+        if (texto.back() != ')' || abre == 0)
+            Erro(l, "referência mal escrita: " + texto);
+        r.nome = texto.substr(0, abre);
+        r.ns = texto.substr(abre + 1, texto.size() - abre - 2);
+    } else {
+        r.nome = texto;
+        r.ns = nsAtual;
+    }
+    return r;
+}
+
+struct Leitor {
+    std::vector<Namespace> namespaces;
+    std::vector<Declaracao> declaracoes;
+    std::set<std::string> chaves;
+
+    void Arquivo(const std::string &caminho)
+    {
+        std::ifstream in(caminho);
+        Local l{caminho, 0};
+        if (!in)
+            Erro(l, "arquivo não encontrado");
+        std::map<std::string, long> contagem;
+        std::string nsAtual;
+        Declaracao *tipoAberto = nullptr;
+        for (std::string linha; std::getline(in, linha);) {
+            ++l.linha;
+            const auto comentario = linha.find('#');
+            if (comentario != std::string::npos)
+                linha.erase(comentario);
+            const std::vector<std::string> p = Palavras(linha);
+            if (p.empty())
+                continue;
+            if (tipoAberto) {
+                if (p[0] == "fim") {
+                    tipoAberto = nullptr;
+                    continue;
+                }
+                if (p.size() < 2)
+                    Erro(l, "campo sem tipo: " + p[0]);
+                Campo c;
+                c.nome = p[0];
+                c.tipo = LeReferencia(p[1], nsAtual, l);
+                for (size_t i = 2; i < p.size(); ++i) {
+                    if (p[i].rfind("item=", 0) == 0)
+                        c.item = p[i].substr(5);
+                    else if (kMarcas.count(p[i]))
+                        c.marcas |= kMarcas.at(p[i]);
+                    else
+                        Erro(l, "marca desconhecida: " + p[i]);
+                }
+                for (const Campo &outro : tipoAberto->campos)
+                    if (outro.nome == c.nome)
+                        Erro(l, "campo repetido: " + c.nome);
+                tipoAberto->campos.push_back(c);
+                continue;
+            }
+            const std::string &palavra = p[0];
+            if (palavra == "namespace") {
+                if (p.size() < 3 || (p[2] == "contrato" && p.size() != 4) || (p[2] != "contrato" && p.size() != 3)
+                    || (p[2] != "contrato" && p[2] != "arrays" && p[2] != "mensagem"))
+                    Erro(l, "namespace mal declarado");
+                for (const Namespace &n : namespaces)
+                    if (n.chave == p[1])
+                        Erro(l, "namespace declarado duas vezes: " + p[1]);
+                namespaces.push_back({p[1], p[2], p[2] == "contrato" ? p[3] : std::string()});
+                ++contagem["namespaces"];
+            } else if (palavra == "em") {
+                if (p.size() != 2)
+                    Erro(l, "em: uma chave de namespace");
+                nsAtual = p[1];
+                bool existe = false;
+                for (const Namespace &n : namespaces)
+                    existe = existe || n.chave == nsAtual;
+                if (!existe)
+                    Erro(l, "namespace não declarado: " + nsAtual);
+            } else if (palavra == "enum" || palavra == "lista" || palavra == "bytes" || palavra == "tipo") {
+                if (nsAtual.empty())
+                    Erro(l, palavra + " antes de \"em\"");
+                if (p.size() < 2)
+                    Erro(l, palavra + " sem nome");
+                Declaracao d;
+                d.tipo = palavra;
+                d.ns = nsAtual;
+                d.nome = p[1];
+                d.onde = l;
+                if (palavra == "enum") {
+                    if (d.nome.back() != ':')
+                        Erro(l, "enum <Nome>: <valores>");
+                    d.nome.pop_back();
+                    d.valores.assign(p.begin() + 2, p.end());
+                    if (d.valores.empty())
+                        Erro(l, "enumeração sem valores: " + d.nome);
+                    std::set<std::string> vistos;
+                    for (const std::string &v : d.valores)
+                        if (!vistos.insert(v).second)
+                            Erro(l, "valor repetido na enumeração " + d.nome + ": " + v);
+                    ++contagem["enumeracoes"];
+                    contagem["valores"] += long(d.valores.size());
+                } else if (palavra == "lista") {
+                    if (p.size() != 3)
+                        Erro(l, "lista <Nome> <item>");
+                    d.item = LeReferencia(p[2], nsAtual, l);
+                    ++contagem["listas"];
+                } else if (palavra == "bytes") {
+                    if (p.size() != 2)
+                        Erro(l, "bytes <Nome>");
+                    ++contagem["bytes"];
+                } else {
+                    if (p.size() != 2)
+                        Erro(l, "tipo <Nome>");
+                    ++contagem["tipos"];
+                }
+                if (!chaves.insert(d.ns + '\x1f' + d.nome).second)
+                    Erro(l, "tipo declarado duas vezes no namespace " + d.ns + ": " + d.nome);
+                declaracoes.push_back(d);
+                if (palavra == "tipo")
+                    tipoAberto = &declaracoes.back();
+            } else if (palavra == "total") {
+                if (p.size() != 3)
+                    Erro(l, "total <o que> <n>");
+                static const std::set<std::string> coisas = {"namespaces", "enumeracoes", "valores",
+                                                              "listas", "tipos", "bytes"};
+                if (!coisas.count(p[1]))
+                    Erro(l, "total de quê? " + p[1]);
+                const long esperado = std::stol(p[2]);
+                if (contagem[p[1]] != esperado)
+                    Erro(l, "total de " + p[1] + " declarado " + p[2] + ", o arquivo tem " + std::to_string(contagem[p[1]]));
+            } else {
+                Erro(l, "palavra desconhecida: " + palavra);
+            }
+        }
+        if (tipoAberto)
+            Erro(l, "tipo sem fim: " + tipoAberto->nome);
+    }
+
+    const Declaracao *Resolve(const Referencia &r) const
+    {
+        for (const Declaracao &d : declaracoes)
+            if (d.ns == r.ns && d.nome == r.nome)
+                return &d;
+        return nullptr;
+    }
+
+    void ConfereReferencias() const
+    {
+        const auto confere = [this](const Referencia &r) {
+            if (!r.simples.empty())
+                return;
+            const Declaracao *d = Resolve(r);
+            if (!d)
+                Erro(r.onde, "referência a um tipo inexistente: " + r.nome + " (" + r.ns + ")");
+        };
+        for (const Declaracao &d : declaracoes) {
+            if (d.tipo == "lista")
+                confere(d.item);
+            for (const Campo &c : d.campos)
+                confere(c.tipo);
+        }
+    }
+};
+
+// A C++ string literal of UTF-8 text; a byte outside ASCII is written as an
+// escape closed by a literal break, so the next character never joins it.
+std::string Literal(const std::string &s)
+{
+    std::string o = "\"";
+    for (unsigned char ch : s) {
+        if (ch == '"' || ch == '\\') {
+            o += '\\';
+            o += char(ch);
+        } else if (ch < 0x20 || ch >= 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x\" \"", ch);
+            o += buf;
+        } else {
+            o += char(ch);
+        }
+    }
+    return o + '"';
+}
+
+std::string Tipo(const Leitor &l, const Referencia &r)
+{
+    if (!r.simples.empty())
+        return "TSoapTipoCampo::" + kSimples.at(r.simples);
+    const Declaracao *d = l.Resolve(r);
+    if (d->tipo == "enum") return "TSoapTipoCampo::Enumeracao";
+    if (d->tipo == "lista") return "TSoapTipoCampo::Lista";
+    if (d->tipo == "bytes") return "TSoapTipoCampo::Bytes";
+    return "TSoapTipoCampo::Registro";
+}
+
+void Escreve(const Leitor &l, const std::string &nome, const std::string &saida)
+{
+    std::ostringstream o;
+    o << "// Written by korva_gerador_contratos from the contract data files; do not edit.\n"
+         "#include \"ws-clients/ContratosDados.h\"\n\nnamespace {\n\n";
+    o << "const TNsDado kNamespaces[] = {\n";
+    for (const Namespace &n : l.namespaces)
+        o << "    {" << Literal(n.chave) << ", TNsDado::" << (n.tipo == "contrato" ? "Contrato" : n.tipo == "arrays" ? "Arrays" : "Mensagem")
+          << ", " << Literal(n.caminho) << "},\n";
+    o << "};\n\n";
+    int i = 0;
+    for (const Declaracao &d : l.declaracoes) {
+        if (d.tipo == "enum") {
+            o << "const char *const kValores" << i << "[] = {";
+            for (const std::string &v : d.valores)
+                o << Literal(v) << ", ";
+            o << "};\n";
+        } else if (d.tipo == "tipo" && !d.campos.empty()) {
+            o << "const TCampoDado kCampos" << i << "[] = {\n";
+            for (const Campo &c : d.campos)
+                o << "    {" << Literal(c.nome) << ", " << Tipo(l, c.tipo) << ", " << Literal(c.tipo.simples.empty() ? c.tipo.ns : "")
+                  << ", " << Literal(c.tipo.nome) << ", " << c.marcas << "u, " << Literal(c.item) << "},\n";
+            o << "};\n";
+        }
+        ++i;
+    }
+    o << "\nconst TDeclaracaoDado kDeclaracoes[] = {\n";
+    i = 0;
+    for (const Declaracao &d : l.declaracoes) {
+        o << "    {TDeclaracaoDado::";
+        if (d.tipo == "enum")
+            o << "Enumeracao, " << Literal(d.ns) << ", " << Literal(d.nome) << ", kValores" << i << ", " << d.valores.size()
+              << ", TSoapTipoCampo::Texto, \"\", \"\", nullptr, 0},\n";
+        else if (d.tipo == "lista")
+            o << "Lista, " << Literal(d.ns) << ", " << Literal(d.nome) << ", nullptr, 0, " << Tipo(l, d.item) << ", "
+              << Literal(d.item.simples.empty() ? d.item.ns : "") << ", " << Literal(d.item.nome) << ", nullptr, 0},\n";
+        else if (d.tipo == "bytes")
+            o << "Bytes, " << Literal(d.ns) << ", " << Literal(d.nome) << ", nullptr, 0, TSoapTipoCampo::Bytes, \"\", \"\", nullptr, 0},\n";
+        else
+            o << "Registro, " << Literal(d.ns) << ", " << Literal(d.nome) << ", nullptr, 0, TSoapTipoCampo::Registro, \"\", \"\", "
+              << (d.campos.empty() ? std::string("nullptr") : "kCampos" + std::to_string(i)) << ", " << d.campos.size() << "},\n";
+        ++i;
+    }
+    o << "};\n\n} // namespace\n\n";
+    o << "extern const TContratoDados " << nome << " = {kNamespaces, " << l.namespaces.size() << ", kDeclaracoes, "
+      << l.declaracoes.size() << "};\n";
+
+    // Written only when it changed, so an unchanged table is not compiled again.
+    std::ifstream antigo(saida);
+    std::stringstream atual;
+    atual << antigo.rdbuf();
+    if (antigo && atual.str() == o.str())
+        return;
+    std::ofstream out(saida, std::ios::trunc);
+    out << o.str();
+    if (!out)
+        Erro({saida, 0}, "não foi possível escrever");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::string nome, saida;
+    std::vector<std::string> arquivos;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--nome" && i + 1 < argc)
+            nome = argv[++i];
+        else if (a == "--saida" && i + 1 < argc)
+            saida = argv[++i];
+        else
+            arquivos.push_back(a);
+    }
+    if (nome.empty() || saida.empty() || arquivos.empty()) {
+        std::cerr << "uso: korva_gerador_contratos --nome <tabela> --saida <arquivo.cpp> <dados>...\n";
+        return 2;
+    }
+    Leitor l;
+    for (const std::string &a : arquivos)
+        l.Arquivo(a);
+    l.ConfereReferencias();
+    Escreve(l, nome, saida);
+    return 0;
+}
