@@ -581,12 +581,35 @@ const TLeiauteCnab240 &LeiauteCnab240Generico()
     return leiaute;
 }
 
+namespace {
+
+// The lotes as the file numbers them: every row of the batch's lote query,
+// or, for a layout that writes nothing for a lote without items, only the
+// lotes that hold items, numbered again from 1.
+std::vector<TLoteRemessa> LotesEscritos(const TLeiauteCnab240 &leiaute, const TRemessa &remessa)
+{
+    if (!leiaute.OmiteLoteSemItens) return remessa.Lotes;
+    std::vector<TLoteRemessa> lotes;
+    for (const TLoteRemessa &lote : remessa.Lotes)
+        for (const TItemRemessa &item : remessa.Itens)
+            if (leiaute.ItemDoLote(item, lote)) {
+                lotes.push_back(lote);
+                lotes.back().NUMERO_LOTE = int(lotes.size());
+                break;
+            }
+    for (TLoteRemessa &lote : lotes) lote.QTDE_LOTES = int(lotes.size());
+    return lotes;
+}
+
+} // namespace
+
 TArquivoGerado GeraArquivoCnab240(const TLeiauteCnab240 &leiaute, const TRemessa &remessa,
                                   const TRejeicaoRemessa &rejeita,
                                   const std::function<void(const QString &)> &Grava)
 {
     TArquivoGerado r;
-    if (remessa.Lotes.empty()) return r;
+    const std::vector<TLoteRemessa> lotes = LotesEscritos(leiaute, remessa);
+    if (lotes.empty()) return r;
     TContadoresRemessa &k = r.Contadores;
     // Both value totals are kept, so the file check compares what was
     // written with the batch's own total.
@@ -602,7 +625,7 @@ TArquivoGerado GeraArquivoCnab240(const TLeiauteCnab240 &leiaute, const TRemessa
     };
 
     bool primeiroLote = true;
-    for (const TLoteRemessa &lote : remessa.Lotes) {
+    for (const TLoteRemessa &lote : lotes) {
         c.Lote = &lote;
         c.Item = nullptr;
         c.QtdeLotes = lote.QTDE_LOTES;

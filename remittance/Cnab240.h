@@ -66,6 +66,9 @@ struct TLeiauteCnab240 {
     std::function<bool(const TItemRemessa &, const TLoteRemessa &)> ItemDoLote;
     // What an item adds to its lote's total; VALOR_BRUTO when not given.
     std::function<Currency(const TContextoCnab240 &)> ValorNoLote;
+    // A lote without items is left out of the file: the lotes written are
+    // numbered 1, 2, ... and the file trailer counts them.
+    bool OmiteLoteSemItens = false;
 };
 
 const TLeiauteCnab240 &LeiauteCnab240Generico();
