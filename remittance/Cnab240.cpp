@@ -36,6 +36,16 @@ Campos ContagensTrailerArquivo()
     };
 }
 
+Campos ContagensTrailerLote()
+{
+    return Campos{
+        Bl(9, 9),
+        Z("registros no lote", 18, 6, [](const C &c) { return QString::number(c.RegistrosLote); }),
+        M("total do lote", 24, 18, [](const C &c) { return c.TotalLote; }),
+        Zr(42, 18),
+    };
+}
+
 Campos PagamentoSegmentoA()
 {
     return Campos{
@@ -416,14 +426,11 @@ TRegistroCnab240 SegmentoN18()
 
 TRegistroCnab240 TrailerLoteGenerico()
 {
-    return TRegistroCnab240(QStringLiteral("Trailer de lote"), 240, {
+    return TRegistroCnab240(QStringLiteral("Trailer de lote"), 240, Campos{
         Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Par().CODIGO_BANCO; }),
         Z("NUMERO_LOTE", 4, 4, [](const C &c) { return QString::number(c.Lote->NUMERO_LOTE); }),
         Fx(8, "5", kTipoRegistro),
-        Bl(9, 9),
-        Z("registros no lote", 18, 6, [](const C &c) { return QString::number(c.RegistrosLote); }),
-        M("total do lote", 24, 18, [](const C &c) { return c.TotalLote; }),
-        Zr(42, 18),
+    } + ContagensTrailerLote() + Campos{
         Fx(60, "000000"),
         Bl(66, 165),
         Bl(231, 10),
@@ -527,6 +534,11 @@ QString CodigoBarrasCnab240(const TItemRemessa &i, const TDataOpcional &vencimen
         codigo.replace(4, 1, QString::number(febraban::DigitoGeralCodigoBarras(codigo)));
     }
     return TextoBancoSemAcento(codigo);
+}
+
+bool ItemDoLoteComoTexto(const TItemRemessa &item, const TLoteRemessa &lote)
+{
+    return item.MODALIDADE_PAGAMENTO == lote.MODALIDADE_PAGAMENTO && item.FINALIDADE_DOC == lote.FINALIDADE_DOC;
 }
 
 bool ItemDoLoteCnab240(const TItemRemessa &item, const TLoteRemessa &lote)

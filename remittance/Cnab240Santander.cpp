@@ -34,7 +34,15 @@ QString VersaoLote(const C &c)
     return QString();
 }
 
-TCampoCnab240 NumeroLote() { return Z("NUMERO_LOTE", 4, 4, [](const C &c) { return QString::number(c.Lote->NUMERO_LOTE); }); }
+// Positions 1-8 of every record of a lote.
+Campos InicioLote(const char *tipo)
+{
+    return Campos{
+        Fx(1, "033", "CODIGO_BANCO"),
+        Z("NUMERO_LOTE", 4, 4, [](const C &c) { return QString::number(c.Lote->NUMERO_LOTE); }),
+        Fx(8, tipo, kTipoRegistro),
+    };
+}
 TCampoCnab240 Identificacao(int inicio)
 {
     return Z("IDENTIFICACAO_EMPRESA", inicio, 20, [](const C &c) { return c.Par().IDENTIFICACAO_EMPRESA; });
@@ -101,10 +109,7 @@ TRegistroCnab240 HeaderArquivo()
 
 TRegistroCnab240 HeaderLote()
 {
-    return TRegistroCnab240(QStringLiteral("Header de lote"), 240, Campos{
-        Fx(1, "033", "CODIGO_BANCO"),
-        NumeroLote(),
-        Fx(8, "1", kTipoRegistro),
+    return TRegistroCnab240(QStringLiteral("Header de lote"), 240, InicioLote("1") + Campos{
         Fx(9, "C"),
         Z("FINALIDADE_DOC", 10, 2, [](const C &c) { return c.Lote->FINALIDADE_DOC; }),
         // The type of entry: an order of credit is entered as "35", every
@@ -127,19 +132,15 @@ TRegistroCnab240 HeaderLote()
     });
 }
 
-// Positions 1-17 of every detail segment but J-52.
-Campos InicioSegmento(const char *letra)
+// Positions 1-14 of every detail segment; 15-17 of every one but B and J-52.
+Campos Segmento(const char *letra)
 {
-    return Campos{
-        Fx(1, "033", "CODIGO_BANCO"),
-        NumeroLote(),
-        Fx(8, "3", kTipoRegistro),
+    return InicioLote("3") + Campos{
         Z("sequência no lote", 9, 5, [](const C &c) { return QString::number(c.SequenciaLote); }),
         Fx(14, letra),
-        Fx(15, "0"),
-        Fx(16, "00"),
     };
 }
+Campos InicioSegmento(const char *letra) { return Segmento(letra) + Campos{Fx(15, "0"), Fx(16, "00")}; }
 
 TRegistroCnab240 SegmentoA()
 {
@@ -171,13 +172,7 @@ TRegistroCnab240 SegmentoA()
 // value T and the charges as the title stores them.
 TRegistroCnab240 SegmentoB()
 {
-    return TRegistroCnab240(QStringLiteral("Segmento B"), 240, Campos{
-        Fx(1, "033", "CODIGO_BANCO"),
-        NumeroLote(),
-        Fx(8, "3", kTipoRegistro),
-        Z("sequência no lote", 9, 5, [](const C &c) { return QString::number(c.SequenciaLote); }),
-        Fx(14, "B"),
-    } + FavorecidoSegmentoB() + Campos{
+    return TRegistroCnab240(QStringLiteral("Segmento B"), 240, Segmento("B") + FavorecidoSegmentoB() + Campos{
         Bl(63, 20),
     } + EnderecoSegmentoB() + Campos{
         M("ABATIMENTO", 151, 15, [](const C &c) { return c.It().ABATIMENTO; }),
@@ -356,14 +351,7 @@ TRegistroCnab240 SegmentoNVeiculo()
 
 TRegistroCnab240 TrailerLote()
 {
-    return TRegistroCnab240(QStringLiteral("Trailer de lote"), 240, Campos{
-        Fx(1, "033", "CODIGO_BANCO"),
-        NumeroLote(),
-        Fx(8, "5", kTipoRegistro),
-        Bl(9, 9),
-        Z("registros no lote", 18, 6, [](const C &c) { return QString::number(c.RegistrosLote); }),
-        M("total do lote", 24, 18, [](const C &c) { return c.TotalLote; }),
-        Zr(42, 18),
+    return TRegistroCnab240(QStringLiteral("Trailer de lote"), 240, InicioLote("5") + ContagensTrailerLote() + Campos{
         Fx(60, "000000"),
         Bl(66, 175),
     });
@@ -415,9 +403,7 @@ TLeiauteCnab240 MontaLeiauteSantander()
     l.VerificaItem = VerificaItemCnab240Santander;
     l.Valores = ValoresItemCnab240Santander;
     // The items of a lote are those of its service type and modality, as text.
-    l.ItemDoLote = [](const TItemRemessa &item, const TLoteRemessa &lote) {
-        return item.MODALIDADE_PAGAMENTO == lote.MODALIDADE_PAGAMENTO && item.FINALIDADE_DOC == lote.FINALIDADE_DOC;
-    };
+    l.ItemDoLote = ItemDoLoteComoTexto;
     // A lote trailer adds what its records carry: V, but the title value T
     // for an order of credit, whose segment I carries only that.
     l.ValorNoLote = [](const C &c) { return Oct(Modalidade(c)) ? ValorTitulo(c) : c.Valores.Valor; };

@@ -153,24 +153,13 @@ TItemRemessa ContaPorCodigoDeBarras()
     return i;
 }
 
-QString Tipos(const QStringList &linhas)
-{
-    QStringList t;
-    for (const QString &l : linhas) {
-        if (l.at(7) != QLatin1Char('3')) t << l.mid(7, 1);
-        else if (l.mid(13, 1) == QLatin1String("J") && l.mid(17, 2) == QLatin1String("52")) t << QStringLiteral("J52");
-        else t << l.mid(13, 1);
-    }
-    return t.join(QLatin1Char(' '));
-}
-
 TEST(Cnab240Santander, ACreditAndAGpsGiveTwoLotesOfFourRecords)
 {
     TItemRemessa credito = Atrasado(501);
     credito.CODIGO_COMPENSACAO = Q("700");
     credito.OBSERVACAO_PAGFOR = Q("Pedido 77/2026");
     const TArquivoGerado a = ConfereGolden(ComLotes({credito, Tributo(601, "17")}), "santander_dois_lotes.rem");
-    EXPECT_EQ(Tipos(a.Linhas), Q("0 1 A B 5 1 N B 5 9"));
+    EXPECT_EQ(TiposCnab240(a.Linhas), Q("0 1 A B 5 1 N B 5 9"));
     EXPECT_EQ(a.Contadores.Contador_Registros, 4);
     EXPECT_EQ(a.Contadores.Qtde_Registros_Controle, 6);
     EXPECT_EQ(a.Contadores.Qtde_Registros_Arquivo, 10);
@@ -219,7 +208,7 @@ TEST(Cnab240Santander, ALoteWithoutItemsWritesNothingAndTheLotesAreNumberedWitho
 TEST(Cnab240Santander, ExpensesAsWellAndATransfer)
 {
     const TArquivoGerado a = ConfereGolden(ComLotes({Despesas(), TransferenciaSantander()}), "santander_despesas.rem");
-    EXPECT_EQ(Tipos(a.Linhas), Q("0 1 A B A B 5 9"));
+    EXPECT_EQ(TiposCnab240(a.Linhas), Q("0 1 A B A B 5 9"));
     EXPECT_EQ(Pos(a.Linhas[3], 136, 150), Q("000000000009700"));
     EXPECT_EQ(Pos(a.Linhas[5], 136, 150), Q("000000000025050"));
     EXPECT_EQ(Pos(a.Linhas[4], 42, 43), Q("X1"));
@@ -229,7 +218,7 @@ TEST(Cnab240Santander, ExpensesAsWellAndATransfer)
 TEST(Cnab240Santander, AnOrderOfCreditIsEnteredAs35AndItsTrailerAddsTheTitleValue)
 {
     const TArquivoGerado a = ConfereGolden(ComLotes({OrdemDeCredito()}), "santander_oct.rem");
-    EXPECT_EQ(Tipos(a.Linhas), Q("0 1 I 5 9"));
+    EXPECT_EQ(TiposCnab240(a.Linhas), Q("0 1 I 5 9"));
     EXPECT_EQ(Pos(a.Linhas[1], 12, 16), Q("35030"));
     EXPECT_EQ(Pos(a.Linhas[2], 113, 127), Q("000000000052000"));
     EXPECT_EQ(Pos(a.Linhas[2], 176, 184), Q("000123456"));
@@ -242,7 +231,7 @@ TEST(Cnab240Santander, AnOrderOfCreditIsEnteredAs35AndItsTrailerAddsTheTitleValu
 TEST(Cnab240Santander, BillsByBarCode)
 {
     const TArquivoGerado a = ConfereGolden(ComLotes({BoletoSantander(), ContaPorCodigoDeBarras()}), "santander_boletos.rem");
-    EXPECT_EQ(Tipos(a.Linhas), Q("0 1 J J52 5 1 O 5 9"));
+    EXPECT_EQ(TiposCnab240(a.Linhas), Q("0 1 J J52 5 1 O 5 9"));
     EXPECT_EQ(Pos(a.Linhas[1], 12, 16), Q("31030"));
     EXPECT_EQ(Pos(a.Linhas[5], 12, 16), Q("11010"));
     // T = 100.00 + the 10 % discount, V as paid.
@@ -258,7 +247,7 @@ TEST(Cnab240Santander, OneFilePerTaxComplement)
         const std::string golden = std::string("santander_tributo_") + m + ".rem";
         const TArquivoGerado a = ConfereGolden(ComLotes({item}), golden.c_str());
         ASSERT_EQ(a.Linhas.size(), 6);
-        EXPECT_EQ(Tipos(a.Linhas), Q("0 1 N B 5 9"));
+        EXPECT_EQ(TiposCnab240(a.Linhas), Q("0 1 N B 5 9"));
         EXPECT_EQ(Pos(a.Linhas[1], 12, 16), QString::fromLatin1(m) + Q("010"));
         for (const QString &l : a.Linhas) EXPECT_EQ(l.size(), 240);
     }

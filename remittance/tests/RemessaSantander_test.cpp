@@ -2,36 +2,19 @@
 // account at bank 33, sent by the host in batch mode.
 
 #include "platform/db/Database.h"
-#include "platform/db/Fields.h"
 #include "platform/db/HostSession.h"
-#include "platform/db/Query.h"
 #include "remittance/ValidaArquivoRemessa.h"
+#include "remittance/tests/DemoRemessa.h"
 #include "remittance/tests/FixtureRemessa.h"
 #include "remittance/tests/RecontagemSantander.h"
-#include "tests/support/TestDatabase.h"
 
 #include <QDate>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-QString Demo(const char *arquivo)
-{
-    QFile f(qEnvironmentVariable("KORVA_SOURCE_DIR") + QStringLiteral("/database/demo/") + QLatin1String(arquivo));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-    return QString::fromUtf8(f.readAll());
-}
-
-QString Valor(const QString &sql)
-{
-    TQuery q(QString(), QStringLiteral("Data_Base"));
-    q.SQL().Add(sql);
-    q.Open();
-    return q.Fields(0)->AsString();
-}
+using remessatest::ValorSql;
 
 QString Pos(const QString &linha, int de, int ate) { return linha.mid(de - 1, ate - de + 1); }
 
@@ -39,29 +22,14 @@ TEST(RemessaSantander, TheHostSendsTheDemoBatchInBatchMode)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    korvatest::AdminExec(QStringLiteral(
-        "DELETE FROM korva_fin.item_pagamento_eletronico; DELETE FROM korva_fin.pagamento_eletronico;"
-        "DELETE FROM korva_fin.parametro_pagamento_eletronico; DELETE FROM korva_fin.titulo_pagar;"
-        "DELETE FROM korva_mat.fornecedor; DELETE FROM korva_fin.banco; DELETE FROM korva.config_korva;"));
-    korvatest::AdminExec(Demo("200_pagamento_eletronico.sql"));
-    korvatest::AdminExec(Demo("240_pagamento_santander.sql"));
+    remessatest::CarregaDemoRemessa({"200_pagamento_eletronico.sql", "240_pagamento_santander.sql"});
 
     HostSession host(korvatest::ConnInfo());
     TDatabase banco(QStringLiteral("Data_Base"));
     banco.SetHandle(&host);
 
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KORVA_DB_NAME"), korvatest::ConnInfo());
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(KORVA_HOST_PROGRAM),
-            {QStringLiteral("--batch"), QStringLiteral("ex_gera_pagamento_eletronico_santander"),
-             QStringLiteral("--pagamento"), QStringLiteral("6"), QStringLiteral("--dir"), dir.path()});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QString saida = QString::fromUtf8(p.readAll());
-    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << saida.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << saida.toStdString();
+    const auto [codigo, saida] = remessatest::EnviaPeloHost("ex_gera_pagamento_eletronico_santander", 6, dir.path());
+    EXPECT_EQ(codigo, 0) << saida.toStdString();
 
     const QString nome = QStringLiteral("PG") + QDate::currentDate().toString(QStringLiteral("ddMM")) + QStringLiteral("00");
     const QString caminho = dir.filePath(nome + QStringLiteral(".TXT"));
@@ -99,10 +67,10 @@ TEST(RemessaSantander, TheHostSendsTheDemoBatchInBatchMode)
     EXPECT_EQ(ValidaArquivoRemessa(caminho, 33, QStringLiteral("CNAB 240"), k, [&](const QString &m) { mensagens << m; }), 0)
         << mensagens.join(QLatin1Char('|')).toStdString();
 
-    EXPECT_EQ(Valor(QStringLiteral("SELECT situacao || ' ' || nome_arquivo FROM korva_fin.pagamento_eletronico "
+    EXPECT_EQ(ValorSql(QStringLiteral("SELECT situacao || ' ' || nome_arquivo FROM korva_fin.pagamento_eletronico "
                                    "WHERE sequencial_pagamento = 6")),
               QStringLiteral("E ") + nome);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(sequencial_conta_corrente || '=' || sequencial_paga_eletronico, ',' "
+    EXPECT_EQ(ValorSql(QStringLiteral("SELECT string_agg(sequencial_conta_corrente || '=' || sequencial_paga_eletronico, ',' "
                                    "ORDER BY sequencial_conta_corrente) FROM korva_fin.parametro_pagamento_eletronico")),
               QStringLiteral("10=0,20=0,42=1"));
 }
