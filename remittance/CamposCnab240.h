@@ -73,6 +73,10 @@ Campos BlocoEmpresa(TCampoCnab240 convenio);
 // records.
 Campos ContagensTrailerArquivo();
 
+// Positions 9-59 of the lote trailer: its records (header, segments and the
+// trailer itself), the sum of its amounts and zeros.
+Campos ContagensTrailerLote();
+
 // Positions 94-177 of segment A: payment date, currency, the amount and the
 // date and amount the bank fills in its return.
 Campos PagamentoSegmentoA();

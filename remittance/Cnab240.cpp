@@ -36,6 +36,16 @@ Campos ContagensTrailerArquivo()
     };
 }
 
+Campos ContagensTrailerLote()
+{
+    return Campos{
+        Bl(9, 9),
+        Z("registros no lote", 18, 6, [](const C &c) { return QString::number(c.RegistrosLote); }),
+        M("total do lote", 24, 18, [](const C &c) { return c.TotalLote; }),
+        Zr(42, 18),
+    };
+}
+
 Campos PagamentoSegmentoA()
 {
     return Campos{
@@ -416,14 +426,11 @@ TRegistroCnab240 SegmentoN18()
 
 TRegistroCnab240 TrailerLoteGenerico()
 {
-    return TRegistroCnab240(QStringLiteral("Trailer de lote"), 240, {
+    return TRegistroCnab240(QStringLiteral("Trailer de lote"), 240, Campos{
         Z("CODIGO_BANCO", 1, 3, [](const C &c) { return c.Par().CODIGO_BANCO; }),
         Z("NUMERO_LOTE", 4, 4, [](const C &c) { return QString::number(c.Lote->NUMERO_LOTE); }),
         Fx(8, "5", kTipoRegistro),
-        Bl(9, 9),
-        Z("registros no lote", 18, 6, [](const C &c) { return QString::number(c.RegistrosLote); }),
-        M("total do lote", 24, 18, [](const C &c) { return c.TotalLote; }),
-        Zr(42, 18),
+    } + ContagensTrailerLote() + Campos{
         Fx(60, "000000"),
         Bl(66, 165),
         Bl(231, 10),
@@ -529,6 +536,11 @@ QString CodigoBarrasCnab240(const TItemRemessa &i, const TDataOpcional &vencimen
     return TextoBancoSemAcento(codigo);
 }
 
+bool ItemDoLoteComoTexto(const TItemRemessa &item, const TLoteRemessa &lote)
+{
+    return item.MODALIDADE_PAGAMENTO == lote.MODALIDADE_PAGAMENTO && item.FINALIDADE_DOC == lote.FINALIDADE_DOC;
+}
+
 bool ItemDoLoteCnab240(const TItemRemessa &item, const TLoteRemessa &lote)
 {
     return ModalidadeCnab240(item.MODALIDADE_PAGAMENTO) == ModalidadeCnab240(lote.MODALIDADE_PAGAMENTO)
@@ -581,12 +593,35 @@ const TLeiauteCnab240 &LeiauteCnab240Generico()
     return leiaute;
 }
 
+namespace {
+
+// The lotes as the file numbers them: every row of the batch's lote query,
+// or, for a layout that writes nothing for a lote without items, only the
+// lotes that hold items, numbered again from 1.
+std::vector<TLoteRemessa> LotesEscritos(const TLeiauteCnab240 &leiaute, const TRemessa &remessa)
+{
+    if (!leiaute.OmiteLoteSemItens) return remessa.Lotes;
+    std::vector<TLoteRemessa> lotes;
+    for (const TLoteRemessa &lote : remessa.Lotes)
+        for (const TItemRemessa &item : remessa.Itens)
+            if (leiaute.ItemDoLote(item, lote)) {
+                lotes.push_back(lote);
+                lotes.back().NUMERO_LOTE = int(lotes.size());
+                break;
+            }
+    for (TLoteRemessa &lote : lotes) lote.QTDE_LOTES = int(lotes.size());
+    return lotes;
+}
+
+} // namespace
+
 TArquivoGerado GeraArquivoCnab240(const TLeiauteCnab240 &leiaute, const TRemessa &remessa,
                                   const TRejeicaoRemessa &rejeita,
                                   const std::function<void(const QString &)> &Grava)
 {
     TArquivoGerado r;
-    if (remessa.Lotes.empty()) return r;
+    const std::vector<TLoteRemessa> lotes = LotesEscritos(leiaute, remessa);
+    if (lotes.empty()) return r;
     TContadoresRemessa &k = r.Contadores;
     // Both value totals are kept, so the file check compares what was
     // written with the batch's own total.
@@ -602,7 +637,7 @@ TArquivoGerado GeraArquivoCnab240(const TLeiauteCnab240 &leiaute, const TRemessa
     };
 
     bool primeiroLote = true;
-    for (const TLoteRemessa &lote : remessa.Lotes) {
+    for (const TLoteRemessa &lote : lotes) {
         c.Lote = &lote;
         c.Item = nullptr;
         c.QtdeLotes = lote.QTDE_LOTES;

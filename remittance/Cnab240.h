@@ -66,6 +66,9 @@ struct TLeiauteCnab240 {
     std::function<bool(const TItemRemessa &, const TLoteRemessa &)> ItemDoLote;
     // What an item adds to its lote's total; VALOR_BRUTO when not given.
     std::function<Currency(const TContextoCnab240 &)> ValorNoLote;
+    // A lote without items is left out of the file: the lotes written are
+    // numbered 1, 2, ... and the file trailer counts them.
+    bool OmiteLoteSemItens = false;
 };
 
 const TLeiauteCnab240 &LeiauteCnab240Generico();
@@ -99,6 +102,8 @@ void VerificaItemCnab240(const TRemessa &remessa, const TItemRemessa &item, cons
 
 // The items of a lote: same modality, same document purpose (both may be empty).
 bool ItemDoLoteCnab240(const TItemRemessa &item, const TLoteRemessa &lote);
+// The same, comparing both as text, as the banks' own lote filters do.
+bool ItemDoLoteComoTexto(const TItemRemessa &item, const TLoteRemessa &lote);
 
 // Writes the file. Every record that cannot be written is rejected through
 // rejeita (with its item's keys, or 0 and 0 for a header or trailer) and the

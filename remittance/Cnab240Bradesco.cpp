@@ -360,11 +360,7 @@ TRegistroCnab240 SegmentoN22()
 
 TRegistroCnab240 TrailerLote()
 {
-    return TRegistroCnab240(QStringLiteral("Trailer de lote"), 240, InicioLote("5") + Campos{
-        Bl(9, 9),
-        Z("registros no lote", 18, 6, [](const C &c) { return QString::number(c.RegistrosLote); }),
-        M("total do lote", 24, 18, [](const C &c) { return c.TotalLote; }),
-        Zr(42, 18),
+    return TRegistroCnab240(QStringLiteral("Trailer de lote"), 240, InicioLote("5") + ContagensTrailerLote() + Campos{
         Fx(60, "000000"),
         Bl(66, 175),
     });
@@ -427,9 +423,7 @@ TLeiauteCnab240 MontaLeiauteBradesco()
     l.VerificaItem = VerificaItemCnab240Bradesco;
     l.Valores = ValoresItemCnab240;
     // The items of a lote are those of its service type and modality, as text.
-    l.ItemDoLote = [](const TItemRemessa &item, const TLoteRemessa &lote) {
-        return item.MODALIDADE_PAGAMENTO == lote.MODALIDADE_PAGAMENTO && item.FINALIDADE_DOC == lote.FINALIDADE_DOC;
-    };
+    l.ItemDoLote = ItemDoLoteComoTexto;
     return l;
 }
 

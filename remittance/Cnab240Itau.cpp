@@ -499,9 +499,7 @@ TLeiauteCnab240 MontaLeiauteItau()
     l.VerificaItem = VerificaItemCnab240Itau;
     l.Valores = ValoresItemCnab240Itau;
     // The items of a lote are those of its service type and modality, as text.
-    l.ItemDoLote = [](const TItemRemessa &item, const TLoteRemessa &lote) {
-        return item.MODALIDADE_PAGAMENTO == lote.MODALIDADE_PAGAMENTO && item.FINALIDADE_DOC == lote.FINALIDADE_DOC;
-    };
+    l.ItemDoLote = ItemDoLoteComoTexto;
     l.ValorNoLote = ValorNominal;
     return l;
 }

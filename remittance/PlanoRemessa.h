@@ -20,6 +20,10 @@ struct TGeradorRemessa {
     std::function<void(const TRemessa &, const TItemRemessa &, const TRejeicaoRemessa &)> VerificaItemAntesDaModalidade;
     // The layout's own item checks, after the common ones.
     std::function<void(const TRemessa &, const TItemRemessa &, const TRejeicaoRemessa &)> VerificaItem;
+    // The file name's extension and the end of the closing message
+    // ("Arquivo " + full name + this), where a bank's file differs.
+    QString Extensao = QStringLiteral(".REM");
+    QString FimMensagem = QStringLiteral(" gerado !");
     // Writes the file: each line to Grava when given, else into the result.
     std::function<TArquivoGerado(const TRemessa &, const TRejeicaoRemessa &,
                                  const std::function<void(const QString &)> &Grava)>

@@ -6,6 +6,7 @@
 #include "remittance/Cnab240Bradesco.h"
 #include "remittance/Cnab240Brasil.h"
 #include "remittance/Cnab240Itau.h"
+#include "remittance/Cnab240Santander.h"
 #include "remittance/PagFor500.h"
 #include "remittance/U_Remessa.h"
 
@@ -35,6 +36,11 @@ void GeraPagamentoEletronicoItau(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pag
     ExecutaRemessa(form, senha, GeradorRemessaItau());
 }
 
+void GeraPagamentoEletronicoSantander(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
+{
+    ExecutaRemessa(form, senha, GeradorRemessaSantander());
+}
+
 void GeraPagamentoEletronicoBradesco(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
 {
     TGeradorRemessa g;
@@ -53,4 +59,5 @@ void RegistraRotinasRemessa()
     RegistraRotina("GeraPagamentoEletronicoBrasil", &GeraPagamentoEletronicoBrasil);
     RegistraRotina("GeraPagamentoEletronicoBradescoCNAB240", &GeraPagamentoEletronicoBradescoCNAB240);
     RegistraRotina("GeraPagamentoEletronicoItau", &GeraPagamentoEletronicoItau);
+    RegistraRotina("GeraPagamentoEletronicoSantander", &GeraPagamentoEletronicoSantander);
 }

@@ -297,7 +297,7 @@ void ExecutaRemessaTravada(TF_Enviar_Pagamento_Banco *form, TF_Enviar_Pagamento_
     QString nomePuro = QStringLiteral("PG") + FormatDateTime(QStringLiteral("dd"), remessa.Agora)
                        + FormatDateTime(QStringLiteral("mm"), remessa.Agora)
                        + PreencheZeros(QString::number(rem->FieldByName(u"REMESSA")->AsLargeInt()), 2);
-    QString nomeCompleto = NomeMaiusculo(ComSeparador(diretorio) + nomePuro + QStringLiteral(".REM"));
+    QString nomeCompleto = NomeMaiusculo(ComSeparador(diretorio) + nomePuro + Gerador.Extensao);
     while (QFileInfo::exists(nomeCompleto)) {
         MessageDlg(QStringLiteral("O arquivo ") + nomeCompleto
                        + QStringLiteral(" já existe no diretório! Por favor, digite outro nome!"),
@@ -332,7 +332,7 @@ void ExecutaRemessaTravada(TF_Enviar_Pagamento_Banco *form, TF_Enviar_Pagamento_
     if (Erro_Remessa != 0) return;
 
     MarcaEnviado(remessa, nomePuro);
-    MessageDlg(QStringLiteral("Arquivo ") + nomeCompleto + QStringLiteral(" gerado !"), mtInformation, mbOK);
+    MessageDlg(QStringLiteral("Arquivo ") + nomeCompleto + Gerador.FimMensagem, mtInformation, mbOK);
 }
 
 } // namespace

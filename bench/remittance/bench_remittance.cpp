@@ -5,6 +5,7 @@
 #include "platform/rtl/BankFile.h"
 #include "remittance/Cnab240.h"
 #include "remittance/Cnab240Brasil.h"
+#include "remittance/Cnab240Santander.h"
 #include "remittance/PagFor500.h"
 
 #include <QTemporaryDir>
@@ -84,6 +85,11 @@ BENCHMARK(Cnab240EmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
 // Banco do Brasil's layout on the same engine and batch (A and B per item).
 void Cnab240BrasilEmMemoria(benchmark::State &state) { EmMemoria(state, LeiauteCnab240Brasil()); }
 BENCHMARK(Cnab240BrasilEmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Santander's layout on the same engine and batch (A and B per item; its lote
+// header goes only to lotes that hold items).
+void Cnab240SantanderEmMemoria(benchmark::State &state) { EmMemoria(state, LeiauteCnab240Santander()); }
+BENCHMARK(Cnab240SantanderEmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void Cnab240EmArquivo(benchmark::State &state)
 {

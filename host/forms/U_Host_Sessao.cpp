@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 
 namespace {
@@ -57,9 +58,14 @@ QString THostConfiguracao::Descricao() const
 
 QString TSituacaoPagamento::CaminhoArquivo(const QString &diretorioPedido) const
 {
-    // The generators write "<folder>/<name>.REM", the name upper-cased.
+    // The generators write "<folder>/<name>.REM", the name upper-cased; a
+    // bank's generator may end it in ".TXT" instead: the file there is named.
     const QString pasta = diretorioPedido.trimmed().isEmpty() ? Diretorio.trimmed() : diretorioPedido.trimmed();
-    return QDir(pasta).filePath(NomeArquivo.toUpper() + QStringLiteral(".REM"));
+    const QString nome = QDir(pasta).filePath(NomeArquivo.toUpper());
+    const QString rem = nome + QStringLiteral(".REM");
+    const QString txt = nome + QStringLiteral(".TXT");
+    if (!QFileInfo::exists(rem) && QFileInfo::exists(txt)) return txt;
+    return rem;
 }
 
 QString MensagemSemConexao(const THostConfiguracao &configuracao, const QString &detalhe)

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/BankFile.h"
 #include "remittance/tests/FixtureRemessa.h"
+#include "remittance/tests/GoldenCnab240.h"
 #include "remittance/tests/RecontagemCnab240.h"
 
 #include <QTemporaryDir>
@@ -134,17 +135,6 @@ TArquivoGerado ConfereGolden(const TRemessa &r, const char *golden)
     return a;
 }
 
-QString Tipos(const QStringList &linhas)
-{
-    QStringList t;
-    for (const QString &l : linhas) {
-        if (l.at(7) != QLatin1Char('3')) t << l.mid(7, 1);
-        else if (l.mid(13, 1) == QLatin1String("J") && l.mid(17, 2) == QLatin1String("52")) t << QStringLiteral("J52");
-        else t << l.mid(13, 1);
-    }
-    return t.join(QLatin1Char(' '));
-}
-
 QString Sequencias(const QStringList &linhas)
 {
     QStringList s;
@@ -157,7 +147,7 @@ TEST(Cnab240Bradesco, OneCreditWithinTheBankGivesSixRecords)
 {
     const TArquivoGerado a = ConfereGolden(ComLotes({Credito()}), "bradesco_credito.rem");
     ASSERT_EQ(a.Linhas.size(), 6);
-    EXPECT_EQ(Tipos(a.Linhas), QStringLiteral("0 1 A B 5 9"));
+    EXPECT_EQ(TiposCnab240(a.Linhas), QStringLiteral("0 1 A B 5 9"));
     EXPECT_EQ(a.Contadores.Contador_Registros, 2);
     EXPECT_EQ(a.Contadores.Qtde_Registros_Arquivo, 6);
     EXPECT_EQ(a.Contadores.Qtde_Registros_Controle, 4);
@@ -243,7 +233,7 @@ TEST(Cnab240Bradesco, PixByKeyAndByQrCode)
     TRemessa r = ComLotes({chave, qr});
     r.Pagamento.REMESSA_PIX = 1;
     const TArquivoGerado a = ConfereGolden(r, "bradesco_pix.rem");
-    EXPECT_EQ(Tipos(a.Linhas), QStringLiteral("0 1 A B J J52 5 1 A B J J52 5 9"));
+    EXPECT_EQ(TiposCnab240(a.Linhas), QStringLiteral("0 1 A B J J52 5 1 A B J J52 5 9"));
     EXPECT_EQ(a.Linhas[0].mid(171, 20), Com("PIX", 20));
     const QString info = Com(chave.INFORMACAO_PIX, 40);
     for (int lote : {0, 1}) {
@@ -292,7 +282,7 @@ TEST(Cnab240Bradesco, BillsTakeTwoNumbersAndASecondLoteStartsAgain)
     TRemessa r = ComLotes({Credito(), antigo, novo, comValor, transferencia});
     r.Parametro.DIGITO_CONTA = QStringLiteral("x");
     const TArquivoGerado a = ConfereGolden(r, "bradesco_boletos.rem");
-    EXPECT_EQ(Tipos(a.Linhas), QStringLiteral("0 1 A B 5 1 J J52 J J52 J J52 J J52 5 9"));
+    EXPECT_EQ(TiposCnab240(a.Linhas), QStringLiteral("0 1 A B 5 1 J J52 J J52 J J52 J J52 5 9"));
     EXPECT_EQ(Sequencias(a.Linhas.mid(6, 8)), QStringLiteral("00001 00002 00003 00004 00005 00006 00007 00008"));
     EXPECT_EQ(a.Linhas[5].mid(13, 3), QStringLiteral("040"));
     for (int n : {0, 1, 5}) EXPECT_EQ(a.Linhas[n].mid(70, 2), QStringLiteral("X ")) << n;
@@ -318,7 +308,7 @@ TEST(Cnab240Bradesco, TaxSegments)
     fgts.PAGAMENTO_FGTS = 1;
     itens.push_back(fgts);
     const TArquivoGerado a = ConfereGolden(ComLotes(itens), "bradesco_tributos.rem");
-    EXPECT_EQ(Tipos(a.Linhas), QStringLiteral("0 1 N 5 1 N 5 1 N 5 1 N 5 1 N 5 1 N 5 1 N 5 1 O O W 5 9"));
+    EXPECT_EQ(TiposCnab240(a.Linhas), QStringLiteral("0 1 N 5 1 N 5 1 N 5 1 N 5 1 N 5 1 N 5 1 N 5 1 O O W 5 9"));
     for (int lote = 0; lote < 7; ++lote) {
         const QString &N = a.Linhas[2 + 3 * lote];
         SCOPED_TRACE(lote);

@@ -60,22 +60,11 @@ TArquivoGerado ConfereGolden(const TRemessa &r, const char *golden)
     return ConfereGoldenCnab240(LeiauteCnab240Brasil(), 1, r, golden);
 }
 
-QString Tipos(const QStringList &linhas)
-{
-    QStringList t;
-    for (const QString &l : linhas) {
-        if (l.at(7) != QLatin1Char('3')) t << l.mid(7, 1);
-        else if (l.mid(13, 1) == QLatin1String("J") && l.mid(17, 2) == QLatin1String("52")) t << QStringLiteral("J52");
-        else t << l.mid(13, 1);
-    }
-    return t.join(QLatin1Char(' '));
-}
-
 TEST(Cnab240Brasil, TwoLotesOfCreditsAndBillsRecordByRecord)
 {
     const TArquivoGerado a = ConfereGolden(DoisLotes(), "brasil_dois_lotes.rem");
     ASSERT_EQ(a.Linhas.size(), 12);
-    EXPECT_EQ(Tipos(a.Linhas), QStringLiteral("0 1 A B A B 5 1 J J52 5 9"));
+    EXPECT_EQ(TiposCnab240(a.Linhas), QStringLiteral("0 1 A B A B 5 1 J J52 5 9"));
     EXPECT_EQ(a.Contadores.Contador_Registros, 6);
     EXPECT_EQ(a.Contadores.Qtde_Registros_Arquivo, 12);
     EXPECT_EQ(a.Contadores.Qtde_Registros_Controle, 6);
@@ -207,7 +196,7 @@ TEST(Cnab240Brasil, BillWithoutValueRebuildsItsBarCode)
     comValor.VALOR_DOCUMENTO = Valor("77.00");
     itens.push_back(comValor);
     const TArquivoGerado a = ConfereGolden(ComLotes(itens), "brasil_codigo_barras.rem");
-    ASSERT_EQ(Tipos(a.Linhas), QStringLiteral("0 1 J J52 J J52 J J52 J J52 5 9"));
+    ASSERT_EQ(TiposCnab240(a.Linhas), QStringLiteral("0 1 J J52 J J52 J J52 J J52 5 9"));
     for (int n = 0; n < 3; ++n) {
         const QString codigo = a.Linhas[2 + 2 * n].mid(17, 44);
         EXPECT_EQ(codigo.mid(5, 4), QString::fromLatin1(casos[n].fator)) << n;
@@ -234,7 +223,7 @@ TEST(Cnab240Brasil, FgtsBillGivesSegmentsOAndWNumberedInTurn)
     sem.SEQUENCIAL_ITEM_PAGAMENTO = 502;
     sem.PAGAMENTO_FGTS = 0;
     const TArquivoGerado a = ConfereGolden(ComLotes({i, sem}), "brasil_fgts.rem");
-    ASSERT_EQ(Tipos(a.Linhas), QStringLiteral("0 1 O W O 5 9"));
+    ASSERT_EQ(TiposCnab240(a.Linhas), QStringLiteral("0 1 O W O 5 9"));
     EXPECT_EQ(a.Linhas[2].mid(8, 5), QStringLiteral("00001"));
     EXPECT_EQ(a.Linhas[3].mid(8, 5), QStringLiteral("00002"));
     EXPECT_EQ(a.Linhas[4].mid(8, 5), QStringLiteral("00003"));
@@ -266,7 +255,7 @@ TEST(Cnab240Brasil, DiscountsOfATitleAndNoneForATransfer)
     transferencia.VALOR_MORA = Valor("4.00");
     transferencia.MULTA = Valor("1.00");
     const TArquivoGerado a = ConfereGolden(ComLotes({titulo, transferencia}), "brasil_descontos.rem");
-    ASSERT_EQ(Tipos(a.Linhas), QStringLiteral("0 1 A B A B 5 9"));
+    ASSERT_EQ(TiposCnab240(a.Linhas), QStringLiteral("0 1 A B A B 5 9"));
     EXPECT_EQ(a.Linhas[3].mid(150, 15), QStringLiteral("000000000000500"));
     EXPECT_EQ(a.Linhas[3].mid(165, 15), QStringLiteral("000000000002500"));
     EXPECT_EQ(a.Linhas[5].mid(150, 60), Zs(60));
@@ -278,7 +267,7 @@ TEST(Cnab240Brasil, ALoteWithoutItemsGivesItsHeaderAndATrailerCountingTwo)
     r.Lotes.push_back({QStringLiteral("30"), QStringLiteral("04"), 2, 2});
     for (TLoteRemessa &l : r.Lotes) l.QTDE_LOTES = 2;
     const TArquivoGerado a = ConfereGolden(r, "brasil_lote_vazio.rem");
-    ASSERT_EQ(Tipos(a.Linhas), QStringLiteral("0 1 A B 5 1 5 9"));
+    ASSERT_EQ(TiposCnab240(a.Linhas), QStringLiteral("0 1 A B 5 1 5 9"));
     EXPECT_EQ(a.Linhas[6].mid(17, 24), QStringLiteral("000002") + Zs(18));
 }
 

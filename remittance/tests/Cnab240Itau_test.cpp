@@ -98,17 +98,6 @@ TArquivoGerado ConfereGolden(const TRemessa &r, const char *golden)
     return ConfereGoldenCnab240(LeiauteCnab240Itau(), 341, r, golden, ValoresItau(), TotalItau);
 }
 
-QString Tipos(const QStringList &linhas)
-{
-    QStringList t;
-    for (const QString &l : linhas) {
-        if (l.at(7) != QLatin1Char('3')) t << l.mid(7, 1);
-        else if (l.mid(13, 1) == QLatin1String("J") && l.mid(17, 2) == QLatin1String("52")) t << QStringLiteral("J52");
-        else t << l.mid(13, 1);
-    }
-    return t.join(QLatin1Char(' '));
-}
-
 TEST(Cnab240Itau, TwoCreditsAndABillGiveTwoLotes)
 {
     TItemRemessa transferencia = Credito(502);
@@ -117,7 +106,7 @@ TEST(Cnab240Itau, TwoCreditsAndABillGiveTwoLotes)
     transferencia.DIGITO_CONTA_CORRENTE = QStringLiteral(" X1 ");
     const TArquivoGerado a = ConfereGolden(ComLotes({Credito(501), transferencia, BoletoItau()}), "itau_dois_lotes.rem");
     ASSERT_EQ(a.Linhas.size(), 13);
-    EXPECT_EQ(Tipos(a.Linhas), QStringLiteral("0 1 A B A B 5 1 J J52 B 5 9"));
+    EXPECT_EQ(TiposCnab240(a.Linhas), QStringLiteral("0 1 A B A B 5 1 J J52 B 5 9"));
     for (int n : {2, 3, 4, 5}) EXPECT_EQ(Pos(a.Linhas[n], 9, 13), QStringLiteral("0000%1").arg(n - 1));
     for (int n : {8, 9, 10}) EXPECT_EQ(Pos(a.Linhas[n], 9, 13), QStringLiteral("0000%1").arg(n - 7));
     EXPECT_EQ(a.Contadores.Valor_Total_Gerado, Valor("1850.50"));
@@ -180,7 +169,7 @@ TEST(Cnab240Itau, PixByQrCodeByKeyAndACreditWithinTheBank)
     mesmoBanco.CODIGO_BANCO_FORNECEDOR = QStringLiteral("341");
     mesmoBanco.VALOR_BRUTO = Valor("10.00");
     const TArquivoGerado a = ConfereGolden(ComLotes({qr, chave, mesmoBanco}), "itau_pix.rem");
-    EXPECT_EQ(Tipos(a.Linhas), QStringLiteral("0 1 A B J J52 5 1 A B 5 1 A B 5 9"));
+    EXPECT_EQ(TiposCnab240(a.Linhas), QStringLiteral("0 1 A B J J52 5 1 A B 5 1 A B 5 9"));
     // VALOR_BRUTO is written once to the generated total although A and J carry it.
     EXPECT_EQ(a.Contadores.Valor_Total_Gerado, Valor("376.09"));
 
@@ -220,7 +209,7 @@ TEST(Cnab240Itau, TaxesAndBillsWithTheirLoteTrailers)
     const TArquivoGerado a = ConfereGolden(
         ComLotes({Tributo(701, "17"), ipva, Tributo(702, "16"), Tributo(703, "18"), gare, Tributo(706, "27"), Conta(707)}),
         "itau_tributos.rem");
-    EXPECT_EQ(Tipos(a.Linhas),
+    EXPECT_EQ(TiposCnab240(a.Linhas),
               QStringLiteral("0 1 N B 5 1 N B 5 1 N B 5 1 N B 5 1 N B 5 1 N B 5 1 O 5 9"));
     // Late with fine 6.00 and interest 1.50: charges 7.50, face value 292.50.
     const QString &n17 = a.Linhas[2];

@@ -31,6 +31,19 @@ inline TRemessa ComLotesCnab240(TRemessa r, std::vector<TItemRemessa> itens)
     return r;
 }
 
+// The records of a file by kind, one word each: "0", "1", "5" and "9" for
+// headers and trailers, the segment letter for a detail, "J52" for J-52.
+inline QString TiposCnab240(const QStringList &linhas)
+{
+    QStringList t;
+    for (const QString &l : linhas) {
+        if (l.at(7) != QLatin1Char('3')) t << l.mid(7, 1);
+        else if (l.mid(13, 1) == QLatin1String("J") && l.mid(17, 2) == QLatin1String("52")) t << QStringLiteral("J52");
+        else t << l.mid(13, 1);
+    }
+    return t.join(QLatin1Char(' '));
+}
+
 inline TArquivoGerado ConfereGoldenCnab240(const TLeiauteCnab240 &leiaute, int banco, const TRemessa &r,
                                            const char *golden,
                                            const std::vector<ValorDetalhe> &valores = ValoresCnab240(),

@@ -6,37 +6,27 @@
 #include "platform/db/Fields.h"
 #include "platform/db/HostSession.h"
 #include "platform/db/Query.h"
+#include "remittance/tests/DemoRemessa.h"
 #include "remittance/tests/FixtureRemessa.h"
 #include "remittance/tests/RecontagemCnab240.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-QString Demo(const char *arquivo)
-{
-    QFile f(qEnvironmentVariable("KORVA_SOURCE_DIR") + QStringLiteral("/database/demo/") + QLatin1String(arquivo));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-    return QString::fromUtf8(f.readAll());
-}
+using remessatest::ValorSql;
 
 class RemessaBradescoCnab240Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        korvatest::AdminExec(QStringLiteral(
-            "DELETE FROM korva_fin.item_pagamento_eletronico; DELETE FROM korva_fin.pagamento_eletronico;"
-            "DELETE FROM korva_fin.parametro_pagamento_eletronico; DELETE FROM korva_fin.titulo_pagar;"
-            "DELETE FROM korva_mat.fornecedor; DELETE FROM korva_fin.banco; DELETE FROM korva.config_korva;"));
-        korvatest::AdminExec(Demo("200_pagamento_eletronico.sql"));
-        korvatest::AdminExec(Demo("220_pagamento_bradesco_cnab240.sql"));
+        remessatest::CarregaDemoRemessa({"200_pagamento_eletronico.sql", "220_pagamento_bradesco_cnab240.sql"});
         host = std::make_unique<HostSession>(korvatest::ConnInfo());
         banco = std::make_unique<TDatabase>(QStringLiteral("Data_Base"));
         banco->SetHandle(host.get());
@@ -47,33 +37,9 @@ protected:
         host.reset();
     }
 
-    static QString Valor(const QString &sql)
-    {
-        TQuery q(QString(), QStringLiteral("Data_Base"));
-        q.SQL().Add(sql);
-        q.Open();
-        return q.Fields(0)->AsString();
-    }
-
-    // Runs the host in batch mode; its exit code and what it printed.
-    std::pair<int, QString> Envia(const char *exportacao, int pagamento, const QString &pasta)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KORVA_DB_NAME"), korvatest::ConnInfo());
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral(KORVA_HOST_PROGRAM),
-                {QStringLiteral("--batch"), QLatin1String(exportacao), QStringLiteral("--pagamento"),
-                 QString::number(pagamento), QStringLiteral("--dir"), pasta});
-        EXPECT_TRUE(p.waitForFinished(60000));
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        return {p.exitCode(), QString::fromUtf8(p.readAll())};
-    }
-
     static QString Situacao(int pagamento)
     {
-        return Valor(QStringLiteral("SELECT situacao || ' ' || coalesce(nome_arquivo, '') FROM "
+        return ValorSql(QStringLiteral("SELECT situacao || ' ' || coalesce(nome_arquivo, '') FROM "
                                                     "korva_fin.pagamento_eletronico WHERE sequencial_pagamento = %1")
                                          .arg(pagamento));
     }
@@ -85,7 +51,7 @@ protected:
 
 TEST_F(RemessaBradescoCnab240Test, TheHostSendsTheDemoBatchInBatchMode)
 {
-    const auto [codigo, saida] = Envia("ex_gera_pagamento_eletronico_bradescocnab240", 4, dir.path());
+    const auto [codigo, saida] = remessatest::EnviaPeloHost("ex_gera_pagamento_eletronico_bradescocnab240", 4, dir.path());
     EXPECT_EQ(codigo, 0) << saida.toStdString();
 
     const QString nome = QStringLiteral("PG") + QDate::currentDate().toString(QStringLiteral("ddMM")) + QStringLiteral("00");
@@ -103,7 +69,7 @@ TEST_F(RemessaBradescoCnab240Test, TheHostSendsTheDemoBatchInBatchMode)
     EXPECT_EQ(r.Lotes, 3);
 
     EXPECT_EQ(Situacao(4), QStringLiteral("E ") + nome);
-    EXPECT_EQ(Valor(QStringLiteral(
+    EXPECT_EQ(ValorSql(QStringLiteral(
                   "SELECT string_agg(sequencial_paga_eletronico::text, ',' ORDER BY sequencial_conta_corrente) "
                   "FROM korva_fin.parametro_pagamento_eletronico")),
               QStringLiteral("0,0,1"));
@@ -111,7 +77,7 @@ TEST_F(RemessaBradescoCnab240Test, TheHostSendsTheDemoBatchInBatchMode)
     // The PAG-FOR account of the same bank still sends its batch (its own
     // folder: both files of a day take the same name).
     QTemporaryDir pagFor;
-    const auto [codigoPagFor, saidaPagFor] = Envia("ex_gera_pagamento_eletronico_bradesco", 2, pagFor.path());
+    const auto [codigoPagFor, saidaPagFor] = remessatest::EnviaPeloHost("ex_gera_pagamento_eletronico_bradesco", 2, pagFor.path());
     EXPECT_EQ(codigoPagFor, 0) << saidaPagFor.toStdString();
     EXPECT_TRUE(Situacao(2).startsWith(QStringLiteral("E "))) << Situacao(2).toStdString();
 }

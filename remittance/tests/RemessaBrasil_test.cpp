@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/rtl/BankFile.h"
 #include "remittance/U_Remessa.h"
+#include "remittance/tests/DemoRemessa.h"
 #include "remittance/tests/FixtureRemessa.h"
 #include "remittance/tests/RecontagemCnab240.h"
 #include "tests/support/TestDatabase.h"
@@ -16,19 +17,13 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-QString Demo(const char *arquivo)
-{
-    QFile f(qEnvironmentVariable("KORVA_SOURCE_DIR") + QStringLiteral("/database/demo/") + QLatin1String(arquivo));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-    return QString::fromUtf8(f.readAll());
-}
+using remessatest::ValorSql;
 
 // The demo's accounts and batches, Banco do Brasil's among them (batch 3).
 class RemessaBrasilTest : public ::testing::Test {
@@ -36,12 +31,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        korvatest::AdminExec(QStringLiteral(
-            "DELETE FROM korva_fin.item_pagamento_eletronico; DELETE FROM korva_fin.pagamento_eletronico;"
-            "DELETE FROM korva_fin.parametro_pagamento_eletronico; DELETE FROM korva_fin.titulo_pagar;"
-            "DELETE FROM korva_mat.fornecedor; DELETE FROM korva_fin.banco; DELETE FROM korva.config_korva;"));
-        korvatest::AdminExec(Demo("200_pagamento_eletronico.sql"));
-        korvatest::AdminExec(Demo("210_pagamento_brasil.sql"));
+        remessatest::CarregaDemoRemessa({"200_pagamento_eletronico.sql", "210_pagamento_brasil.sql"});
         host = std::make_unique<HostSession>(korvatest::ConnInfo());
         banco = std::make_unique<TDatabase>(QStringLiteral("Data_Base"));
         banco->SetHandle(host.get());
@@ -50,14 +40,6 @@ protected:
     {
         banco.reset();
         host.reset();
-    }
-
-    static QString Valor(const QString &sql)
-    {
-        TQuery q(QString(), QStringLiteral("Data_Base"));
-        q.SQL().Add(sql);
-        q.Open();
-        return q.Fields(0)->AsString();
     }
 
     QTemporaryDir dir;
@@ -155,33 +137,23 @@ UPDATE korva_fin.item_pagamento_eletronico SET
         "UPDATE korva_fin.parametro_pagamento_eletronico SET remessa_pagamento_conta = NULL, leiaute_pagfor_conta = NULL;"
         "INSERT INTO korva_fin.banco (codigo_banco, nome) VALUES (399, 'HSBC');"
         "UPDATE korva_fin.parametro_pagamento_eletronico SET codigo_banco = 399 WHERE sequencial_conta_corrente = 20;"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT leiaute_pagfor || ' ' || remessa_pagamento_eletronico "
+    EXPECT_EQ(ValorSql(QStringLiteral("SELECT leiaute_pagfor || ' ' || remessa_pagamento_eletronico "
                                    "FROM korva_fin.v_pagamento_eletronico WHERE sequencial_pagamento = 3")),
               QStringLiteral("CNAB 240 ex_gera_pagamento_eletronico_brasil"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(data_vencimento, ',' ORDER BY sequencial_pagamento) "
+    EXPECT_EQ(ValorSql(QStringLiteral("SELECT string_agg(data_vencimento, ',' ORDER BY sequencial_pagamento) "
                                    "FROM korva_fin.v_item_pagamento_eletronico WHERE sequencial_item_pagamento IN (201, 301)")),
               QDate::currentDate().addDays(3).toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(",20270115"));
     // A supplier without a document has none, not a number of zeros.
     korvatest::AdminExec(QStringLiteral("UPDATE korva_mat.fornecedor SET cgc_fornecedor = NULL WHERE codigo_fornecedor = 501"));
-    EXPECT_EQ(Valor(QStringLiteral("SELECT coalesce(cpf_fornecedor, 'nulo') FROM korva_fin.v_item_pagamento_eletronico "
+    EXPECT_EQ(ValorSql(QStringLiteral("SELECT coalesce(cpf_fornecedor, 'nulo') FROM korva_fin.v_item_pagamento_eletronico "
                                    "WHERE sequencial_item_pagamento = 301")),
               QStringLiteral("nulo"));
 }
 
 TEST_F(RemessaBrasilTest, TheHostSendsTheDemoBatchInBatchMode)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KORVA_DB_NAME"), korvatest::ConnInfo());
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(KORVA_HOST_PROGRAM),
-            {QStringLiteral("--batch"), QStringLiteral("ex_gera_pagamento_eletronico_brasil"), QStringLiteral("--pagamento"),
-             QStringLiteral("3"), QStringLiteral("--dir"), dir.path()});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QString saida = QString::fromUtf8(p.readAll());
-    ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << saida.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << saida.toStdString();
+    const auto [codigo, saida] = remessatest::EnviaPeloHost("ex_gera_pagamento_eletronico_brasil", 3, dir.path());
+    EXPECT_EQ(codigo, 0) << saida.toStdString();
 
     const QString nome = QStringLiteral("PG") + QDate::currentDate().toString(QStringLiteral("ddMM")) + QStringLiteral("00");
     const QString caminho = dir.filePath(nome + QStringLiteral(".REM"));
@@ -197,10 +169,10 @@ TEST_F(RemessaBrasilTest, TheHostSendsTheDemoBatchInBatchMode)
     EXPECT_TRUE(r.Diferencas.isEmpty()) << r.Diferencas.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(r.Lotes, 2);
 
-    EXPECT_EQ(Valor(QStringLiteral("SELECT situacao || ' ' || nome_arquivo FROM korva_fin.pagamento_eletronico "
+    EXPECT_EQ(ValorSql(QStringLiteral("SELECT situacao || ' ' || nome_arquivo FROM korva_fin.pagamento_eletronico "
                                    "WHERE sequencial_pagamento = 3")),
               QStringLiteral("E ") + nome);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(sequencial_paga_eletronico::text, ',' ORDER BY sequencial_conta_corrente) "
+    EXPECT_EQ(ValorSql(QStringLiteral("SELECT string_agg(sequencial_paga_eletronico::text, ',' ORDER BY sequencial_conta_corrente) "
                                    "FROM korva_fin.parametro_pagamento_eletronico")),
               QStringLiteral("0,0,1"));
 }
