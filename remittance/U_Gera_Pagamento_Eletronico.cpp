@@ -5,7 +5,9 @@
 #include "remittance/Cnab240.h"
 #include "remittance/Cnab240Bradesco.h"
 #include "remittance/Cnab240Brasil.h"
+#include "remittance/Cnab240Hsbc.h"
 #include "remittance/Cnab240Itau.h"
+#include "remittance/Cnab240Real.h"
 #include "remittance/PagFor500.h"
 #include "remittance/U_Remessa.h"
 
@@ -35,6 +37,16 @@ void GeraPagamentoEletronicoItau(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pag
     ExecutaRemessa(form, senha, GeradorRemessaItau());
 }
 
+void GeraPagamentoEletronicoReal(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
+{
+    ExecutaRemessa(form, senha, GeradorRemessaReal());
+}
+
+void GeraPagamentoEletronicoHSBC(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
+{
+    ExecutaRemessa(form, senha, GeradorRemessaHsbc());
+}
+
 void GeraPagamentoEletronicoBradesco(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
 {
     TGeradorRemessa g;
@@ -53,4 +65,6 @@ void RegistraRotinasRemessa()
     RegistraRotina("GeraPagamentoEletronicoBrasil", &GeraPagamentoEletronicoBrasil);
     RegistraRotina("GeraPagamentoEletronicoBradescoCNAB240", &GeraPagamentoEletronicoBradescoCNAB240);
     RegistraRotina("GeraPagamentoEletronicoItau", &GeraPagamentoEletronicoItau);
+    RegistraRotina("GeraPagamentoEletronicoReal", &GeraPagamentoEletronicoReal);
+    RegistraRotina("GeraPagamentoEletronicoHSBC", &GeraPagamentoEletronicoHSBC);
 }

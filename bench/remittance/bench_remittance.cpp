@@ -5,6 +5,8 @@
 #include "platform/rtl/BankFile.h"
 #include "remittance/Cnab240.h"
 #include "remittance/Cnab240Brasil.h"
+#include "remittance/Cnab240Hsbc.h"
+#include "remittance/Cnab240Real.h"
 #include "remittance/PagFor500.h"
 
 #include <QTemporaryDir>
@@ -84,6 +86,12 @@ BENCHMARK(Cnab240EmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
 // Banco do Brasil's layout on the same engine and batch (A and B per item).
 void Cnab240BrasilEmMemoria(benchmark::State &state) { EmMemoria(state, LeiauteCnab240Brasil()); }
 BENCHMARK(Cnab240BrasilEmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Banco Real's and HSBC's layouts on the same engine and batch (A and B per item).
+void Cnab240RealEmMemoria(benchmark::State &state) { EmMemoria(state, LeiauteCnab240Real()); }
+BENCHMARK(Cnab240RealEmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
+void Cnab240HsbcEmMemoria(benchmark::State &state) { EmMemoria(state, LeiauteCnab240Hsbc()); }
+BENCHMARK(Cnab240HsbcEmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void Cnab240EmArquivo(benchmark::State &state)
 {
