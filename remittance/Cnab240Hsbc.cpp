@@ -3,7 +3,6 @@
 #include "remittance/Cnab240Real.h"
 
 #include "frame/Rotinas.h"
-#include "platform/rtl/FormatSettings.h"
 
 namespace {
 
@@ -24,24 +23,8 @@ Currency Credito(const C &c) { return c.Valores.Valor - c.Valores.Acrescimos; }
 // reductions.
 Currency ValorTitulo(const C &c) { return c.Valores.Valor - c.Valores.Acrescimos + c.Valores.Reducoes; }
 
-// Positions 1-8 of every record of a lote: the bank, the lote, the record type.
-Campos InicioLote(const char *tipo)
-{
-    return Campos{
-        Fx(1, "399", "CODIGO_BANCO"),
-        Z("NUMERO_LOTE", 4, 4, [](const C &c) { return QString::number(c.Lote->NUMERO_LOTE); }),
-        Fx(8, tipo, kTipoRegistro),
-    };
-}
-
-// Positions 1-14 of every detail segment.
-Campos InicioSegmento(const char *letra)
-{
-    return InicioLote("3") + Campos{
-        Z("sequência no lote", 9, 5, [](const C &c) { return QString::number(c.SequenciaLote); }),
-        Fx(14, letra),
-    };
-}
+Campos InicioLote(const char *tipo) { return InicioLoteBanco("399", tipo); }
+Campos InicioSegmento(const char *letra) { return InicioDetalheBanco("399", letra); }
 
 // Positions 18-102 of both headers: the company and its account. The file
 // header takes the account digit whole, the lote header its first character.
@@ -74,10 +57,7 @@ TRegistroCnab240 HeaderArquivo()
     } + Empresa(true) + Campos{
         T("BANCO", 103, 30, [](const C &c) { return c.Par().BANCO; }),
         Bl(133, 10),
-        Fx(143, "1"),
-        D8("data de geração", 144, [](const C &c) { return c.Remessa->Agora; }),
-        Z("hora de geração", 152, 6, [](const C &c) { return FormatDateTime(QStringLiteral("hhnnss"), c.Remessa->Agora); }),
-        Z("NUMERO_PAGAMENTO", 158, 6, [](const C &c) { return c.Pag().NUMERO_PAGAMENTO; }),
+    } + GeracaoArquivo() + Campos{
         Fx(164, "020", "versão do leiaute do arquivo"),
         Fx(167, "01600", "densidade de gravação"),
         Fx(172, "CPG"),
@@ -99,12 +79,7 @@ TRegistroCnab240 HeaderLote()
         Bl(17, 1),
     } + Empresa(false) + Campos{
         Bl(103, 40),
-        T("ENDERECO", 143, 30, [](const C &c) { return c.Par().ENDERECO; }),
-        Bl(173, 20),
-        T("CIDADE", 193, 20, [](const C &c) { return c.Par().CIDADE; }),
-        Z("CEP", 213, 5, [](const C &c) { return c.Par().CEP; }),
-        Z("COMPLEMENTO_CEP", 218, 3, [](const C &c) { return c.Par().COMPLEMENTO_CEP; }),
-        T("UF", 221, 2, [](const C &c) { return c.Par().UF; }),
+    } + EnderecoEmpresaLote() + Campos{
         Fx(223, "N"),
         Bl(224, 17),
     });

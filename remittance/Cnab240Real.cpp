@@ -3,7 +3,6 @@
 #include "remittance/Cnab240Brasil.h"
 
 #include "frame/Rotinas.h"
-#include "platform/rtl/FormatSettings.h"
 
 namespace {
 
@@ -32,25 +31,12 @@ QString VersaoLote(const C &c)
     return tributo ? QStringLiteral("010") : QStringLiteral("030");
 }
 
-// Positions 1-8 of every record of a lote: the bank, the lote, the record type.
-Campos InicioLote(const char *tipo)
-{
-    return Campos{
-        Fx(1, "356", "CODIGO_BANCO"),
-        Z("NUMERO_LOTE", 4, 4, [](const C &c) { return QString::number(c.Lote->NUMERO_LOTE); }),
-        Fx(8, tipo, kTipoRegistro),
-    };
-}
+Campos InicioLote(const char *tipo) { return InicioLoteBanco("356", tipo); }
 
-// Positions 1-17 of every detail segment but W.
+// Positions 1-17 of every detail segment but B and W.
 Campos InicioSegmento(const char *letra)
 {
-    return InicioLote("3") + Campos{
-        Z("sequência no lote", 9, 5, [](const C &c) { return QString::number(c.SequenciaLote); }),
-        Fx(14, letra),
-        Fx(15, "0"),
-        Fx(16, "00"),
-    };
+    return InicioDetalheBanco("356", letra) + Campos{Fx(15, "0"), Fx(16, "00")};
 }
 
 // The agreement code of both headers: the agency, the account and "PG".
@@ -72,10 +58,7 @@ TRegistroCnab240 HeaderArquivo()
     } + BlocoEmpresa(Convenio()) + Campos{
         B("BANCO", 103, 30, [](const C &) { return QStringLiteral("ABN AMRO REAL S.A."); }),
         Bl(133, 10),
-        Fx(143, "1"),
-        D8("data de geração", 144, [](const C &c) { return c.Remessa->Agora; }),
-        Z("hora de geração", 152, 6, [](const C &c) { return FormatDateTime(QStringLiteral("hhnnss"), c.Remessa->Agora); }),
-        Z("NUMERO_PAGAMENTO", 158, 6, [](const C &c) { return c.Pag().NUMERO_PAGAMENTO; }),
+    } + GeracaoArquivo() + Campos{
         Fx(164, "040", "versão do leiaute do arquivo"),
         Fx(167, "00000", "densidade de gravação"),
         Bl(172, 69),
@@ -92,12 +75,7 @@ TRegistroCnab240 HeaderLote()
         Bl(17, 1),
     } + BlocoEmpresa(Convenio()) + Campos{
         Bl(103, 40),
-        T("ENDERECO", 143, 30, [](const C &c) { return c.Par().ENDERECO; }),
-        Bl(173, 20),
-        T("CIDADE", 193, 20, [](const C &c) { return c.Par().CIDADE; }),
-        Z("CEP", 213, 5, [](const C &c) { return c.Par().CEP; }),
-        Z("COMPLEMENTO_CEP", 218, 3, [](const C &c) { return c.Par().COMPLEMENTO_CEP; }),
-        T("UF", 221, 2, [](const C &c) { return c.Par().UF; }),
+    } + EnderecoEmpresaLote() + Campos{
         Bl(223, 18),
     });
 }
@@ -106,12 +84,7 @@ TRegistroCnab240 SegmentoA()
 {
     return TRegistroCnab240(QStringLiteral("Segmento A"), 240, InicioSegmento("A") + Campos{
         Z("CODIGO_COMPENSACAO", 18, 3, [](const C &c) { return c.It().CODIGO_COMPENSACAO; }, 3),
-        Z("CODIGO_BANCO_FORNECEDOR", 21, 3, [](const C &c) { return c.It().CODIGO_BANCO_FORNECEDOR; }),
-        Z("CODIGO_AGENCIA_FORNECEDOR", 24, 5, [](const C &c) { return c.It().CODIGO_AGENCIA_FORNECEDOR; }),
-        B("DIGITO_AGENCIA_FORNECEDOR", 29, 1, [](const C &c) { return c.It().DIGITO_AGENCIA_FORNECEDOR; }, 1),
-        Z("CONTA_CORRENTE", 30, 12, [](const C &c) { return c.It().CONTA_CORRENTE; }),
-        B("DIGITO_CONTA_CORRENTE", 42, 1, [](const C &c) { return Caractere(c.It().DIGITO_CONTA_CORRENTE.trimmed(), 0); }),
-        B("DIGITO_CONTA_CORRENTE", 43, 1, [](const C &c) { return Caractere(c.It().DIGITO_CONTA_CORRENTE.trimmed(), 1); }),
+    } + ContaFavorecidoSegmentoA() + Campos{
         T("RAZAO_SOCIAL_FAVORECIDO", 44, 30, [](const C &c) { return c.It().RAZAO_SOCIAL_FAVORECIDO; }),
         B("SEQUENCIAL_ITEM_PAGAMENTO", 74, 20, Sequencial),
         D8("DATA_VENCIMENTO_SEM_FORMATO", 94, [](const C &c) { return c.It().DATA_VENCIMENTO_SEM_FORMATO; }),
@@ -130,9 +103,7 @@ TRegistroCnab240 SegmentoA()
 
 TRegistroCnab240 SegmentoB()
 {
-    return TRegistroCnab240(QStringLiteral("Segmento B"), 240, InicioLote("3") + Campos{
-        Z("sequência no lote", 9, 5, [](const C &c) { return QString::number(c.SequenciaLote); }),
-        Fx(14, "B"),
+    return TRegistroCnab240(QStringLiteral("Segmento B"), 240, InicioDetalheBanco("356", "B") + Campos{
         Bl(15, 3),
         Z("TIPO_PESSOA_FAVORECIDO", 18, 1, [](const C &c) { return TipoPessoa(c.It().TIPO_PESSOA_FAVORECIDO); }),
         Z("CNPJ_FAVORECIDO", 19, 14, [](const C &c) { return Inscricao(c.It().CNPJ_FAVORECIDO, 14); }),
@@ -295,14 +266,8 @@ TRegistroCnab240 SegmentoN19()
 
 TRegistroCnab240 TrailerLote()
 {
-    return TRegistroCnab240(QStringLiteral("Trailer de lote"), 240, InicioLote("5") + Campos{
-        Bl(9, 9),
-        Z("registros no lote", 18, 6, [](const C &c) { return QString::number(c.RegistrosLote); }),
-        M("total do lote", 24, 18, [](const C &c) { return c.TotalLote; }),
-        Zr(42, 18),
-        Fx(60, "000000"),
-        Bl(66, 175),
-    });
+    return TRegistroCnab240(QStringLiteral("Trailer de lote"), 240,
+                            InicioLote("5") + ContagensTrailerLote() + Campos{Bl(66, 175)});
 }
 
 TRegistroCnab240 TrailerArquivo()

@@ -28,7 +28,7 @@ TRemessa RemessaHsbc(std::vector<TItemRemessa> itens)
 // A credit of modality 01 to an HSBC account, without surcharges or reductions.
 TItemRemessa CreditoHsbc(const char *modalidade, int sequencial, const char *valor)
 {
-    TItemRemessa i = TituloCredito();
+    TItemRemessa i = SemReducoes(TituloCredito());
     i.MODALIDADE_PAGAMENTO = QString::fromLatin1(modalidade);
     i.FINALIDADE_DOC = QStringLiteral("01");
     i.SEQUENCIAL_ITEM_PAGAMENTO = sequencial;
@@ -36,10 +36,6 @@ TItemRemessa CreditoHsbc(const char *modalidade, int sequencial, const char *val
     i.CODIGO_BANCO_FORNECEDOR = QStringLiteral("399");
     i.CONTA_CORRENTE_HSBC = QStringLiteral("1234567");
     i.DIGITO_CONTA_CORRENTE_HSBC = QStringLiteral("8");
-    i.ABATIMENTO = Currency();
-    i.DESCONTO = Currency();
-    i.DESCONTO_DIARIO = Currency();
-    i.DATA_DESCONTO1.reset();
     i.DATA_VENCIMENTO = QStringLiteral("20122026");
     i.CODIGO_PARAMETRO_PAG_INSS = QStringLiteral("2100");
     return i;

@@ -16,10 +16,7 @@ using namespace remessatest;
 // A title without reductions, so each golden shows only what its case needs.
 TItemRemessa Simples(TItemRemessa i)
 {
-    i.ABATIMENTO = Currency();
-    i.DESCONTO = Currency();
-    i.DESCONTO_DIARIO = Currency();
-    i.DATA_DESCONTO1.reset();
+    i = SemReducoes(i);
     i.FINALIDADE_DOC = QStringLiteral("01");
     return i;
 }

@@ -85,13 +85,18 @@ TEST(RemessaRealHsbc, TheHostSendsBothDemoBatchesInBatchMode)
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.exportacao);
-        // One folder per bank: both files of one day take the same name.
+        // Each bank's file in a folder of its own.
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const auto [codigo, saida] = EnviaPeloHost(caso.exportacao, caso.pagamento, dir.path());
         EXPECT_EQ(codigo, 0) << saida.toStdString();
 
-        const QString nome = QStringLiteral("PG") + QDate::currentDate().toString(QStringLiteral("ddMM")) + QStringLiteral("00");
+        // The batch is marked with its file's name; the day's number counts
+        // the files already sent that day.
+        const QString nome = Valor(QStringLiteral("SELECT nome_arquivo FROM korva_fin.pagamento_eletronico "
+                                                  "WHERE sequencial_pagamento = %1").arg(caso.pagamento));
+        EXPECT_TRUE(nome.startsWith(QStringLiteral("PG") + QDate::currentDate().toString(QStringLiteral("ddMM"))))
+            << nome.toStdString();
         const QByteArray bytes = remessatest::LeArquivo(dir.filePath(nome + QStringLiteral(".REM")));
         const QStringList linhas = remessatest::LinhasArquivoRemessa(bytes);
         // Header, two lotes of header, items and trailer, file trailer.
@@ -100,9 +105,9 @@ TEST(RemessaRealHsbc, TheHostSendsBothDemoBatchesInBatchMode)
         const remessatest::Recontagem r = remessatest::RecontaTrailersCnab240(linhas, caso.valores, caso.total);
         EXPECT_TRUE(r.Diferencas.isEmpty()) << r.Diferencas.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(r.Lotes, 2);
-        EXPECT_EQ(Valor(QStringLiteral("SELECT situacao || ' ' || nome_arquivo FROM korva_fin.pagamento_eletronico "
+        EXPECT_EQ(Valor(QStringLiteral("SELECT situacao FROM korva_fin.pagamento_eletronico "
                                        "WHERE sequencial_pagamento = %1").arg(caso.pagamento)),
-                  QStringLiteral("E ") + nome);
+                  QStringLiteral("E"));
     }
     // Only the paying accounts of the two batches took a file number.
     EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(sequencial_conta_corrente || ':' || sequencial_paga_eletronico, ',' "
