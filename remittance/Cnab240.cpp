@@ -585,6 +585,24 @@ bool ItemDoLoteCnab240(const TItemRemessa &item, const TLoteRemessa &lote)
            && item.FINALIDADE_DOC.trimmed() == lote.FINALIDADE_DOC.trimmed();
 }
 
+bool ItemDoLoteComoTexto(const TItemRemessa &item, const TLoteRemessa &lote)
+{
+    return item.MODALIDADE_PAGAMENTO == lote.MODALIDADE_PAGAMENTO && item.FINALIDADE_DOC == lote.FINALIDADE_DOC;
+}
+
+TGeradorRemessa GeradorRemessaCnab240(const TLeiauteCnab240 &leiaute)
+{
+    TGeradorRemessa g;
+    g.VerificaCpfCnpj = true;
+    g.LeLotes = true;
+    g.VerificaItem = leiaute.VerificaItem;
+    g.Gera = [&leiaute](const TRemessa &r, const TRejeicaoRemessa &rejeita,
+                        const std::function<void(const QString &)> &grava) {
+        return GeraArquivoCnab240(leiaute, r, rejeita, grava);
+    };
+    return g;
+}
+
 void VerificaItemCnab240(const TRemessa &remessa, const TItemRemessa &item, const TRejeicaoRemessa &rejeita)
 {
     const auto log = [&](const QString &mensagem) {

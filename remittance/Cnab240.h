@@ -8,6 +8,7 @@
 
 #include "remittance/CampoRemessa.h"
 #include "remittance/ModeloRemessa.h"
+#include "remittance/PlanoRemessa.h"
 
 #include <QString>
 #include <functional>
@@ -99,6 +100,9 @@ void VerificaItemCnab240(const TRemessa &remessa, const TItemRemessa &item, cons
 
 // The items of a lote: same modality, same document purpose (both may be empty).
 bool ItemDoLoteCnab240(const TItemRemessa &item, const TLoteRemessa &lote);
+// The items of a lote as the items query filters them: its modality and its
+// service type, compared as text.
+bool ItemDoLoteComoTexto(const TItemRemessa &item, const TLoteRemessa &lote);
 
 // Writes the file. Every record that cannot be written is rejected through
 // rejeita (with its item's keys, or 0 and 0 for a header or trailer) and the
@@ -108,3 +112,8 @@ bool ItemDoLoteCnab240(const TItemRemessa &item, const TLoteRemessa &lote);
 TArquivoGerado GeraArquivoCnab240(const TLeiauteCnab240 &leiaute, const TRemessa &remessa,
                                   const TRejeicaoRemessa &rejeita,
                                   const std::function<void(const QString &)> &Grava = {});
+
+// The generator of a bank's own CNAB 240 layout (one that lives as long as
+// the module): the layout's item checks and the engine's writer, with the
+// frame's CPF/CNPJ check when VALIDAR_CNPJ_CPF is 1.
+TGeradorRemessa GeradorRemessaCnab240(const TLeiauteCnab240 &leiaute);

@@ -250,10 +250,7 @@ TLeiauteCnab240 MontaLeiauteHsbc()
     l.VerificaItem = VerificaItemCnab240Hsbc;
     // The bank's surcharges and reductions are Banco Real's.
     l.Valores = ValoresItemCnab240Real;
-    // The items of a lote are those of its service type and modality, as text.
-    l.ItemDoLote = [](const TItemRemessa &item, const TLoteRemessa &lote) {
-        return item.MODALIDADE_PAGAMENTO == lote.MODALIDADE_PAGAMENTO && item.FINALIDADE_DOC == lote.FINALIDADE_DOC;
-    };
+    l.ItemDoLote = ItemDoLoteComoTexto;
     l.ValorNoLote = [](const C &c) { return LoteBoleto(c) ? ValorTitulo(c) : Credito(c); };
     return l;
 }
@@ -305,14 +302,4 @@ void VerificaItemCnab240Hsbc(const TRemessa &, const TItemRemessa &item, const T
                            "o item não pode ser enviado ao HSBC!"));
 }
 
-TGeradorRemessa GeradorRemessaHsbc()
-{
-    TGeradorRemessa g;
-    g.VerificaCpfCnpj = true;
-    g.LeLotes = true;
-    g.VerificaItem = VerificaItemCnab240Hsbc;
-    g.Gera = [](const TRemessa &r, const TRejeicaoRemessa &rejeita, const std::function<void(const QString &)> &grava) {
-        return GeraArquivoCnab240(LeiauteCnab240Hsbc(), r, rejeita, grava);
-    };
-    return g;
-}
+TGeradorRemessa GeradorRemessaHsbc() { return GeradorRemessaCnab240(LeiauteCnab240Hsbc()); }

@@ -316,10 +316,7 @@ TLeiauteCnab240 MontaLeiauteReal()
     l.VersaoLote = VersaoLote;
     l.VerificaItem = VerificaItemCnab240Real;
     l.Valores = ValoresItemCnab240Real;
-    // The items of a lote are those of its service type and modality, as text.
-    l.ItemDoLote = [](const TItemRemessa &item, const TLoteRemessa &lote) {
-        return item.MODALIDADE_PAGAMENTO == lote.MODALIDADE_PAGAMENTO && item.FINALIDADE_DOC == lote.FINALIDADE_DOC;
-    };
+    l.ItemDoLote = ItemDoLoteComoTexto;
     l.ValorNoLote = ValorFace;
     return l;
 }
@@ -408,13 +405,7 @@ void VerificaItemCnab240Real(const TRemessa &, const TItemRemessa &item, const T
 
 TGeradorRemessa GeradorRemessaReal()
 {
-    TGeradorRemessa g;
-    g.VerificaCpfCnpj = true;
-    g.LeLotes = true;
+    TGeradorRemessa g = GeradorRemessaCnab240(LeiauteCnab240Real());
     g.MensagemModalidade = QStringLiteral("Modalidade/Lançamento de pagamento inválida ou não preenchida!");
-    g.VerificaItem = VerificaItemCnab240Real;
-    g.Gera = [](const TRemessa &r, const TRejeicaoRemessa &rejeita, const std::function<void(const QString &)> &grava) {
-        return GeraArquivoCnab240(LeiauteCnab240Real(), r, rejeita, grava);
-    };
     return g;
 }
