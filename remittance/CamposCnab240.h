@@ -65,6 +65,23 @@ inline QString TipoPessoa(const QString &tipo)
 // The digits of a CPF or CNPJ, cut to the width.
 inline QString Inscricao(const QString &texto, int largura) { return SomenteDigitos(texto).left(largura); }
 
+// Positions 1-8 of every record of a lote of a bank that writes its own code
+// there: the bank, the lote, the record type.
+Campos InicioLoteBanco(const char *banco, const char *tipo);
+// Positions 1-14 of such a bank's detail segment: the above, the segment's
+// number in its lote and its letter.
+Campos InicioDetalheBanco(const char *banco, const char *letra);
+
+// Positions 143-163 of the file header: the file's mark, the moment it was
+// written and the batch's number.
+Campos GeracaoArquivo();
+
+// Positions 143-222 of the lote header: the company's address.
+Campos EnderecoEmpresaLote();
+
+// Positions 21-43 of segment A: the payee's bank, agency and account.
+Campos ContaFavorecidoSegmentoA();
+
 // Positions 18-102 of the file and lote headers: the company, the agreement
 // code field given (33-52) and the paying account.
 Campos BlocoEmpresa(TCampoCnab240 convenio);

@@ -25,6 +25,57 @@ Campos BlocoEmpresa(TCampoCnab240 convenio)
     };
 }
 
+Campos InicioLoteBanco(const char *banco, const char *tipo)
+{
+    return Campos{
+        Fx(1, banco, "CODIGO_BANCO"),
+        Z("NUMERO_LOTE", 4, 4, [](const C &c) { return QString::number(c.Lote->NUMERO_LOTE); }),
+        Fx(8, tipo, kTipoRegistro),
+    };
+}
+
+Campos InicioDetalheBanco(const char *banco, const char *letra)
+{
+    return InicioLoteBanco(banco, "3") + Campos{
+        Z("sequência no lote", 9, 5, [](const C &c) { return QString::number(c.SequenciaLote); }),
+        Fx(14, letra),
+    };
+}
+
+Campos GeracaoArquivo()
+{
+    return Campos{
+        Fx(143, "1"),
+        D8("data de geração", 144, [](const C &c) { return c.Remessa->Agora; }),
+        Z("hora de geração", 152, 6, [](const C &c) { return FormatDateTime(QStringLiteral("hhnnss"), c.Remessa->Agora); }),
+        Z("NUMERO_PAGAMENTO", 158, 6, [](const C &c) { return c.Pag().NUMERO_PAGAMENTO; }),
+    };
+}
+
+Campos EnderecoEmpresaLote()
+{
+    return Campos{
+        T("ENDERECO", 143, 30, [](const C &c) { return c.Par().ENDERECO; }),
+        Bl(173, 20),
+        T("CIDADE", 193, 20, [](const C &c) { return c.Par().CIDADE; }),
+        Z("CEP", 213, 5, [](const C &c) { return c.Par().CEP; }),
+        Z("COMPLEMENTO_CEP", 218, 3, [](const C &c) { return c.Par().COMPLEMENTO_CEP; }),
+        T("UF", 221, 2, [](const C &c) { return c.Par().UF; }),
+    };
+}
+
+Campos ContaFavorecidoSegmentoA()
+{
+    return Campos{
+        Z("CODIGO_BANCO_FORNECEDOR", 21, 3, [](const C &c) { return c.It().CODIGO_BANCO_FORNECEDOR; }),
+        Z("CODIGO_AGENCIA_FORNECEDOR", 24, 5, [](const C &c) { return c.It().CODIGO_AGENCIA_FORNECEDOR; }),
+        B("DIGITO_AGENCIA_FORNECEDOR", 29, 1, [](const C &c) { return c.It().DIGITO_AGENCIA_FORNECEDOR; }, 1),
+        Z("CONTA_CORRENTE", 30, 12, [](const C &c) { return c.It().CONTA_CORRENTE; }),
+        B("DIGITO_CONTA_CORRENTE", 42, 1, [](const C &c) { return Caractere(c.It().DIGITO_CONTA_CORRENTE.trimmed(), 0); }),
+        B("DIGITO_CONTA_CORRENTE", 43, 1, [](const C &c) { return Caractere(c.It().DIGITO_CONTA_CORRENTE.trimmed(), 1); }),
+    };
+}
+
 Campos ContagensTrailerArquivo()
 {
     return Campos{
@@ -162,10 +213,7 @@ TRegistroCnab240 HeaderArquivoGenerico()
         B("CODIGO_CONVENIO_PAGAMENTO", 33, 20, [](const C &c) { return c.Par().CODIGO_CONVENIO_PAGAMENTO; })) + Campos{
         T("BANCO", 103, 30, [](const C &c) { return c.Par().BANCO; }),
         Bl(133, 10),
-        Fx(143, "1"),
-        D8("data de geração", 144, [](const C &c) { return c.Remessa->Agora; }),
-        Z("hora de geração", 152, 6, [](const C &c) { return FormatDateTime(QStringLiteral("hhnnss"), c.Remessa->Agora); }),
-        Z("NUMERO_PAGAMENTO", 158, 6, [](const C &c) { return c.Pag().NUMERO_PAGAMENTO; }),
+    } + GeracaoArquivo() + Campos{
         Z("VERSAO_LEIAUTE_ARQUIVO_PAGFOR", 164, 3, [](const C &c) { return c.Par().VERSAO_LEIAUTE_ARQUIVO_PAGFOR; }),
         Z("DENSIDADE_GRAVACAO_PAGFOR", 167, 5, [](const C &c) { return c.Par().DENSIDADE_GRAVACAO_PAGFOR; }),
         // FEBRABAN 08.9: 172-191 is reserved for the bank; the PIX mark of a PIX
@@ -221,12 +269,7 @@ TRegistroCnab240 SegmentoA()
         Fx(15, "0"),
         Fx(16, "00"),
         Z("CODIGO_COMPENSACAO", 18, 3, [](const C &c) { return c.It().CODIGO_COMPENSACAO; }),
-        Z("CODIGO_BANCO_FORNECEDOR", 21, 3, [](const C &c) { return c.It().CODIGO_BANCO_FORNECEDOR; }),
-        Z("CODIGO_AGENCIA_FORNECEDOR", 24, 5, [](const C &c) { return c.It().CODIGO_AGENCIA_FORNECEDOR; }),
-        B("DIGITO_AGENCIA_FORNECEDOR", 29, 1, [](const C &c) { return c.It().DIGITO_AGENCIA_FORNECEDOR; }, 1),
-        Z("CONTA_CORRENTE", 30, 12, [](const C &c) { return c.It().CONTA_CORRENTE; }),
-        B("DIGITO_CONTA_CORRENTE", 42, 1, [](const C &c) { return Caractere(c.It().DIGITO_CONTA_CORRENTE.trimmed(), 0); }),
-        B("DIGITO_CONTA_CORRENTE", 43, 1, [](const C &c) { return Caractere(c.It().DIGITO_CONTA_CORRENTE.trimmed(), 1); }),
+    } + ContaFavorecidoSegmentoA() + Campos{
         T("RAZAO_SOCIAL_FAVORECIDO", 44, 30, [](const C &c) { return c.It().RAZAO_SOCIAL_FAVORECIDO; }),
         B("seu número", 74, 20, SeuNumero),
     } + PagamentoSegmentoA() + Campos{
@@ -545,6 +588,19 @@ bool ItemDoLoteCnab240(const TItemRemessa &item, const TLoteRemessa &lote)
 {
     return ModalidadeCnab240(item.MODALIDADE_PAGAMENTO) == ModalidadeCnab240(lote.MODALIDADE_PAGAMENTO)
            && item.FINALIDADE_DOC.trimmed() == lote.FINALIDADE_DOC.trimmed();
+}
+
+TGeradorRemessa GeradorRemessaCnab240(const TLeiauteCnab240 &leiaute)
+{
+    TGeradorRemessa g;
+    g.VerificaCpfCnpj = true;
+    g.LeLotes = true;
+    g.VerificaItem = leiaute.VerificaItem;
+    g.Gera = [&leiaute](const TRemessa &r, const TRejeicaoRemessa &rejeita,
+                        const std::function<void(const QString &)> &grava) {
+        return GeraArquivoCnab240(leiaute, r, rejeita, grava);
+    };
+    return g;
 }
 
 void VerificaItemCnab240(const TRemessa &remessa, const TItemRemessa &item, const TRejeicaoRemessa &rejeita)

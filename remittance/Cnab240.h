@@ -8,6 +8,7 @@
 
 #include "remittance/CampoRemessa.h"
 #include "remittance/ModeloRemessa.h"
+#include "remittance/PlanoRemessa.h"
 
 #include <QString>
 #include <functional>
@@ -113,3 +114,8 @@ bool ItemDoLoteComoTexto(const TItemRemessa &item, const TLoteRemessa &lote);
 TArquivoGerado GeraArquivoCnab240(const TLeiauteCnab240 &leiaute, const TRemessa &remessa,
                                   const TRejeicaoRemessa &rejeita,
                                   const std::function<void(const QString &)> &Grava = {});
+
+// The generator of a bank's own CNAB 240 layout (one that lives as long as
+// the module): the layout's item checks and the engine's writer, with the
+// frame's CPF/CNPJ check when VALIDAR_CNPJ_CPF is 1.
+TGeradorRemessa GeradorRemessaCnab240(const TLeiauteCnab240 &leiaute);

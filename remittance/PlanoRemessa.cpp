@@ -22,7 +22,9 @@ TPlanoRemessa PlanejaRemessa(const TRemessa &Remessa, const TGeradorRemessa &Ger
                     + QStringLiteral(" está inválido!"));
         }
         if (Gerador.VerificaItemAntesDaModalidade) Gerador.VerificaItemAntesDaModalidade(Remessa, item, rejeita);
-        if (EmBranco(item.MODALIDADE_PAGAMENTO)) log(QStringLiteral("Modalidade de pagamento inválida ou não preenchida!"));
+        if (EmBranco(item.MODALIDADE_PAGAMENTO))
+            log(Gerador.MensagemModalidade.isEmpty() ? QStringLiteral("Modalidade de pagamento inválida ou não preenchida!")
+                                                     : Gerador.MensagemModalidade);
         if (Gerador.VerificaItem) Gerador.VerificaItem(Remessa, item, rejeita);
     }
     // Items that passed every check may still hold values their layout

@@ -16,6 +16,9 @@ struct TGeradorRemessa {
     bool VerificaCpfCnpj = false;
     // The layout writes lotes (Q_Lote is read).
     bool LeLotes = false;
+    // The layout's own text for an item without modality; the common one
+    // when empty.
+    QString MensagemModalidade;
     // Checks of the layout that come before the common modality check.
     std::function<void(const TRemessa &, const TItemRemessa &, const TRejeicaoRemessa &)> VerificaItemAntesDaModalidade;
     // The layout's own item checks, after the common ones.

@@ -5,8 +5,10 @@
 #include "remittance/Cnab240.h"
 #include "remittance/Cnab240Bradesco.h"
 #include "remittance/Cnab240Brasil.h"
+#include "remittance/Cnab240Hsbc.h"
 #include "remittance/Cnab240Itau.h"
 #include "remittance/Cnab240Santander.h"
+#include "remittance/Cnab240Real.h"
 #include "remittance/PagFor500.h"
 #include "remittance/U_Remessa.h"
 
@@ -41,6 +43,16 @@ void GeraPagamentoEletronicoSantander(TF_Enviar_Pagamento_Banco **form, TF_Envia
     ExecutaRemessa(form, senha, GeradorRemessaSantander());
 }
 
+void GeraPagamentoEletronicoReal(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
+{
+    ExecutaRemessa(form, senha, GeradorRemessaReal());
+}
+
+void GeraPagamentoEletronicoHSBC(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
+{
+    ExecutaRemessa(form, senha, GeradorRemessaHsbc());
+}
+
 void GeraPagamentoEletronicoBradesco(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
 {
     TGeradorRemessa g;
@@ -60,4 +72,6 @@ void RegistraRotinasRemessa()
     RegistraRotina("GeraPagamentoEletronicoBradescoCNAB240", &GeraPagamentoEletronicoBradescoCNAB240);
     RegistraRotina("GeraPagamentoEletronicoItau", &GeraPagamentoEletronicoItau);
     RegistraRotina("GeraPagamentoEletronicoSantander", &GeraPagamentoEletronicoSantander);
+    RegistraRotina("GeraPagamentoEletronicoReal", &GeraPagamentoEletronicoReal);
+    RegistraRotina("GeraPagamentoEletronicoHSBC", &GeraPagamentoEletronicoHSBC);
 }

@@ -6,6 +6,8 @@
 #include "remittance/Cnab240.h"
 #include "remittance/Cnab240Brasil.h"
 #include "remittance/Cnab240Santander.h"
+#include "remittance/Cnab240Hsbc.h"
+#include "remittance/Cnab240Real.h"
 #include "remittance/PagFor500.h"
 
 #include <QTemporaryDir>
@@ -90,6 +92,11 @@ BENCHMARK(Cnab240BrasilEmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
 // header goes only to lotes that hold items).
 void Cnab240SantanderEmMemoria(benchmark::State &state) { EmMemoria(state, LeiauteCnab240Santander()); }
 BENCHMARK(Cnab240SantanderEmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Banco Real's and HSBC's layouts on the same engine and batch (A and B per item).
+void Cnab240RealEmMemoria(benchmark::State &state) { EmMemoria(state, LeiauteCnab240Real()); }
+BENCHMARK(Cnab240RealEmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
+void Cnab240HsbcEmMemoria(benchmark::State &state) { EmMemoria(state, LeiauteCnab240Hsbc()); }
+BENCHMARK(Cnab240HsbcEmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void Cnab240EmArquivo(benchmark::State &state)
 {

@@ -138,6 +138,8 @@ TEST(KorvaFinLibraryChild, Story)
             QStringLiteral("ex_gera_pagamento_eletronico_bradescocnab240"),
             QStringLiteral("ex_gera_pagamento_eletronico_itau"),
             QStringLiteral("ex_gera_pagamento_eletronico_santander"),
+            QStringLiteral("ex_gera_pagamento_eletronico_real"),
+            QStringLiteral("ex_gera_pagamento_eletronico_hsbc"),
             QStringLiteral("ex_processar_retorno_cnab240"),
             QStringLiteral("ex_processar_retorno_brasil"),
             QStringLiteral("ex_processar_retorno_bradescocnab240"),
@@ -186,7 +188,9 @@ TEST(KorvaFinLibraryChild, Story)
                                      "ex_gera_pagamento_eletronico_brasil",
                                      "ex_gera_pagamento_eletronico_bradescocnab240",
                                      "ex_gera_pagamento_eletronico_itau",
-                                     "ex_gera_pagamento_eletronico_santander"}) {
+                                     "ex_gera_pagamento_eletronico_santander",
+                                     "ex_gera_pagamento_eletronico_real",
+                                     "ex_gera_pagamento_eletronico_hsbc"}) {
                 QString erro;
                 try {
                     Resolve<decltype(&ex_gera_pagamento_eletronico_cnab240)>(library, nome)(&variavel, &senha);

@@ -142,6 +142,16 @@ inline TItemRemessa Boleto()
     return i;
 }
 
+// The same item without rebate or discounts.
+inline TItemRemessa SemReducoes(TItemRemessa i)
+{
+    i.ABATIMENTO = Currency();
+    i.DESCONTO = Currency();
+    i.DESCONTO_DIARIO = Currency();
+    i.DATA_DESCONTO1.reset();
+    return i;
+}
+
 // Every item carries the batch's total.
 inline void FechaTotal(TRemessa &r)
 {
