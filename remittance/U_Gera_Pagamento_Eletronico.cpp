@@ -6,7 +6,9 @@
 #include "remittance/Cnab240Bradesco.h"
 #include "remittance/Cnab240Brasil.h"
 #include "remittance/Cnab240Itau.h"
+#include "remittance/Citibank600.h"
 #include "remittance/PagFor500.h"
+#include "remittance/Safra400.h"
 #include "remittance/U_Remessa.h"
 
 void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
@@ -35,6 +37,16 @@ void GeraPagamentoEletronicoItau(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pag
     ExecutaRemessa(form, senha, GeradorRemessaItau());
 }
 
+void GeraPagamentoEletronicoSafra(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
+{
+    ExecutaRemessa(form, senha, GeradorRemessaSafra());
+}
+
+void GeraPagamentoEletronicoCitibank(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
+{
+    ExecutaRemessa(form, senha, GeradorRemessaCitibank());
+}
+
 void GeraPagamentoEletronicoBradesco(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
 {
     TGeradorRemessa g;
@@ -53,4 +65,6 @@ void RegistraRotinasRemessa()
     RegistraRotina("GeraPagamentoEletronicoBrasil", &GeraPagamentoEletronicoBrasil);
     RegistraRotina("GeraPagamentoEletronicoBradescoCNAB240", &GeraPagamentoEletronicoBradescoCNAB240);
     RegistraRotina("GeraPagamentoEletronicoItau", &GeraPagamentoEletronicoItau);
+    RegistraRotina("GeraPagamentoEletronicoSafra", &GeraPagamentoEletronicoSafra);
+    RegistraRotina("GeraPagamentoEletronicoCitibank", &GeraPagamentoEletronicoCitibank);
 }
