@@ -23,17 +23,6 @@ QString InscricaoFavorecido(const C &c)
     return SomenteDigitos(TemFavorecido(c) ? c.It().CNPJ_FAVORECIDO : c.It().CGC_FORNECEDOR);
 }
 
-// The title number cut to ten, then without its first "-" and its first "/".
-QString NumeroTituloSafra(const QString &numero)
-{
-    QString n = numero.left(10);
-    const auto traco = n.indexOf(QLatin1Char('-'));
-    if (traco >= 0) n.remove(traco, 1);
-    const auto barra = n.indexOf(QLatin1Char('/'));
-    if (barra >= 0) n.remove(barra, 1);
-    return n;
-}
-
 Currency ValorNominal(const C &c)
 {
     return c.It().VALOR_BRUTO - c.Valores.Acrescimos() + c.Valores.Reducoes();
@@ -83,7 +72,7 @@ struct Tabelas : TConstrutorCampos<C> {
             }),
             Z("inscrição do favorecido", 63, 14, InscricaoFavorecido),
             B("TIPO_DOCUMENTO", 77, 3, [](const C &c) { return TextoBanco(c.It().TIPO_DOCUMENTO); }),
-            B("NUMERO_TITULO", 80, 10, [](const C &c) { return NumeroTituloSafra(c.It().NUMERO_TITULO); }),
+            B("NUMERO_TITULO", 80, 10, [](const C &c) { return NumeroTituloCortado(c.It().NUMERO_TITULO); }),
             Fx(90, "1"),
             Bl(91, 16),
             X("tipo de pessoa", 107, 1, [](const C &c) {

@@ -127,14 +127,10 @@ TItemRemessa Transferencia745()
 
 TArquivoGerado Golden(const TRemessa &r, const char *golden)
 {
-    const TArquivoGerado a = ConfereGolden(
-        [&](const TRejeicaoRemessa &rejeita, const std::function<void(const QString &)> &grava) {
-            return GeraArquivoCitibank(LeiauteCitibank600(), r, rejeita, grava);
-        },
-        745, QStringLiteral("CNAB 600"), golden);
-    const QStringList diferencas = RecontaCitibank(a.Linhas);
-    EXPECT_TRUE(diferencas.isEmpty()) << golden << ": " << diferencas.join(QLatin1Char('|')).toStdString();
-    return a;
+    const auto gera = [&](const TRejeicaoRemessa &rejeita, const std::function<void(const QString &)> &grava) {
+        return GeraArquivoCitibank(LeiauteCitibank600(), r, rejeita, grava);
+    };
+    return ConfereGolden(gera, 745, QStringLiteral("CNAB 600"), golden, RecontaCitibank);
 }
 
 TEST(Citibank600, TwoItemsGiveTwoPayRecordsNumberedFromTwoAndATrailer)

@@ -77,10 +77,11 @@ inline QStringList RecontaCitibank(const QStringList &linhas)
     return d;
 }
 
-// Writes the batch as the run does, compares it with its golden file and
-// runs the bank's file check; returns what the writer gave, with the lines
-// read back from the file.
-inline TArquivoGerado ConfereGolden(const TGeraArquivo &gera, int banco, const QString &leiaute, const char *golden)
+// Writes the batch as the run does, compares it with its golden file, runs
+// the bank's file check and recounts the trailer from the lines; returns
+// what the writer gave, with the lines read back from the file.
+inline TArquivoGerado ConfereGolden(const TGeraArquivo &gera, int banco, const QString &leiaute, const char *golden,
+                                    const std::function<QStringList(const QStringList &)> &reconta)
 {
     SCOPED_TRACE(golden);
     Log log;
@@ -103,6 +104,8 @@ inline TArquivoGerado ConfereGolden(const TGeraArquivo &gera, int banco, const Q
     EXPECT_EQ(ValidaArquivoRemessa(nome, banco, leiaute, a.Contadores, [&](const QString &m) { mensagens << m; }), 0)
         << mensagens.join(QLatin1Char('|')).toStdString();
     a.Linhas = ReadBankFile(nome);
+    const QStringList diferencas = reconta(a.Linhas);
+    EXPECT_TRUE(diferencas.isEmpty()) << diferencas.join(QLatin1Char('|')).toStdString();
     return a;
 }
 

@@ -167,14 +167,10 @@ TItemRemessa OutroCheque()
 
 TArquivoGerado Golden(const TRemessa &r, const char *golden)
 {
-    const TArquivoGerado a = ConfereGolden(
-        [&](const TRejeicaoRemessa &rejeita, const std::function<void(const QString &)> &grava) {
-            return GeraArquivoSafra(LeiauteSafra400(), r, rejeita, grava);
-        },
-        422, QStringLiteral("CNAB 400"), golden);
-    const QStringList diferencas = RecontaSafra(a.Linhas);
-    EXPECT_TRUE(diferencas.isEmpty()) << golden << ": " << diferencas.join(QLatin1Char('|')).toStdString();
-    return a;
+    const auto gera = [&](const TRejeicaoRemessa &rejeita, const std::function<void(const QString &)> &grava) {
+        return GeraArquivoSafra(LeiauteSafra400(), r, rejeita, grava);
+    };
+    return ConfereGolden(gera, 422, QStringLiteral("CNAB 400"), golden, RecontaSafra);
 }
 
 TEST(Safra400, ThreeItemsGiveAHeaderThreeDetailsAndATrailerNumberedOneToFive)
