@@ -39,14 +39,27 @@ QString TextoBancoSemAcento(const QString &Texto)
     return MaiusculasAscii(RemoveAcentos(Texto));
 }
 
-QString NumeroDocumentoTitulo(const QString &NumeroTitulo)
+namespace {
+
+QString SemTracoEBarra(QString numero)
 {
-    QString numero = NumeroTitulo;
     const auto traco = numero.indexOf(QLatin1Char('-'));
     if (traco >= 0) numero.remove(traco, 1);
     const auto barra = numero.indexOf(QLatin1Char('/'));
     if (barra >= 0) numero.remove(barra, 1);
-    return numero.left(10);
+    return numero;
+}
+
+} // namespace
+
+QString NumeroDocumentoTitulo(const QString &NumeroTitulo)
+{
+    return SemTracoEBarra(NumeroTitulo).left(10);
+}
+
+QString NumeroTituloCortado(const QString &NumeroTitulo)
+{
+    return SemTracoEBarra(NumeroTitulo.left(10));
 }
 
 namespace {

@@ -44,6 +44,9 @@ class ECampoRemessa : public Exception { using Exception::Exception; };
 // NUMERO_TITULO without its first "-" and then its first "/", cut to its
 // first 10 characters: the document number of payments by credit in account.
 QString NumeroDocumentoTitulo(const QString &NumeroTitulo);
+// The other order: NUMERO_TITULO cut to its first 10 characters, then without
+// its first "-" and its first "/" (a shorter text than the field may remain).
+QString NumeroTituloCortado(const QString &NumeroTitulo);
 
 enum class TFormaCampo {
     Fixo,            // a literal of exactly the field's width

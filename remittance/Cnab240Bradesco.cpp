@@ -431,13 +431,8 @@ TLeiauteCnab240 MontaLeiauteBradesco()
 // then their first "/" must be a number.
 bool NumeroTituloValido(const QString &numero)
 {
-    QString n = numero.left(10);
-    const auto traco = n.indexOf(QLatin1Char('-'));
-    if (traco >= 0) n.remove(traco, 1);
-    const auto barra = n.indexOf(QLatin1Char('/'));
-    if (barra >= 0) n.remove(barra, 1);
     double valor = 0;
-    return TryStrToFloat(n, valor);
+    return TryStrToFloat(NumeroTituloCortado(numero), valor);
 }
 
 } // namespace

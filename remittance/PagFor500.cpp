@@ -239,7 +239,7 @@ const TLeiautePagFor &LeiautePagFor500()
     return leiaute;
 }
 
-TValoresItemPagFor ValoresItemPagFor(const TRemessa &remessa, const TItemRemessa &i)
+TValoresItemPagFor ValoresItemPagamento(const TRemessa &remessa, const TItemRemessa &i)
 {
     TValoresItemPagFor v;
     if (i.TIPO != QLatin1String("D")) return v;
@@ -274,7 +274,13 @@ TValoresItemPagFor ValoresItemPagFor(const TRemessa &remessa, const TItemRemessa
     } else {
         v.Desconto = descontoDiario();
     }
-    if (ModalidadeCnab240(i.MODALIDADE_PAGAMENTO) == QLatin1String("31") && i.VALOR_DOCUMENTO == zero)
+    return v;
+}
+
+TValoresItemPagFor ValoresItemPagFor(const TRemessa &remessa, const TItemRemessa &i)
+{
+    TValoresItemPagFor v = ValoresItemPagamento(remessa, i);
+    if (ModalidadeCnab240(i.MODALIDADE_PAGAMENTO) == QLatin1String("31") && i.VALOR_DOCUMENTO == Currency())
         v = TValoresItemPagFor();
     return v;
 }

@@ -42,7 +42,15 @@ struct TLeiautePagFor {
 
 const TLeiautePagFor &LeiautePagFor500();
 
-// The four amounts of an item (all 0 for a transfer, TIPO 'T').
+// The four amounts of an item (all 0 for a transfer, TIPO 'T'): the first
+// charge (expenses, or the fine of a late title without them), the second
+// (fine or interest of a late title), the first reduction (rebate, else the
+// title's discount while its date has not passed) and the second (the
+// discount after a rebate, else the daily discount up to the due date).
+// The layouts that write charges and reductions this way share the rule.
+TValoresItemPagFor ValoresItemPagamento(const TRemessa &remessa, const TItemRemessa &item);
+// The same for PAG-FOR, where a bill read without its value (modality 31,
+// VALOR_DOCUMENTO 0) carries none.
 TValoresItemPagFor ValoresItemPagFor(const TRemessa &remessa, const TItemRemessa &item);
 
 // The layout's own item checks, after the frame's common ones.

@@ -9,7 +9,9 @@
 #include "remittance/Cnab240Itau.h"
 #include "remittance/Cnab240Santander.h"
 #include "remittance/Cnab240Real.h"
+#include "remittance/Citibank600.h"
 #include "remittance/PagFor500.h"
+#include "remittance/Safra400.h"
 #include "remittance/U_Remessa.h"
 
 void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
@@ -53,6 +55,16 @@ void GeraPagamentoEletronicoHSBC(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pag
     ExecutaRemessa(form, senha, GeradorRemessaHsbc());
 }
 
+void GeraPagamentoEletronicoSafra(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
+{
+    ExecutaRemessa(form, senha, GeradorRemessaSafra());
+}
+
+void GeraPagamentoEletronicoCitibank(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
+{
+    ExecutaRemessa(form, senha, GeradorRemessaCitibank());
+}
+
 void GeraPagamentoEletronicoBradesco(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
 {
     TGeradorRemessa g;
@@ -74,4 +86,6 @@ void RegistraRotinasRemessa()
     RegistraRotina("GeraPagamentoEletronicoSantander", &GeraPagamentoEletronicoSantander);
     RegistraRotina("GeraPagamentoEletronicoReal", &GeraPagamentoEletronicoReal);
     RegistraRotina("GeraPagamentoEletronicoHSBC", &GeraPagamentoEletronicoHSBC);
+    RegistraRotina("GeraPagamentoEletronicoSafra", &GeraPagamentoEletronicoSafra);
+    RegistraRotina("GeraPagamentoEletronicoCitibank", &GeraPagamentoEletronicoCitibank);
 }

@@ -8,7 +8,9 @@
 #include "remittance/Cnab240Santander.h"
 #include "remittance/Cnab240Hsbc.h"
 #include "remittance/Cnab240Real.h"
+#include "remittance/Citibank600.h"
 #include "remittance/PagFor500.h"
+#include "remittance/Safra400.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -162,6 +164,40 @@ void PagForEmMemoria(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(PagForEmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Safra's 400-character layout: the same batch alternating a credit ("TED"),
+// a boleto ("COB") and a cheque ("CHQ"), so every tail is written.
+void Safra400EmMemoria(benchmark::State &state)
+{
+    TRemessa r = Lote(int(state.range(0)), "CNAB 400");
+    const char *modalidades[] = {"TED", "COB", "CHQ"};
+    for (std::size_t n = 0; n < r.Itens.size(); ++n) {
+        r.Itens[n].MODALIDADE_PAGAMENTO = QString::fromLatin1(modalidades[n % 3]);
+        r.Itens[n].NOSSO_NUMERO = QStringLiteral("12345678901234567890");
+        r.Itens[n].CODIGO_BARRA_BOLETO = QStringLiteral("23791130000000200009876543210987654321012345");
+    }
+    for (auto _ : state) {
+        const TArquivoGerado a = GeraArquivoSafra(LeiauteSafra400(), r, [](const QString &, double, double) {},
+                                                  [](const QString &l) { benchmark::DoNotOptimize(l.size()); });
+        benchmark::DoNotOptimize(a.Contadores.Contador_Registros);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(Safra400EmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Citibank's 600-character layout, one "PAY" record per item.
+void Citibank600EmMemoria(benchmark::State &state)
+{
+    TRemessa r = Lote(int(state.range(0)), "CNAB 600");
+    for (TItemRemessa &i : r.Itens) i.MODALIDADE_PAGAMENTO = QStringLiteral("083");
+    for (auto _ : state) {
+        const TArquivoGerado a = GeraArquivoCitibank(LeiauteCitibank600(), r, [](const QString &, double, double) {},
+                                                     [](const QString &l) { benchmark::DoNotOptimize(l.size()); });
+        benchmark::DoNotOptimize(a.Contadores.Contador_Registros);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(Citibank600EmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -106,7 +106,7 @@ CREATE TABLE IF NOT EXISTS korva_fin.item_pagamento_eletronico (
   sequencial_titulo_pagar        numeric REFERENCES korva_fin.titulo_pagar,
   codigo_fornecedor              numeric REFERENCES korva_mat.fornecedor,
   valor_bruto                    numeric(15,2) NOT NULL,
-  modalidade_pagamento           varchar(2),
+  modalidade_pagamento           varchar(3),
   finalidade_doc                 varchar(5),
   comp_tipo_servico              varchar(2),
   codigo_compensacao             varchar(3),
