@@ -8,6 +8,7 @@
 #include "remittance/Cnab240Itau.h"
 #include "remittance/PagFor500.h"
 #include "remittance/U_Remessa.h"
+#include "remittance/Unibanco320.h"
 
 void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
 {
@@ -46,6 +47,11 @@ void GeraPagamentoEletronicoBradesco(TF_Enviar_Pagamento_Banco **form, TF_Enviar
     ExecutaRemessa(form, senha, g);
 }
 
+void GeraPagamentoEletronicoUnibanco(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
+{
+    ExecutaRemessa(form, senha, GeradorRemessaUnibanco());
+}
+
 void RegistraRotinasRemessa()
 {
     RegistraRotina("GeraPagamentoEletronicoCNAB240", &GeraPagamentoEletronicoCNAB240);
@@ -53,4 +59,5 @@ void RegistraRotinasRemessa()
     RegistraRotina("GeraPagamentoEletronicoBrasil", &GeraPagamentoEletronicoBrasil);
     RegistraRotina("GeraPagamentoEletronicoBradescoCNAB240", &GeraPagamentoEletronicoBradescoCNAB240);
     RegistraRotina("GeraPagamentoEletronicoItau", &GeraPagamentoEletronicoItau);
+    RegistraRotina("GeraPagamentoEletronicoUnibanco", &GeraPagamentoEletronicoUnibanco);
 }

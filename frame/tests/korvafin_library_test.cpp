@@ -131,6 +131,7 @@ TEST(KorvaFinLibraryChild, Story)
             QStringLiteral("ex_gera_pagamento_eletronico_brasil"),
             QStringLiteral("ex_gera_pagamento_eletronico_bradescocnab240"),
             QStringLiteral("ex_gera_pagamento_eletronico_itau"),
+            QStringLiteral("ex_gera_pagamento_eletronico_unibanco"),
             QStringLiteral("ex_processar_retorno_cnab240"),
             QStringLiteral("ex_processar_retorno_brasil"),
             QStringLiteral("ex_processar_retorno_bradescocnab240"),
@@ -178,7 +179,8 @@ TEST(KorvaFinLibraryChild, Story)
             for (const char *nome : {"ex_gera_pagamento_eletronico_cnab240", "ex_gera_pagamento_eletronico_bradesco",
                                      "ex_gera_pagamento_eletronico_brasil",
                                      "ex_gera_pagamento_eletronico_bradescocnab240",
-                                     "ex_gera_pagamento_eletronico_itau"}) {
+                                     "ex_gera_pagamento_eletronico_itau",
+                                     "ex_gera_pagamento_eletronico_unibanco"}) {
                 QString erro;
                 try {
                     Resolve<decltype(&ex_gera_pagamento_eletronico_cnab240)>(library, nome)(&variavel, &senha);
