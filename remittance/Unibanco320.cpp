@@ -13,50 +13,11 @@ namespace {
 using C = TContextoUnibanco;
 using Campos = std::vector<TCampo<C>>;
 
-TCampo<C> Fx(int inicio, const char *literal, const char *nome = "")
-{
-    return campo::Fixo<C>(inicio, QString::fromUtf8(literal), QString::fromUtf8(nome));
-}
-TCampo<C> Bl(int inicio, int largura) { return campo::Brancos<C>(inicio, largura); }
-TCampo<C> Zr(int inicio, int largura) { return campo::Zerados<C>(inicio, largura); }
-// zeros n, cut to its first `corte` characters first when given ("first n")
-template <class F> TCampo<C> Z(const char *nome, int inicio, int largura, F f, int corte = 0)
-{
-    return campo::Zeros<C>(QString::fromUtf8(nome), inicio, largura, std::move(f), corte);
-}
-template <class F> TCampo<C> B(const char *nome, int inicio, int largura, F f, int corte = 0)
-{
-    return campo::Espacos<C>(QString::fromUtf8(nome), inicio, largura, std::move(f), corte);
-}
-// name n: upper-cased, accents removed, first n, blanks n
-template <class F> TCampo<C> N(const char *nome, int inicio, int largura, F f)
-{
-    return campo::Texto<C>(QString::fromUtf8(nome), inicio, largura, std::move(f));
-}
-// accents removed first, then upper-cased, first n, blanks n
-template <class F> TCampo<C> Na(const char *nome, int inicio, int largura, F f)
-{
-    return campo::TextoSemAcento<C>(QString::fromUtf8(nome), inicio, largura, std::move(f));
-}
-// amount: whole cents, zeros on the left, never cut
-template <class F> TCampo<C> M(const char *nome, int inicio, int largura, F f)
-{
-    return campo::Centavos<C>(QString::fromUtf8(nome), inicio, largura, std::move(f));
-}
-template <class F> TCampo<C> X(const char *nome, int inicio, int largura, F f)
-{
-    return campo::Exato<C>(QString::fromUtf8(nome), inicio, largura, std::move(f));
-}
-
 // The layout's dates have a two-digit year; a date the item lacks is zeros.
 QString DDMMAA(const TDataOpcional &data)
 {
     if (!data || data->IsZero()) return QStringLiteral("000000");
     return FormatDateTime(QStringLiteral("ddmmyy"), *data);
-}
-template <class F> TCampo<C> D6(const char *nome, int inicio, F f)
-{
-    return X(nome, inicio, 6, [f = std::move(f)](const C &c) { return DDMMAA(TDataOpcional(f(c))); });
 }
 
 QString Modalidade(const TItemRemessa &i) { return ModalidadeCnab240(i.MODALIDADE_PAGAMENTO); }
@@ -120,369 +81,374 @@ QString ContaEmpresa(const C &c)
            + PreencheZeros(p.DIGITO_CONTA.left(1), 1);
 }
 
-TRegistroUnibanco Header()
-{
-    return TRegistroUnibanco(QStringLiteral("Header Unibanco"), 320, {
-        Fx(1, "0", kTipoRegistro),
-        Fx(2, "1"),
-        Fx(3, "REMESSA"),
-        Fx(10, "08"),
-        Fx(12, "CONTAS A PAGAR"),
-        Z("CODIGO_AGENCIA", 26, 4, [](const C &c) { return c.Par().CODIGO_AGENCIA; }, 4),
-        Z("NUMERO_CONTA", 30, 6, [](const C &c) { return c.Par().NUMERO_CONTA; }, 6),
-        Z("DIGITO_CONTA", 36, 1, [](const C &c) { return c.Par().DIGITO_CONTA; }, 1),
-        N("RAZAO_SOCIAL_EMPRESA", 37, 30, [](const C &c) { return c.Par().RAZAO_SOCIAL_EMPRESA; }),
-        Fx(67, "409UNIBANCO       "),
-        X("data de geração", 85, 6, [](const C &c) { return DDMMAA(c.Remessa->Agora); }),
-        Bl(91, 224),
-        Fx(315, "000001", "sequência do registro"),
-    });
-}
-
-TRegistroUnibanco Trailer()
-{
-    return TRegistroUnibanco(QStringLiteral("Trailer Unibanco"), 320, {
-        Fx(1, "9", kTipoRegistro),
-        Z("QTD_PAGAMENTOS", 2, 6, [](const C &c) { return QString::number(c.Remessa->Itens.front().QTD_PAGAMENTOS); }, 6),
-        M("Valor_Total_Gerado", 8, 13, [](const C &c) { return c.TotalGerado; }),
-        Z("quantidade de registros", 21, 6, [](const C &c) { return QString::number(c.Sequencia); }),
-        Bl(27, 288),
-        Z("sequência do registro", 315, 6, [](const C &c) { return QString::number(c.Sequencia); }),
-    });
-}
-
-// What every type "2" record carries; a modality's own fields fill the rest.
-Campos ComunsTipo2()
-{
-    return {
-        Fx(1, "2", kTipoRegistro),
-        X("conta da empresa", 2, 11, ContaEmpresa),
-        Fx(51, "4"),
-        Fx(52, "0"),
-        Z("CODIGO_COMPENSACAO", 53, 1, [](const C &c) { return c.It().CODIGO_COMPENSACAO; }, 1),
-        Z("FINALIDADE_DOC", 54, 1, [](const C &c) {
-            return Modalidade(c.It()) == QLatin1String("03") ? QStringLiteral("0") : c.It().FINALIDADE_DOC;
-        }, 1),
-        M("valor de face", 55, 13, [](const C &c) { return c.Valores.ValorFace; }),
-        X("data de geração", 83, 6, [](const C &c) { return DDMMAA(c.Remessa->Agora); }),
-        X("DATA_PAGAMENTO", 89, 6, [](const C &c) { return DDMMAA(c.Pag().DATA_PAGAMENTO); }),
-        Fx(259, "01"),
-        Z("número de controle", 263, 18, [](const C &c) {
-            // A negative face value has no control number; the record is
-            // refused at 55-67 anyway.
-            if (c.Valores.ValorFace < Currency()) return QString();
-            const TPartesControleUnibanco p = PartesControleUnibanco(c.It(), c.Valores.ValorFace);
-            return NumeroControleUnibanco(p.D, p.V, p.T);
-        }),
-        Z("sequência do registro", 315, 6, [](const C &c) { return QString::number(c.Sequencia); }),
-    };
-}
-
-TRegistroUnibanco Tipo2(const char *modalidade, Campos proprios)
-{
-    Campos campos = ComunsTipo2();
-    campos.insert(campos.end(), proprios.begin(), proprios.end());
-    std::sort(campos.begin(), campos.end(), [](const TCampo<C> &a, const TCampo<C> &b) { return a.Inicio < b.Inicio; });
-    return TRegistroUnibanco(QStringLiteral("Detalhe Unibanco modalidade %1").arg(QLatin1String(modalidade)), 320,
-                             std::move(campos));
-}
-
-// Favoured bank and agency at 33-40 (modalities 01 to 04).
-Campos BancoAgencia()
-{
-    return {
-        Z("CODIGO_BANCO_FORNECEDOR", 33, 4, [](const C &c) { return c.It().CODIGO_BANCO_FORNECEDOR; }, 4),
-        Z("CODIGO_AGENCIA_FORNECEDOR", 37, 4, [](const C &c) { return c.It().CODIGO_AGENCIA_FORNECEDOR; }, 4),
-    };
-}
-
-// The supplier's address block at 125-176 (modalities 01 and 04).
-Campos Endereco()
-{
-    return {
-        N("ENDERECO_FORNECEDOR", 125, 30, [](const C &c) { return c.It().ENDERECO_FORNECEDOR; }),
-        N("CIDADE_FORNECEDOR", 155, 15, [](const C &c) { return c.It().CIDADE_FORNECEDOR; }),
-        N("UF_FORNECEDOR", 170, 2, [](const C &c) { return c.It().UF_FORNECEDOR; }),
-        Z("CEP", 172, 5, Cep8, 5),
-    };
-}
-
-// The tax block at 68-136 (modalities 05 and 06).
-Campos Contribuinte(TCampo<C> tipo)
-{
-    return {
-        std::move(tipo),
-        Z("ID_CONTRIBUINTE", 69, 14, [](const C &c) { return SomenteDigitos(c.It().ID_CONTRIBUINTE); }, 14),
-        N("NOME_CONTRIBUINTE", 95, 30, [](const C &c) { return c.It().NOME_CONTRIBUINTE; }),
-        B("CODIGO_RECEITA_TRIBUTO", 125, 4, [](const C &c) { return c.It().CODIGO_RECEITA_TRIBUTO; }, 4),
-    };
-}
-
 Campos operator+(Campos a, const Campos &b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
-TCampo<C> SequencialItem(int inicio, int largura, int corte = 0)
-{
-    return Z("SEQUENCIAL_ITEM_PAGAMENTO", inicio, largura, Sequencial, corte);
-}
-TCampo<C> Favorecido() { return N("RAZAO_SOCIAL_FAVORECIDO", 95, 30, [](const C &c) { return c.It().RAZAO_SOCIAL_FAVORECIDO; }); }
-TCampo<C> NumeroTitulo() { return N("NUMERO_TITULO", 220, 15, [](const C &c) { return c.It().NUMERO_TITULO; }); }
-TCampo<C> CnpjFavorecido()
-{
-    return Z("CNPJ_FAVORECIDO", 283, 14, [](const C &c) { return SomenteDigitos(c.It().CNPJ_FAVORECIDO); }, 14);
-}
-TCampo<C> DigitoConta314(bool segundo)
-{
-    return N("DIGITO_CONTA_CORRENTE", 314, 1, [segundo](const C &c) {
-        const QString digito = c.It().DIGITO_CONTA_CORRENTE.trimmed();
-        return segundo && digito.size() > 1 ? digito.mid(1, 1) : digito.left(1);
-    });
-}
-// Tax amounts: face value, fine and late charge at 137-175 (05 and 06).
-Campos ValoresTributo()
-{
-    return {
-        M("valor de face", 137, 13, [](const C &c) { return c.Valores.ValorFace; }),
-        M("MULTA", 150, 13, [](const C &c) { return c.It().MULTA; }),
-        M("VALOR_MORA", 163, 13, [](const C &c) { return c.It().VALOR_MORA; }),
-        Bl(176, 59),
-        Fx(235, "14"),
-        Fx(237, "1"),
-    };
-}
+// The record tables, in the layouts' notation.
+struct Registros : campo::TNotacaoCampos<C> {
+    template <class F> static TCampo<C> D6(const char *nome, int inicio, F f)
+    {
+        return X(nome, inicio, 6, [f = std::move(f)](const C &c) { return DDMMAA(TDataOpcional(f(c))); });
+    }
 
-TRegistroUnibanco Modalidade01()
-{
-    return Tipo2("01", BancoAgencia() + Endereco() + Campos{
-        Bl(13, 17),
-        X("CEP (final)", 30, 3, [](const C &c) { return PreencheEspacos(Cep8(c).mid(5, 3), 3); }),
-        X("conta do favorecido", 41, 10, [](const C &c) { return ContaFavorecidoUnibanco(c.It()); }),
-        SequencialItem(68, 15),
-        Favorecido(),
-        Bl(177, 20),
-        N("NOME_BANCO_FORNECEDOR", 197, 20, [](const C &c) { return QStringLiteral("AGENCIA ") + c.It().NOME_BANCO_FORNECEDOR; }),
-        Fx(217, "000"),
-        NumeroTitulo(),
-        Fx(235, "14"),
-        Bl(237, 11),
-        Zr(248, 11),
-        Fx(261, "0"),
-        Bl(262, 1),
-        X("TIPO_PESSOA_FAVORECIDO", 281, 2, TipoPessoa),
-        CnpjFavorecido(),
-        Bl(297, 10),
-        Z("CEP", 307, 5, Cep8, 5),
-        Bl(312, 1),
-        N("DIGITO_AGENCIA_FORNECEDOR", 313, 1, [](const C &c) { return c.It().DIGITO_AGENCIA_FORNECEDOR; }),
-        DigitoConta314(true),
-    });
-}
+    static TRegistroUnibanco Header()
+    {
+        return TRegistroUnibanco(QStringLiteral("Header Unibanco"), 320, {
+            Fx(1, "0", kTipoRegistro),
+            Fx(2, "1"),
+            Fx(3, "REMESSA"),
+            Fx(10, "08"),
+            Fx(12, "CONTAS A PAGAR"),
+            Z("CODIGO_AGENCIA", 26, 4, [](const C &c) { return c.Par().CODIGO_AGENCIA; }, 4),
+            Z("NUMERO_CONTA", 30, 6, [](const C &c) { return c.Par().NUMERO_CONTA; }, 6),
+            Z("DIGITO_CONTA", 36, 1, [](const C &c) { return c.Par().DIGITO_CONTA; }, 1),
+            T("RAZAO_SOCIAL_EMPRESA", 37, 30, [](const C &c) { return c.Par().RAZAO_SOCIAL_EMPRESA; }),
+            Fx(67, "409UNIBANCO       "),
+            X("data de geração", 85, 6, [](const C &c) { return DDMMAA(c.Remessa->Agora); }),
+            Bl(91, 224),
+            Fx(315, "000001", "sequência do registro"),
+        });
+    }
 
-TRegistroUnibanco Modalidade02()
-{
-    return Tipo2("02", BancoAgencia() + Campos{
-        Bl(13, 20),
-        X("conta do favorecido", 41, 10, [](const C &c) { return ContaFavorecidoUnibanco(c.It()); }),
-        SequencialItem(68, 15),
-        Favorecido(),
-        Bl(125, 95),
-        NumeroTitulo(),
-        Fx(235, "14"),
-        Bl(237, 11),
-        Zr(248, 11),
-        Fx(261, "0"),
-        Bl(262, 1),
-        X("TIPO_PESSOA_FAVORECIDO", 281, 2, TipoPessoa),
-        CnpjFavorecido(),
-        Bl(297, 10),
-        X("FINALIDADE_DOC", 307, 5, [](const C &c) {
-            const QString f = c.It().FINALIDADE_DOC.trimmed();
-            if (f == QLatin1String("1")) return QStringLiteral("00610");
-            if (f == QLatin1String("2")) return QStringLiteral("00636");
-            if (f == QLatin1String("3")) return QStringLiteral("00617");
-            if (f == QLatin1String("4")) return QStringLiteral("00606");
-            return QStringLiteral("     ");
-        }),
-        Bl(312, 2),
-        DigitoConta314(false),
-    });
-}
+    static TRegistroUnibanco Trailer()
+    {
+        return TRegistroUnibanco(QStringLiteral("Trailer Unibanco"), 320, {
+            Fx(1, "9", kTipoRegistro),
+            Z("QTD_PAGAMENTOS", 2, 6, [](const C &c) { return QString::number(c.Remessa->Itens.front().QTD_PAGAMENTOS); }, 6),
+            M("Valor_Total_Gerado", 8, 13, [](const C &c) { return c.TotalGerado; }),
+            Z("quantidade de registros", 21, 6, [](const C &c) { return QString::number(c.Sequencia); }),
+            Bl(27, 288),
+            Z("sequência do registro", 315, 6, [](const C &c) { return QString::number(c.Sequencia); }),
+        });
+    }
 
-TRegistroUnibanco Modalidade03()
-{
-    return Tipo2("03", BancoAgencia() + Campos{
-        Bl(13, 20),
-        X("conta do favorecido", 41, 10, [](const C &c) { return ContaFavorecidoUnibanco(c.It()); }),
-        SequencialItem(68, 15),
-        Favorecido(),
-        Bl(125, 95),
-        Z("NUMERO_TITULO_BANCO", 220, 15, [](const C &c) { return SomenteDigitos(RemoveAcentos(c.It().NUMERO_TITULO_BANCO)); }, 15),
-        Fx(235, "14"),
-        X("carteira", 237, 5, [](const C &c) { return Banco409(c.It()) ? QStringLiteral("77445") : QStringLiteral("77500"); }),
-        D6("DATA_VENCIMENTO_ORIGINAL", 242, [](const C &c) { return c.It().DATA_VENCIMENTO_ORIGINAL; }),
-        Zr(248, 11),
-        Bl(261, 2),
-        Z("SEQUENCIAL_ITEM_PAGAMENTO (OC)", 281, 20, Sequencial, 20),
-        Bl(301, 13),
-        DigitoConta314(false),
-    });
-}
+    // What every type "2" record carries; a modality's own fields fill the rest.
+    static Campos ComunsTipo2()
+    {
+        return {
+            Fx(1, "2", kTipoRegistro),
+            X("conta da empresa", 2, 11, ContaEmpresa),
+            Fx(51, "4"),
+            Fx(52, "0"),
+            Z("CODIGO_COMPENSACAO", 53, 1, [](const C &c) { return c.It().CODIGO_COMPENSACAO; }, 1),
+            Z("FINALIDADE_DOC", 54, 1, [](const C &c) {
+                return Modalidade(c.It()) == QLatin1String("03") ? QStringLiteral("0") : c.It().FINALIDADE_DOC;
+            }, 1),
+            M("valor de face", 55, 13, [](const C &c) { return c.Valores.ValorFace; }),
+            X("data de geração", 83, 6, [](const C &c) { return DDMMAA(c.Remessa->Agora); }),
+            X("DATA_PAGAMENTO", 89, 6, [](const C &c) { return DDMMAA(c.Pag().DATA_PAGAMENTO); }),
+            Fx(259, "01"),
+            Z("número de controle", 263, 18, [](const C &c) {
+                // A negative face value has no control number; the record is
+                // refused at 55-67 anyway.
+                if (c.Valores.ValorFace < Currency()) return QString();
+                const TPartesControleUnibanco p = PartesControleUnibanco(c.It(), c.Valores.ValorFace);
+                return NumeroControleUnibanco(p.D, p.V, p.T);
+            }),
+            Z("sequência do registro", 315, 6, [](const C &c) { return QString::number(c.Sequencia); }),
+        };
+    }
 
-TRegistroUnibanco Modalidade04()
-{
-    return Tipo2("04", BancoAgencia() + Endereco() + Campos{
-        Bl(13, 17),
-        X("CEP (final)", 30, 3, [](const C &c) { return PreencheEspacos(Cep8(c).mid(5, 3), 3); }),
-        Zr(41, 10),
-        SequencialItem(68, 15),
-        Favorecido(),
-        Bl(177, 43),
-        NumeroTitulo(),
-        Fx(235, "14"),
-        Bl(237, 11),
-        Zr(248, 11),
-        Bl(261, 2),
-        X("TIPO_PESSOA_FAVORECIDO", 281, 2, TipoPessoa),
-        CnpjFavorecido(),
-        Bl(297, 18),
-    });
-}
+    static TRegistroUnibanco Tipo2(const char *modalidade, Campos proprios)
+    {
+        Campos campos = ComunsTipo2();
+        campos.insert(campos.end(), proprios.begin(), proprios.end());
+        std::sort(campos.begin(), campos.end(), [](const TCampo<C> &a, const TCampo<C> &b) { return a.Inicio < b.Inicio; });
+        return TRegistroUnibanco(QStringLiteral("Detalhe Unibanco modalidade %1").arg(QLatin1String(modalidade)), 320,
+                                 std::move(campos));
+    }
 
-TRegistroUnibanco Modalidade05()
-{
-    return Tipo2("05", Contribuinte(Fx(68, "2")) + ValoresTributo() + Campos{
-        Bl(13, 20),
-        M("VALOR_RECEITA_BRUTA_ACUMULADA", 33, 13, [](const C &c) { return c.It().VALOR_RECEITA_BRUTA_ACUMULADA; }),
-        Z("percentual", 46, 5, [](const C &c) {
-            return PercentualDarfSimplesUnibanco(c.Valores.ValorFace, c.It().VALOR_RECEITA_BRUTA_ACUMULADA);
-        }),
-        Z("EXERCICIO", 129, 8, [](const C &c) { return c.It().EXERCICIO; }, 8),
-        Bl(238, 10),
-        SequencialItem(248, 11, 11),
-        Bl(261, 2),
-        Bl(281, 34),
-    });
-}
+    // Favoured bank and agency at 33-40 (modalities 01 to 04).
+    static Campos BancoAgencia()
+    {
+        return {
+            Z("CODIGO_BANCO_FORNECEDOR", 33, 4, [](const C &c) { return c.It().CODIGO_BANCO_FORNECEDOR; }, 4),
+            Z("CODIGO_AGENCIA_FORNECEDOR", 37, 4, [](const C &c) { return c.It().CODIGO_AGENCIA_FORNECEDOR; }, 4),
+        };
+    }
 
-TRegistroUnibanco Modalidade06()
-{
-    return Tipo2("06", Contribuinte(X("TIPO_CONTRIBUINTE", 68, 1, [](const C &c) {
-                           const QString t = c.It().TIPO_CONTRIBUINTE;
-                           if (t == QLatin1String("1")) return QStringLiteral("2");
-                           if (t == QLatin1String("2")) return QStringLiteral("1");
-                           return QStringLiteral("0");
-                       }))
-                           + ValoresTributo() + Campos{
-        Bl(13, 20),
-        Z("NUMERO_REFERENCIA_TRIBUTO", 33, 17, [](const C &c) { return c.It().NUMERO_REFERENCIA_TRIBUTO; }, 17),
-        Bl(50, 1),
-        Z("EXERCICIO", 129, 8, [](const C &c) { return c.It().EXERCICIO; }, 8),
-        Bl(238, 2),
-        campo::Data<C>(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"), 240,
-                       [](const C &c) { return c.It().DATA_VENCIMENTO_SEM_FORMATO; }, TFormaCampo::DataAAAAMMDD),
-        SequencialItem(248, 11, 11),
-        Bl(261, 2),
-        Bl(281, 34),
-    });
-}
+    // The supplier's address block at 125-176 (modalities 01 and 04).
+    static Campos Endereco()
+    {
+        return {
+            T("ENDERECO_FORNECEDOR", 125, 30, [](const C &c) { return c.It().ENDERECO_FORNECEDOR; }),
+            T("CIDADE_FORNECEDOR", 155, 15, [](const C &c) { return c.It().CIDADE_FORNECEDOR; }),
+            T("UF_FORNECEDOR", 170, 2, [](const C &c) { return c.It().UF_FORNECEDOR; }),
+            Z("CEP", 172, 5, Cep8, 5),
+        };
+    }
 
-TRegistroUnibanco Modalidade07()
-{
-    return Tipo2("07", Campos{
-        Bl(13, 38),
-        Z("TIPO_DOCUMENTO", 68, 1, [](const C &c) { return c.It().TIPO_DOCUMENTO; }, 1),
-        Z("ID_CONTRIBUINTE", 69, 14, [](const C &c) { return SomenteDigitos(c.It().ID_CONTRIBUINTE); }, 14),
-        N("NOME_CONTRIBUINTE", 95, 30, [](const C &c) { return c.It().NOME_CONTRIBUINTE; }),
-        B("CODIGO_RECEITA_TRIBUTO", 125, 4, [](const C &c) { return c.It().CODIGO_RECEITA_TRIBUTO; }, 4),
-        Z("EXERCICIO", 129, 6, [](const C &c) { return c.It().EXERCICIO; }, 6),
-        M("VALOR_BRUTO", 135, 13, [](const C &c) { return c.It().VALOR_BRUTO; }),
-        M("reduções", 148, 13, [](const C &c) { return c.Valores.Reducoes; }),
-        M("encargos", 161, 13, [](const C &c) { return c.Valores.Encargos; }),
-        Bl(174, 61),
-        Fx(235, "14"),
-        Fx(237, "2"),
-        Bl(238, 10),
-        SequencialItem(248, 11, 11),
-        Bl(261, 2),
-        Bl(281, 34),
-    });
-}
+    // The tax block at 68-136 (modalities 05 and 06).
+    static Campos Contribuinte(TCampo<C> tipo)
+    {
+        return {
+            std::move(tipo),
+            Z("ID_CONTRIBUINTE", 69, 14, [](const C &c) { return SomenteDigitos(c.It().ID_CONTRIBUINTE); }, 14),
+            T("NOME_CONTRIBUINTE", 95, 30, [](const C &c) { return c.It().NOME_CONTRIBUINTE; }),
+            B("CODIGO_RECEITA_TRIBUTO", 125, 4, [](const C &c) { return c.It().CODIGO_RECEITA_TRIBUTO; }, 4),
+        };
+    }
 
-TRegistroUnibanco Modalidade31()
-{
-    return Tipo2("31", Campos{
-        Bl(13, 20),
-        Z("CODIGO_BANCO_FORNECEDOR", 33, 4, [](const C &c) { return c.It().CODIGO_BANCO_FORNECEDOR; }),
-        Bl(37, 14),
-        SequencialItem(68, 15),
-        Favorecido(),
-        // 125-168: the 44 positions of the bar code of the bill paid
-        Z("CODIGO_BANCO_FORNECEDOR (código de barras)", 125, 3, [](const C &c) { return c.It().CODIGO_BANCO_FORNECEDOR; }),
-        Fx(128, "9"),
-        Z("DIGITO_CODIGO_BARRA", 129, 1, [](const C &c) { return c.It().DIGITO_CODIGO_BARRA; }, 1),
-        Z("FATOR_VENCIMENTO", 130, 4, [](const C &c) { return c.It().FATOR_VENCIMENTO; }),
-        M("VALOR_DOCUMENTO", 134, 10, [](const C &c) { return c.It().VALOR_DOCUMENTO; }),
-        B("CAMPO_LIVRE", 144, 25, [](const C &c) { return TextoBancoSemAcento(c.It().CAMPO_LIVRE); }),
-        Bl(169, 28),
-        B("NOSSO_NUMERO", 197, 20, [](const C &c) { return c.It().NOSSO_NUMERO; }, 20),
-        Bl(217, 3),
-        Na("NUMERO_TITULO", 220, 15, [](const C &c) { return c.It().NUMERO_TITULO; }),
-        Fx(235, "14"),
-        Bl(237, 5),
-        D6("DATA_VENCIMENTO_SEM_FORMATO", 242, [](const C &c) { return c.It().DATA_VENCIMENTO_SEM_FORMATO; }),
-        Zr(248, 11),
-        Bl(261, 2),
-        Z("CODIGO_AGENCIA_FORNECEDOR", 281, 5, [](const C &c) { return c.It().CODIGO_AGENCIA_FORNECEDOR; }, 5),
-        Z("CONTA_CORRENTE", 286, 15, [](const C &c) { return c.It().CONTA_CORRENTE; }, 15),
-        Bl(301, 14),
-    });
-}
+    static TCampo<C> SequencialItem(int inicio, int largura, int corte = 0)
+    {
+        return Z("SEQUENCIAL_ITEM_PAGAMENTO", inicio, largura, Sequencial, corte);
+    }
+    static TCampo<C> Favorecido() { return T("RAZAO_SOCIAL_FAVORECIDO", 95, 30, [](const C &c) { return c.It().RAZAO_SOCIAL_FAVORECIDO; }); }
+    static TCampo<C> NumeroTitulo() { return T("NUMERO_TITULO", 220, 15, [](const C &c) { return c.It().NUMERO_TITULO; }); }
+    static TCampo<C> CnpjFavorecido()
+    {
+        return Z("CNPJ_FAVORECIDO", 283, 14, [](const C &c) { return SomenteDigitos(c.It().CNPJ_FAVORECIDO); }, 14);
+    }
+    static TCampo<C> DigitoConta314(bool segundo)
+    {
+        return T("DIGITO_CONTA_CORRENTE", 314, 1, [segundo](const C &c) {
+            const QString digito = c.It().DIGITO_CONTA_CORRENTE.trimmed();
+            return segundo && digito.size() > 1 ? digito.mid(1, 1) : digito.left(1);
+        });
+    }
+    // The credit's title and favoured party at 220-306 (modalities 01 and 02).
+    static Campos Credito()
+    {
+        return {
+            NumeroTitulo(),
+            Fx(235, "14"),
+            Bl(237, 11),
+            Zr(248, 11),
+            Fx(261, "0"),
+            Bl(262, 1),
+            X("TIPO_PESSOA_FAVORECIDO", 281, 2, TipoPessoa),
+            CnpjFavorecido(),
+            Bl(297, 10),
+        };
+    }
+    // Tax amounts: face value, fine and late charge at 137-175 (05 and 06).
+    static Campos ValoresTributo()
+    {
+        return {
+            M("valor de face", 137, 13, [](const C &c) { return c.Valores.ValorFace; }),
+            M("MULTA", 150, 13, [](const C &c) { return c.It().MULTA; }),
+            M("VALOR_MORA", 163, 13, [](const C &c) { return c.It().VALOR_MORA; }),
+            Bl(176, 59),
+            Fx(235, "14"),
+            Fx(237, "1"),
+        };
+    }
 
-// Type "1": the bank's own bill (modality 30).
-TRegistroUnibanco Modalidade30()
-{
-    return TRegistroUnibanco(QStringLiteral("Detalhe Unibanco modalidade 30"), 320, {
-        Fx(1, "1", kTipoRegistro),
-        X("conta da empresa", 2, 11, ContaEmpresa),
-        X("conta da empresa (2)", 13, 11, ContaEmpresa),
-        X("conta da empresa (3)", 24, 11, ContaEmpresa),
-        Fx(35, "01"),
-        Bl(37, 7),
-        SequencialItem(44, 25),
-        Fx(69, "14"),
-        Fx(71, "01"),
-        Z("NOSSO_NUMERO", 73, 11, [](const C &c) { return c.It().NOSSO_NUMERO; }, 11),
-        X("DATA_PAGAMENTO", 84, 6, [](const C &c) { return DDMMAA(c.Pag().DATA_PAGAMENTO); }),
-        M("VALOR_DOCUMENTO", 90, 13, [](const C &c) { return c.It().VALOR_DOCUMENTO; }),
-        M("VALOR_MORA", 103, 13, [](const C &c) { return c.It().VALOR_MORA; }),
-        Zr(116, 13),
-        M("reduções", 129, 13, [](const C &c) { return c.Valores.Reducoes; }),
-        M("valor de face", 142, 13, [](const C &c) { return c.Valores.ValorFace; }),
-        M("encargos", 155, 13, [](const C &c) { return c.Valores.Encargos; }),
-        Bl(168, 147),
-        Z("sequência do registro", 315, 6, [](const C &c) { return QString::number(c.Sequencia); }),
-    });
-}
+    static TRegistroUnibanco Modalidade01()
+    {
+        return Tipo2("01", BancoAgencia() + Endereco() + Credito() + Campos{
+            Bl(13, 17),
+            X("CEP (final)", 30, 3, [](const C &c) { return PreencheEspacos(Cep8(c).mid(5, 3), 3); }),
+            X("conta do favorecido", 41, 10, [](const C &c) { return ContaFavorecidoUnibanco(c.It()); }),
+            SequencialItem(68, 15),
+            Favorecido(),
+            Bl(177, 20),
+            T("NOME_BANCO_FORNECEDOR", 197, 20, [](const C &c) { return QStringLiteral("AGENCIA ") + c.It().NOME_BANCO_FORNECEDOR; }),
+            Fx(217, "000"),
+            Z("CEP", 307, 5, Cep8, 5),
+            Bl(312, 1),
+            T("DIGITO_AGENCIA_FORNECEDOR", 313, 1, [](const C &c) { return c.It().DIGITO_AGENCIA_FORNECEDOR; }),
+            DigitoConta314(true),
+        });
+    }
+
+    static TRegistroUnibanco Modalidade02()
+    {
+        return Tipo2("02", BancoAgencia() + Credito() + Campos{
+            Bl(13, 20),
+            X("conta do favorecido", 41, 10, [](const C &c) { return ContaFavorecidoUnibanco(c.It()); }),
+            SequencialItem(68, 15),
+            Favorecido(),
+            Bl(125, 95),
+            X("FINALIDADE_DOC", 307, 5, [](const C &c) {
+                const QString f = c.It().FINALIDADE_DOC.trimmed();
+                if (f == QLatin1String("1")) return QStringLiteral("00610");
+                if (f == QLatin1String("2")) return QStringLiteral("00636");
+                if (f == QLatin1String("3")) return QStringLiteral("00617");
+                if (f == QLatin1String("4")) return QStringLiteral("00606");
+                return QStringLiteral("     ");
+            }),
+            Bl(312, 2),
+            DigitoConta314(false),
+        });
+    }
+
+    static TRegistroUnibanco Modalidade03()
+    {
+        return Tipo2("03", BancoAgencia() + Campos{
+            Bl(13, 20),
+            X("conta do favorecido", 41, 10, [](const C &c) { return ContaFavorecidoUnibanco(c.It()); }),
+            SequencialItem(68, 15),
+            Favorecido(),
+            Bl(125, 95),
+            Z("NUMERO_TITULO_BANCO", 220, 15, [](const C &c) { return SomenteDigitos(RemoveAcentos(c.It().NUMERO_TITULO_BANCO)); }, 15),
+            Fx(235, "14"),
+            X("carteira", 237, 5, [](const C &c) { return Banco409(c.It()) ? QStringLiteral("77445") : QStringLiteral("77500"); }),
+            D6("DATA_VENCIMENTO_ORIGINAL", 242, [](const C &c) { return c.It().DATA_VENCIMENTO_ORIGINAL; }),
+            Zr(248, 11),
+            Bl(261, 2),
+            Z("SEQUENCIAL_ITEM_PAGAMENTO (OC)", 281, 20, Sequencial, 20),
+            Bl(301, 13),
+            DigitoConta314(false),
+        });
+    }
+
+    static TRegistroUnibanco Modalidade04()
+    {
+        return Tipo2("04", BancoAgencia() + Endereco() + Campos{
+            Bl(13, 17),
+            X("CEP (final)", 30, 3, [](const C &c) { return PreencheEspacos(Cep8(c).mid(5, 3), 3); }),
+            Zr(41, 10),
+            SequencialItem(68, 15),
+            Favorecido(),
+            Bl(177, 43),
+            NumeroTitulo(),
+            Fx(235, "14"),
+            Bl(237, 11),
+            Zr(248, 11),
+            Bl(261, 2),
+            X("TIPO_PESSOA_FAVORECIDO", 281, 2, TipoPessoa),
+            CnpjFavorecido(),
+            Bl(297, 18),
+        });
+    }
+
+    static TRegistroUnibanco Modalidade05()
+    {
+        return Tipo2("05", Contribuinte(Fx(68, "2")) + ValoresTributo() + Campos{
+            Bl(13, 20),
+            M("VALOR_RECEITA_BRUTA_ACUMULADA", 33, 13, [](const C &c) { return c.It().VALOR_RECEITA_BRUTA_ACUMULADA; }),
+            Z("percentual", 46, 5, [](const C &c) {
+                return PercentualDarfSimplesUnibanco(c.Valores.ValorFace, c.It().VALOR_RECEITA_BRUTA_ACUMULADA);
+            }),
+            Z("EXERCICIO", 129, 8, [](const C &c) { return c.It().EXERCICIO; }, 8),
+            Bl(238, 10),
+            SequencialItem(248, 11, 11),
+            Bl(261, 2),
+            Bl(281, 34),
+        });
+    }
+
+    static TRegistroUnibanco Modalidade06()
+    {
+        return Tipo2("06", Contribuinte(X("TIPO_CONTRIBUINTE", 68, 1, [](const C &c) {
+                               const QString t = c.It().TIPO_CONTRIBUINTE;
+                               if (t == QLatin1String("1")) return QStringLiteral("2");
+                               if (t == QLatin1String("2")) return QStringLiteral("1");
+                               return QStringLiteral("0");
+                           }))
+                               + ValoresTributo() + Campos{
+            Bl(13, 20),
+            Z("NUMERO_REFERENCIA_TRIBUTO", 33, 17, [](const C &c) { return c.It().NUMERO_REFERENCIA_TRIBUTO; }, 17),
+            Bl(50, 1),
+            Z("EXERCICIO", 129, 8, [](const C &c) { return c.It().EXERCICIO; }, 8),
+            Bl(238, 2),
+            campo::Data<C>(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"), 240,
+                           [](const C &c) { return c.It().DATA_VENCIMENTO_SEM_FORMATO; }, TFormaCampo::DataAAAAMMDD),
+            SequencialItem(248, 11, 11),
+            Bl(261, 2),
+            Bl(281, 34),
+        });
+    }
+
+    static TRegistroUnibanco Modalidade07()
+    {
+        return Tipo2("07", Campos{
+            Bl(13, 38),
+            Z("TIPO_DOCUMENTO", 68, 1, [](const C &c) { return c.It().TIPO_DOCUMENTO; }, 1),
+            Z("ID_CONTRIBUINTE", 69, 14, [](const C &c) { return SomenteDigitos(c.It().ID_CONTRIBUINTE); }, 14),
+            T("NOME_CONTRIBUINTE", 95, 30, [](const C &c) { return c.It().NOME_CONTRIBUINTE; }),
+            B("CODIGO_RECEITA_TRIBUTO", 125, 4, [](const C &c) { return c.It().CODIGO_RECEITA_TRIBUTO; }, 4),
+            Z("EXERCICIO", 129, 6, [](const C &c) { return c.It().EXERCICIO; }, 6),
+            M("VALOR_BRUTO", 135, 13, [](const C &c) { return c.It().VALOR_BRUTO; }),
+            M("reduções", 148, 13, [](const C &c) { return c.Valores.Reducoes; }),
+            M("encargos", 161, 13, [](const C &c) { return c.Valores.Encargos; }),
+            Bl(174, 61),
+            Fx(235, "14"),
+            Fx(237, "2"),
+            Bl(238, 10),
+            SequencialItem(248, 11, 11),
+            Bl(261, 2),
+            Bl(281, 34),
+        });
+    }
+
+    static TRegistroUnibanco Modalidade31()
+    {
+        return Tipo2("31", Campos{
+            Bl(13, 20),
+            Z("CODIGO_BANCO_FORNECEDOR", 33, 4, [](const C &c) { return c.It().CODIGO_BANCO_FORNECEDOR; }),
+            Bl(37, 14),
+            SequencialItem(68, 15),
+            Favorecido(),
+            // 125-168: the 44 positions of the bar code of the bill paid
+            Z("CODIGO_BANCO_FORNECEDOR (código de barras)", 125, 3, [](const C &c) { return c.It().CODIGO_BANCO_FORNECEDOR; }),
+            Fx(128, "9"),
+            Z("DIGITO_CODIGO_BARRA", 129, 1, [](const C &c) { return c.It().DIGITO_CODIGO_BARRA; }, 1),
+            Z("FATOR_VENCIMENTO", 130, 4, [](const C &c) { return c.It().FATOR_VENCIMENTO; }),
+            M("VALOR_DOCUMENTO", 134, 10, [](const C &c) { return c.It().VALOR_DOCUMENTO; }),
+            B("CAMPO_LIVRE", 144, 25, [](const C &c) { return TextoBancoSemAcento(c.It().CAMPO_LIVRE); }),
+            Bl(169, 28),
+            B("NOSSO_NUMERO", 197, 20, [](const C &c) { return c.It().NOSSO_NUMERO; }, 20),
+            Bl(217, 3),
+            Ta("NUMERO_TITULO", 220, 15, [](const C &c) { return c.It().NUMERO_TITULO; }),
+            Fx(235, "14"),
+            Bl(237, 5),
+            D6("DATA_VENCIMENTO_SEM_FORMATO", 242, [](const C &c) { return c.It().DATA_VENCIMENTO_SEM_FORMATO; }),
+            Zr(248, 11),
+            Bl(261, 2),
+            Z("CODIGO_AGENCIA_FORNECEDOR", 281, 5, [](const C &c) { return c.It().CODIGO_AGENCIA_FORNECEDOR; }, 5),
+            Z("CONTA_CORRENTE", 286, 15, [](const C &c) { return c.It().CONTA_CORRENTE; }, 15),
+            Bl(301, 14),
+        });
+    }
+
+    // Type "1": the bank's own bill (modality 30).
+    static TRegistroUnibanco Modalidade30()
+    {
+        return TRegistroUnibanco(QStringLiteral("Detalhe Unibanco modalidade 30"), 320, {
+            Fx(1, "1", kTipoRegistro),
+            X("conta da empresa", 2, 11, ContaEmpresa),
+            X("conta da empresa (2)", 13, 11, ContaEmpresa),
+            X("conta da empresa (3)", 24, 11, ContaEmpresa),
+            Fx(35, "01"),
+            Bl(37, 7),
+            SequencialItem(44, 25),
+            Fx(69, "14"),
+            Fx(71, "01"),
+            Z("NOSSO_NUMERO", 73, 11, [](const C &c) { return c.It().NOSSO_NUMERO; }, 11),
+            X("DATA_PAGAMENTO", 84, 6, [](const C &c) { return DDMMAA(c.Pag().DATA_PAGAMENTO); }),
+            M("VALOR_DOCUMENTO", 90, 13, [](const C &c) { return c.It().VALOR_DOCUMENTO; }),
+            M("VALOR_MORA", 103, 13, [](const C &c) { return c.It().VALOR_MORA; }),
+            Zr(116, 13),
+            M("reduções", 129, 13, [](const C &c) { return c.Valores.Reducoes; }),
+            M("valor de face", 142, 13, [](const C &c) { return c.Valores.ValorFace; }),
+            M("encargos", 155, 13, [](const C &c) { return c.Valores.Encargos; }),
+            Bl(168, 147),
+            Z("sequência do registro", 315, 6, [](const C &c) { return QString::number(c.Sequencia); }),
+        });
+    }
+};
 
 } // namespace
 
 const TLeiauteUnibanco &LeiauteUnibanco320()
 {
     static const TLeiauteUnibanco leiaute{
-        Header(),
-        Trailer(),
-        {{QStringLiteral("01"), Modalidade01()},
-         {QStringLiteral("02"), Modalidade02()},
-         {QStringLiteral("03"), Modalidade03()},
-         {QStringLiteral("04"), Modalidade04()},
-         {QStringLiteral("05"), Modalidade05()},
-         {QStringLiteral("06"), Modalidade06()},
-         {QStringLiteral("07"), Modalidade07()},
-         {QStringLiteral("30"), Modalidade30()},
-         {QStringLiteral("31"), Modalidade31()}},
+        Registros::Header(),
+        Registros::Trailer(),
+        {{QStringLiteral("01"), Registros::Modalidade01()},
+         {QStringLiteral("02"), Registros::Modalidade02()},
+         {QStringLiteral("03"), Registros::Modalidade03()},
+         {QStringLiteral("04"), Registros::Modalidade04()},
+         {QStringLiteral("05"), Registros::Modalidade05()},
+         {QStringLiteral("06"), Registros::Modalidade06()},
+         {QStringLiteral("07"), Registros::Modalidade07()},
+         {QStringLiteral("30"), Registros::Modalidade30()},
+         {QStringLiteral("31"), Registros::Modalidade31()}},
     };
     return leiaute;
 }
@@ -565,12 +531,13 @@ QString NumeroControleUnibanco(const QString &D, const QString &V, const QString
         return n;
     };
     unsigned __int128 produto = (numero(D) + numero(V)) * numero(T);
-    QString texto;
+    char16_t digitos[40];
+    int n = 0;
     do {
-        texto.prepend(QChar(u'0' + int(produto % 10)));
+        digitos[39 - n++] = char16_t(u'0' + int(produto % 10));
         produto /= 10;
     } while (produto != 0);
-    texto = PreencheZeros(texto, 18);
+    const QString texto = PreencheZeros(QString::fromUtf16(digitos + 40 - n, n), 18);
     const int inicio = std::max(1, int(texto.size()) - 18);
     return PreencheZeros(texto.mid(inicio - 1, 18), 18);
 }

@@ -2,60 +2,26 @@
 // account at bank 409, sent by the host in batch mode.
 
 #include "platform/db/Database.h"
-#include "platform/db/Fields.h"
 #include "platform/db/HostSession.h"
-#include "platform/db/Query.h"
+#include "remittance/tests/DemoRemessa.h"
 #include "remittance/tests/FixtureRemessa.h"
 #include "remittance/tests/RecontagemUnibanco.h"
-#include "tests/support/TestDatabase.h"
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-QString Demo(const char *arquivo)
-{
-    QFile f(qEnvironmentVariable("KORVA_SOURCE_DIR") + QStringLiteral("/database/demo/") + QLatin1String(arquivo));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-    return QString::fromUtf8(f.readAll());
-}
+using namespace remessatest;
 
-QString Valor(const QString &sql)
-{
-    TQuery q(QString(), QStringLiteral("Data_Base"));
-    q.SQL().Add(sql);
-    q.Open();
-    return q.Fields(0)->AsString();
-}
-
-// Loads the demo and runs the host in batch mode on batch 9: its exit code
-// and what it printed.
+// Loads the demo and runs the host in batch mode on batch 9.
 std::pair<int, QString> EnviaDemo(const QString &pasta, const QString &ajuste = {})
 {
-    korvatest::AdminExec(QStringLiteral(
-        "DELETE FROM korva_fin.item_pagamento_eletronico; DELETE FROM korva_fin.pagamento_eletronico;"
-        "DELETE FROM korva_fin.parametro_pagamento_eletronico; DELETE FROM korva_fin.titulo_pagar;"
-        "DELETE FROM korva_mat.fornecedor; DELETE FROM korva_fin.banco; DELETE FROM korva.config_korva;"));
-    korvatest::AdminExec(Demo("200_pagamento_eletronico.sql"));
-    korvatest::AdminExec(Demo("260_pagamento_unibanco.sql"));
+    CarregaDemos({"200_pagamento_eletronico.sql", "260_pagamento_unibanco.sql"});
     if (!ajuste.isEmpty()) korvatest::AdminExec(ajuste);
-
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KORVA_DB_NAME"), korvatest::ConnInfo());
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(KORVA_HOST_PROGRAM),
-            {QStringLiteral("--batch"), QStringLiteral("ex_gera_pagamento_eletronico_unibanco"),
-             QStringLiteral("--pagamento"), QStringLiteral("9"), QStringLiteral("--dir"), pasta});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    return {p.exitCode(), QString::fromUtf8(p.readAll())};
+    return EnviaLote("ex_gera_pagamento_eletronico_unibanco", 9, pasta);
 }
 
 TEST(RemessaUnibanco, TheHostSendsTheDemoBatchInBatchMode)
@@ -71,8 +37,8 @@ TEST(RemessaUnibanco, TheHostSendsTheDemoBatchInBatchMode)
 
     const QString nome = QStringLiteral("PG") + QDate::currentDate().toString(QStringLiteral("ddMM")) + QStringLiteral("00");
     const QString caminho = dir.filePath(nome + QStringLiteral(".REM"));
-    QByteArray bytes = remessatest::LeArquivo(caminho);
-    const QByteArray esperado = remessatest::LeArquivo(remessatest::Golden("unibanco_demo.rem"));
+    QByteArray bytes = LeArquivo(caminho);
+    const QByteArray esperado = LeArquivo(Golden("unibanco_demo.rem"));
     ASSERT_EQ(bytes.size(), 6 * 322) << caminho.toStdString();
     // The day it was written, in the header (85-90) and in each type "2"
     // record (83-88), is the golden file's "######".
@@ -87,15 +53,15 @@ TEST(RemessaUnibanco, TheHostSendsTheDemoBatchInBatchMode)
     EXPECT_EQ(bytes, esperado) << "golden file differs from " << caminho.toStdString();
     if (bytes != esperado) dir.setAutoRemove(false);
     const QStringList linhas = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    const QStringList diferencas = remessatest::RecontaTrailerUnibanco(linhas);
+    const QStringList diferencas = RecontaTrailerUnibanco(linhas);
     EXPECT_TRUE(diferencas.isEmpty()) << diferencas.join(QLatin1Char('\n')).toStdString();
 
-    EXPECT_EQ(Valor(QStringLiteral("SELECT situacao || ' ' || nome_arquivo FROM korva_fin.pagamento_eletronico "
-                                   "WHERE sequencial_pagamento = 9")),
+    EXPECT_EQ(ValorConsulta(QStringLiteral("SELECT situacao || ' ' || nome_arquivo FROM korva_fin.pagamento_eletronico "
+                                           "WHERE sequencial_pagamento = 9")),
               QStringLiteral("E ") + nome);
     // Only the paying account's counter moves.
-    EXPECT_EQ(Valor(QStringLiteral("SELECT string_agg(sequencial_paga_eletronico::text, ',' ORDER BY sequencial_conta_corrente) "
-                                   "FROM korva_fin.parametro_pagamento_eletronico")),
+    EXPECT_EQ(ValorConsulta(QStringLiteral("SELECT string_agg(sequencial_paga_eletronico::text, ',' ORDER BY sequencial_conta_corrente) "
+                                           "FROM korva_fin.parametro_pagamento_eletronico")),
               QStringLiteral("0,0,1"));
 }
 
@@ -110,13 +76,14 @@ TEST(RemessaUnibanco, AnItemWithoutARecordStopsTheRunBeforeAFile)
                                    "sequencial_pagamento, tipo, sequencial_titulo_pagar, valor_bruto, modalidade_pagamento) "
                                    "VALUES (905, 9, 'D', 9801, 10.00, '08')"));
     EXPECT_EQ(codigo, 1) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("A modalidade de pagamento 08 não existe"))) << saida.toStdString();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
     HostSession host(korvatest::ConnInfo());
     TDatabase banco(QStringLiteral("Data_Base"));
     banco.SetHandle(&host);
-    EXPECT_EQ(Valor(QStringLiteral("SELECT situacao || ' ' || coalesce(nome_arquivo, '-') FROM "
-                                   "korva_fin.pagamento_eletronico WHERE sequencial_pagamento = 9")),
+    EXPECT_EQ(ValorConsulta(QStringLiteral("SELECT situacao || ' ' || coalesce(nome_arquivo, '-') FROM "
+                                           "korva_fin.pagamento_eletronico WHERE sequencial_pagamento = 9")),
               QStringLiteral("P -"));
 }
 
