@@ -181,7 +181,7 @@ struct Registros : campo::TNotacaoCampos<C> {
         };
     }
 
-    // The tax block at 68-136 (modalities 05 and 06).
+    // The taxpayer at 68-128 (modalities 05 to 07).
     static Campos Contribuinte(TCampo<C> tipo)
     {
         return {
@@ -222,6 +222,15 @@ struct Registros : campo::TNotacaoCampos<C> {
             X("TIPO_PESSOA_FAVORECIDO", 281, 2, TipoPessoa),
             CnpjFavorecido(),
             Bl(297, 10),
+        };
+    }
+    // The item's number and the blanks that close a tax record (05 to 07).
+    static Campos FimTributo()
+    {
+        return {
+            SequencialItem(248, 11, 11),
+            Bl(261, 2),
+            Bl(281, 34),
         };
     }
     // Tax amounts: face value, fine and late charge at 137-175 (05 and 06).
@@ -318,7 +327,7 @@ struct Registros : campo::TNotacaoCampos<C> {
 
     static TRegistroUnibanco Modalidade05()
     {
-        return Tipo2("05", Contribuinte(Fx(68, "2")) + ValoresTributo() + Campos{
+        return Tipo2("05", Contribuinte(Fx(68, "2")) + ValoresTributo() + FimTributo() + Campos{
             Bl(13, 20),
             M("VALOR_RECEITA_BRUTA_ACUMULADA", 33, 13, [](const C &c) { return c.It().VALOR_RECEITA_BRUTA_ACUMULADA; }),
             Z("percentual", 46, 5, [](const C &c) {
@@ -326,9 +335,6 @@ struct Registros : campo::TNotacaoCampos<C> {
             }),
             Z("EXERCICIO", 129, 8, [](const C &c) { return c.It().EXERCICIO; }, 8),
             Bl(238, 10),
-            SequencialItem(248, 11, 11),
-            Bl(261, 2),
-            Bl(281, 34),
         });
     }
 
@@ -340,7 +346,7 @@ struct Registros : campo::TNotacaoCampos<C> {
                                if (t == QLatin1String("2")) return QStringLiteral("1");
                                return QStringLiteral("0");
                            }))
-                               + ValoresTributo() + Campos{
+                               + ValoresTributo() + FimTributo() + Campos{
             Bl(13, 20),
             Z("NUMERO_REFERENCIA_TRIBUTO", 33, 17, [](const C &c) { return c.It().NUMERO_REFERENCIA_TRIBUTO; }, 17),
             Bl(50, 1),
@@ -348,20 +354,14 @@ struct Registros : campo::TNotacaoCampos<C> {
             Bl(238, 2),
             campo::Data<C>(QStringLiteral("DATA_VENCIMENTO_SEM_FORMATO"), 240,
                            [](const C &c) { return c.It().DATA_VENCIMENTO_SEM_FORMATO; }, TFormaCampo::DataAAAAMMDD),
-            SequencialItem(248, 11, 11),
-            Bl(261, 2),
-            Bl(281, 34),
         });
     }
 
     static TRegistroUnibanco Modalidade07()
     {
-        return Tipo2("07", Campos{
+        return Tipo2("07", Contribuinte(Z("TIPO_DOCUMENTO", 68, 1, [](const C &c) { return c.It().TIPO_DOCUMENTO; }, 1))
+                               + FimTributo() + Campos{
             Bl(13, 38),
-            Z("TIPO_DOCUMENTO", 68, 1, [](const C &c) { return c.It().TIPO_DOCUMENTO; }, 1),
-            Z("ID_CONTRIBUINTE", 69, 14, [](const C &c) { return SomenteDigitos(c.It().ID_CONTRIBUINTE); }, 14),
-            T("NOME_CONTRIBUINTE", 95, 30, [](const C &c) { return c.It().NOME_CONTRIBUINTE; }),
-            B("CODIGO_RECEITA_TRIBUTO", 125, 4, [](const C &c) { return c.It().CODIGO_RECEITA_TRIBUTO; }, 4),
             Z("EXERCICIO", 129, 6, [](const C &c) { return c.It().EXERCICIO; }, 6),
             M("VALOR_BRUTO", 135, 13, [](const C &c) { return c.It().VALOR_BRUTO; }),
             M("reduções", 148, 13, [](const C &c) { return c.Valores.Reducoes; }),
@@ -370,9 +370,6 @@ struct Registros : campo::TNotacaoCampos<C> {
             Fx(235, "14"),
             Fx(237, "2"),
             Bl(238, 10),
-            SequencialItem(248, 11, 11),
-            Bl(261, 2),
-            Bl(281, 34),
         });
     }
 
