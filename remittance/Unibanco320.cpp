@@ -107,7 +107,7 @@ struct Registros : campo::TNotacaoCampos<C> {
             Z("DIGITO_CONTA", 36, 1, [](const C &c) { return c.Par().DIGITO_CONTA; }, 1),
             T("RAZAO_SOCIAL_EMPRESA", 37, 30, [](const C &c) { return c.Par().RAZAO_SOCIAL_EMPRESA; }),
             Fx(67, "409UNIBANCO       "),
-            X("data de geração", 85, 6, [](const C &c) { return DDMMAA(c.Remessa->Agora); }),
+            X("data de geração", 85, 6, [](const C &c) { return c.Hoje; }),
             Bl(91, 224),
             Fx(315, "000001", "sequência do registro"),
         });
@@ -138,8 +138,8 @@ struct Registros : campo::TNotacaoCampos<C> {
                 return Modalidade(c.It()) == QLatin1String("03") ? QStringLiteral("0") : c.It().FINALIDADE_DOC;
             }, 1),
             M("valor de face", 55, 13, [](const C &c) { return c.Valores.ValorFace; }),
-            X("data de geração", 83, 6, [](const C &c) { return DDMMAA(c.Remessa->Agora); }),
-            X("DATA_PAGAMENTO", 89, 6, [](const C &c) { return DDMMAA(c.Pag().DATA_PAGAMENTO); }),
+            X("data de geração", 83, 6, [](const C &c) { return c.Hoje; }),
+            X("DATA_PAGAMENTO", 89, 6, [](const C &c) { return c.DataPagamento; }),
             Fx(259, "01"),
             Z("número de controle", 263, 18, [](const C &c) {
                 // A negative face value has no control number; the record is
@@ -417,7 +417,7 @@ struct Registros : campo::TNotacaoCampos<C> {
             Fx(69, "14"),
             Fx(71, "01"),
             Z("NOSSO_NUMERO", 73, 11, [](const C &c) { return c.It().NOSSO_NUMERO; }, 11),
-            X("DATA_PAGAMENTO", 84, 6, [](const C &c) { return DDMMAA(c.Pag().DATA_PAGAMENTO); }),
+            X("DATA_PAGAMENTO", 84, 6, [](const C &c) { return c.DataPagamento; }),
             M("VALOR_DOCUMENTO", 90, 13, [](const C &c) { return c.It().VALOR_DOCUMENTO; }),
             M("VALOR_MORA", 103, 13, [](const C &c) { return c.It().VALOR_MORA; }),
             Zr(116, 13),
@@ -634,6 +634,8 @@ TArquivoGerado GeraArquivoUnibanco(const TLeiauteUnibanco &leiaute, const TRemes
     TContadoresRemessa &k = r.Contadores;
     TContextoUnibanco c;
     c.Remessa = &remessa;
+    c.Hoje = DDMMAA(remessa.Agora);
+    c.DataPagamento = DDMMAA(remessa.Pagamento.DATA_PAGAMENTO);
     const auto escreve = [&](const TRegistroUnibanco &registro) {
         const bool antes = r.Rejeitado;
         r.Rejeitado = false;

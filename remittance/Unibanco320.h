@@ -26,6 +26,10 @@ struct TContextoUnibanco {
     TValoresItemUnibanco Valores;
     int Sequencia = 0;          // record number, 1 for the header
     Currency TotalGerado;       // face values of the detail records written
+    // The generation date and the batch's payment date as the records carry
+    // them (DDMMYY), formatted once per file.
+    QString Hoje;
+    QString DataPagamento;
 
     const TPagamentoRemessa &Pag() const { return Remessa->Pagamento; }
     const TParametroRemessa &Par() const { return Remessa->Parametro; }
