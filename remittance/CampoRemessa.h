@@ -181,6 +181,48 @@ TCampo<C> Centavos(const QString &nome, int inicio, int largura, F fonte)
     return c;
 }
 
+// The short names a layout table is written with, for a layout's context C:
+// Fx literal, Bl blanks, Zr zeros, Z zero-filled, B blank-filled, T upper
+// then plain, Ta plain then upper, M cents, X exactly the width. A layout
+// writes its tables in a class derived from this, so that the table reads
+// like the bank's own.
+template <class C>
+struct TNotacaoCampos {
+    static TCampo<C> Fx(int inicio, const char *literal, const char *nome = "")
+    {
+        return Fixo<C>(inicio, QString::fromUtf8(literal), QString::fromUtf8(nome));
+    }
+    static TCampo<C> Bl(int inicio, int largura) { return Brancos<C>(inicio, largura); }
+    static TCampo<C> Zr(int inicio, int largura, const char *nome = "")
+    {
+        return Zerados<C>(inicio, largura, QString::fromUtf8(nome));
+    }
+    template <class F> static TCampo<C> Z(const char *nome, int inicio, int largura, F f, int corte = 0)
+    {
+        return Zeros<C>(QString::fromUtf8(nome), inicio, largura, std::move(f), corte);
+    }
+    template <class F> static TCampo<C> B(const char *nome, int inicio, int largura, F f, int corte = 0)
+    {
+        return Espacos<C>(QString::fromUtf8(nome), inicio, largura, std::move(f), corte);
+    }
+    template <class F> static TCampo<C> T(const char *nome, int inicio, int largura, F f)
+    {
+        return Texto<C>(QString::fromUtf8(nome), inicio, largura, std::move(f));
+    }
+    template <class F> static TCampo<C> Ta(const char *nome, int inicio, int largura, F f)
+    {
+        return TextoSemAcento<C>(QString::fromUtf8(nome), inicio, largura, std::move(f));
+    }
+    template <class F> static TCampo<C> M(const char *nome, int inicio, int largura, F f)
+    {
+        return Centavos<C>(QString::fromUtf8(nome), inicio, largura, std::move(f));
+    }
+    template <class F> static TCampo<C> X(const char *nome, int inicio, int largura, F f)
+    {
+        return Exato<C>(QString::fromUtf8(nome), inicio, largura, std::move(f));
+    }
+};
+
 } // namespace campo
 
 // The text of one field from an already computed source value, or the reason

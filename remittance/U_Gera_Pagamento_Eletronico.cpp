@@ -13,6 +13,7 @@
 #include "remittance/PagFor500.h"
 #include "remittance/Safra400.h"
 #include "remittance/U_Remessa.h"
+#include "remittance/Unibanco320.h"
 
 void GeraPagamentoEletronicoCNAB240(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
 {
@@ -76,6 +77,11 @@ void GeraPagamentoEletronicoBradesco(TF_Enviar_Pagamento_Banco **form, TF_Enviar
     ExecutaRemessa(form, senha, g);
 }
 
+void GeraPagamentoEletronicoUnibanco(TF_Enviar_Pagamento_Banco **form, TF_Enviar_Pagamento_Banco_Senha *senha)
+{
+    ExecutaRemessa(form, senha, GeradorRemessaUnibanco());
+}
+
 void RegistraRotinasRemessa()
 {
     RegistraRotina("GeraPagamentoEletronicoCNAB240", &GeraPagamentoEletronicoCNAB240);
@@ -88,4 +94,5 @@ void RegistraRotinasRemessa()
     RegistraRotina("GeraPagamentoEletronicoHSBC", &GeraPagamentoEletronicoHSBC);
     RegistraRotina("GeraPagamentoEletronicoSafra", &GeraPagamentoEletronicoSafra);
     RegistraRotina("GeraPagamentoEletronicoCitibank", &GeraPagamentoEletronicoCitibank);
+    RegistraRotina("GeraPagamentoEletronicoUnibanco", &GeraPagamentoEletronicoUnibanco);
 }

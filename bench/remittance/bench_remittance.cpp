@@ -11,6 +11,7 @@
 #include "remittance/Citibank600.h"
 #include "remittance/PagFor500.h"
 #include "remittance/Safra400.h"
+#include "remittance/Unibanco320.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -198,6 +199,24 @@ void Citibank600EmMemoria(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(Citibank600EmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Unibanco's 320-character layout: every item a credit by DOC, so each record
+// carries its control number.
+void UnibancoEmMemoria(benchmark::State &state)
+{
+    TRemessa r = Lote(int(state.range(0)), "CNAB 320");
+    for (TItemRemessa &i : r.Itens) {
+        i.CODIGO_COMPENSACAO = QStringLiteral("5");
+        i.QTD_PAGAMENTOS = int(r.Itens.size());
+    }
+    for (auto _ : state) {
+        const TArquivoGerado a = GeraArquivoUnibanco(LeiauteUnibanco320(), r, [](const QString &, double, double) {},
+                                                     [](const QString &l) { benchmark::DoNotOptimize(l.size()); });
+        benchmark::DoNotOptimize(a.Contadores.Contador_Registros);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(UnibancoEmMemoria)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

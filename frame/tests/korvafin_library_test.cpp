@@ -142,6 +142,7 @@ TEST(KorvaFinLibraryChild, Story)
             QStringLiteral("ex_gera_pagamento_eletronico_hsbc"),
             QStringLiteral("ex_gera_pagamento_eletronico_safra"),
             QStringLiteral("ex_gera_pagamento_eletronico_citibank"),
+            QStringLiteral("ex_gera_pagamento_eletronico_unibanco"),
             QStringLiteral("ex_processar_retorno_cnab240"),
             QStringLiteral("ex_processar_retorno_brasil"),
             QStringLiteral("ex_processar_retorno_bradescocnab240"),
@@ -194,7 +195,8 @@ TEST(KorvaFinLibraryChild, Story)
                                      "ex_gera_pagamento_eletronico_real",
                                      "ex_gera_pagamento_eletronico_hsbc",
                                      "ex_gera_pagamento_eletronico_safra",
-                                     "ex_gera_pagamento_eletronico_citibank"}) {
+                                     "ex_gera_pagamento_eletronico_citibank",
+                                     "ex_gera_pagamento_eletronico_unibanco"}) {
                 QString erro;
                 try {
                     Resolve<decltype(&ex_gera_pagamento_eletronico_cnab240)>(library, nome)(&variavel, &senha);
