@@ -1380,7 +1380,7 @@ void TF_eVixImpressaoBoleto::ComporInstrucoes(int OpcaoValor, bool Direta)
     };
     TConsultasObservacaoBoleto consultas;
     consultas.NumeroNota = [primeiro] {
-        return primeiro({QStringLiteral("SELECT /*PRG# 9070*/ nvl(ns.nota_saida,'') nota_saida"),
+        return primeiro({QStringLiteral("SELECT /*PRG# 9070*/ nvl(ns.nota_saida::varchar,'') nota_saida"),
                          QStringLiteral("  FROM KORVA_FIN.relacionamento_titulo_receber rtr, KORVA_MAT.nota_saida ns"),
                          QStringLiteral(" WHERE rtr.sequencial_nota_saida = ns.sequencial_nota_saida"),
                          QStringLiteral("   AND rtr.sequencial_titulo_receber = :sequencial_titulo_receber")},

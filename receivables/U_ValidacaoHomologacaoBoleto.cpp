@@ -297,16 +297,24 @@ QList<TDivergenciaChave> ComparaCamposChave(const QString &ReferenciaEmbaralhada
         }
     }
     const QStringList antigas = SeparaTexto(referencia, QStringLiteral("|"));
-    const QStringList novas = SeparaTexto(ChaveAtual, QStringLiteral("|"));
+    // The scrambler keeps character codes 1 to 254 only (a dash or quotes
+    // pasted into an observation come back as other characters): the current
+    // key is compared as the reference would keep it, so a setting that did
+    // not change never diverges. The divergence shows the text as it is.
+    const QString comoGuardada =
+        EmbaralhaTexto(QStringLiteral("D"), EmbaralhaTexto(QStringLiteral("E"), ChaveAtual, QString()), QString());
+    const QStringList comparaveis = SeparaTexto(comoGuardada, QStringLiteral("|"));
+    const QStringList atuais = SeparaTexto(ChaveAtual, QStringLiteral("|"));
+    const QStringList &novas = atuais.size() == comparaveis.size() ? atuais : comparaveis;
     QList<TDivergenciaChave> divergencias;
-    if (antigas.size() != novas.size()) {
+    if (antigas.size() != comparaveis.size()) {
         divergencias.append({kDivergenciaQuantidadeChave, QString::number(antigas.size() - 1),
-                             QString::number(novas.size() - 1)});
+                             QString::number(comparaveis.size() - 1)});
         return divergencias;
     }
     const auto &rotulos = RotulosChaveBoleto();
     for (int i = 0; i < antigas.size() && i < PartesChaveBoleto; ++i)
-        if (antigas[i] != novas[i])
+        if (antigas[i] != comparaveis[i])
             divergencias.append({rotulos[size_t(i)], antigas[i], novas[i]});
     return divergencias;
 }

@@ -99,6 +99,24 @@ TEST(ChaveHomologacao, DivergencesArePartByPartOrTheCountOfParts)
         EXPECT_EQ(ComparaCamposChave(c.referencia, atual), c.esperado) << c.nome;
 }
 
+TEST(ChaveHomologacao, TextTheScramblerCannotKeepDoesNotDivergeWhileUnchanged)
+{
+    // Quotes and a dash pasted into an observation lie beyond the scrambler's
+    // character codes: they do not come back as they went in.
+    QStringList partes = Partes(58);
+    partes[42] = QStringLiteral("Após o vencimento – cobrar “multa”.");
+    const QString chave = partes.join(u'|');
+    const QString referencia = EmbaralhaTexto(QStringLiteral("E"), chave, QString());
+    ASSERT_NE(EmbaralhaTexto(QStringLiteral("D"), referencia, QString()), chave);
+    EXPECT_TRUE(ComparaCamposChave(referencia, chave).isEmpty());
+    // A real change of that part still diverges, shown as it now reads.
+    partes[42] = QStringLiteral("Após o vencimento – cobrar “juros”.");
+    const QList<TDivergenciaChave> d = ComparaCamposChave(referencia, partes.join(u'|'));
+    ASSERT_EQ(d.size(), 1);
+    EXPECT_EQ(d.first().Campo, QStringLiteral("Observação"));
+    EXPECT_EQ(d.first().ValorNovo, QStringLiteral("Após o vencimento – cobrar “juros”."));
+}
+
 // ---------------------------------------------------------------------------
 // Against the real database
 
@@ -128,6 +146,8 @@ DELETE FROM korva_fin.homologacao_boleto WHERE id_especie_cobranca IN (9540, 954
 DELETE FROM korva_fin.titulo_receber_boleto WHERE sequencial_titulo_receber BETWEEN 95401 AND 95410;
 DELETE FROM korva_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 95401 AND 95410;
 DELETE FROM korva_fin.conta_corrente WHERE sequencial_conta_corrente = 95401;
+DELETE FROM korva_mat.nota_saida WHERE sequencial_nota_saida = 95401;
+DELETE FROM korva_ven.pedido WHERE sequencial_pedido = 95401;
 DELETE FROM korva_fin.agencia WHERE sequencial_agencia = 95401;
 DELETE FROM korva_fin.especie_cobranca WHERE id_especie_cobranca = 9540;
 DELETE FROM korva_fin.carteira WHERE codigo_carteira = 9540;
@@ -137,7 +157,7 @@ DELETE FROM korva_fin.cidade WHERE codigo_cidade = 9540;
 INSERT INTO korva_fis.empresa (codigo_empresa, razao_social, cnpj) VALUES (98, 'Frigorífico Geração', '11.222.333/0001-81')
   ON CONFLICT (codigo_empresa) DO NOTHING;
 INSERT INTO korva_fin.banco (codigo_banco, nome) VALUES (107, 'Banco que emite como o Bradesco') ON CONFLICT (codigo_banco) DO NOTHING;
-UPDATE korva_fin.banco SET tipo_numeracao_boleto = 'C', numero_documento_boleto = NULL,
+UPDATE korva_fin.banco SET tipo_numeracao_boleto = 'C', numero_documento_boleto = NULL, observacao_boleto = NULL,
   local_pagamento = 'PAGÁVEL EM QUALQUER BANCO ATÉ O VENCIMENTO', sequencial_conta_corrente = NULL WHERE codigo_banco = 107;
 INSERT INTO korva_fin.cidade (codigo_cidade, descricao, uf) VALUES (9540, 'Concórdia', 'SC');
 INSERT INTO korva_fin.cep (cep, codigo_cidade, id_cidade) VALUES ('88000-541', 9540, 9540);
@@ -161,6 +181,8 @@ INSERT INTO korva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa,
     }
     void TearDown() override
     {
+        // Other tests of the program issue through the same bank without a template.
+        korvatest::AdminExec(QStringLiteral("UPDATE korva_fin.banco SET observacao_boleto = NULL WHERE codigo_banco = 107"));
         TComponent::Free(form);
         ModuleTest::TearDown();
     }
@@ -391,6 +413,36 @@ TEST_F(HomologacaoBoleto, TheCheckJoinsTheOpenersTransactionAndCommitsNothing)
               QStringList{QStringLiteral("<null>")});
     EXPECT_EQ(Contagem("SELECT count(*) FROM korva_fin.historico_homologacao WHERE id_especie_cobranca = 9540"),
               QStringLiteral("0"));
+}
+
+// The instruction text as generation stores it, the tags read from the
+// database.
+using InstrucaoGerada = HomologacaoBoleto;
+
+TEST_F(InstrucaoGerada, TheStoredLinesAreTheSentencesOfTheExpandedTemplate)
+{
+    korvatest::AdminExec(QStringLiteral(R"SQL(
+UPDATE korva_fin.carteira SET dias_protesto = 5 WHERE codigo_carteira = 9540;
+UPDATE korva_fin.banco SET observacao_boleto = E'Pagável até o vencimento. Após <dias protesto> dias protestar.\r\n'
+  'NF <numero nota>. Pedido <numero pedido>. Cliente <codigo cliente>.' WHERE codigo_banco = 107;
+INSERT INTO korva_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente) VALUES (95401, 777, 98, 9541);
+INSERT INTO korva_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, sequencial_pedido)
+  VALUES (95401, 98, 123, 95401);
+INSERT INTO korva_fin.relacionamento_titulo_receber (id_relacionamento_titulo_receb, sequencial_titulo_receber,
+  sequencial_pedido, sequencial_nota_saida) VALUES (95401, 95401, 95401, 95401);
+)SQL"));
+    Desktop desktop;
+    FormDriver driver;
+    EXPECT_TRUE(Gera(95401));
+    EXPECT_TRUE(Gera(95402));   // no invoice, no order
+    EXPECT_EQ(Linhas(QStringLiteral(
+                  "SELECT sequencial_titulo_receber, linha_instrucao_1, linha_instrucao_2, linha_instrucao_3, "
+                  "linha_instrucao_4, linha_instrucao_5, linha_instrucao_6, linha_instrucao_7, linha_instrucao_8 "
+                  "FROM korva_fin.titulo_receber_boleto WHERE sequencial_titulo_receber IN (95401, 95402) ORDER BY 1")),
+              QStringList({QStringLiteral("95401|Pagável até o vencimento.|Após 5 dias protestar.|NF 123.|Pedido 777.|"
+                                          "Cliente 9541.|<null>|<null>|<null>"),
+                           QStringLiteral("95402|Pagável até o vencimento.|Após 5 dias protestar.|NF .|Pedido .|"
+                                          "Cliente 9541.|<null>|<null>|<null>")}));
 }
 
 } // namespace
