@@ -30,3 +30,19 @@ bool BoletoHomologado(const QString &Conta, bool Mostra, double SequencialContaC
             QStringLiteral(".:: Advertência ::."), MB_ICONWARNING | MB_OK);
     return homologado;
 }
+
+bool BoletoEmHomologacao(double SequencialContaCorrente, double IdEspecieCobranca)
+{
+    auto q = std::make_unique<TQuery>(QString(), QStringLiteral("Data_Base"));
+    q->SQL().Add(QStringLiteral("select 1"));
+    q->SQL().Add(QStringLiteral("  from korva_fin.homologacao_boleto hb"));
+    q->SQL().Add(QStringLiteral(" where hb.id_especie_cobranca = :id_especie_cobranca"));
+    q->SQL().Add(QStringLiteral("   and hb.sequencial_conta_corrente = :sequencial_conta_corrente"));
+    q->SQL().Add(QStringLiteral("   and nvl(hb.homologado,0) = 0"));
+    q->ParamByName(u"id_especie_cobranca").SetAsFloat(IdEspecieCobranca);
+    q->ParamByName(u"sequencial_conta_corrente").SetAsFloat(SequencialContaCorrente);
+    q->Open();
+    const bool emHomologacao = !q->IsEmpty();
+    q->Close();
+    return emHomologacao;
+}

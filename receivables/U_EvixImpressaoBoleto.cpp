@@ -9,12 +9,14 @@
 #include "platform/db/Database.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/TDateTime.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "receivables/U_Notify.h"
 #include "receivables/U_PlugBoleto.h"
+#include "receivables/U_ValidacaoHomologacaoBoleto.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -1009,6 +1011,232 @@ void PreencheBoleto(TkzTitulo &Boleto, const TColunasBoleto &Titulo, const TColu
 }
 
 // ---------------------------------------------------------------------------
+// Generation: the instruction text
+
+namespace {
+
+// A number as the module writes it plainly: no trailing zeros, decimal comma.
+QString NumeroSimples(const QString &Texto)
+{
+    const QString t = Texto.trimmed();
+    static const QRegularExpression numero(QStringLiteral("^-?[0-9]+([.,][0-9]*)?$"));
+    if (!numero.match(t).hasMatch())
+        return t;
+    QString n = t;
+    n.replace(u',', u'.');
+    if (n.contains(u'.')) {
+        while (n.endsWith(u'0'))
+            n.chop(1);
+        if (n.endsWith(u'.'))
+            n.chop(1);
+    }
+    const bool negativo = n.startsWith(u'-');
+    if (negativo)
+        n.remove(0, 1);
+    while (n.size() > 1 && n.startsWith(u'0') && n.at(1) != u'.')
+        n.remove(0, 1);
+    n.replace(u'.', u',');
+    return negativo && n != u"0" ? u'-' + n : n;
+}
+
+// A date column as "dd/mm/yyyy": a date value, or a text the module reads as
+// a date; empty for an empty column. A text that is no date raises.
+QString DataTag(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+        return FormatDateTime(QStringLiteral("dd/mm/yyyy"), Data(v));
+    const QString t = v.toString().trimmed();
+    if (t.isEmpty())
+        return {};
+    return FormatDateTime(QStringLiteral("dd/mm/yyyy"), StrToDate(t));
+}
+
+// Valor x Fator to four decimals, rounded half away from zero.
+Currency ProdutoDe(Currency Valor, Currency Fator)
+{
+    return PercentualDe(Valor, Fator * 100);
+}
+
+} // namespace
+
+TInstrucaoBoleto ExpandeObservacaoBoleto(const QString &Modelo, int GerarObsPadraoVariaveis, int OpcaoValor,
+                                         const TColunasBoleto &Titulo, const TConsultasObservacaoBoleto &Consultas)
+{
+    TInstrucaoBoleto r;
+    r.ObservacaoBoleto = Modelo;
+    QString texto = Modelo;
+    const auto t = [&](const char *c) { return Titulo ? Titulo(QString::fromLatin1(c)) : QVariant(); };
+    const auto valor = [&](const char *mascara, const char *c) { return FormatCurr(QString::fromLatin1(mascara), Dinheiro(t(c))); };
+    const bool padrao = GerarObsPadraoVariaveis == 1;
+    // Each step replaces every occurrence of its tags; whatever it cannot
+    // read leaves its tags and the text goes on to the next step.
+    const auto passo = [&](const std::function<void()> &substitui) {
+        try {
+            substitui();
+        } catch (const std::exception &) {
+        }
+    };
+    const auto troca = [&](const char16_t *tag, const QString &por) { texto.replace(QString::fromUtf16(tag), por); };
+
+    passo([&] { troca(u"<numero nota>", Consultas.NumeroNota ? Consultas.NumeroNota() : QString()); });
+    passo([&] { troca(u"<numero pedido>", Consultas.NumeroPedido ? Consultas.NumeroPedido() : QString()); });
+    passo([&] {
+        const std::pair<QString, QString> codigos =
+            Consultas.CodigoClienteAgente ? Consultas.CodigoClienteAgente() : std::pair<QString, QString>();
+        troca(u"<codigo cliente>", codigos.first);
+        troca(u"<codigo agente>", codigos.second);
+    });
+    passo([&] {
+        r.ObservacaoValorAbatimento = texto.contains(QStringLiteral("<valor abatimento>")) ? 1 : 0;
+        QString por;
+        if (!padrao) {
+            por = valor(",0.00", "DESCONTO_ABATIMENTO");
+        } else {
+            const Currency abatimento = Dinheiro(t("DESCONTO_ABATIMENTO"));
+            if (abatimento > Currency() && OpcaoValor == 0)
+                por = QStringLiteral(" Conceder Abatimento de R$") + FormatCurr(QStringLiteral(",0.00"), abatimento) +
+                      QStringLiteral(" sobre o Valor do Título");
+        }
+        troca(u"<valor abatimento>", por);
+    });
+    passo([&] { troca(u"<valor_multa>", valor("####0.00", "VALOR_MULTA")); });
+    passo([&] {
+        r.ObservacaoDiasProtesto = texto.contains(QStringLiteral("<dias protesto>")) ? 1 : 0;
+        const QString dias = t("DIAS_PROTESTO").isNull() ? QStringLiteral("0") : NumeroSimples(t("DIAS_PROTESTO").toString());
+        QString por = dias;
+        if (padrao)
+            por = Dinheiro(t("DIAS_PROTESTO")) > Currency()
+                      ? QStringLiteral("Sujeito a Protesto após ") + dias + QStringLiteral(" dias do Vencimento")
+                      : QString();
+        troca(u"<dias protesto>", por);
+    });
+    passo([&] {
+        troca(u"<valor multa>", valor("####0.00", "VALOR_MULTA"));
+        const QString multa = valor("####0.00", "MULTA");
+        troca(u"<multa>", multa);
+        troca(u"<percentual multa>", multa);
+    });
+    passo([&] {
+        troca(u"<valor mora diaria>", valor("####0.00", "MORA_DIARIA"));
+        troca(u"<percentual mora diaria>", valor("####0.00", "PERCENTUAL_MORA_DIARIA"));
+    });
+    passo([&] {
+        troca(u"<valor desconto>", valor("####0.00", "VALOR_DESCONTO"));
+        troca(u"<percentual desconto>", valor("####0.00", "DESCONTO"));
+    });
+    passo([&] { troca(u"<data desconto>", DataTag(t("DATA_DESCONTO"))); });
+    passo([&] { troca(u"<data protesto>", DataTag(t("DATA_PROTESTO"))); });
+    r.TextoExpandido = texto;
+    return r;
+}
+
+TInstrucaoBoleto ComporInstrucoesBoleto(TkzTitulo &Boleto, const TObservacaoBancoBoleto &Observacao,
+                                        const TColunasBoleto &Titulo, const TColunasBoleto &Cedente,
+                                        const TConsultasObservacaoBoleto &Consultas,
+                                        const TContextoInstrucao &Contexto)
+{
+    const auto t = [&](const char *c) { return Titulo ? Titulo(QString::fromLatin1(c)) : QVariant(); };
+    const auto s = [&](const char *c) { return Txt(t(c)); };
+    QStringList &linhas = Boleto.Instrucoes;
+    Boleto.GeraObsevacaoPadraoVariaveis = 0;
+    linhas.clear();
+    const bool correspondente320 = Contexto.BancoCorrespondente == u"320";
+    const bool opcao2 = Contexto.OpcaoValor == 2 && !Contexto.ImpressaoDireta;
+
+    TInstrucaoBoleto r;
+    const bool usouObservacao = !Observacao.Observacao.isNull();
+    if (usouObservacao) {
+        if (!correspondente320)
+            linhas << QStringLiteral("  ");
+        Boleto.GeraObsevacaoPadraoVariaveis = Observacao.GerarObsPadraoVariaveis;
+        r = ExpandeObservacaoBoleto(Observacao.Observacao.toString(), Observacao.GerarObsPadraoVariaveis,
+                                    Contexto.ImpressaoDireta ? 0 : Contexto.OpcaoValor, Titulo, Consultas);
+        linhas << r.TextoExpandido;
+    }
+
+    const QString especie = s("ESPECIE_BOLETO").trimmed();
+    if (especie == u"DM")
+        Boleto.EspecieDocumento = edDuplicataMercantil;
+    else if (especie == u"DMI")
+        Boleto.EspecieDocumento = edDuplicataMercantialIndicacao;
+
+    const QString &metodo = Contexto.MetodoFaturamento;
+    const QString multa = NumeroSimples(s("MULTA"));
+    const QString cobrar = QStringLiteral("Apos o vencimento cobrar ") + multa + QStringLiteral("%");
+    if (metodo == u"METODO_B" && Int(t("EMPRESA_LOCAL")) == 1) {
+        linhas << QStringLiteral("  ");
+        if (!Contexto.ImpressaoDireta) {
+            linhas << (Dinheiro(t("VALOR")) > Currency::FromInt(300)
+                           ? QStringLiteral("PROTESTAR APOS 05 DIAS CORRIDOS DO VENCIMENTO")
+                           : QStringLiteral("PROTESTAR APOS 20 DIAS CORRIDOS DO VENCIMENTO"));
+            linhas << QStringLiteral("  ");
+        }
+        linhas << QStringLiteral("C.N.P.J./CEDENTE - ") + (Cedente ? Txt(Cedente(QStringLiteral("CGC"))) : QString());
+        linhas << QStringLiteral("  ");
+        if (!usouObservacao)
+            linhas << QStringLiteral("  ") << QStringLiteral("  ");
+        linhas << QStringLiteral("(") + s("CODIGO_CLIENTE_REPRESENTANTE") + QStringLiteral(") (NF: ") +
+                      NumeroSimples(s("NOTA_SAIDA")) + QStringLiteral(")");
+    } else if (metodo == u"METODO_E" && !usouObservacao) {
+        if (Contexto.CodigoBanco == 453) {
+            Boleto.EspecieDocumento = edFatura;
+            if (!opcao2)
+                linhas << cobrar;
+            linhas << QStringLiteral("Sujeito a protesto apos 05 dias do vencimento");
+        } else if (!correspondente320) {
+            Boleto.EspecieDocumento = edFatura;
+            if (Contexto.ImpressaoDireta) {
+                linhas << cobrar;
+                if (r.ObservacaoDiasProtesto == 0)
+                    linhas << QStringLiteral("Sujeito a protesto apos 03 dias do vencimento");
+                linhas << QStringLiteral("***Ordem de pagamento nao quita o boleto***");
+            } else if (Contexto.CodigoBanco != 1) {
+                if (!opcao2)
+                    linhas << cobrar;
+                linhas << QStringLiteral("***Ordem de pagamento nao quita o boleto***");
+                if (r.ObservacaoDiasProtesto == 0)
+                    linhas << QStringLiteral("Sujeito a protesto apos 03 dias do vencimento");
+            }
+        }
+    } else if (metodo == u"METODO_H" && Contexto.CodigoBanco == 107) {
+        Boleto.EspecieDocumento = edFatura;
+        if (!opcao2)
+            linhas << QStringLiteral("Após o vencimento cobrar R$") +
+                          FormatCurr(QStringLiteral(",0.00"), ProdutoDe(Dinheiro(t("VALOR")), Dinheiro(t("MULTA")))) +
+                          QStringLiteral(" diários, referentes a mora.");
+        linhas << QStringLiteral("Crédito empenhado ao banco BBM o pagamento somente pode ser feito por este boleto.");
+    }
+    if (opcao2) {
+        linhas << QStringLiteral("ESTE BOLETO DESTINA-SE A PAGAMENTO EXCLUSIVO ATÉ A DATA EXPRESSA NO CAMPO VENCIMENTO.");
+        linhas << QStringLiteral("VALOR COBRADO ATUALIZADO COM JUROS, MULTA E DEDUÇÕES DEVIDOS.");
+    }
+    return r;
+}
+
+std::array<QString, 8> LinhasInstrucaoBoleto(const QString &TextoExpandido, const QStringList &Instrucoes)
+{
+    std::array<QString, 8> linhas;
+    if (!TextoExpandido.trimmed().isEmpty()) {
+        QString texto = TextoExpandido;
+        texto.remove(u'\r').remove(u'\n');
+        // Sentence by sentence; what follows the last "." is not stored.
+        for (QString &linha : linhas) {
+            const qsizetype ponto = texto.indexOf(u'.');
+            if (ponto < 0)
+                break;
+            linha = texto.left(ponto + 1).trimmed().left(70);
+            texto.remove(0, ponto + 1);
+        }
+        return linhas;
+    }
+    for (int i = 0; i < 8 && i < Instrucoes.size(); ++i)
+        linhas[size_t(i)] = Instrucoes[i].left(70);
+    return linhas;
+}
+
+// ---------------------------------------------------------------------------
 // Generation: the form
 
 void TF_eVixImpressaoBoleto::Recusa(const QString &Texto)
@@ -1124,12 +1352,97 @@ void TF_eVixImpressaoBoleto::PreencheTitulo(int OpcaoValor, bool Direta)
     Q_AgenciaBoleto->Close();
 }
 
+void TF_eVixImpressaoBoleto::ComporInstrucoes(int OpcaoValor, bool Direta)
+{
+    const TDataSet &t = *Q_Impressao_Boleto_Laser;
+    const QString chave = Texto(t, u"SEQUENCIAL_TITULO_RECEBER");
+    // The template of the correspondent's bank when the title has one; a
+    // correspondent bank that is not a number ends the generation.
+    const QString correspondente = Txt(Banco_Correspondente).trimmed();
+    Q_Observacao_Banco->Close();
+    Q_Observacao_Banco->ParamByName(u"BANCO").SetAsUntypedText(
+        correspondente.isEmpty() ? TextoChave(Codigo_Banco) : QString::number(StrToInt(correspondente)));
+    Chave(Q_Observacao_Banco->ParamByName(u"SEQUENCIAL_CONTA_CORRENTE"), Texto(t, u"SEQ_CONTA_CORRENTE_DEFAULT"));
+    Q_Observacao_Banco->Open();
+    TObservacaoBancoBoleto observacao;
+    if (!Q_Observacao_Banco->IsEmpty() && !Q_Observacao_Banco->FieldByName(u"OBSERVACAO_BOLETO")->IsNull()) {
+        observacao.Observacao = Texto(*Q_Observacao_Banco, u"OBSERVACAO_BOLETO");
+        observacao.GerarObsPadraoVariaveis = Q_Observacao_Banco->FieldByName(u"GERAR_OBS_PADRAO_VARIAVEIS")->AsInteger();
+    }
+    Q_Observacao_Banco->Close();
+
+    const auto primeiro = [chave](const QStringList &sql, const char16_t *coluna) {
+        auto q = NovaQuery();
+        q->SQL().SetLines(sql);
+        q->ParamByName(u"sequencial_titulo_receber").SetAsUntypedText(chave);
+        q->Open();
+        return q->IsEmpty() ? QString() : Texto(*q, coluna);
+    };
+    TConsultasObservacaoBoleto consultas;
+    consultas.NumeroNota = [primeiro] {
+        return primeiro({QStringLiteral("SELECT /*PRG# 9070*/ nvl(ns.nota_saida::varchar,'') nota_saida"),
+                         QStringLiteral("  FROM KORVA_FIN.relacionamento_titulo_receber rtr, KORVA_MAT.nota_saida ns"),
+                         QStringLiteral(" WHERE rtr.sequencial_nota_saida = ns.sequencial_nota_saida"),
+                         QStringLiteral("   AND rtr.sequencial_titulo_receber = :sequencial_titulo_receber")},
+                        u"NOTA_SAIDA");
+    };
+    consultas.NumeroPedido = [primeiro] {
+        return primeiro({QStringLiteral("SELECT /*PRG# 9070*/ p.numero_pedido"),
+                         QStringLiteral("  FROM KORVA_FIN.relacionamento_titulo_receber rtr, KORVA_VEN.pedido p"),
+                         QStringLiteral(" WHERE rtr.sequencial_pedido = p.sequencial_pedido"),
+                         QStringLiteral("   AND rtr.sequencial_titulo_receber = :sequencial_titulo_receber")},
+                        u"NUMERO_PEDIDO");
+    };
+    consultas.CodigoClienteAgente = [chave] {
+        auto q = NovaQuery();
+        q->SQL().SetLines({QStringLiteral("SELECT /*PRG# 9070*/ tr.codigo_cliente, tr.codigo_representante"),
+                           QStringLiteral("  FROM KORVA_FIN.titulo_receber tr"),
+                           QStringLiteral(" WHERE tr.sequencial_titulo_receber = :sequencial_titulo_receber")});
+        q->ParamByName(u"sequencial_titulo_receber").SetAsUntypedText(chave);
+        q->Open();
+        if (q->IsEmpty())
+            return std::pair<QString, QString>();
+        return std::make_pair(Texto(*q, u"CODIGO_CLIENTE"), Texto(*q, u"CODIGO_REPRESENTANTE"));
+    };
+
+    TContextoInstrucao contexto;
+    contexto.MetodoFaturamento = Metodo_Faturamento;
+    contexto.OpcaoValor = OpcaoValor;
+    contexto.CodigoBanco = int(Codigo_Banco);
+    contexto.BancoCorrespondente = correspondente;
+    contexto.ImpressaoDireta = Direta;
+    const TColunasBoleto cedente = Q_DadosCedente->IsEmpty() ? TColunasBoleto() : ColunasDe(*Q_DadosCedente);
+    const TInstrucaoBoleto instrucao =
+        ComporInstrucoesBoleto(kzBoleto, observacao, ColunasDe(t), cedente, consultas, contexto);
+    ObservacaoValorAbatimento = instrucao.ObservacaoValorAbatimento;
+    ObservacaoDiasProtesto = instrucao.ObservacaoDiasProtesto;
+    TextoObservacaoExpandido = instrucao.TextoExpandido;
+    if (!Direta)
+        V_ObservacaoBoleto = instrucao.ObservacaoBoleto;
+}
+
+bool TF_eVixImpressaoBoleto::HomologacaoPermiteBoleto()
+{
+    VDivergenciaHomologacao = false;
+    if (!VerificaHomologacaoBoleto(this))
+        return true;
+    // The settings the bank approved have changed: this boleto could be
+    // refused by the bank, so none is made.
+    VDivergenciaHomologacao = true;
+    if (ImpressaoBoletoPelaTelaTituloReceber)
+        throw Exception(kChaveInvalidaHomologacao);
+    MessageDlg(kChaveInvalidaHomologacao, mtError, mbOK);
+    ImprimeDivergenciaHomologacao();
+    return false;
+}
+
 bool TF_eVixImpressaoBoleto::GerarBoleto(
     const QString &Origem, const QString &Operacao, int OpcaoValor,
                                          TDateTime DataBase, const QString &Justificativa, bool regerar, bool Enviar,
                                          bool SomenteLinhaDigitavel)
 {
     bool emailFalhou = false;   // every failed e-mail counts, not only the last title's
+    bool recusouHomologacao = false;
     QStringList Boletos;
     QStringList MensagemInstrucao;
     bool imprime = false;
@@ -1184,15 +1497,19 @@ bool TF_eVixImpressaoBoleto::GerarBoleto(
             }
         } else {
             NumeraTitulo();
+            // The instruction text tells whether the abatement is already in
+            // the observation, which the filling needs.
+            ComporInstrucoes(OpcaoValor, false);
             // Accounts once printed by an outside component take the same
             // road: the module's engine renders, stores and mails them.
             PreencheTitulo(OpcaoValor, false);
             const QString linhaDigitavel = kzBoleto.CodigoBarra().LinhaDigitavel();
             const QString localPagamento = kzBoleto.LocalPagamento.left(70);
-            std::array<QString, 8> linhas;
-            for (int i = 0; i < 8 && i < kzBoleto.Instrucoes.size(); ++i)
-                linhas[size_t(i)] = kzBoleto.Instrucoes[i];
-            VDivergenciaHomologacao = false;
+            const std::array<QString, 8> linhas = LinhasInstrucaoBoleto(TextoObservacaoExpandido, kzBoleto.Instrucoes);
+            if (!HomologacaoPermiteBoleto()) {
+                recusouHomologacao = true;
+                continue;
+            }
             caminho = ::GerarPDF(kzBoleto, QStringLiteral("X"), Origem, MensagemInstrucao);
             GravaBoletoGerado(caminho, Origem, titulo, t.FieldByName(u"VALOR")->AsCurrency(), Justificativa,
                               linhaDigitavel, linhas, localPagamento, MensagemInstrucao);
@@ -1208,8 +1525,10 @@ bool TF_eVixImpressaoBoleto::GerarBoleto(
         if (listar)
             Boletos.append(caminho);
     }
-    bool resultado = !emailFalhou;
-    if (imprime && Faturamento == 0)
+    // A title refused for its homologation made no boleto: the call did not
+    // do all it was asked to.
+    bool resultado = !emailFalhou && !recusouHomologacao;
+    if (imprime && Faturamento == 0 && !(recusouHomologacao && Boletos.isEmpty()))
         resultado = ImprimeBoletosGerados(Boletos) && resultado;
     return resultado;
 }
@@ -1237,6 +1556,7 @@ void TF_eVixImpressaoBoleto::B_ImpressaoLaserClick(TObject *)
         Q_ParametrosFinanceiro->Close();
         Q_ParametrosFinanceiro->ParamByName(u"CODIGO_EMPRESA").SetAsUntypedText(Texto(t, u"CODIGO_EMPRESA"));
         Q_ParametrosFinanceiro->Open();
+        ComporInstrucoes(0, true);
         PreencheTitulo(0, true);
         if (Imprimir == 0)
             ::Visualizar(kzBoleto);

@@ -22,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class TMemo;
 
@@ -138,6 +139,13 @@ private:
     void VerificaBancoEConta();
     void NumeraTitulo();
     void PreencheTitulo(int OpcaoValor, bool Direta);
+    // The instruction area of the current title; the expanded template of
+    // the title is kept for its stored lines.
+    void ComporInstrucoes(int OpcaoValor, bool Direta);
+    QString TextoObservacaoExpandido;
+    // Whether the current title's boleto may be made: a homologated pair
+    // whose settings diverge gets none.
+    bool HomologacaoPermiteBoleto();
 };
 
 extern TF_eVixImpressaoBoleto *F_eVixImpressaoBoleto;
@@ -196,6 +204,50 @@ struct TContextoBoleto {
 void PreencheBoleto(TkzTitulo &Boleto, const TColunasBoleto &Titulo, const TColunasBoleto &Agencia,
                     const TColunasBoleto &Cedente, const TColunasBoleto &Parametros,
                     const TColunasBoleto &ParametrosFinanceiro, const TContextoBoleto &Contexto);
+// The observation template of the bank or the account, as
+// Q_Observacao_Banco reads it (Null: none).
+struct TObservacaoBancoBoleto {
+    QVariant Observacao;
+    int GerarObsPadraoVariaveis = 0;   // 1: amount and day tags become standard sentences
+};
+// The tags the database answers; a reader that raises leaves its tags as
+// they are.
+struct TConsultasObservacaoBoleto {
+    std::function<QString()> NumeroNota, NumeroPedido;
+    std::function<std::pair<QString, QString>()> CodigoClienteAgente;
+};
+// What decides the fixed lines besides the rows.
+struct TContextoInstrucao {
+    QString MetodoFaturamento;
+    int OpcaoValor = 0;
+    int CodigoBanco = 0;
+    QString BancoCorrespondente;
+    // The direct print: no protest lines by value, no value-option lines.
+    bool ImpressaoDireta = false;
+};
+// The template of one title and what its expansion told.
+struct TInstrucaoBoleto {
+    QString ObservacaoBoleto;          // the raw template; empty when none
+    QString TextoExpandido;            // empty when none
+    int ObservacaoValorAbatimento = 0; // the template held "<valor abatimento>"
+    int ObservacaoDiasProtesto = 0;    // the template held "<dias protesto>"
+};
+// The template with its tags replaced by the title's data, in their fixed
+// order; a step that fails keeps its tags and the next goes on.
+TInstrucaoBoleto ExpandeObservacaoBoleto(const QString &Modelo, int GerarObsPadraoVariaveis, int OpcaoValor,
+                                         const TColunasBoleto &Titulo, const TConsultasObservacaoBoleto &Consultas);
+// The instruction area of the boleto: the expanded template, then the fixed
+// lines of the billing method and the bank, then those of the value option;
+// may change the document species. Instrucoes is replaced.
+TInstrucaoBoleto ComporInstrucoesBoleto(TkzTitulo &Boleto, const TObservacaoBancoBoleto &Observacao,
+                                        const TColunasBoleto &Titulo, const TColunasBoleto &Cedente,
+                                        const TConsultasObservacaoBoleto &Consultas,
+                                        const TContextoInstrucao &Contexto);
+// The eight instruction lines stored with the boleto, at most 70 characters
+// each: the expanded template's sentences when there is one, else the first
+// items of the instruction area.
+std::array<QString, 8> LinhasInstrucaoBoleto(const QString &TextoExpandido, const QStringList &Instrucoes);
+
 // Valor x Percentual / 100 to four decimals, rounded half away from zero.
 Currency PercentualDe(Currency Valor, Currency Percentual);
 

@@ -85,11 +85,26 @@ TEST_F(BoletoHomologadoTest, ReadsThePairWithOneStatementOfSixLines)
                              "   and hb.sequencial_conta_corrente = :sequencial_conta_corrente\n"));
 }
 
+TEST_F(BoletoHomologadoTest, OnlyAPairStillInHomologationIsInHomologation)
+{
+    struct Caso {
+        double conta, especie;
+        bool esperado;
+    };
+    // 12 homologated, 13 with 0, 14 never set, account 8 without a row.
+    const Caso casos[] = {{7, 12, false}, {7, 13, true}, {7, 14, true}, {8, 12, false}, {8, 13, false}};
+    for (const Caso &c : casos) {
+        FormDriver driver;   // never shows anything
+        EXPECT_EQ(BoletoEmHomologacao(c.conta, c.especie), c.esperado) << c.conta << ' ' << c.especie;
+    }
+}
+
 TEST_F(BoletoHomologadoTest, AServerErrorPropagates)
 {
     korvatest::AdminExec(QStringLiteral("ALTER TABLE korva_fin.homologacao_boleto RENAME TO homologacao_boleto_fora"));
     FormDriver driver;
     EXPECT_THROW(BoletoHomologado(QStringLiteral("1"), true, 7, 12), EDatabaseError);
+    EXPECT_THROW(BoletoEmHomologacao(7, 13), EDatabaseError);
     korvatest::AdminExec(QStringLiteral("ALTER TABLE korva_fin.homologacao_boleto_fora RENAME TO homologacao_boleto"));
 }
 
