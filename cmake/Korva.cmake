@@ -132,7 +132,9 @@ function(korva_test)
   target_link_libraries(${K_NAME} PRIVATE ${K_LIBS} korva_testmain korva_testsupport GTest::gtest GTest::gmock)
   korva_precompile(${K_NAME})
   add_test(NAME ${K_NAME} COMMAND ${K_NAME} --gtest_brief=1)
-  set(env "QT_QPA_PLATFORM=offscreen;FONTCONFIG_FILE=${KORVA_FONTCONFIG_FILE};KORVA_SOURCE_DIR=${CMAKE_SOURCE_DIR};TZ=America/Sao_Paulo")
+  # Each program keeps its cache folder (work files with fixed names, such as a
+  # joined PDF) to itself, so programs running side by side never share one.
+  set(env "QT_QPA_PLATFORM=offscreen;FONTCONFIG_FILE=${KORVA_FONTCONFIG_FILE};KORVA_SOURCE_DIR=${CMAKE_SOURCE_DIR};TZ=America/Sao_Paulo;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache/${K_NAME}")
   set_tests_properties(${K_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
   if(K_DATABASE)
     set_tests_properties(${K_NAME} PROPERTIES LABELS database)
