@@ -16,6 +16,7 @@ TF_Impressao_Cheque_Adiciona_Pexora::TF_Impressao_Cheque_Adiciona_Pexora(TCompon
     SetCaption(QStringLiteral("Adicionar Cheques"));
     SetBounds(0, 0, 560, 420);
     SetPosition(poScreenCenter);
+    ToolBar1->SetWidth(Width());
 
     B_Sair->SetCaption(QStringLiteral("&OK"));
     B_Sair->SetHint(QStringLiteral("Adiciona o cheque à lista"));
@@ -66,7 +67,7 @@ TF_Impressao_Cheque_Adiciona_Pexora::TF_Impressao_Cheque_Adiciona_Pexora(TCompon
     AdrockRadioGroup1->OnClick = [this](TObject *s) { AdrockRadioGroup1Click(s); };
     b_executa->OnClick = [this](TObject *s) { b_executaClick(s); };
     B_Sair->OnClick = [this](TObject *s) { B_SairClick(s); };
-    DBGrid1->OnDblClick = [this](TObject *s) {
+    DBGrid1->Engine().OnCellDblClick = [this](TObject *s) {
         if (B_Sair->Enabled())
             B_SairClick(s);
     };

@@ -81,6 +81,7 @@ TF_Impressao_Cheque_Pexora::TF_Impressao_Cheque_Pexora(TComponent *AOwner) : TF_
     SetCaption(QStringLiteral("Impressão dos Cheques"));
     SetBounds(0, 0, 760, 520);
     SetPosition(poScreenCenter);
+    ToolBar1->SetWidth(Width());
 
     b_adiciona = BotaoFerramenta(this, ToolBar1, "b_adiciona", "&Adiciona", "Adiciona cheques à lista", 70);
     b_modifica = BotaoFerramenta(this, ToolBar1, "b_modifica", "&Modifica", "Modifica o nominal do cheque", 70);
@@ -194,7 +195,7 @@ TF_Impressao_Cheque_Pexora::TF_Impressao_Cheque_Pexora(TComponent *AOwner) : TF_
     b_executa->OnClick = [this](TObject *s) { b_executaClick(s); };
     b_adiciona->OnClick = [this](TObject *s) { b_adicionaClick(s); };
     b_modifica->OnClick = [this](TObject *s) { b_modificaClick(s); };
-    DBGrid1->OnDblClick = [this](TObject *s) {
+    DBGrid1->Engine().OnCellDblClick = [this](TObject *s) {
         if (b_modifica->Enabled())
             b_modificaClick(s);
     };

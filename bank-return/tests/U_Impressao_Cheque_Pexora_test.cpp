@@ -26,6 +26,7 @@
 #include "platform/ui/TestDriver.h"
 
 #include <QProcess>
+#include <QTableView>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -328,7 +329,10 @@ TEST_F(ImpressaoChequeForm, TheAddDialogAddsOnlyOnceAListIsShownAndADoneRowKeeps
         ASSERT_TRUE(d->B_Sair->Enabled());
         ASSERT_EQ(d->Q_Nao_Impresso->RecordCount(), 2);
         EXPECT_EQ(d->Q_Nao_Impresso->FieldByName(u"NOMINAL")->AsString(), QStringLiteral("ANA"));
-        FormDriver::Click(d->B_Sair);
+        // A double click on the row adds it, as "&OK" does.
+        QTableView *tabela = d->DBGrid1->Engine().Table();
+        FormDriver::ClickAt(tabela->viewport(), tabela->visualRect(tabela->model()->index(0, 1)).center(),
+                            Qt::NoModifier, true);
         // It left the dialog's list and the dialog stays open.
         EXPECT_EQ(d->Q_Nao_Impresso->RecordCount(), 1);
         EXPECT_TRUE(d->isVisible());
@@ -342,6 +346,38 @@ TEST_F(ImpressaoChequeForm, TheAddDialogAddsOnlyOnceAListIsShownAndADoneRowKeeps
     lista.sort();
     EXPECT_EQ(lista, QStringList({"- CARLA", "- DIEGO", "11 ANA"}));
     EXPECT_FALSE(F_Impressao_Cheque_Adiciona_Pexora) << "released after the dialog";
+}
+
+TEST_F(ImpressaoChequeForm, AMovementAlreadyInTheListIsToldAndNothingChanges)
+{
+    EscolheConta();
+    FormDriver driver;
+    driver.ExpectMessage(QStringLiteral("Deseja excluir o registro ?"), mrYes);
+    FormDriver::Click(form->b_exclui);   // ANA leaves the list
+    driver.ExpectModal(QStringLiteral("Adicionar Cheques"), [&driver](TForm *f) {
+        auto *d = static_cast<TF_Impressao_Cheque_Adiciona_Pexora *>(f);
+        FormDriver::Click(d->b_executa);
+        ASSERT_EQ(d->Q_Nao_Impresso->RecordCount(), 1);
+        // Meanwhile the same cheque went back into the list.
+        cheque::AdicionaCheque(BaseCheque(), 34101);
+        driver.ExpectMessage(QStringLiteral("Este registro já existe !"));
+        FormDriver::Click(d->B_Sair);
+        EXPECT_EQ(f->ActiveControl(), d->DBGrid1);
+        FormDriver::Click(d->b_cancela);
+    });
+    FormDriver::Click(form->b_adiciona);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(Lista().size(), 4);
+}
+
+TEST_F(ImpressaoChequeForm, TheBackAndCopyPrintsSayTheyAreNotInThisModule)
+{
+    EscolheConta();
+    FormDriver driver;
+    FormDriver::Click(form->b_verso);
+    FormDriver::Click(form->SpeedButton1);
+    EXPECT_EQ(driver.Errors(), QStringList({"Rotina não disponível neste módulo: Impressao_Verso.",
+                                            "Rotina não disponível neste módulo: Impressao_Copia."}));
 }
 
 TEST_F(ImpressaoChequeForm, TheCopyNumberDialogTellsOkFromCancel)
