@@ -57,12 +57,8 @@ TF_Impressao_Cheque_Adiciona_Pexora::TF_Impressao_Cheque_Adiciona_Pexora(TCompon
     DBGrid1->AddColumn(QStringLiteral("NOMINAL"), QStringLiteral("Nominal"), 300);
     DBGrid1->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 120)->SetAlignment(taRightJustify);
 
-    const auto formataValor = [](TDataSet *ds) {
-        ds->FieldByName(u"VALOR")->DisplayFormat = QStringLiteral("###,###,##0.00");
-        ds->DataEvent(deDataSetChange);
-    };
-    Q_Nao_Impresso->AfterOpen = formataValor;
-    Q_Impresso->AfterOpen = formataValor;
+    Q_Nao_Impresso->AfterOpen = FormataValorCheque;
+    Q_Impresso->AfterOpen = FormataValorCheque;
 
     AdrockRadioGroup1->OnClick = [this](TObject *s) { AdrockRadioGroup1Click(s); };
     b_executa->OnClick = [this](TObject *s) { b_executaClick(s); };

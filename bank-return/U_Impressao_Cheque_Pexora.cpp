@@ -30,7 +30,25 @@ TDatabase *BaseCheque()
     return db;
 }
 
+void FormataValorCheque(TDataSet *Lista)
+{
+    Lista->FieldByName(u"VALOR")->DisplayFormat = QStringLiteral("###,###,##0.00");
+    Lista->DataEvent(deDataSetChange);
+}
+
 namespace {
+
+// The lookup dialog over a statement with its parameters set by the caller:
+// the first column of the chosen row, Null when nothing was chosen.
+QVariant Pesquisa(const QStringList &sql, const std::function<void(TQuery &)> &parametros = {})
+{
+    F_PesquisaGlobal->Query->SQL().SetLines(sql);
+    if (parametros)
+        parametros(*F_PesquisaGlobal->Query);
+    F_PesquisaGlobal->ResultField = 1;
+    F_PesquisaGlobal->WordSearch = true;
+    return F_PesquisaGlobal->Open();
+}
 
 TLabel *Rotulo(TForm *form, TWinControl *pai, const char *nome, const QString &texto, int x, int y)
 {
@@ -178,13 +196,8 @@ TF_Impressao_Cheque_Pexora::TF_Impressao_Cheque_Pexora(TComponent *AOwner) : TF_
     RDprint1->SetName(QStringLiteral("RDprint1"));
     RDprint1->NomeTrabalho = QStringLiteral("Cheque");
 
-    // The amounts as the cheque shows them.
-    const auto formataValor = [](TDataSet *ds) {
-        ds->FieldByName(u"VALOR")->DisplayFormat = QStringLiteral("###,###,##0.00");
-        ds->DataEvent(deDataSetChange);
-    };
-    TB_Work_Cheque->AfterOpen = formataValor;
-    Q_Total->AfterOpen = formataValor;
+    TB_Work_Cheque->AfterOpen = FormataValorCheque;
+    Q_Total->AfterOpen = FormataValorCheque;
 
     AdrockSpinEdit1->OnExit = [this](TObject *s) { AdrockSpinEdit1Exit(s); };
     Edit1->OnExit = [this](TObject *s) { Edit1Exit(s); };
@@ -309,14 +322,11 @@ void TF_Impressao_Cheque_Pexora::AdrockSpinEdit2Exit(TObject *)
 
 void TF_Impressao_Cheque_Pexora::b_contaClick(TObject *)
 {
-    F_PesquisaGlobal->Query->SQL().SetLines({
+    const QVariant codigo = Pesquisa({
         QStringLiteral("SELECT codigo_banco \"Código\", nome \"Nome do Banco\" FROM korva_fin.banco"),
         QStringLiteral(" WHERE NOME like :wordsearch "),
         QStringLiteral(" ORDER BY codigo_banco"),
     });
-    F_PesquisaGlobal->ResultField = 1;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant codigo = F_PesquisaGlobal->Open();
     if (codigo.isNull())
         return;
     AdrockSpinEdit1->SetValue(codigo.toInt());
@@ -325,15 +335,13 @@ void TF_Impressao_Cheque_Pexora::b_contaClick(TObject *)
 
 void TF_Impressao_Cheque_Pexora::SpeedButton3Click(TObject *)
 {
-    F_PesquisaGlobal->Query->SQL().SetLines({
-        QStringLiteral("SELECT codigo_agencia \"Código\", nome \"Nome\" FROM korva_fin.agencia"),
-        QStringLiteral(" WHERE codigo_banco = :banco AND nome like :WordSearch"),
-        QStringLiteral(" ORDER BY codigo_agencia"),
-    });
-    F_PesquisaGlobal->Query->ParamByName(u"banco").SetAsLargeInt(AdrockSpinEdit1->Value());
-    F_PesquisaGlobal->ResultField = 1;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant codigo = F_PesquisaGlobal->Open();
+    const QVariant codigo = Pesquisa(
+        {
+            QStringLiteral("SELECT codigo_agencia \"Código\", nome \"Nome\" FROM korva_fin.agencia"),
+            QStringLiteral(" WHERE codigo_banco = :banco AND nome like :WordSearch"),
+            QStringLiteral(" ORDER BY codigo_agencia"),
+        },
+        [this](TQuery &q) { q.ParamByName(u"banco").SetAsLargeInt(AdrockSpinEdit1->Value()); });
     if (codigo.isNull())
         return;
     Edit1->SetText(codigo.toString());
@@ -342,16 +350,16 @@ void TF_Impressao_Cheque_Pexora::SpeedButton3Click(TObject *)
 
 void TF_Impressao_Cheque_Pexora::SpeedButton4Click(TObject *)
 {
-    F_PesquisaGlobal->Query->SQL().SetLines({
-        QStringLiteral("SELECT numero_conta \"Nro. da Conta\", nome \"Nome\" FROM korva_fin.conta_corrente"),
-        QStringLiteral(" WHERE sequencial_agencia = :agencia AND codigo_empresa = :empresa AND nome like :WordSearch"),
-        QStringLiteral(" ORDER BY numero_conta"),
-    });
-    F_PesquisaGlobal->Query->ParamByName(u"agencia").SetAsLargeInt(SequencialAgencia);
-    F_PesquisaGlobal->Query->ParamByName(u"empresa").SetAsLargeInt(EmpresaAtual().toLongLong());
-    F_PesquisaGlobal->ResultField = 1;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant numero = F_PesquisaGlobal->Open();
+    const QVariant numero = Pesquisa(
+        {
+            QStringLiteral("SELECT numero_conta \"Nro. da Conta\", nome \"Nome\" FROM korva_fin.conta_corrente"),
+            QStringLiteral(" WHERE sequencial_agencia = :agencia AND codigo_empresa = :empresa AND nome like :WordSearch"),
+            QStringLiteral(" ORDER BY numero_conta"),
+        },
+        [](TQuery &q) {
+            q.ParamByName(u"agencia").SetAsLargeInt(SequencialAgencia);
+            q.ParamByName(u"empresa").SetAsLargeInt(EmpresaAtual().toLongLong());
+        });
     if (numero.isNull())
         return;
     AdrockSpinEdit2->SetValue(numero.toString().toInt());
@@ -391,9 +399,8 @@ void TF_Impressao_Cheque_Pexora::b_executaClick(TObject *)
 void TF_Impressao_Cheque_Pexora::b_adicionaClick(TObject *)
 {
     {
-        std::unique_ptr<TF_Impressao_Cheque_Adiciona_Pexora, void (*)(TF_Impressao_Cheque_Adiciona_Pexora *)> dialogo(
-            CreateForm<TF_Impressao_Cheque_Adiciona_Pexora>(this, F_Impressao_Cheque_Adiciona_Pexora),
-            [](TF_Impressao_Cheque_Adiciona_Pexora *f) { TComponent::Free(f); });
+        TComponenteLocal<TF_Impressao_Cheque_Adiciona_Pexora> dialogo(
+            CreateForm<TF_Impressao_Cheque_Adiciona_Pexora>(this, F_Impressao_Cheque_Adiciona_Pexora));
         dialogo->ShowModal();
     }
     AbreLista();
@@ -492,8 +499,7 @@ void TF_Impressao_Cheque_Pexora::SpeedButton2Click(TObject *)
                    mbOK);
         return;
     }
-    std::unique_ptr<TF_Relatorio_Recibo, void (*)(TF_Relatorio_Recibo *)> dialogo(
-        CreateForm<TF_Relatorio_Recibo>(this, F_Relatorio_Recibo), [](TF_Relatorio_Recibo *f) { TComponent::Free(f); });
+    TComponenteLocal<TF_Relatorio_Recibo> dialogo(CreateForm<TF_Relatorio_Recibo>(this, F_Relatorio_Recibo));
     dialogo->ShowModal();
 }
 

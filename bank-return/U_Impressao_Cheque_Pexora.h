@@ -19,6 +19,7 @@
 
 class TButton;
 class TDatabase;
+class TDataSet;
 class TDataSource;
 class TDBEdit;
 class TDBGrid;
@@ -125,3 +126,14 @@ extern qint64 SequencialAgencia;
 
 // The module's connection, on which the form and its dialogs work.
 TDatabase *BaseCheque();
+
+// The amounts of a list of cheques as the cheque shows them ("###,###,##0.00"),
+// for the AfterOpen of the lists the form and its dialogs show.
+void FormataValorCheque(TDataSet *Lista);
+
+// A form or report the routine made and frees on every way out.
+struct TLiberaComponente {
+    void operator()(TComponent *c) const { TComponent::Free(c); }
+};
+template <class T>
+using TComponenteLocal = std::unique_ptr<T, TLiberaComponente>;

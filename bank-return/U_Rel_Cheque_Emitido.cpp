@@ -2,6 +2,7 @@
 
 #include "bank-return/FaceCheque.h"
 #include "bank-return/ImpressaoCheque.h"
+#include "bank-return/U_Impressao_Cheque_Pexora.h"
 #include "platform/db/Query.h"
 #include "platform/report/ReportFonts.h"
 
@@ -138,8 +139,7 @@ void TF_Rel_Cheque_Emitido::DefineLote(const std::vector<qint64> &movimentos)
 
 void MostraRelacaoChequesEmitidos(const std::vector<qint64> &movimentos, const QString &nomeBanco)
 {
-    std::unique_ptr<TF_Rel_Cheque_Emitido, void (*)(TF_Rel_Cheque_Emitido *)> relatorio(
-        new TF_Rel_Cheque_Emitido(nullptr), [](TF_Rel_Cheque_Emitido *r) { TComponent::Free(r); });
+    TComponenteLocal<TF_Rel_Cheque_Emitido> relatorio(new TF_Rel_Cheque_Emitido(nullptr));
     relatorio->NomeBanco = nomeBanco;
     relatorio->DefineLote(movimentos);
     relatorio->Q_Relatorio->Open();

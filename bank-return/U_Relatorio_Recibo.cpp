@@ -33,8 +33,7 @@ void TF_Relatorio_Recibo::B_VisualizaClick(TObject *Sender)
     if (imprime && !PrintDialog1->Execute())
         return;
 
-    std::unique_ptr<TF_Recibo_Cheque, void (*)(TF_Recibo_Cheque *)> recibo(
-        new TF_Recibo_Cheque(this), [](TF_Recibo_Cheque *r) { TComponent::Free(r); });
+    TComponenteLocal<TF_Recibo_Cheque> recibo(new TF_Recibo_Cheque(this));
     if (movimentos.empty())
         return;
     const QVariant obrigatorio = LeConfiguracao(QStringLiteral("obrigatorio_banco_pagar"));

@@ -11,6 +11,7 @@
 #include "bank-return/tests/DadosCheque.h"
 #include "bank-return/tests/PaginasCheque.h"
 
+#include "forms-base/C_PesquisaGlobal.h"
 #include "forms-base/tests/FormsBaseTestSupport.h"
 #include "frame/placeholders/ServicosVizinhos.h"
 #include "platform/db/Database.h"
@@ -46,6 +47,15 @@ QString Movimentos(const char *coluna = "documento")
         .value(0);
 }
 const QString kIntocados = QStringLiteral("34101:-;34102:-;34103:-;34104:-");
+
+// No to the face print and to each print after it, in the order asked.
+void NaoAsQuatroPerguntas(FormDriver &driver)
+{
+    for (const char *pergunta : {"Deseja imprimir o(s) cheque(s) ?", "Deseja imprimir o(s) verso(s) do(s) cheque(s) ?",
+                                 "Deseja imprimir a(s) cópia(s) de cheque(s) ?",
+                                 "Deseja imprimir a relação de cheques emitidos ?"})
+        driver.ExpectMessage(QString::fromUtf8(pergunta), mrNo);
+}
 
 class ImpressaoChequeForm : public formsbasetest::ModuleTest {
 protected:
@@ -162,6 +172,35 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoCampo{"another_company", "901", "AdrockSpinEdit2", "5678", "Conta Inexistente !"}),
     [](const ::testing::TestParamInfo<CasoCampo> &info) { return std::string(info.param.nome); });
 
+TEST_F(ImpressaoChequeForm, TheLookupsFillTheirEditAndRunItsStep)
+{
+    FormDriver driver;
+    // Typed text narrows the banks by name; the code chosen runs the bank's step.
+    driver.ExpectModal(QStringLiteral("F_PesquisaGlobal"), [](TForm *f) {
+        auto *pesquisa = static_cast<TF_PesquisaGlobal *>(f);
+        FormDriver::Type(pesquisa->Word_Search, QStringLiteral("cheque"));
+        FormDriver::Click(pesquisa->B_Pesquisa);
+        ASSERT_EQ(pesquisa->Query->RecordCount(), 1);
+        FormDriver::Click(pesquisa->B_OK);
+    });
+    FormDriver::Click(form->b_conta);
+    EXPECT_EQ(form->AdrockSpinEdit1->Value(), 901);
+    EXPECT_EQ(form->Edit2->Text(), QStringLiteral("BANCO DO CHEQUE"));
+    EXPECT_EQ(form->seq_conta, 34001);
+
+    // The account lookup offers only the current company's accounts.
+    driver.ExpectModal(QStringLiteral("F_PesquisaGlobal"), [](TForm *f) {
+        auto *pesquisa = static_cast<TF_PesquisaGlobal *>(f);
+        EXPECT_EQ(pesquisa->Query->RecordCount(), 1);
+        EXPECT_EQ(pesquisa->Query->Fields(0)->AsString(), QStringLiteral("1234"));
+        FormDriver::Click(pesquisa->B_Cancela);
+    });
+    FormDriver::Click(form->SpeedButton4);
+    EXPECT_TRUE(driver.Done());
+    driver.ExpectNoErrors();
+    EXPECT_EQ(form->AdrockSpinEdit2->Value(), 1234) << "a cancelled lookup changes nothing";
+}
+
 TEST_F(ImpressaoChequeForm, TheNumbersAreCheckedBeforeAnyQuestion)
 {
     EscolheConta();
@@ -188,10 +227,7 @@ TEST_F(ImpressaoChequeForm, NoToPrintingNumbersOnlyThatManyInTheListAndTheyLeave
     EscolheConta();
     form->AdrockSpinEdit4->SetValue(12);   // two forms for four cheques
     FormDriver driver;
-    driver.ExpectMessage(QStringLiteral("Deseja imprimir o(s) cheque(s) ?"), mrNo);
-    driver.ExpectMessage(QStringLiteral("Deseja imprimir o(s) verso(s) do(s) cheque(s) ?"), mrNo);
-    driver.ExpectMessage(QStringLiteral("Deseja imprimir a(s) cópia(s) de cheque(s) ?"), mrNo);
-    driver.ExpectMessage(QStringLiteral("Deseja imprimir a relação de cheques emitidos ?"), mrNo);
+    NaoAsQuatroPerguntas(driver);
     TLancadorImpressoraEscopo lp([](const QString &, const QStringList &) {
         ADD_FAILURE() << "nothing reaches the printer";
         return TResultadoProcesso{true, 0, {}};
@@ -207,10 +243,7 @@ TEST_F(ImpressaoChequeForm, NoToPrintingNumbersOnlyThatManyInTheListAndTheyLeave
     // Printed to the end, the list is empty and the buttons go off.
     form->AdrockSpinEdit3->SetValue(13);
     form->AdrockSpinEdit4->SetValue(14);
-    for (const char *pergunta : {"Deseja imprimir o(s) cheque(s) ?", "Deseja imprimir o(s) verso(s) do(s) cheque(s) ?",
-                                 "Deseja imprimir a(s) cópia(s) de cheque(s) ?",
-                                 "Deseja imprimir a relação de cheques emitidos ?"})
-        driver.ExpectMessage(QString::fromUtf8(pergunta), mrNo);
+    NaoAsQuatroPerguntas(driver);
     FormDriver::Click(form->B_Print);
     EXPECT_TRUE(Lista().isEmpty());
     EXPECT_TRUE(BotoesHabilitados(false));
@@ -292,10 +325,7 @@ TEST_F(ImpressaoChequeForm, TheAddDialogAddsOnlyOnceAListIsShownAndADoneRowKeeps
     FormDriver driver;
     // Numbered without printing and out of the list: 34101 as 11, 34102 as 12.
     form->AdrockSpinEdit4->SetValue(12);
-    for (const char *pergunta : {"Deseja imprimir o(s) cheque(s) ?", "Deseja imprimir o(s) verso(s) do(s) cheque(s) ?",
-                                 "Deseja imprimir a(s) cópia(s) de cheque(s) ?",
-                                 "Deseja imprimir a relação de cheques emitidos ?"})
-        driver.ExpectMessage(QString::fromUtf8(pergunta), mrNo);
+    NaoAsQuatroPerguntas(driver);
     FormDriver::Click(form->B_Print);
 
     driver.ExpectModal(QStringLiteral("Adicionar Cheques"), [&driver](TForm *f) {
