@@ -447,8 +447,10 @@ void TF_Impressao_Cheque_Pexora::B_PrintClick(TObject *)
     if (MessageDlg(QStringLiteral("Deseja imprimir a(s) cópia(s) de cheque(s) ?"), mtConfirmation, mbYesNo) == mrYes &&
         !TB_Work_Cheque->IsEmpty())
         Impressao_Copia();
+    // The batch just numbered, by its keys: read again by the numbers, the
+    // list would now give the rows after it.
     if (MessageDlg(QStringLiteral("Deseja imprimir a relação de cheques emitidos ?"), mtConfirmation, mbYesNo) == mrYes)
-        b_relacaoClick(b_relacao);
+        MostraRelacaoChequesEmitidos(lote, Edit2->Text());
 
     cheque::MarcaLoteFeito(db, lote);
     AbreLista();

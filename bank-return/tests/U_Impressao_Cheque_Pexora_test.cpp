@@ -287,18 +287,7 @@ TEST_F(ImpressaoChequeForm, APrintedBatchCarriesItsNumbersAndTheChangedPayeeToTh
     EXPECT_TRUE(Lista().isEmpty());
 }
 
-TEST_F(ImpressaoChequeForm, ACancelledSetUpEndsThePrintWithNothingNumberedOrWritten)
-{
-    EscolheConta();
-    FormDriver driver;
-    driver.ExpectMessage(QStringLiteral("Deseja imprimir o(s) cheque(s) ?"), mrYes);
-    driver.ExpectPrintDialog(false);
-    FormDriver::Click(form->B_Print);
-    EXPECT_TRUE(driver.Done());
-    driver.ExpectNoErrors();
-    EXPECT_EQ(Movimentos(), kIntocados);
-    EXPECT_EQ(Lista(), QStringList({"- ANA", "- BRUNO", "- CARLA", "- DIEGO"}));
-}
+
 
 TEST_F(ImpressaoChequeForm, DeletingARowAsksAndTheButtonsFollowTheList)
 {
@@ -615,4 +604,55 @@ TEST_F(ImpressaoChequeForm, ABankRequiredForPayablesDropsTitlesWithoutOneFromThe
     dialogo->B_VisualizaClick(dialogo->B_Visualiza);
     EXPECT_EQ(visualizacoes.textos.size(), 1);
     TComponent::Free(dialogo);
+}
+
+TEST_F(ImpressaoChequeForm, ACancelledSetUpOrARefusedJobEndsThePrintWithNothingNumberedOrWritten)
+{
+    EscolheConta();
+    {
+        FormDriver driver;
+        driver.ExpectMessage(QStringLiteral("Deseja imprimir o(s) cheque(s) ?"), mrYes);
+        driver.ExpectPrintDialog(false);
+        FormDriver::Click(form->B_Print);
+        EXPECT_TRUE(driver.Done());
+        driver.ExpectNoErrors();   // a cancel is no error
+    }
+    {
+        FormDriver driver;
+        TLancadorImpressoraEscopo lp([](const QString &, const QStringList &) {
+            return TResultadoProcesso{true, 1, QStringLiteral("lp: Error - The printer or class does not exist.")};
+        });
+        driver.ExpectMessage(QStringLiteral("Deseja imprimir o(s) cheque(s) ?"), mrYes);
+        driver.ExpectPrintDialog(true);
+        FormDriver::Click(form->B_Print);
+        EXPECT_TRUE(driver.Done());
+        ASSERT_EQ(driver.Errors().size(), 1);
+        EXPECT_TRUE(driver.Errors()[0].contains(QStringLiteral("The printer or class does not exist")));
+    }
+    EXPECT_EQ(Movimentos(), kIntocados);
+    EXPECT_EQ(Lista(), QStringList({"- ANA", "- BRUNO", "- CARLA", "- DIEGO"}));
+}
+
+TEST_F(ImpressaoChequeForm, YesToTheListInThePrintFlowShowsTheBatchNumbered)
+{
+    PreparaPagamentos(0);
+    EscolheConta();
+    form->AdrockSpinEdit4->SetValue(12);
+    Visualizacoes visualizacoes;
+    FormDriver driver;
+    driver.ExpectMessage(QStringLiteral("Deseja imprimir o(s) cheque(s) ?"), mrNo);
+    driver.ExpectMessage(QStringLiteral("Deseja imprimir o(s) verso(s) do(s) cheque(s) ?"), mrNo);
+    driver.ExpectMessage(QStringLiteral("Deseja imprimir a(s) cópia(s) de cheque(s) ?"), mrNo);
+    driver.ExpectMessage(QStringLiteral("Deseja imprimir a relação de cheques emitidos ?"), mrYes);
+    FormDriver::Click(form->B_Print);
+    EXPECT_TRUE(driver.Done());
+    driver.ExpectNoErrors();
+    ASSERT_EQ(visualizacoes.textos.size(), 1);
+    // ANA's two titles and BRUNO's cheque: the first two of the list, not CARLA's or DIEGO's.
+    const QString texto = visualizacoes.textos[0];
+    EXPECT_TRUE(texto.contains(QStringLiteral("NF-100")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("BRUNO")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("CARLA")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("3,00"))) << "2,00 + 0,60 + 0,40";
+    EXPECT_EQ(Lista(), QStringList({"- CARLA", "- DIEGO"}));
 }
