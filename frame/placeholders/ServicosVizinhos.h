@@ -83,13 +83,15 @@ QStringList RotinasRegistradas();
 using TCriaFormulario = TForm *(*)(TComponent *Owner);
 void RegistraFormulario(const char *classe, TCriaFormulario cria);
 TCriaFormulario FormularioRegistrado(const char *classe);
+// The bank-return subsystem's registration of its cheque printing form, run
+// with the other registrations.
+void RegistraFormulariosCheque();
 
 // Each subsystem's registration call: it registers the routines that
 // subsystem builds. The library runs them all before its first look-up.
 void RegistraRotinasRemessa();
 void RegistraRotinasRetorno();
 void RegistraRotinasBoleto();
-void RegistraFormulariosCheque();
 
 // Raises the error of an export whose routine is not built in this module.
 [[noreturn]] void RotinaIndisponivel(const char *exportacao);
