@@ -225,8 +225,7 @@ QString ErroPeriodo(const QDate &inicial, const QDate &final)
     return QString();
 }
 
-std::vector<TChequeLista> ChequesParaAdicionar(TDatabase *db, qint64 sequencialConta, bool impressos,
-                                               const QDate &inicial, const QDate &final)
+QStringList SqlChequesParaAdicionar(bool impressos)
 {
     QStringList sql{
         QStringLiteral("SELECT m.documento, m.nominal, m.valor, m.sequencial_movimento_bancario,"),
@@ -242,7 +241,13 @@ std::vector<TChequeLista> ChequesParaAdicionar(TDatabase *db, qint64 sequencialC
     else
         sql << QStringLiteral("  AND m.documento = '-'");
     sql << QStringLiteral("ORDER BY m.documento, m.sequencial_movimento_bancario");
-    auto q = Consulta(db, sql);
+    return sql;
+}
+
+std::vector<TChequeLista> ChequesParaAdicionar(TDatabase *db, qint64 sequencialConta, bool impressos,
+                                               const QDate &inicial, const QDate &final)
+{
+    auto q = Consulta(db, SqlChequesParaAdicionar(impressos));
     q->ParamByName(u"conta").SetAsLargeInt(sequencialConta);
     if (impressos) {
         q->ParamByName(u"inicial").SetAsString(inicial.toString(Qt::ISODate));

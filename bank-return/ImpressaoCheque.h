@@ -84,6 +84,10 @@ QString ListaIn(const std::vector<qint64> &movimentos);
 // first not after the last: ErroPeriodo).
 std::vector<TChequeLista> ChequesParaAdicionar(TDatabase *db, qint64 sequencialConta, bool impressos,
                                                const QDate &inicial, const QDate &final);
+// Its statement (parameters :conta, and :inicial and :final as ISO dates for
+// the numbered ones), for the dialog that shows it in a grid: DOCUMENTO,
+// NOMINAL, VALOR, SEQUENCIAL_MOVIMENTO_BANCARIO first, in this order.
+QStringList SqlChequesParaAdicionar(bool impressos);
 QString ErroPeriodo(const QDate &inicial, const QDate &final);
 // Puts a movement (back) into the list to print; "Este registro já existe !"
 // when it is already there (nothing changes), else empty. A row done while

@@ -8,7 +8,7 @@
 #include "forms-base/C_PesquisaGlobal5Report.h"
 #include "frame/placeholders/U_Cancelamento_Liquidacao_Titulo.h"
 #include "frame/U_Erro.h"
-#include "frame/placeholders/U_Impressao_Cheque_Pexora.h"
+#include "frame/placeholders/ServicosVizinhos.h"
 #include "platform/db/HostSession.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/FormatSettings.h"
@@ -184,8 +184,11 @@ void Ex_F_Cancelamento_Liquidacao_Titulo(void *, std::uint8_t Modal)
 
 void ex_impressao_cheque_pexora(void *, std::uint8_t Modal)
 {
-    auto *form = CreateForm<TF_Impressao_Cheque_Pexora>(Application, F_Impressao_Cheque_Pexora);
-    MostraFormulario(form, Modal != 0);
+    // The form lives in the bank-return subsystem, which registers it.
+    const TCriaFormulario cria = FormularioRegistrado("TF_Impressao_Cheque_Pexora");
+    if (!cria)
+        RotinaIndisponivel("ex_impressao_cheque_pexora");
+    MostraFormulario(cria(Application), Modal != 0);
 }
 
 void FinalizaModulo()

@@ -39,6 +39,30 @@ template <> TRotinaRetorno RotinaRegistrada<TRotinaRetorno>(const char *rotina) 
 template <> TRotinaBoleto RotinaRegistrada<TRotinaBoleto>(const char *rotina) { return Procura<TRotinaBoleto>(rotina); }
 template <> TRotinaDuplicata RotinaRegistrada<TRotinaDuplicata>(const char *rotina) { return Procura<TRotinaDuplicata>(rotina); }
 
+namespace {
+
+std::map<std::string, TCriaFormulario> &Formularios()
+{
+    static std::map<std::string, TCriaFormulario> formularios;
+    return formularios;
+}
+
+} // namespace
+
+void RegistraFormulario(const char *classe, TCriaFormulario cria)
+{
+    if (cria)
+        Formularios()[classe] = cria;
+    else
+        Formularios().erase(classe);
+}
+
+TCriaFormulario FormularioRegistrado(const char *classe)
+{
+    const auto it = Formularios().find(classe);
+    return it == Formularios().end() ? nullptr : it->second;
+}
+
 QStringList RotinasRegistradas()
 {
     QStringList nomes;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class TComponent;
 class TForm;
 class TQuery;
 class TRDprint;
@@ -74,6 +75,17 @@ template <> TRotinaDuplicata RotinaRegistrada<TRotinaDuplicata>(const char *roti
 
 // The names registered, for the tests.
 QStringList RotinasRegistradas();
+
+// The forms a form export opens, built in a subsystem the frame does not
+// link: each is registered by its class name with the routine that creates
+// it (owner given) into its unit's form variable. Registering nullptr takes
+// a form out again.
+using TCriaFormulario = TForm *(*)(TComponent *Owner);
+void RegistraFormulario(const char *classe, TCriaFormulario cria);
+TCriaFormulario FormularioRegistrado(const char *classe);
+// The bank-return subsystem's registration of its cheque printing form, run
+// with the other registrations.
+void RegistraFormulariosCheque();
 
 // Each subsystem's registration call: it registers the routines that
 // subsystem builds. The library runs them all before its first look-up.

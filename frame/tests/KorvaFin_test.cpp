@@ -12,7 +12,7 @@
 #include "forms-base/C_PesquisaGlobal5Report.h"
 #include "frame/placeholders/U_Cancelamento_Liquidacao_Titulo.h"
 #include "frame/U_Erro.h"
-#include "frame/placeholders/U_Impressao_Cheque_Pexora.h"
+#include "frame/placeholders/ServicosVizinhos.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/TestDriver.h"
 
@@ -27,7 +27,33 @@ using korvatest::FormDriver;
 
 namespace {
 
-class KorvaFin : public frametest::ModuleTest {};
+// The cheque printing form lives in a subsystem this program does not link:
+// a plain form of the test's own stands behind its export while a test
+// registers it.
+class TF_Cheque_Teste : public TForm {
+    KORVA_CLASS(TF_Cheque_Teste, TForm)
+public:
+    explicit TF_Cheque_Teste(TComponent *AOwner) : TForm(AOwner)
+    {
+        SetCaption(QStringLiteral("Impressão dos Cheques"));
+    }
+};
+QPointer<TF_Cheque_Teste> F_Cheque_Teste;
+TForm *CriaChequeTeste(TComponent *owner) { return CreateForm<TF_Cheque_Teste>(owner, F_Cheque_Teste); }
+
+class KorvaFin : public frametest::ModuleTest {
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        RegistraFormulario("TF_Impressao_Cheque_Pexora", &CriaChequeTeste);
+    }
+    void TearDown() override
+    {
+        ModuleTest::TearDown();
+        RegistraFormulario("TF_Impressao_Cheque_Pexora", nullptr);
+    }
+};
 
 TEST_F(KorvaFin, MainBlockCreatesTheGlobalObjectsOwnedByTheApplication)
 {
@@ -293,7 +319,7 @@ TEST_F(KorvaFin, ModelessFormsLiveOnAndASecondCallMakesAnotherInstance)
 {
     DefineRelogios([] { return TDateTime(1.0); }, [] { return TDateTime(100.0); });
     korvafin::ex_impressao_cheque_pexora(nullptr, 0);
-    QPointer<TF_Impressao_Cheque_Pexora> first = F_Impressao_Cheque_Pexora.data();
+    QPointer<TF_Cheque_Teste> first = F_Cheque_Teste.data();
     ASSERT_TRUE(first);
     first->Close();
     FormDriver::FlushEvents();
@@ -301,7 +327,7 @@ TEST_F(KorvaFin, ModelessFormsLiveOnAndASecondCallMakesAnotherInstance)
     EXPECT_FALSE(first->isVisible());
     korvafin::ex_impressao_cheque_pexora(nullptr, 0);
     EXPECT_TRUE(first);
-    EXPECT_NE(F_Impressao_Cheque_Pexora.data(), first.data());
+    EXPECT_NE(F_Cheque_Teste.data(), first.data());
     korvafin::LibExit();
     EXPECT_TRUE(first) << "LibExit leaves modeless forms to the unloading";
     korvafin::FinalizaModulo();
@@ -325,7 +351,19 @@ TEST_F(KorvaFin, GateErrorOnTheServerClockGoesToTheCallerAndFreesAModalForm)
 {
     DefineRelogios([]() -> TDateTime { throw EDatabaseError(QStringLiteral("sem servidor")); }, {});
     EXPECT_THROW(korvafin::ex_impressao_cheque_pexora(nullptr, 1), EDatabaseError);
-    EXPECT_FALSE(F_Impressao_Cheque_Pexora);
+    EXPECT_FALSE(F_Cheque_Teste);
+}
+
+TEST_F(KorvaFin, TheChequeExportWithoutItsFormSaysSoAndOpensNothing)
+{
+    RegistraFormulario("TF_Impressao_Cheque_Pexora", nullptr);
+    try {
+        korvafin::ex_impressao_cheque_pexora(nullptr, 0);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Rotina não disponível neste módulo: ex_impressao_cheque_pexora."));
+    }
+    EXPECT_FALSE(F_Cheque_Teste);
 }
 
 // ---- the grid-text translation file beside the host program
