@@ -943,6 +943,7 @@ void TF_Titulo_Receber_Novo_Detalhe::LigaRegrasCampos()
     b_objeto_custo->OnClick = [this](TObject *s) { b_objeto_custoClick(s); };
     b_conta_corrente->OnClick = [this](TObject *s) { b_conta_correnteClick(s); };
     btnCedente->OnClick = [this](TObject *s) { btnCedenteClick(s); };
+    AdrockDBRadioGroup1->OnClick = [this](TObject *s) { AdrockDBRadioGroup1Change(s); };
 
     // F3 in a coded edit clicks its lookup button, when that is enabled.
     const std::pair<TDBEdit *, TSpeedButton *> f3[] = {
@@ -1727,4 +1728,29 @@ void TF_Titulo_Receber_Novo_Detalhe::ValidaContaCorrente()
     }
     old_banco = chave(Campo("CODIGO_BANCO"));
     old_conta = chave(Campo("SEQUENCIAL_CONTA_CORRENTE"));
+}
+
+// The origin chosen by the user decides which parties may be typed.
+void TF_Titulo_Receber_Novo_Detalhe::AdrockDBRadioGroup1Change(TObject *)
+{
+    auto liga = [this](TControl *c, bool sim) {
+        Ligado(c, sim);
+        if (dynamic_cast<TDBEdit *>(c))
+            c->SetColor(sim ? clWindow : clBtnFace);
+    };
+    const int opcao = AdrockDBRadioGroup1->ItemIndex();
+    if (opcao == 1 && EmEdicaoTitulo())
+        Poe("CODIGO_CLIENTE", QVariant());
+    for (TControl *c : {static_cast<TControl *>(DBEdit2), static_cast<TControl *>(b_cliente),
+                        static_cast<TControl *>(DBEdit3), static_cast<TControl *>(b_empenho),
+                        static_cast<TControl *>(DBEdit27)})
+        liga(c, true);
+    b_banco->SetVisible(true);
+    const bool emitente = opcao == 1 || opcao == 2 || Configuracao("UTILIZA_EMITENTE_TITULO").toInt() != 0;
+    liga(DBEdit14, emitente);
+    liga(b_emitente, emitente);
+    // The account follows the bank.
+    DBEdit17->SetEnabled(DBEdit27->Enabled());
+    DBEdit17->SetColor(DBEdit27->Color());
+    b_conta_corrente->SetEnabled(DBEdit17->Enabled());
 }

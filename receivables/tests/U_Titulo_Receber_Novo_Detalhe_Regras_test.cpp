@@ -9,6 +9,8 @@
 #include "platform/db/StatementLog.h"
 #include "platform/rtl/Currency.h"
 #include "platform/ui/TestDriver.h"
+
+#include <QRadioButton>
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 #include "receivables/tests/ReceberTestSupport.h"
@@ -60,19 +62,30 @@ INSERT INTO korva_fin.cliente (codigo_cliente, id_entidade, razao_social, cgc) V
   (48103, 48101, 'Açougue Sem Cedente', '33.333.333/0001-33')
   ON CONFLICT (codigo_cliente) DO UPDATE SET id_entidade = excluded.id_entidade, cgc = excluded.cgc;
 INSERT INTO korva_fin.representante (codigo_representante, id_entidade, razao_social) VALUES
-  (48101, 48101, 'Agente Ativo'), (48102, 48102, 'Agente Inativo') ON CONFLICT DO NOTHING;
+  (48101, 48101, 'Agente Ativo'), (48102, 48102, 'Agente Inativo'), (48103, 48101, 'Agente Alheio')
+  ON CONFLICT DO NOTHING;
+DELETE FROM korva_fin.cliente_representante WHERE codigo_cliente = 48101;
+INSERT INTO korva_fin.cliente_representante (codigo_cliente, codigo_representante) VALUES (48101, 48101);
+DELETE FROM korva_ger.grupo_empenho WHERE id_grupo_empenho IN (48101, 48102);
+INSERT INTO korva_ger.grupo_empenho (id_grupo_empenho, descricao, tipo) VALUES (48101, 'Receitas', 'R'), (48102, 'Despesas', 'D');
 INSERT INTO korva_ger.empenho (codigo_empenho, descricao, ativo, tipo_empenho_financeiro) VALUES
-  (48101, 'Vendas', 1, 1), (48102, 'Desativado', 0, 1), (48103, 'Sem financeiro', 1, 0), (48104, 'Sintética', 1, 1)
+  (48101, 'Vendas', 1, 1), (48102, 'Desativado', 0, 0), (48103, 'Sem financeiro', 1, 0), (48104, 'Sintética', 0, 0)
   ON CONFLICT (codigo_empenho) DO UPDATE SET ativo = excluded.ativo,
     tipo_empenho_financeiro = excluded.tipo_empenho_financeiro;
+UPDATE korva_ger.empenho SET id_grupo_empenho = 48101 WHERE codigo_empenho IN (48101, 48104);
+INSERT INTO korva_ger.empenho (codigo_empenho, descricao, id_grupo_empenho) VALUES (48105, 'Compras', 48102),
+  (48106, 'Com objetos', 48101) ON CONFLICT DO NOTHING;
 INSERT INTO korva_ger.objeto_custo (codigo_objeto_custo, descricao, ativo) VALUES
-  (48101, 'Abate', 1), (48102, 'Desossa parada', 0) ON CONFLICT (codigo_objeto_custo) DO UPDATE SET ativo = excluded.ativo;
+  (48101, 'Abate', 1), (48102, 'Desossa parada', 0), (48103, 'Embalagem', 1), (48104, 'Expedição', 1) ON CONFLICT (codigo_objeto_custo) DO UPDATE SET ativo = excluded.ativo;
 INSERT INTO korva_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao, possui_centro_custo,
   codigo_conta_contabil_pai) VALUES
   (48101, 481, 48101, 'Vendas', 1, NULL), (48102, 481, 48102, 'Desativada', 0, NULL),
   (48103, 481, 48103, 'Sem financeiro', 0, NULL), (48104, 481, 48104, 'Sintética', 0, NULL),
   (48105, 481, 48199, 'Filha', 0, 48104);
-INSERT INTO korva_fis.conta_contabil_objeto_custo (codigo_conta_contabil, codigo_objeto_custo) VALUES (48101, 48101);
+INSERT INTO korva_fis.conta_contabil_objeto_custo (codigo_conta_contabil, codigo_objeto_custo) VALUES (48101, 48101),
+  (48106, 48103), (48106, 48104);
+INSERT INTO korva_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao, possui_centro_custo)
+  VALUES (48106, 481, 48106, 'Com objetos', 1);
 INSERT INTO korva_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao)
   VALUES (48101, 'DR', 'Duplicata Regras') ON CONFLICT DO NOTHING;
 INSERT INTO korva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, numero_titulo,
@@ -266,7 +279,7 @@ TEST_F(TituloReceberRegras, EveryRefusalShowsItsTextAndKindAndKeepsTheFocus)
         {plano1, &TF_Titulo_Receber_Novo_Detalhe::DBEdit3, "48102", "Conta Contábil Desativada!!", mtWarning},
         {plano1, &TF_Titulo_Receber_Novo_Detalhe::DBEdit3, "48103", "Conta Contábil não ativada para Financeiro!!",
          mtWarning},
-        // an empenho that is no account of the company reads as deactivated
+        // a code failing several checks gets the first one's message
         {plano1, &TF_Titulo_Receber_Novo_Detalhe::DBEdit3, "48155", "Conta Contábil Desativada!!", mtWarning},
         {plano0, &TF_Titulo_Receber_Novo_Detalhe::DBEdit3, "48102", "Empenho Desativado!!", mtWarning},
         {plano0, &TF_Titulo_Receber_Novo_Detalhe::DBEdit3, "48103", "Empenho não ativado para Financeiro!!", mtWarning},
@@ -490,6 +503,77 @@ TEST_F(TituloReceberRegras, TheCostObjectFollowsTheCompanyAndTheAccountOfTheChar
         EXPECT_EQ(d->ValorIndiceHoje(QVariant(QStringLiteral("48199"))), QStringLiteral("1"));
         EXPECT_EQ(d->ValorIndiceHoje(QVariant()), QStringLiteral("1"));
     });
+    driver.ExpectNoErrors();
+}
+
+TEST_F(TituloReceberRegras, TheLookupsOfferWhatTheirFiltersAllow)
+{
+    korvatest::AdminExec(QStringLiteral("UPDATE korva.config_korva SET filtra_agente_titulo_receber = 1, "
+                                        "plano_contas_unificado = 1, utiliza_empresa_local = 1"));
+    Altera([&](TF_Titulo_Receber_Novo_Detalhe *d) {
+        // agents of the title's customer only
+        QStringList oferecidas;
+        Escolhe(QString(), &oferecidas);
+        FormDriver::Click(d->b_representante);
+        EXPECT_EQ(oferecidas, QStringList{QStringLiteral("Agente Ativo")});
+        // revenue empenhos that are last-level accounts of the company
+        oferecidas.clear();
+        Escolhe(QString(), &oferecidas);
+        FormDriver::Click(d->b_empenho);
+        oferecidas.sort();
+        EXPECT_EQ(oferecidas, QStringList({"Com objetos", "Vendas"}));
+        // accounts of the bank and of the local company
+        oferecidas.clear();
+        Escolhe(QString(), &oferecidas);
+        EXPECT_TRUE(d->pesquisaContaCorrente(5).isNull());
+        oferecidas.sort();
+        EXPECT_EQ(oferecidas, QStringList({"100", "400", "555", "555", "777"}));
+        // the accounting account with several cost objects offers only its own
+        Q->FieldByName("CODIGO_EMPENHO")->SetAsInteger(48106);
+        QStringList objetos;
+        driver.ExpectModal(QStringLiteral("TF_PesquisaGlobal5"), [&](TForm *f) {
+            auto *p = static_cast<TF_PesquisaGlobal5 *>(f);
+            for (p->Query->First(); !p->Query->Eof(); p->Query->Next())
+                objetos << p->Query->FieldByName(QStringLiteral("Descrição"))->AsString();
+            ASSERT_TRUE(p->Query->Locate(QStringLiteral("Descrição"), QStringLiteral("Expedição")));
+            FormDriver::Click(p->B_OK);
+        });
+        d->verifica_conta_contabil(48106);
+        EXPECT_TRUE(d->b_objeto_custo->Enabled());
+        FormDriver::Click(d->b_objeto_custo);
+        objetos.sort();
+        EXPECT_EQ(objetos, QStringList({"Embalagem", "Expedição"}));
+        EXPECT_EQ(Valor("CODIGO_OBJETO_CUSTO"), QStringLiteral("48104"));
+        EXPECT_EQ(Valor("DESCRICAO_OBJETO_CUSTO"), QStringLiteral("Expedição"));
+    });
+    driver.ExpectNoErrors();
+}
+
+TEST_F(TituloReceberRegras, TheOriginChosenForANewTitleSetsWhatMayBeTyped)
+{
+    korvatest::AdminExec(QStringLiteral("UPDATE korva.config_korva SET utiliza_emitente_titulo = 0"));
+    Abre(48101);
+    driver.ExpectModal(QStringLiteral("F_Titulo_Receber_Novo_Detalhe"), [&](TForm *f) {
+        auto *d = dynamic_cast<TF_Titulo_Receber_Novo_Detalhe *>(f);
+        const auto opcoes = d->AdrockDBRadioGroup1->Widget()->findChildren<QRadioButton *>();
+        ASSERT_GE(opcoes.size(), 2);
+        Q->FieldByName("CODIGO_CLIENTE")->SetAsInteger(48101);
+        opcoes.at(1)->click();   // "Previsões", as the user's click
+        FormDriver::FlushEvents();
+        EXPECT_TRUE(Q->FieldByName("CODIGO_CLIENTE")->IsNull());
+        EXPECT_TRUE(d->DBEdit14->Enabled());
+        EXPECT_TRUE(d->b_emitente->Enabled());
+        opcoes.at(0)->click();   // "Diversos"
+        FormDriver::FlushEvents();
+        EXPECT_FALSE(d->DBEdit14->Enabled());
+        EXPECT_FALSE(d->b_emitente->Enabled());
+        EXPECT_TRUE(d->DBEdit2->Enabled());
+        EXPECT_EQ(d->DBEdit17->Enabled(), d->DBEdit27->Enabled());
+        EXPECT_EQ(d->b_conta_corrente->Enabled(), d->DBEdit17->Enabled());
+        d->MainTable->Cancel();
+        FormDriver::Click(d->B_Sair);
+    });
+    det->NovoRegistro(Q);
     driver.ExpectNoErrors();
 }
 
