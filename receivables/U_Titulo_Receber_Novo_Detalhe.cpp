@@ -992,36 +992,34 @@ void TF_Titulo_Receber_Novo_Detalhe::Escreve(TDBEdit *Edit, const QString &Colun
         Edit->OnExit(Edit);
 }
 
+namespace {
+// The customers that have an entity, searched by name: the customer, issuer
+// and cedente lookups.
+QStringList PesquisaClientes(const QString &Tag, bool ComCgc)
+{
+    return {QStringLiteral("SELECT %1C.RAZAO_SOCIAL \"Razão Social\", C.CODIGO_CLIENTE \"Código\"%2")
+                .arg(Tag, ComCgc ? QStringLiteral(", C.CGC") : QString()),
+            QStringLiteral("FROM KORVA_FIN.CLIENTE C"),
+            QStringLiteral("JOIN KORVA_VEN.V_ENTIDADE V ON V.ID_ENTIDADE = C.ID_ENTIDADE"),
+            QStringLiteral("WHERE UPPER(C.RAZAO_SOCIAL) LIKE :WordSearch")};
+}
+} // namespace
+
 void TF_Titulo_Receber_Novo_Detalhe::b_clienteClick(TObject *)
 {
-    Pesquisa(DBEdit2, QStringLiteral("CODIGO_CLIENTE"),
-             {QStringLiteral("SELECT %1 C.RAZAO_SOCIAL \"Razão Social\", C.CODIGO_CLIENTE \"Código\", C.CGC").arg(PRG),
-              QStringLiteral("FROM KORVA_FIN.CLIENTE C"),
-              QStringLiteral("JOIN KORVA_VEN.V_ENTIDADE V ON V.ID_ENTIDADE = C.ID_ENTIDADE"),
-              QStringLiteral("WHERE UPPER(C.RAZAO_SOCIAL) LIKE :WordSearch")},
-             2, true);
+    Pesquisa(DBEdit2, QStringLiteral("CODIGO_CLIENTE"), PesquisaClientes(PRG + u' ', true), 2, true);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::b_emitenteClick(TObject *)
 {
-    Pesquisa(DBEdit14, QStringLiteral("CODIGO_CLIENTE_EMITENTE"),
-             {QStringLiteral("SELECT %1 C.RAZAO_SOCIAL \"Razão Social\", C.CODIGO_CLIENTE \"Código\"").arg(PRG),
-              QStringLiteral("FROM KORVA_FIN.CLIENTE C"),
-              QStringLiteral("JOIN KORVA_VEN.V_ENTIDADE V ON V.ID_ENTIDADE = C.ID_ENTIDADE"),
-              QStringLiteral("WHERE UPPER(C.RAZAO_SOCIAL) LIKE :WordSearch")},
-             2, true);
+    Pesquisa(DBEdit14, QStringLiteral("CODIGO_CLIENTE_EMITENTE"), PesquisaClientes(PRG + u' ', false), 2, true);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::btnCedenteClick(TObject *)
 {
     // The tag goes with the statement only while the title has no agent.
     const QString tag = DBEdit16->Text().trimmed().isEmpty() ? PRG + u' ' : QString();
-    Pesquisa(edtCedente, QStringLiteral("CODIGO_CEDENTE"),
-             {QStringLiteral("SELECT %1C.RAZAO_SOCIAL \"Razão Social\", C.CODIGO_CLIENTE \"Código\", C.CGC").arg(tag),
-              QStringLiteral("FROM KORVA_FIN.CLIENTE C"),
-              QStringLiteral("JOIN KORVA_VEN.V_ENTIDADE V ON V.ID_ENTIDADE = C.ID_ENTIDADE"),
-              QStringLiteral("WHERE UPPER(C.RAZAO_SOCIAL) LIKE :WordSearch")},
-             2, true);
+    Pesquisa(edtCedente, QStringLiteral("CODIGO_CEDENTE"), PesquisaClientes(tag, true), 2, true);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::b_representanteClick(TObject *)
@@ -1568,9 +1566,10 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit13Exit(TObject *)
         Poe("DESCRICAO_INDICE", Descricao("KORVA_FIN.INDICE", "Descricao", "codigo_indice", indice));
         const bool cotacao = outraMoeda && !indice->IsNull();
         if (cotacao) {
+            // The day in the module's date form, as the list shows it.
             auto q = Consulta(QStringLiteral(
-                "SELECT /*PRG #4050*/ trunc(sysdate) || ' - R$ ' || "
-                "TO_CHAR(korva_fin.valor_indice(:codigo_indice,TRUNC(SYSDATE)),'FM9999D00000') Cotacao_Dia From dual"));
+                "SELECT /*PRG #4050*/ TO_CHAR(trunc(sysdate()), 'DD/MM/YYYY') || ' - R$ ' || "
+                "TO_CHAR(korva_fin.valor_indice(:codigo_indice,TRUNC(SYSDATE())),'FM9999D00000') Cotacao_Dia From dual"));
             Vincula(q.get(), "codigo_indice", indice);
             q->Open();
             Poe("COTACAO_DIA", ValorDe(q->FieldByName("COTACAO_DIA")));

@@ -10,6 +10,7 @@
 #include "platform/rtl/Currency.h"
 #include "platform/ui/TestDriver.h"
 
+#include <QDate>
 #include <QRadioButton>
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
@@ -86,6 +87,10 @@ INSERT INTO korva_fis.conta_contabil_objeto_custo (codigo_conta_contabil, codigo
   (48106, 48103), (48106, 48104);
 INSERT INTO korva_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao, possui_centro_custo)
   VALUES (48106, 481, 48106, 'Com objetos', 1);
+DELETE FROM korva_fin.valor_indice WHERE codigo_indice = 48101;
+INSERT INTO korva_fin.indice (codigo_indice, descricao, cifra) VALUES (48101, 'Dólar Regras', 'US$')
+  ON CONFLICT (codigo_indice) DO UPDATE SET cifra = excluded.cifra;
+INSERT INTO korva_fin.valor_indice (codigo_indice, data, valor) VALUES (48101, date_trunc('day', localtimestamp), 5.1234);
 INSERT INTO korva_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao)
   VALUES (48101, 'DR', 'Duplicata Regras') ON CONFLICT DO NOTHING;
 INSERT INTO korva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, numero_titulo,
@@ -100,7 +105,7 @@ INSERT INTO korva_rh.funcionario (id_funcionario, nome, username, visualizar_tit
 INSERT INTO korva.config_korva (moeda_nacional) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM korva.config_korva);
 UPDATE korva.config_korva SET utiliza_academico = 0, utiliza_replicacao_dados = 0, controla_lucro_perda = 0,
   plano_contas_unificado = 0, conta_corrente_titulo_receber = 1, utiliza_empresa_local = 0,
-  calculo_mora = NULL, calculo_multa = NULL, filtra_agente_titulo_receber = 0, utiliza_emitente_titulo = 1;
+  calculo_mora = NULL, calculo_multa = NULL, moeda_nacional = 1, filtra_agente_titulo_receber = 0, utiliza_emitente_titulo = 1;
 )SQL");
 
 class TituloReceberRegras : public frametest::ModuleTest {
@@ -128,13 +133,7 @@ protected:
     }
     void Abre(double chave)
     {
-        Q->Close();
-        Q->ParamByName("EMPRESA").SetAsInteger(0);
-        Q->ParamByName("CHAVE").SetAsFloat(chave);
-        Q->ParamByName("ABERTO").SetAsString(QStringLiteral("S"));
-        Q->ParamByName("LIQUIDADO").SetAsString(QStringLiteral("S"));
-        Q->ParamByName("VENCIDO").SetAsString(QStringLiteral("S"));
-        Q->Open();
+        receivertest::AbreTitulo(Q, chave);
         ASSERT_EQ(Q->RecordCount(), 1);
     }
     // Shows title 48101 for change and runs Faz inside the modal show; the
@@ -574,6 +573,25 @@ TEST_F(TituloReceberRegras, TheOriginChosenForANewTitleSetsWhatMayBeTyped)
         FormDriver::Click(d->B_Sair);
     });
     det->NovoRegistro(Q);
+    driver.ExpectNoErrors();
+}
+
+TEST_F(TituloReceberRegras, AForeignIndexShowsTodaysQuotationAndItsSign)
+{
+    Altera([&](TF_Titulo_Receber_Novo_Detalhe *d) {
+        Digita(d->DBEdit13, QStringLiteral("48101"), d->DBEdit4);
+        EXPECT_EQ(Valor("DESCRICAO_INDICE"), QStringLiteral("Dólar Regras"));
+        EXPECT_EQ(Valor("COTACAO_DIA"),
+                  QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - R$ 5.12340"));
+        EXPECT_TRUE(d->Label45->Visible());
+        EXPECT_TRUE(d->DBTextMoeda1->Visible());
+        Digita(d->DBEdit4, QStringLiteral("10"), d->DBEdit9);
+        EXPECT_EQ(d->lbMoedaEstrangeira->Caption(), QStringLiteral("US$"));
+        // back to the national currency
+        Digita(d->DBEdit13, QStringLiteral("1"), d->DBEdit4);
+        EXPECT_FALSE(d->Label45->Visible());
+        EXPECT_FALSE(d->DBTextMoeda1->Visible());
+    });
     driver.ExpectNoErrors();
 }
 

@@ -88,13 +88,7 @@ protected:
     }
     void Abre(double chave)
     {
-        Q->Close();
-        Q->ParamByName("EMPRESA").SetAsInteger(0);
-        Q->ParamByName("CHAVE").SetAsFloat(chave);
-        Q->ParamByName("ABERTO").SetAsString(QStringLiteral("S"));
-        Q->ParamByName("LIQUIDADO").SetAsString(QStringLiteral("S"));
-        Q->ParamByName("VENCIDO").SetAsString(QStringLiteral("S"));
-        Q->Open();
+        receivertest::AbreTitulo(Q, chave);
         ASSERT_EQ(Q->RecordCount(), 1);
     }
     // The list's update object as the entry rules will give it: the title's
