@@ -247,6 +247,22 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaControles()
     lbMoedaNacional = Rotulo(this, TS_Negociacao, "lbMoedaNacional", "Moeda Nacional", 370, 8);
     lbMoedaEstrangeira = Rotulo(this, TS_Negociacao, "lbMoedaEstrangeira", "", 490, 8);
     lbMoedaEstrangeira->SetVisible(false);
+    Q_IndiceLucroPerda = std::make_unique<TQuery>(QStringLiteral("Q_IndiceLucroPerda"), QStringLiteral("Data_Base"));
+    Q_IndiceLucroPerda->SQL().SetText(QStringLiteral(
+        "SELECT /*PRG #4050*/ CODIGO_INDICE, DESCRICAO FROM KORVA_FIN.INDICE ORDER BY DESCRICAO"));
+    DS_IndiceLucroPerda = std::make_unique<TDataSource>(QStringLiteral("DS_IndiceLucroPerda"));
+    DS_IndiceLucroPerda->SetDataSet(Q_IndiceLucroPerda.get());
+    Rotulo(this, TS_LucrosPerdas, "", "Índice", 8, 8);
+    DBLookupComboBox3 = Controle<TDBLookupComboBox>(this, TS_LucrosPerdas, "DBLookupComboBox3", 8, 26, 200, 22);
+    DBLookupComboBox3->SetDataSource(titulo);
+    DBLookupComboBox3->SetDataField(QStringLiteral("CODIGO_INDICE_LUCRO_PERDA"));
+    DBLookupComboBox3->SetListSource(DS_IndiceLucroPerda.get());
+    DBLookupComboBox3->SetKeyField(QStringLiteral("CODIGO_INDICE"));
+    DBLookupComboBox3->SetListField(QStringLiteral("DESCRICAO"));
+    Rotulo(this, TS_LucrosPerdas, "", "Valor", 220, 8);
+    DBText_ValorLucroPerda = Controle<TDBText>(this, TS_LucrosPerdas, "DBText_ValorLucroPerda", 220, 30, 120, 16);
+    DBText_ValorLucroPerda->SetDataSource(titulo);
+    DBText_ValorLucroPerda->SetDataField(QStringLiteral("VALOR_LUCRO_PERDA"));
     Q_Parametro = std::make_unique<TQuery>(QStringLiteral("Q_Parametro"), QStringLiteral("Data_Base"));
     Q_ContaContabil = std::make_unique<TQuery>(QStringLiteral("Q_ContaContabil"), QStringLiteral("Data_Base"));
     LigaRegrasCampos();
@@ -501,6 +517,10 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow(TObject *Sender)
     DBEdit27Exit(DBEdit27);
     DBEdit30Exit(DBEdit30);
     TS_LucrosPerdas->SetTabVisible(Configurado("CONTROLA_LUCRO_PERDA"));
+    if (TS_LucrosPerdas->TabVisible()) {
+        Q_IndiceLucroPerda->Close();
+        Q_IndiceLucroPerda->Open();
+    }
     // 13
     HabilitaDesconto(!PossuiInstrucaoCampo(QStringLiteral("T")));
     BloqueiaDataDesconto();
@@ -944,6 +964,7 @@ void TF_Titulo_Receber_Novo_Detalhe::LigaRegrasCampos()
     b_conta_corrente->OnClick = [this](TObject *s) { b_conta_correnteClick(s); };
     btnCedente->OnClick = [this](TObject *s) { btnCedenteClick(s); };
     AdrockDBRadioGroup1->OnClick = [this](TObject *s) { AdrockDBRadioGroup1Change(s); };
+    DBLookupComboBox3->OnClick = [this](TObject *s) { DBLookupComboBox3Click(s); };
 
     // F3 in a coded edit clicks its lookup button, when that is enabled.
     const std::pair<TDBEdit *, TSpeedButton *> f3[] = {
@@ -1752,4 +1773,20 @@ void TF_Titulo_Receber_Novo_Detalhe::AdrockDBRadioGroup1Change(TObject *)
     DBEdit17->SetEnabled(DBEdit27->Enabled());
     DBEdit17->SetColor(DBEdit27->Color());
     b_conta_corrente->SetEnabled(DBEdit17->Enabled());
+}
+
+// The open value of the stored title at the chosen index's value on its due
+// date, computed and rounded to cents by the server.
+void TF_Titulo_Receber_Novo_Detalhe::DBLookupComboBox3Click(TObject *)
+{
+    auto q = Consulta(QStringLiteral(
+        "SELECT /*PRG #4050*/ ROUND(KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(T.SEQUENCIAL_TITULO_RECEBER) *\n"
+        "       KORVA_FIN.VALOR_INDICE(:codigo_indice, T.DATA_VENCIMENTO), 2) VALOR_LUCRO_PERDA\n"
+        "FROM KORVA_FIN.TITULO_RECEBER T WHERE T.SEQUENCIAL_TITULO_RECEBER = :chave"));
+    Vincula(q.get(), "codigo_indice", Campo("CODIGO_INDICE_LUCRO_PERDA"));
+    Vincula(q.get(), "chave", MainTable->FindField("CHAVE"));
+    q->Open();
+    if (q->IsEmpty() || !EmEdicaoTitulo())
+        return;
+    Poe("VALOR_LUCRO_PERDA", ValorDe(q->FieldByName("VALOR_LUCRO_PERDA")));
 }

@@ -96,6 +96,8 @@ public:
     TLabel *lbObjetoCusto;
     TDBText *DBText_ObjetoCusto;
     TLabel *lbMoedaEstrangeira;
+    TDBLookupComboBox *DBLookupComboBox3;   // CODIGO_INDICE_LUCRO_PERDA
+    TDBText *DBText_ValorLucroPerda;
     TLabel *Label4;    // "Empenho" / "Conta Contábil"
     TLabel *Label5;    // issue date
     TLabel *Label17;   // account number
@@ -156,6 +158,9 @@ public:
 
     std::unique_ptr<TQuery> Q_Parametro;
     std::unique_ptr<TQuery> Q_ContaContabil;
+    // The indexes offered for the profit-and-loss valuation.
+    std::unique_ptr<TQuery> Q_IndiceLucroPerda;
+    std::unique_ptr<TDataSource> DS_IndiceLucroPerda;
 
     // ---- handlers
     void FormCreate(TObject *Sender);
@@ -186,6 +191,7 @@ public:
     void DBEdit7Enter(TObject *Sender);
     void DBEdit7Exit(TObject *Sender);
     void AdrockDBRadioGroup1Change(TObject *Sender);
+    void DBLookupComboBox3Click(TObject *Sender);
     void b_clienteClick(TObject *Sender);
     void b_emitenteClick(TObject *Sender);
     void b_representanteClick(TObject *Sender);

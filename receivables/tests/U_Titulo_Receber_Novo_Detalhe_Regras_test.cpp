@@ -595,4 +595,20 @@ TEST_F(TituloReceberRegras, AForeignIndexShowsTodaysQuotationAndItsSign)
     driver.ExpectNoErrors();
 }
 
+TEST_F(TituloReceberRegras, TheProfitAndLossIndexValuesTheOpenTitleAtItsDueDate)
+{
+    korvatest::AdminExec(QStringLiteral("UPDATE korva.config_korva SET controla_lucro_perda = 1"));
+    Altera([&](TF_Titulo_Receber_Novo_Detalhe *d) {
+        ASSERT_TRUE(d->TS_LucrosPerdas->TabVisible());
+        const int i = d->DBLookupComboBox3->findText(QStringLiteral("Dólar Regras"));
+        ASSERT_GE(i, 0);
+        d->DBLookupComboBox3->SelectByUser(i);
+        FormDriver::FlushEvents();
+        EXPECT_EQ(Valor("CODIGO_INDICE_LUCRO_PERDA"), QStringLiteral("48101"));
+        // open 100.00 at 5.1234
+        EXPECT_EQ(Q->FieldByName("VALOR_LUCRO_PERDA")->AsCurrency().ToString(), QStringLiteral("512.3400"));
+    });
+    driver.ExpectNoErrors();
+}
+
 } // namespace
