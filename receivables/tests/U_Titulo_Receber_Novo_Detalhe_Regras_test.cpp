@@ -344,6 +344,14 @@ TEST_F(TituloReceberRegras, F3OpensTheLookupOnlyWhenItsButtonIsEnabledAndACancel
         FormDriver::PressKey(d->DBEdit30, Qt::Key_F3);
         EXPECT_TRUE(oferecidas.contains(QStringLiteral("Frigorífico Regras")));
         EXPECT_FALSE(oferecidas.contains(QStringLiteral("Empresa Alheia")));
+        // the cedente's own lookup (the title has an agent: no tag)
+        Q->FieldByName("CODIGO_REPRESENTANTE")->SetAsInteger(48101);
+        StatementLog::Clear();
+        Escolhe(QStringLiteral("Açougue Sem Cedente"));
+        FormDriver::PressKey(d->edtCedente, Qt::Key_F3);
+        EXPECT_EQ(Valor("CODIGO_CEDENTE"), QStringLiteral("48103"));
+        EXPECT_EQ(Valor("RAZAO_SOCIAL_CEDENTE"), QStringLiteral("Açougue Sem Cedente"));
+        EXPECT_EQ(StatementLog::Count(QStringLiteral("SELECT C.RAZAO_SOCIAL")), 1);
         // a disabled button: F3 opens nothing
         d->b_cliente->SetEnabled(false);
         FormDriver::PressKey(d->DBEdit2, Qt::Key_F3);
