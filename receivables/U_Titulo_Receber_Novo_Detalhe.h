@@ -8,9 +8,26 @@
 #include "forms-base/C_DetailGrid2.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/db/Query.h"
+#include "platform/rtl/Currency.h"
+
+#include <QVariant>
+#include <functional>
+#include <memory>
 
 class TF_Titulo_Receber_Novo;
+
+// Daily interest and fine of a title from its collection species. With
+// CALCULO_MORA "METODO_C" the daily interest is the species' percentage
+// itself, otherwise that percentage of the value; with CALCULO_MULTA
+// "METODO_C" the fine is that percentage of the value, otherwise the
+// species' fine itself. Amounts keep four decimals, half away from zero.
+namespace encargos {
+Currency MoraDiaria(Currency Valor, Currency Percentual, const QString &CalculoMora);
+Currency Multa(Currency Valor, Currency Multa, const QString &CalculoMulta);
+} // namespace encargos
 class TF_DevolucaoMercadoriaAssistente;
 
 // The enabling profiles of a title's fields.
@@ -63,18 +80,24 @@ public:
     TDBEdit *DBEdit_BancoCorrespondente;
     TDBEdit *DBEdit_ContaCorrespondente;
     // lookup buttons
-    TSpeedButton *SB_EmpresaLocal;
-    TSpeedButton *SB_Empresa;
-    TSpeedButton *SB_Especie;
-    TSpeedButton *SB_Cliente;
-    TSpeedButton *SB_Emitente;
-    TSpeedButton *SB_Representante;
-    TSpeedButton *SB_Empenho;
-    TSpeedButton *SB_ObjetoCusto;
-    TSpeedButton *SB_EspecieCobranca;
-    TSpeedButton *SB_Banco;
-    TSpeedButton *SB_Conta;
-    TSpeedButton *SB_Indice;
+    TSpeedButton *b_Local;
+    TSpeedButton *b_empresa;
+    TSpeedButton *B_Especie;
+    TSpeedButton *b_cliente;
+    TSpeedButton *b_emitente;
+    TSpeedButton *b_representante;
+    TSpeedButton *b_empenho;
+    TSpeedButton *b_objeto_custo;
+    TSpeedButton *b_Especie_Cobranca;
+    TSpeedButton *b_banco;
+    TSpeedButton *b_conta_corrente;
+    TSpeedButton *b_indice;
+    TSpeedButton *btnCedente;
+    TLabel *lbObjetoCusto;
+    TDBText *DBText_ObjetoCusto;
+    TLabel *lbMoedaEstrangeira;
+    TDBLookupComboBox *DBLookupComboBox3;   // CODIGO_INDICE_LUCRO_PERDA
+    TDBText *DBText_ValorLucroPerda;
     TLabel *Label4;    // "Empenho" / "Conta Contábil"
     TLabel *Label5;    // issue date
     TLabel *Label17;   // account number
@@ -96,7 +119,9 @@ public:
     double OldCodBanco = 0, NewCodBanco = 0;
     int gerou_parcela = 0;
     int gerou_abatimento_integral = 0;
-    double mora = 0, multa = 0;
+    // The collection species' daily interest and fine (percentages, or the
+    // fine's amount), exact to the species' four decimals.
+    Currency mora, multa;
     double old_banco = 0, new_banco = 0, old_conta = 0, new_conta = 0;
     int plano_contas_unificado = 0;
     int nUtilizaEmpresaLocal = 0;
@@ -119,6 +144,24 @@ public:
     void HabilitaEdicaoTitulo(bool Habilita);
     void FocaPrimeiroCampo();
 
+    // The title's current account checked and completed before the list
+    // posts the row; aborts after its message when it refuses.
+    void ValidaContaCorrente();
+    // Sets or locks the cost object from the accounting account of the code.
+    void verifica_conta_contabil(double codigo_empenho);
+    // The current-account lookup of the title's bank; Null when cancelled.
+    QVariant pesquisaContaCorrente(int colunaRetorno);
+    // Today's value of the index as exact decimal text; "1" when none.
+    QString ValorIndiceHoje(const QVariant &Indice);
+    QString CifraIndice(const QVariant &CodigoMoeda);
+    void LimpaContaCorrente();
+
+    std::unique_ptr<TQuery> Q_Parametro;
+    std::unique_ptr<TQuery> Q_ContaContabil;
+    // The indexes offered for the profit-and-loss valuation.
+    std::unique_ptr<TQuery> Q_IndiceLucroPerda;
+    std::unique_ptr<TDataSource> DS_IndiceLucroPerda;
+
     // ---- handlers
     void FormCreate(TObject *Sender);
     void FormShow(TObject *Sender);
@@ -129,6 +172,39 @@ public:
     void B_SairClick(TObject *Sender);
     void b_parcelaClick(TObject *Sender);
     void AdrockDBDateTimeEdit2Exit(TObject *Sender);
+    void DBEdit11Exit(TObject *Sender);
+    void DBEdit30Exit(TObject *Sender);
+    void DBEdit12Exit(TObject *Sender);
+    void DBEdit2Exit(TObject *Sender);
+    void edtCedenteExit(TObject *Sender);
+    void DBEdit14Exit(TObject *Sender);
+    void DBEdit16Exit(TObject *Sender);
+    void DBEdit3Exit(TObject *Sender);
+    void DBEdit15Exit(TObject *Sender);
+    void DBEdit8Exit(TObject *Sender);
+    void DBEdit27Enter(TObject *Sender);
+    void DBEdit27Exit(TObject *Sender);
+    void DBEdit17Change(TObject *Sender);
+    void DBEdit17Exit(TObject *Sender);
+    void DBEdit13Exit(TObject *Sender);
+    void DBEdit4Exit(TObject *Sender);
+    void DBEdit7Enter(TObject *Sender);
+    void DBEdit7Exit(TObject *Sender);
+    void AdrockDBRadioGroup1Change(TObject *Sender);
+    void DBLookupComboBox3Click(TObject *Sender);
+    void b_clienteClick(TObject *Sender);
+    void b_emitenteClick(TObject *Sender);
+    void b_representanteClick(TObject *Sender);
+    void b_empenhoClick(TObject *Sender);
+    void b_empresaClick(TObject *Sender);
+    void b_LocalClick(TObject *Sender);
+    void B_EspecieClick(TObject *Sender);
+    void b_indiceClick(TObject *Sender);
+    void b_Especie_CobrancaClick(TObject *Sender);
+    void b_bancoClick(TObject *Sender);
+    void b_objeto_custoClick(TObject *Sender);
+    void b_conta_correnteClick(TObject *Sender);
+    void btnCedenteClick(TObject *Sender);
 
 private:
     TF_Titulo_Receber_Novo *Lista() const;
@@ -140,6 +216,21 @@ private:
     void Editavel(TControl *Controle, bool Sim);
     void Ligado(TControl *Controle, bool Sim);
     void AplicaRegrasInstrucao();
+    void LigaRegrasCampos();
+    bool EmEdicaoTitulo() const;
+    TField *Campo(const char *Coluna) const;
+    void Poe(const char *Coluna, const QVariant &Valor);
+    QVariant Descricao(const char *Tabela, const char *CampoDescricao, const char *CampoChave, TField *Chave);
+    void ConfereParte(const char *Tabela, const char *CampoChave, TField *Chave, const char *Nome,
+                      const QString &Quem, bool SempreConfere);
+    void LigaBanco(bool Sim);
+    void LigaEncargos();
+    QVariant Pesquisa(TDBEdit *Edit, const QString &Coluna, const QStringList &SQL, int Resultado,
+                      bool WordSearch, const std::function<void(TQuery *)> &Vincula = {});
+    void Escreve(TDBEdit *Edit, const QString &Coluna, const QVariant &Valor);
+    void ConfereEmpresa(const char *Coluna);
+    void Recusa(TWinControl *Foco, const QString &Mensagem, TMsgDlgType Tipo);
+    bool ObjetoCustoObrigatorio = false;
 
     int m_especieCobrancaEmpresa = 0;
     bool m_assistenteProprio = false;

@@ -3,6 +3,7 @@
 // only what was committed counts), the files a test writes for the forms to
 // pick up, and the desktop that records what it was asked to open or print.
 
+#include "platform/db/Query.h"
 #include "platform/office/Shell.h"
 #include "tests/support/TestDatabase.h"
 
@@ -30,6 +31,19 @@ inline QStringList Linhas(const QString &sql)
     PQclear(r);
     PQfinish(c);
     return linhas;
+}
+
+// The list's statement opened on one title key, as a drill-down opens it:
+// every company, open, settled and overdue.
+inline void AbreTitulo(TQuery *Q, double chave)
+{
+    Q->Close();
+    Q->ParamByName("EMPRESA").SetAsInteger(0);
+    Q->ParamByName("CHAVE").SetAsFloat(chave);
+    Q->ParamByName("ABERTO").SetAsString(QStringLiteral("S"));
+    Q->ParamByName("LIQUIDADO").SetAsString(QStringLiteral("S"));
+    Q->ParamByName("VENCIDO").SetAsString(QStringLiteral("S"));
+    Q->Open();
 }
 
 // Writes the file in the folder and returns its path.

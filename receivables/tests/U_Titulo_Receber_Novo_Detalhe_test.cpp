@@ -88,13 +88,7 @@ protected:
     }
     void Abre(double chave)
     {
-        Q->Close();
-        Q->ParamByName("EMPRESA").SetAsInteger(0);
-        Q->ParamByName("CHAVE").SetAsFloat(chave);
-        Q->ParamByName("ABERTO").SetAsString(QStringLiteral("S"));
-        Q->ParamByName("LIQUIDADO").SetAsString(QStringLiteral("S"));
-        Q->ParamByName("VENCIDO").SetAsString(QStringLiteral("S"));
-        Q->Open();
+        receivertest::AbreTitulo(Q, chave);
         ASSERT_EQ(Q->RecordCount(), 1);
     }
     // The list's update object as the entry rules will give it: the title's
@@ -183,7 +177,7 @@ TEST_F(TituloReceberDetalhe, TheProfileFollowsOriginApprovalAndRight)
             EXPECT_EQ(d->PerfilAplicado, c.perfil);
             EXPECT_EQ(d->DBEdit4->ReadOnly(), !c.valorEditavel);
             EXPECT_EQ(d->DBEdit2->ReadOnly(), !c.clienteEditavel);
-            EXPECT_EQ(d->SB_Cliente->Enabled(), c.clienteEditavel);
+            EXPECT_EQ(d->b_cliente->Enabled(), c.clienteEditavel);
             // an existing title's origin cannot be changed
             for (int i = 0; i < d->AdrockDBRadioGroup1->Items().size(); ++i)
                 EXPECT_FALSE(d->AdrockDBRadioGroup1->ItemEnabled(i));
@@ -198,7 +192,7 @@ TEST_F(TituloReceberDetalhe, ReplicationInstructionsShipmentDiscountAndFocus)
     korvatest::AdminExec(QStringLiteral("UPDATE korva.config_korva SET utiliza_replicacao_dados = 1, controla_lucro_perda = 1"));
     Altera(47601, [](TF_Titulo_Receber_Novo_Detalhe *d) {
         EXPECT_TRUE(d->DBEdit30->ReadOnly());
-        EXPECT_FALSE(d->SB_Empresa->Enabled());
+        EXPECT_FALSE(d->b_empresa->Enabled());
         EXPECT_TRUE(d->TS_LucrosPerdas->TabVisible());
         // zero discount: its date cleared and locked
         EXPECT_TRUE(d->MainTable->FieldByName("DATA_DESCONTO")->IsNull());
@@ -218,10 +212,10 @@ TEST_F(TituloReceberDetalhe, ReplicationInstructionsShipmentDiscountAndFocus)
         EXPECT_FALSE(d->DBEdit7->Enabled());
         EXPECT_FALSE(d->DBDateEdit4->Enabled());
         EXPECT_FALSE(d->DBEdit11->Enabled());
-        EXPECT_FALSE(d->SB_EmpresaLocal->Enabled());
+        EXPECT_FALSE(d->b_Local->Enabled());
         EXPECT_FALSE(d->DBEdit2->Enabled());
         EXPECT_FALSE(d->DBEdit30->Enabled());
-        EXPECT_FALSE(d->SB_Empresa->Enabled());
+        EXPECT_FALSE(d->b_empresa->Enabled());
         EXPECT_FALSE(d->MainTable->FieldByName("DATA_DESCONTO")->IsNull());
         // the first editable field after the locked ones
         EXPECT_EQ(d->ActiveControl(), d->DBEdit12);
@@ -260,7 +254,7 @@ TEST_F(TituloReceberDetalhe, ADrillDownIsAConsultationThatSavesNothing)
             EXPECT_TRUE(e->ReadOnly() || !e->Enabled()) << e->Name().toStdString();
         for (TDBDateEdit *e : {d->AdrockDBDateTimeEdit1, d->AdrockDBDateTimeEdit2, d->AdrockDBDateTimeEdit3})
             EXPECT_TRUE(e->ReadOnly() || !e->Enabled()) << e->Name().toStdString();
-        for (TSpeedButton *b : {d->SB_Cliente, d->SB_Empresa, d->SB_Banco, d->SB_Indice, d->B_Grava, d->B_Novo,
+        for (TSpeedButton *b : {d->b_cliente, d->b_empresa, d->b_banco, d->b_indice, d->B_Grava, d->B_Novo,
                                 d->b_parcela})
             EXPECT_FALSE(b->Enabled()) << b->Name().toStdString();
         for (int i = 0; i < d->AdrockDBRadioGroup1->Items().size(); ++i)
