@@ -6,7 +6,7 @@
 #include "forms-base/C_PesquisaGlobal2.h"
 #include "forms-base/C_PesquisaGlobal5.h"
 #include "forms-base/C_PesquisaGlobal5Report.h"
-#include "frame/placeholders/U_Cancelamento_Liquidacao_Titulo.h"
+#include "frame/placeholders/ServicosVizinhos.h"
 #include "frame/U_Erro.h"
 #include "frame/placeholders/U_Impressao_Cheque_Pexora.h"
 #include "platform/db/HostSession.h"
@@ -178,8 +178,11 @@ void LibExit()
 
 void Ex_F_Cancelamento_Liquidacao_Titulo(void *, std::uint8_t Modal)
 {
-    auto *form = CreateForm<TF_Cancelamento_Liquidacao_Titulo>(Application, F_Cancelamento_Liquidacao_Titulo);
-    MostraFormulario(form, Modal != 0);
+    // The form lives in the settlement subsystem, which registers it.
+    const TRotinaFormulario cria = RotinaRegistrada<TRotinaFormulario>("Ex_F_Cancelamento_Liquidacao_Titulo");
+    if (!cria)
+        RotinaIndisponivel("Ex_F_Cancelamento_Liquidacao_Titulo");
+    MostraFormulario(cria(Application), Modal != 0);
 }
 
 void ex_impressao_cheque_pexora(void *, std::uint8_t Modal)

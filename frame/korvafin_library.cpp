@@ -41,6 +41,7 @@ void RegistraRotinasDoModulo()
         RegistraRotinasRemessa();
         RegistraRotinasRetorno();
         RegistraRotinasBoleto();
+        RegistraFormulariosLiquidacao();
         return true;
     }();
     (void)registradas;
@@ -63,7 +64,7 @@ F Rotina(const char *rotina, const char *exportacao)
 #define KORVAFIN_REPASSA_Fim(nome, rotina) \
     void nome() { korvafin::rotina(); }
 #define KORVAFIN_REPASSA_Formulario(nome, rotina) \
-    void nome(void *a, std::uint8_t b) { korvafin::rotina(a, b); }
+    void nome(void *a, std::uint8_t b) { RegistraRotinasDoModulo(); korvafin::rotina(a, b); }
 #define KORVAFIN_REPASSA_Remessa(nome, rotina) \
     void nome(TF_Enviar_Pagamento_Banco **a, TF_Enviar_Pagamento_Banco_Senha *b) { Rotina<TRotinaRemessa>(#rotina, #nome)(a, b); }
 #define KORVAFIN_REPASSA_Retorno(nome, rotina) \

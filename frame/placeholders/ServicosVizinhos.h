@@ -56,6 +56,10 @@ using TRotinaRemessa = void (*)(TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagament
 using TRotinaRetorno = void (*)(TF_Processar_Retorno **, void *);
 using TRotinaBoleto = void (*)(TQuery **, TRDprint **);
 using TRotinaDuplicata = void (*)(TForm **, void *);
+// The form behind a form export: created with the owner given into its own
+// unit variable, then handed by the export to the modal-form gate.
+class TComponent;
+using TRotinaFormulario = TForm *(*)(TComponent *AOwner);
 
 // Registers a built routine under its name (the routine column of the export
 // table). Registering a name again replaces the routine.
@@ -63,6 +67,7 @@ void RegistraRotina(const char *rotina, TRotinaRemessa funcao);
 void RegistraRotina(const char *rotina, TRotinaRetorno funcao);
 void RegistraRotina(const char *rotina, TRotinaBoleto funcao);
 void RegistraRotina(const char *rotina, TRotinaDuplicata funcao);
+void RegistraRotina(const char *rotina, TRotinaFormulario funcao);
 
 // The routine registered under a name with that signature, or nullptr.
 template <class F>
@@ -71,6 +76,7 @@ template <> TRotinaRemessa RotinaRegistrada<TRotinaRemessa>(const char *rotina);
 template <> TRotinaRetorno RotinaRegistrada<TRotinaRetorno>(const char *rotina);
 template <> TRotinaBoleto RotinaRegistrada<TRotinaBoleto>(const char *rotina);
 template <> TRotinaDuplicata RotinaRegistrada<TRotinaDuplicata>(const char *rotina);
+template <> TRotinaFormulario RotinaRegistrada<TRotinaFormulario>(const char *rotina);
 
 // The names registered, for the tests.
 QStringList RotinasRegistradas();
@@ -80,6 +86,7 @@ QStringList RotinasRegistradas();
 void RegistraRotinasRemessa();
 void RegistraRotinasRetorno();
 void RegistraRotinasBoleto();
+void RegistraFormulariosLiquidacao();
 
 // Raises the error of an export whose routine is not built in this module.
 [[noreturn]] void RotinaIndisponivel(const char *exportacao);

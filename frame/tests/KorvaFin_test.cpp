@@ -10,7 +10,7 @@
 #include "forms-base/C_PesquisaGlobal2.h"
 #include "forms-base/C_PesquisaGlobal5.h"
 #include "forms-base/C_PesquisaGlobal5Report.h"
-#include "frame/placeholders/U_Cancelamento_Liquidacao_Titulo.h"
+#include "frame/placeholders/ServicosVizinhos.h"
 #include "frame/U_Erro.h"
 #include "frame/placeholders/U_Impressao_Cheque_Pexora.h"
 #include "platform/rtl/FormatSettings.h"
@@ -26,6 +26,25 @@ using frametest::HostExec;
 using korvatest::FormDriver;
 
 namespace {
+
+// The settlement subsystem registers the real form behind the export; the
+// gate's tests register a bare form of that name instead.
+class TF_Cancelamento_Liquidacao_Titulo : public TForm {
+    KORVA_CLASS(TF_Cancelamento_Liquidacao_Titulo, TForm)
+public:
+    explicit TF_Cancelamento_Liquidacao_Titulo(TComponent *AOwner) : TForm(AOwner)
+    {
+        SetName(QStringLiteral("F_Cancelamento_Liquidacao_Titulo"));
+        SetCaption(QStringLiteral("Cancelamento de Liquidação de Título"));
+    }
+};
+QPointer<TF_Cancelamento_Liquidacao_Titulo> F_Cancelamento_Liquidacao_Titulo;
+const bool kFormularioRegistrado = [] {
+    RegistraRotina("Ex_F_Cancelamento_Liquidacao_Titulo", +[](TComponent *AOwner) -> TForm * {
+        return CreateForm<TF_Cancelamento_Liquidacao_Titulo>(AOwner, F_Cancelamento_Liquidacao_Titulo);
+    });
+    return true;
+}();
 
 class KorvaFin : public frametest::ModuleTest {};
 
