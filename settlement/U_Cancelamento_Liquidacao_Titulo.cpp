@@ -374,8 +374,7 @@ void TF_Cancelamento_Liquidacao_Titulo::FormShow(TObject *Sender)
     const QString impressora = DefaultPrinterName();
     v_impressora_padrao = impressora.isEmpty() ? QString() : AlinhaDireitaCorta(impressora, 8);
     v_ramo_atividade = RamoAtividadeEmpresa(EmpresaLocal());
-    if (autentica_documento_liquidacao && v_ramo_atividade == QLatin1String("ESCO"))
-        autentica_documento_liquidacao = v_impressora_padrao == QLatin1String("bematech");
+    autentica_documento_liquidacao = AutenticaNaImpressora(autentica_documento_liquidacao, v_ramo_atividade, impressora);
 
     CaixaPadraoUsuario();
 

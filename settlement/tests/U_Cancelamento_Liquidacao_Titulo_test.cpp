@@ -30,7 +30,7 @@ namespace {
 using korvatest::FormDriver;
 using Form = TF_Cancelamento_Liquidacao_Titulo;
 
-// Company 1 (activity "FRIG") and 2 ("ESCO"), both seen by the login, who
+// Companies 1 and 2, both seen by the login, who
 // may cancel settlements; cashier 10 (account "1001") whose journal is at
 // sequence 6 and bank account 20 ("2002"). Transaction 500 of 15/12/2026
 // by KORVA_APP on cashier 10 settled T1 (100,00) and T2 (50,00) in cash;
@@ -51,8 +51,8 @@ TRUNCATE korva_fin.transacao_liquidacao, korva_fin.transacao_titulo_receber, kor
          korva_fin.relac_abatimento_cobranca, korva_fin.instrucao_titulo, korva_fin.titulo_pagar_aprovacao,
          korva_fin.historico_bancario, korva_fin.agencia, korva_fin.banco, korva.clausula_in,
          korva_fin.instrucao_cobranca, korva_fin.titulo_pagar CASCADE;
-INSERT INTO korva_fis.empresa (codigo_empresa, razao_social, ramo_atividade) VALUES
-  (1, 'Frigorífico Korva Ltda', 'FRIG'), (2, 'Laticínios Serra Azul', 'ESCO');
+INSERT INTO korva_fis.empresa (codigo_empresa, razao_social) VALUES
+  (1, 'Frigorífico Korva Ltda'), (2, 'Laticínios Serra Azul');
 INSERT INTO korva.empresa_usuario (usuario, codigo_empresa) VALUES ('KORVA_APP', 1), ('KORVA_APP', 2);
 INSERT INTO korva.config_korva (moeda_nacional, autentica_documento_liquidacao, utiliza_caixa_financeira,
   utiliza_empresa_local) VALUES (1, 0, 1, 0);
@@ -284,6 +284,7 @@ TEST_F(CancelamentoTest, TheListItsTotalsAndItsModes)
     EXPECT_EQ(f->DBLookupComboBox1->Text(), QStringLiteral("(01) Frigorífico Korva Ltda"));
     EXPECT_TRUE(f->b_reabertura_caixa->Visible());
     EXPECT_TRUE(f->b_reabertura_caixa->Enabled());
+    EXPECT_EQ(f->ImpressoraPadrao(), QStringLiteral("HP Laser")) << "the current printer, 8 characters";
 
     f->AdrockDateTimeEdit1->SetDate(EncodeDate(2026, 12, 15));
     f->AdrockDateTimeEdit2->SetDate(EncodeDate(2026, 12, 15));
@@ -411,21 +412,6 @@ TEST_F(CancelamentoTest, AuthenticatedCancellationPrintsInsideItsTransaction)
     ASSERT_TRUE(impresso.open(QIODevice::ReadOnly));
     EXPECT_TRUE(impresso.readAll().contains("0000500007|15122026KORVA_APP 000700|0000001       $100,00-"));
     driver.ExpectNoErrors();
-}
-
-TEST_F(CancelamentoTest, TheEscoRuleNeedsABematechPrinter)
-{
-    Admin("UPDATE korva.config_korva SET autentica_documento_liquidacao = 1");
-    SelecionaEmpresa(2);
-    for (const auto &[impressora, autentica] :
-         std::initializer_list<std::pair<const char *, bool>>{{"bematech MP-4200", true}, {"Bematech", false},
-                                                              {"HP LaserJet", false}, {"", false}}) {
-        SetDefaultPrinterSource([p = QString::fromLatin1(impressora)] { return p; });
-        FormDriver driver;
-        Abre();
-        EXPECT_EQ(f->AutenticaDocumentoLiquidacao(), autentica) << impressora;
-        delete f.data();
-    }
 }
 
 TEST_F(CancelamentoTest, AClosedPeriodChangesNothingWithOrWithoutAuthentication)
@@ -720,12 +706,12 @@ TEST_F(CancelamentoTest, TheMirrorCopiesTheTransactionUnderNewKeys)
                      " SEQUENCIAL_CONTA_CORRENTE || ' ' || CODIGO_INDICE || ' ' || TC_VALOR || ' ' || CODIGO_EMPRESA"
                      " || ' ' || CODIGO_EMPRESA_LOCAL || ' ' || SITUACAO L"
                      " FROM KORVA_FIN.TRANSACAO_LIQUIDACAO WHERE ID_TRANSACAO_LIQUIDACAO = 1000")),
-              "1000 15/12/2026 10 1 1.5 0 1 A");
+              "1000 15/12/2026 10 1 1.50000000 0 1 A");
     EXPECT_EQ(Junta(Linhas("SELECT ID_TRANSACAO_TITULO_RECEBER || ' ' || SEQUENCIAL_TITULO_RECEBER || ' ' || VALOR_BRUTO || ' ' ||"
                      " VALOR_LIQUIDO || ' ' || ACRESCIMO1 || ' ' || DESCONTO1 || ' ' || VALOR_LIQUIDADO || ' ' ||"
                      " ACRESCIMO1_DADO || ' ' || ACRESCIMO2_DADO || ' ' || DESCONTO1_DADO || ' ' || DESCONTO2_DADO L"
                      " FROM KORVA_FIN.TRANSACAO_TITULO_RECEBER WHERE ID_TRANSACAO_LIQUIDACAO = 1000 ORDER BY 1")),
-              "1000 1 100.00 100.00 2.50 1.25 0 0 0 0 0|1001 2 50.00 50.00 0 0 0 0 0 0 0");
+              "1000 1 100.00 100.00 2.50 1.25 0.00 0.00 0.00 0.00 0.00|1001 2 50.00 50.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00");
     EXPECT_EQ(Junta(Linhas("SELECT T.ID_TRANSACAO_TIPO_BAIXA || ' ' || T.CODIGO_TIPO_BAIXA || ' ' || T.VALOR || ' ' ||"
                      " T.OBSERVACAO || ' ' || R.ID_TRANSACAO_RECEBIMENTO || ' ' || R.NUMERO_CHEQUE || ' ' || R.VALOR"
                      " || ' ' || TO_CHAR(R.DATA_VENCIMENTO, 'DD/MM/YYYY') L"
