@@ -6,6 +6,9 @@
 // all-or-nothing.
 
 #include "settlement/U_Cancelamento_Liquidacao_Titulo.h"
+#include "settlement/U_Cancelamento_DetalhesLiquidacao.h"
+#include "settlement/U_Reabertura_Caixa.h"
+#include "forms-base/C_PesquisaGlobal.h"
 #include "settlement/U_Liquidacao_Titulo_Autenticacao.h"
 #include "settlement/U_Liquidacao_Titulo_Detalhe.h"
 #include "settlement/tests/OperadorCaixa.h"
@@ -316,6 +319,42 @@ TEST_F(CancelamentoTest, TheListItsTotalsAndItsModes)
     EXPECT_EQ(f->L_Caixa->Caption(), QStringLiteral("Nenhum"));
     EXPECT_EQ(f->L_Banco->Caption(), QStringLiteral("-"));
     EXPECT_EQ(f->SequencialContaCorrente(), 0);
+    driver.ExpectNoErrors();
+}
+
+TEST_F(CancelamentoTest, TheCashierLookupTheDetailsAndTheReopeningOpenFromTheForm)
+{
+    FormDriver driver;
+    f = new Form(Application);
+    f->Show();
+    FormDriver::FlushEvents();
+    driver.ExpectModal(QStringLiteral("TF_PesquisaGlobal"), [](TForm *form) {
+        auto *pesquisa = static_cast<TF_PesquisaGlobal *>(form);
+        EXPECT_EQ(pesquisa->Query->RecordCount(), 2);
+        FormDriver::Click(pesquisa->B_OK);   // the first by name: "Banco Matriz"
+    });
+    FormDriver::PressKey(f->E_Caixa, Qt::Key_F3);
+    EXPECT_EQ(f->L_Caixa->Caption(), QStringLiteral("Banco Matriz"));
+    EXPECT_EQ(f->SequencialContaCorrente(), 20);
+    driver.ExpectModal(QStringLiteral("TF_PesquisaGlobal"), [](TForm *form) { form->SetModalResult(mrCancel); });
+    FormDriver::Click(f->b_caixa);
+    EXPECT_EQ(f->SequencialContaCorrente(), 20) << "a cancelled lookup changes nothing";
+
+    f->E_Caixa->SetText(QStringLiteral("1001"));
+    f->E_CaixaExit(f->E_Caixa);
+    f->AdrockDateTimeEdit1->SetDate(EncodeDate(2026, 12, 15));
+    f->AdrockDateTimeEdit2->SetDate(EncodeDate(2026, 12, 15));
+    FormDriver::Click(f->b_executa);
+    Seleciona("502");
+    driver.ExpectModal(QStringLiteral("TF_Cancelamento_DetalhesLiquidacao"), [](TForm *form) {
+        EXPECT_EQ(static_cast<TF_Cancelamento_DetalhesLiquidacao *>(form)->idTransacaoLiquidacao(), 502);
+        form->SetModalResult(mrCancel);
+    });
+    FormDriver::Click(f->b_DetalhesLiquidacao);
+    driver.ExpectModal(QStringLiteral("TF_Reabertura_Caixa"), [](TForm *form) { form->SetModalResult(mrCancel); });
+    FormDriver::Click(f->b_reabertura_caixa);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_FALSE(F_Reabertura_Caixa) << "released";
     driver.ExpectNoErrors();
 }
 
