@@ -564,25 +564,25 @@ void TF_Cancelamento_Liquidacao_Titulo::DBGrid1DrawColumnCell(TObject *, TCellDr
 
 void TF_Cancelamento_Liquidacao_Titulo::DBGrid1TitleClick(TColumn *Column) { OrdenaColunaAlternada(DBGrid1, Column); }
 
-void TF_Cancelamento_Liquidacao_Titulo::MostraConciliado(TQuery &Conciliacao)
+bool TF_Cancelamento_Liquidacao_Titulo::MostraConciliado(TQuery &Conciliacao)
 {
-    Application->MessageBox(QStringLiteral("Existem Documento(s) lançado(s) em Extrato Bancário conciliado(s) na data ") +
+    Conciliacao.Open();
+    const bool existe = !Conciliacao.IsEmpty();
+    if (existe)
+        Application->MessageBox(QStringLiteral("Existem Documento(s) lançado(s) em Extrato Bancário conciliado(s) na data ") +
                    FormatDateTime(QStringLiteral("dd/mm/yyyy"), Conciliacao.FieldByName("DATA_MOVIMENTO")->AsDateTime()) +
                    QStringLiteral(" para a conta ") + Conciliacao.FieldByName("NUMERO_CONTA")->AsString() +
                    QStringLiteral(".\rDesfaça a Conciliação do Extrato Bancário para continuar."),
                QStringLiteral(".:: Extrato Bancário Conciliado ::."), MB_OK | MB_ICONERROR);
+    Conciliacao.Close();
+    return existe;
 }
 
 bool TF_Cancelamento_Liquidacao_Titulo::ExisteExtratoConciliado(double IdTransacao)
 {
     Q_Conciliacao->Close();
     Q_Conciliacao->ParamByName("id_transacao_liquidacao").SetAsFloat(IdTransacao);
-    Q_Conciliacao->Open();
-    const bool existe = !Q_Conciliacao->IsEmpty();
-    if (existe)
-        MostraConciliado(*Q_Conciliacao);
-    Q_Conciliacao->Close();
-    return existe;
+    return MostraConciliado(*Q_Conciliacao);
 }
 
 bool TF_Cancelamento_Liquidacao_Titulo::MovimentoConciliado(double Movimento)
@@ -592,11 +592,7 @@ bool TF_Cancelamento_Liquidacao_Titulo::MovimentoConciliado(double Movimento)
         "KORVA_FIN.MOVIMENTO_BANCARIO MB\n"
         "  JOIN (SELECT :movimento_bancario M FROM DUAL) P ON P.M = MB.SEQUENCIAL_MOVIMENTO_BANCARIO"));
     q.ParamByName("movimento_bancario").SetAsFloat(Movimento);
-    q.Open();
-    const bool existe = !q.IsEmpty();
-    if (existe)
-        MostraConciliado(q);
-    return existe;
+    return MostraConciliado(q);
 }
 
 QString TF_Cancelamento_Liquidacao_Titulo::TipoRemessaTitulo(double Titulo)

@@ -106,7 +106,8 @@ private:
     bool VerificaCompensacao(double IdTransacao);
     bool ExisteExtratoConciliado(double IdTransacao);
     bool MovimentoConciliado(double Movimento);
-    void MostraConciliado(TQuery &Conciliacao);
+    // Opens the reconciliation check; a match is shown (first row) and answers yes.
+    bool MostraConciliado(TQuery &Conciliacao);
     QString TipoRemessaTitulo(double Titulo);
     bool LiquidadoIdentificacaoCredito(double Titulo, double Movimento);
     void ExcluiAbatimentosCobranca(double Movimento, double Titulo);

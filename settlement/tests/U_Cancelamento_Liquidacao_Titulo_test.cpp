@@ -506,6 +506,42 @@ TEST_F(CancelamentoTest, ACashierClosedOrARightRemovedAfterTheSearchIsRefusedAtT
     }
 }
 
+TEST_F(CancelamentoTest, AReconciledMovementOfTheTransactionRefusesBothRoads)
+{
+    Admin("INSERT INTO korva_fin.movimento_bancario (sequencial_movimento_bancario, sequencial_conta_corrente,"
+          "  codigo_historico_bancario, documento, data, valor, origem) VALUES (400, 10, 7, 'CX-500', '2026-12-15', 150.00, 'R');"
+          "INSERT INTO korva_fin.transacao_baixas_efetuadas (id_transacao_baixas_efetuadas, id_transacao_liquidacao,"
+          "  id_transacao_tipo_baixa, sequencial_movimento_bancario) VALUES (3, 500, 1, 400);"
+          "INSERT INTO korva_fin.extrato_bancario VALUES (1, 10, '2026-12-15', 'C');"
+          "INSERT INTO korva_fin.extrato_bancario_item VALUES (1, 1, 7, 150.00, 'CX-500')");
+    const QString conciliado = QStringLiteral(
+        "Existem Documento(s) lançado(s) em Extrato Bancário conciliado(s) na data 15/12/2026 para a conta 1001.\r"
+        "Desfaça a Conciliação do Extrato Bancário para continuar.");
+    const auto antes = korvatest::TableSnapshot::Take(kTabelas);
+    FormDriver driver;
+    Abre();
+    Seleciona("500");
+    driver.ExpectMessage(QStringLiteral("Confirma o cancelamento?"), mrYes);
+    driver.ExpectMessage(conciliado);
+    driver.ExpectMessage(kProblemas + QStringLiteral("\rOperation aborted"));
+    FormDriver::Click(f->b_CancelamentoIntegral);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_TRUE(korvatest::SameTables(antes, korvatest::TableSnapshot::Take(kTabelas)));
+
+    // The partial road stops at the box: no mirror, no new search.
+    Seleciona("500");
+    int pesquisas = 0;
+    auto depois = f->Q_Transacao->AfterOpen;
+    f->Q_Transacao->AfterOpen = [&](TDataSet *d) { ++pesquisas; depois(d); };
+    driver.ExpectMessage(QStringLiteral("Deseja iniciar o processo de cancelamento?"), mrYes);
+    driver.ExpectMessage(conciliado);
+    FormDriver::Click(f->b_CancelamentoParcial);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(pesquisas, 0);
+    EXPECT_TRUE(korvatest::SameTables(antes, korvatest::TableSnapshot::Take(kTabelas)));
+    driver.ExpectNoErrors();
+}
+
 // ------------------------------------------------- bank-return receipts
 
 TEST_F(CancelamentoTest, ReturnReceiptsLeaveTheMovementWithWhatIsLeft)
