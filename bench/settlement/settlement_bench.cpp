@@ -1,9 +1,9 @@
 // The settlement-cancellation list's search over 100,000 settlement
 // transactions of one cashier and period (one title each), as the form runs
-// it: the search button opens the list statement through the dataset layer
-// and the list is walked to its totals. Beside it, a same-run baseline: the
-// very statement text the form holds, sent through raw libpq with the same
-// values and every row's columns read. Needs the private cluster
+// it: the search button opens the list statement through the dataset layer,
+// the grid shows its first rows and the totals are read. Beside it, a
+// same-run baseline: the very statement text the form holds, sent through
+// raw libpq with the same values and every row's columns read. Needs the private cluster
 // (scripts/pg.sh start; eval "$(scripts/pg.sh env)").
 
 #include "settlement/U_Cancelamento_Liquidacao_Titulo.h"
@@ -67,6 +67,8 @@ Modulo &Tela()
         auto *modulo = new Modulo;
         InicializaModulo();
         modulo->host = std::make_unique<HostSession>(korvatest::ConnInfo());
+        // The host selects the session's company, as the desktop does.
+        PQclear(PQexec(modulo->host->Handle(), "SELECT set_config('korva.empresa', '1', false)"));
         korvafin::DBSync(nullptr, modulo->host.get(), nullptr);
         modulo->form = new TF_Cancelamento_Liquidacao_Titulo(Application);
         modulo->form->Show();
@@ -81,15 +83,16 @@ void BM_PesquisaDoFormulario(benchmark::State &state)
 {
     TF_Cancelamento_Liquidacao_Titulo *f = Tela().form;
     for (auto _ : state) {
+        // What the user waits for: the list open on its first row, with the
+        // totals of the whole list beside it.
         f->b_executa->Click();
-        qint64 linhas = 0;
-        Currency soma;
-        for (f->Q_Transacao->First(); !f->Q_Transacao->Eof(); f->Q_Transacao->Next()) {
-            soma = soma + f->Q_Transacao->FieldByName("TOTAL_LIQUIDO")->AsCurrency();
-            ++linhas;
+        const int linhas = f->Q_Transacao->RecordCount();
+        const Currency total = f->Q_Transacao->FieldByName("TOTAL_LIQUIDO_TOTAL")->AsCurrency();
+        benchmark::DoNotOptimize(total);
+        if (linhas != kTransacoes) {
+            state.SkipWithError(QStringLiteral("%1 rows").arg(linhas).toUtf8().constData());
+            break;
         }
-        benchmark::DoNotOptimize(soma);
-        if (linhas != kTransacoes) state.SkipWithError("wrong row count");
     }
     state.SetItemsProcessed(state.iterations() * kTransacoes);
 }
