@@ -282,6 +282,7 @@ TEST_F(CancelamentoTest, TheListItsTotalsAndItsModes)
     EXPECT_TRUE(f->Q_Transacao->IsEmpty());
     EXPECT_FALSE(f->b_CancelamentoIntegral->Enabled());
     EXPECT_FALSE(f->b_CancelamentoParcial->Enabled());
+    EXPECT_EQ(f->DBText3->Caption(), QString()) << "an empty list shows no totals";
     EXPECT_EQ(f->b_CancelamentoIntegral->Caption(), QStringLiteral("Cancelar\r&Integral"));
     EXPECT_EQ(f->DBLookupComboBox3->Text(), QStringLiteral("(0) <Todas> "));
     EXPECT_EQ(f->DBLookupComboBox1->Text(), QStringLiteral("(01) Frigorífico Korva Ltda"));
@@ -319,6 +320,15 @@ TEST_F(CancelamentoTest, TheListItsTotalsAndItsModes)
     EXPECT_EQ(f->L_Caixa->Caption(), QStringLiteral("Nenhum"));
     EXPECT_EQ(f->L_Banco->Caption(), QStringLiteral("-"));
     EXPECT_EQ(f->SequencialContaCorrente(), 0);
+
+    // Neither box: the cashier edit goes and every cashier's transactions are
+    // listed (and those without one).
+    FormDriver::Click(f->CheckBox2);
+    EXPECT_FALSE(f->CheckBox1->Checked());
+    EXPECT_FALSE(f->E_Caixa->Visible());
+    EXPECT_FALSE(f->b_caixa->Visible());
+    FormDriver::Click(f->b_executa);
+    EXPECT_EQ(Lista(), QStringList({"501 80,00 1", "500 150,00 2", "502 40,00 1"}));
     driver.ExpectNoErrors();
 }
 
