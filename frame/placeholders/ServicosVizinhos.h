@@ -78,6 +78,10 @@ template <> TRotinaBoleto RotinaRegistrada<TRotinaBoleto>(const char *rotina);
 template <> TRotinaDuplicata RotinaRegistrada<TRotinaDuplicata>(const char *rotina);
 template <> TRotinaFormulario RotinaRegistrada<TRotinaFormulario>(const char *rotina);
 
+// The settlement subsystem's registration call: the settlement-cancellation
+// form behind its export.
+void RegistraFormulariosLiquidacao();
+
 // The names registered, for the tests.
 QStringList RotinasRegistradas();
 
@@ -86,7 +90,6 @@ QStringList RotinasRegistradas();
 void RegistraRotinasRemessa();
 void RegistraRotinasRetorno();
 void RegistraRotinasBoleto();
-void RegistraFormulariosLiquidacao();
 
 // Raises the error of an export whose routine is not built in this module.
 [[noreturn]] void RotinaIndisponivel(const char *exportacao);
