@@ -531,7 +531,7 @@ std::vector<qint64> TF_Impressao_Cheque_Pexora::ChequesSelecionados()
 // The export opens the form through the frame's registry.
 void RegistraFormulariosCheque()
 {
-    RegistraFormulario("TF_Impressao_Cheque_Pexora", [](TComponent *owner) -> TForm * {
+    RegistraRotina("ex_impressao_cheque_pexora", +[](TComponent *owner) -> TForm * {
         return CreateForm<TF_Impressao_Cheque_Pexora>(owner, F_Impressao_Cheque_Pexora);
     });
 }

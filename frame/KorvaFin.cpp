@@ -6,7 +6,7 @@
 #include "forms-base/C_PesquisaGlobal2.h"
 #include "forms-base/C_PesquisaGlobal5.h"
 #include "forms-base/C_PesquisaGlobal5Report.h"
-#include "frame/placeholders/U_Cancelamento_Liquidacao_Titulo.h"
+#include "frame/placeholders/ServicosVizinhos.h"
 #include "frame/U_Erro.h"
 #include "frame/placeholders/ServicosVizinhos.h"
 #include "platform/db/HostSession.h"
@@ -176,20 +176,22 @@ void LibExit()
     DesinstalaHandler();
 }
 
-void Ex_F_Cancelamento_Liquidacao_Titulo(void *, std::uint8_t Modal)
+// A form export whose form lives in a subsystem, which registers it under
+// the export's name.
+static void MostraFormularioRegistrado(const char *exportacao, std::uint8_t Modal)
 {
-    auto *form = CreateForm<TF_Cancelamento_Liquidacao_Titulo>(Application, F_Cancelamento_Liquidacao_Titulo);
-    MostraFormulario(form, Modal != 0);
-}
-
-void ex_impressao_cheque_pexora(void *, std::uint8_t Modal)
-{
-    // The form lives in the bank-return subsystem, which registers it.
-    const TCriaFormulario cria = FormularioRegistrado("TF_Impressao_Cheque_Pexora");
+    const TRotinaFormulario cria = RotinaRegistrada<TRotinaFormulario>(exportacao);
     if (!cria)
-        RotinaIndisponivel("ex_impressao_cheque_pexora");
+        RotinaIndisponivel(exportacao);
     MostraFormulario(cria(Application), Modal != 0);
 }
+
+void Ex_F_Cancelamento_Liquidacao_Titulo(void *, std::uint8_t Modal)
+{
+    MostraFormularioRegistrado("Ex_F_Cancelamento_Liquidacao_Titulo", Modal);
+}
+
+void ex_impressao_cheque_pexora(void *, std::uint8_t Modal) { MostraFormularioRegistrado("ex_impressao_cheque_pexora", Modal); }
 
 void FinalizaModulo()
 {

@@ -49,6 +49,7 @@ void RegistraRotinasDoModulo()
         RegistraRotinasRetorno();
         RegistraRotinasBoleto();
         RegistraFormulariosCheque();
+        RegistraFormulariosLiquidacao();
         return true;
     }();
     (void)registradas;

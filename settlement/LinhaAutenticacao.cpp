@@ -53,3 +53,13 @@ QString ResumoAutenticacao(const QList<TTotalTipoBaixa> &Totais, Currency TotalG
     texto += kFim + ReplicaCaractere(QLatin1Char('-'), 40) + kLF;
     return texto;
 }
+
+bool AutenticaNaImpressora(bool Configuracao, const QString &RamoAtividade, const QString &ImpressoraPadrao)
+{
+    if (!Configuracao)
+        return false;
+    if (RamoAtividade != QLatin1String("ESCO"))
+        return true;
+    const QString impressora = ImpressoraPadrao.isEmpty() ? QString() : AlinhaDireitaCorta(ImpressoraPadrao, 8);
+    return impressora == QLatin1String("bematech");
+}

@@ -44,3 +44,9 @@ QString ResumoAutenticacao(const QList<TTotalTipoBaixa> &Totais, Currency TotalG
 
 // An amount as the slip prints it: "$" and two decimals, no thousands.
 QString ValorAutenticacao(Currency Valor);
+
+// Whether settlements and their cancellations are authenticated on the slip
+// printer: when the configuration asks for it, except in a company of
+// activity branch "ESCO" whose current printer's name, cut or padded on the
+// left to 8 characters, is not exactly "bematech". No printer: empty name.
+bool AutenticaNaImpressora(bool Configuracao, const QString &RamoAtividade, const QString &ImpressoraPadrao);

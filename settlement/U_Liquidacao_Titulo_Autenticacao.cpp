@@ -9,6 +9,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "settlement/LinhaAutenticacao.h"
+#include "settlement/TitulosTransacao.h"
 
 #include <memory>
 
@@ -70,19 +71,7 @@ TF_Liquidacao_Titulo_Autenticacao::TF_Liquidacao_Titulo_Autenticacao(TComponent 
     SetBounds(0, 0, 330, 140);
 
     Q_Titulos = std::make_unique<TQuery>(QStringLiteral("Q_Titulos"), QStringLiteral("Data_Base"));
-    Q_Titulos->SQL().SetText(QStringLiteral(
-        "SELECT /*PRG U_Liquidacao_Titulo_Autenticacao */\n"
-        "       TTR.ID_TRANSACAO_TITULO_RECEBER,\n"
-        "       MAX(TTR.ID_TRANSACAO_TITULO_RECEBER) OVER () ULTIMO_ID,\n"
-        "       TL.SEQUENCIAL_CONTA_CORRENTE, TL.USUARIO, TL.DATA, TL.CODIGO_EMPRESA_LOCAL,\n"
-        "       TR.SEQUENCIAL_TITULO_RECEBER, TR.NUMERO_TITULO, TR.CODIGO_CLIENTE,\n"
-        "       TTR.VALOR_LIQUIDADO,\n"
-        "       KORVA_FIN.PKG_CAIXA_FINANCEIRA.ULTIMO_SEQUENCIAL(TL.SEQUENCIAL_CONTA_CORRENTE) SEQUENCIAL\n"
-        "  FROM KORVA_FIN.TRANSACAO_TITULO_RECEBER TTR\n"
-        "  JOIN KORVA_FIN.TRANSACAO_LIQUIDACAO TL ON TL.ID_TRANSACAO_LIQUIDACAO = TTR.ID_TRANSACAO_LIQUIDACAO\n"
-        "  JOIN KORVA_FIN.TITULO_RECEBER TR ON TR.SEQUENCIAL_TITULO_RECEBER = TTR.SEQUENCIAL_TITULO_RECEBER\n"
-        " WHERE TTR.ID_TRANSACAO_LIQUIDACAO = :ID_TRANSACAO_LIQUIDACAO\n"
-        " ORDER BY TTR.ID_TRANSACAO_TITULO_RECEBER"));
+    Q_Titulos->SQL().SetText(SqlTitulosTransacao(QStringLiteral("/*PRG U_Liquidacao_Titulo_Autenticacao */")));
     Q_Totais = std::make_unique<TQuery>(QStringLiteral("Q_Totais"), QStringLiteral("Data_Base"));
     Q_Totais->SQL().SetText(QStringLiteral(
         "SELECT /*PRG U_Liquidacao_Titulo_Autenticacao */\n"

@@ -8,6 +8,8 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 
+QPointer<TF_Reabertura_Caixa> F_Reabertura_Caixa;
+
 TF_Reabertura_Caixa::TF_Reabertura_Caixa(TComponent *AOwner) : TFilter(AOwner)
 {
     SetName(QStringLiteral("F_Reabertura_Caixa"));

@@ -13,6 +13,8 @@
 
 #include "forms-base/C_Filter.h"
 
+#include <QPointer>
+
 class TEdit;
 class TLabel;
 class TNumEdit;
@@ -29,3 +31,4 @@ public:
 
     void B_OKClick(TObject *Sender);
 };
+extern QPointer<TF_Reabertura_Caixa> F_Reabertura_Caixa;

@@ -8,7 +8,7 @@
 
 namespace {
 
-using TRotina = std::variant<TRotinaRemessa, TRotinaRetorno, TRotinaBoleto, TRotinaDuplicata>;
+using TRotina = std::variant<TRotinaRemessa, TRotinaRetorno, TRotinaBoleto, TRotinaDuplicata, TRotinaFormulario>;
 
 std::map<std::string, TRotina> &Registro()
 {
@@ -33,35 +33,13 @@ void RegistraRotina(const char *rotina, TRotinaRemessa funcao) { Registro()[roti
 void RegistraRotina(const char *rotina, TRotinaRetorno funcao) { Registro()[rotina] = funcao; }
 void RegistraRotina(const char *rotina, TRotinaBoleto funcao) { Registro()[rotina] = funcao; }
 void RegistraRotina(const char *rotina, TRotinaDuplicata funcao) { Registro()[rotina] = funcao; }
+void RegistraRotina(const char *rotina, TRotinaFormulario funcao) { Registro()[rotina] = funcao; }
 
 template <> TRotinaRemessa RotinaRegistrada<TRotinaRemessa>(const char *rotina) { return Procura<TRotinaRemessa>(rotina); }
 template <> TRotinaRetorno RotinaRegistrada<TRotinaRetorno>(const char *rotina) { return Procura<TRotinaRetorno>(rotina); }
 template <> TRotinaBoleto RotinaRegistrada<TRotinaBoleto>(const char *rotina) { return Procura<TRotinaBoleto>(rotina); }
 template <> TRotinaDuplicata RotinaRegistrada<TRotinaDuplicata>(const char *rotina) { return Procura<TRotinaDuplicata>(rotina); }
-
-namespace {
-
-std::map<std::string, TCriaFormulario> &Formularios()
-{
-    static std::map<std::string, TCriaFormulario> formularios;
-    return formularios;
-}
-
-} // namespace
-
-void RegistraFormulario(const char *classe, TCriaFormulario cria)
-{
-    if (cria)
-        Formularios()[classe] = cria;
-    else
-        Formularios().erase(classe);
-}
-
-TCriaFormulario FormularioRegistrado(const char *classe)
-{
-    const auto it = Formularios().find(classe);
-    return it == Formularios().end() ? nullptr : it->second;
-}
+template <> TRotinaFormulario RotinaRegistrada<TRotinaFormulario>(const char *rotina) { return Procura<TRotinaFormulario>(rotina); }
 
 QStringList RotinasRegistradas()
 {

@@ -57,13 +57,19 @@ using TRotinaRemessa = void (*)(TF_Enviar_Pagamento_Banco **, TF_Enviar_Pagament
 using TRotinaRetorno = void (*)(TF_Processar_Retorno **, void *);
 using TRotinaBoleto = void (*)(TQuery **, TRDprint **);
 using TRotinaDuplicata = void (*)(TForm **, void *);
+// The form behind a form export: created with the owner given into its own
+// unit variable, then handed by the export to the modal-form gate.
+class TComponent;
+using TRotinaFormulario = TForm *(*)(TComponent *AOwner);
 
 // Registers a built routine under its name (the routine column of the export
-// table). Registering a name again replaces the routine.
+// table; a form export's own name for its form). Registering a name again
+// replaces the routine; registering nullptr takes it out.
 void RegistraRotina(const char *rotina, TRotinaRemessa funcao);
 void RegistraRotina(const char *rotina, TRotinaRetorno funcao);
 void RegistraRotina(const char *rotina, TRotinaBoleto funcao);
 void RegistraRotina(const char *rotina, TRotinaDuplicata funcao);
+void RegistraRotina(const char *rotina, TRotinaFormulario funcao);
 
 // The routine registered under a name with that signature, or nullptr.
 template <class F>
@@ -72,19 +78,17 @@ template <> TRotinaRemessa RotinaRegistrada<TRotinaRemessa>(const char *rotina);
 template <> TRotinaRetorno RotinaRegistrada<TRotinaRetorno>(const char *rotina);
 template <> TRotinaBoleto RotinaRegistrada<TRotinaBoleto>(const char *rotina);
 template <> TRotinaDuplicata RotinaRegistrada<TRotinaDuplicata>(const char *rotina);
+template <> TRotinaFormulario RotinaRegistrada<TRotinaFormulario>(const char *rotina);
+
+// The settlement subsystem's registration call: the settlement-cancellation
+// form behind its export.
+void RegistraFormulariosLiquidacao();
 
 // The names registered, for the tests.
 QStringList RotinasRegistradas();
 
-// The forms a form export opens, built in a subsystem the frame does not
-// link: each is registered by its class name with the routine that creates
-// it (owner given) into its unit's form variable. Registering nullptr takes
-// a form out again.
-using TCriaFormulario = TForm *(*)(TComponent *Owner);
-void RegistraFormulario(const char *classe, TCriaFormulario cria);
-TCriaFormulario FormularioRegistrado(const char *classe);
-// The bank-return subsystem's registration of its cheque printing form, run
-// with the other registrations.
+// The bank-return subsystem's registration call: the cheque printing form
+// behind its export.
 void RegistraFormulariosCheque();
 
 // Each subsystem's registration call: it registers the routines that

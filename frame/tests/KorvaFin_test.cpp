@@ -10,9 +10,8 @@
 #include "forms-base/C_PesquisaGlobal2.h"
 #include "forms-base/C_PesquisaGlobal5.h"
 #include "forms-base/C_PesquisaGlobal5Report.h"
-#include "frame/placeholders/U_Cancelamento_Liquidacao_Titulo.h"
-#include "frame/U_Erro.h"
 #include "frame/placeholders/ServicosVizinhos.h"
+#include "frame/U_Erro.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/TestDriver.h"
 
@@ -26,6 +25,25 @@ using frametest::HostExec;
 using korvatest::FormDriver;
 
 namespace {
+
+// The settlement subsystem registers the real form behind the export; the
+// gate's tests register a bare form of that name instead.
+class TF_Cancelamento_Liquidacao_Titulo : public TForm {
+    KORVA_CLASS(TF_Cancelamento_Liquidacao_Titulo, TForm)
+public:
+    explicit TF_Cancelamento_Liquidacao_Titulo(TComponent *AOwner) : TForm(AOwner)
+    {
+        SetName(QStringLiteral("F_Cancelamento_Liquidacao_Titulo"));
+        SetCaption(QStringLiteral("Cancelamento de Liquidação de Título"));
+    }
+};
+QPointer<TF_Cancelamento_Liquidacao_Titulo> F_Cancelamento_Liquidacao_Titulo;
+const bool kFormularioRegistrado = [] {
+    RegistraRotina("Ex_F_Cancelamento_Liquidacao_Titulo", +[](TComponent *AOwner) -> TForm * {
+        return CreateForm<TF_Cancelamento_Liquidacao_Titulo>(AOwner, F_Cancelamento_Liquidacao_Titulo);
+    });
+    return true;
+}();
 
 // The cheque printing form lives in a subsystem this program does not link:
 // a plain form of the test's own stands behind its export while a test
@@ -46,12 +64,12 @@ protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
-        RegistraFormulario("TF_Impressao_Cheque_Pexora", &CriaChequeTeste);
+        RegistraRotina("ex_impressao_cheque_pexora", &CriaChequeTeste);
     }
     void TearDown() override
     {
         ModuleTest::TearDown();
-        RegistraFormulario("TF_Impressao_Cheque_Pexora", nullptr);
+        RegistraRotina("ex_impressao_cheque_pexora", static_cast<TRotinaFormulario>(nullptr));
     }
 };
 
@@ -356,7 +374,7 @@ TEST_F(KorvaFin, GateErrorOnTheServerClockGoesToTheCallerAndFreesAModalForm)
 
 TEST_F(KorvaFin, TheChequeExportWithoutItsFormSaysSoAndOpensNothing)
 {
-    RegistraFormulario("TF_Impressao_Cheque_Pexora", nullptr);
+    RegistraRotina("ex_impressao_cheque_pexora", static_cast<TRotinaFormulario>(nullptr));
     try {
         korvafin::ex_impressao_cheque_pexora(nullptr, 0);
         ADD_FAILURE() << "no error";

@@ -84,3 +84,29 @@ TEST(LinhaAutenticacao, SummarySlipWhole)
 }
 
 } // namespace
+
+namespace {
+
+struct CasoAutentica {
+    bool configuracao;
+    const char *ramo;
+    const char *impressora;
+    bool autentica;
+};
+
+TEST(AutenticaNaImpressora, FollowsTheConfigurationAndTheEscoRule)
+{
+    const CasoAutentica casos[] = {
+        {false, "FRIG", "bematech", false},        {true, "FRIG", "HP LaserJet", true},
+        {true, "ESCO", "bematech MP-4200", true},  {true, "ESCO", "bematech", true},
+        {true, "ESCO", "Bematech MP-4200", false}, {true, "ESCO", "bema", false},
+        {true, "ESCO", "", false},                 {false, "ESCO", "bematech", false},
+        {true, "esco", "HP", true},
+    };
+    for (const CasoAutentica &c : casos)
+        EXPECT_EQ(AutenticaNaImpressora(c.configuracao, QString::fromLatin1(c.ramo), QString::fromLatin1(c.impressora)),
+                  c.autentica)
+            << c.configuracao << " " << c.ramo << " " << c.impressora;
+}
+
+} // namespace

@@ -1,3 +1,0 @@
-#include "frame/placeholders/U_Cancelamento_Liquidacao_Titulo.h"
-
-QPointer<TF_Cancelamento_Liquidacao_Titulo> F_Cancelamento_Liquidacao_Titulo;
