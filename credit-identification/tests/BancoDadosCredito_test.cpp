@@ -4,6 +4,7 @@
 // cheques following their movements and the settlement currency row.
 
 #include "credit-identification/tests/FixtureCredito.h"
+#include "tests/support/ConsultaTeste.h"
 #include "platform/db/Db.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Exceptions.h"
@@ -14,57 +15,24 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
-#include <variant>
 
 void PrintTo(const QString &texto, std::ostream *os) { *os << '"' << texto.toStdString() << '"'; }
 
 namespace {
 
-using Valor = std::variant<int, Currency, TDateTime, QString>;
-struct Arg {
-    const char *nome;
-    Valor valor;
-};
+using Arg = korvatest::Parametro;
 
 Currency R(const char *texto) { return Currency::FromString(QString::fromLatin1(texto)); }
 
 // One connection of the module, as a form holds it.
-class Sessao {
+class Sessao : public korvatest::ConsultaTeste {
 public:
-    explicit Sessao(const QString &nome) : nome_(nome), db_(std::make_unique<TDatabase>(nome))
+    explicit Sessao(const QString &nome) : ConsultaTeste(nome), db_(std::make_unique<TDatabase>(nome))
     {
         db_->Params() << QStringLiteral("SERVER NAME=") + korvatest::ConnInfo();
         db_->Open();
     }
     TDatabase &Db() { return *db_; }
-
-    void Executa(const QString &sql, std::initializer_list<Arg> args = {})
-    {
-        TQuery q(QStringLiteral("Q"), nome_);
-        q.SQL().Add(sql);
-        Liga(q, args);
-        q.ExecSQL();
-    }
-    // The first column of the first row, "<nulo>" or "<sem linha>".
-    QString Texto(const QString &sql, std::initializer_list<Arg> args = {})
-    {
-        TQuery q(QStringLiteral("Q"), nome_);
-        q.SQL().Add(sql);
-        Liga(q, args);
-        q.Open();
-        if (q.Eof()) return QStringLiteral("<sem linha>");
-        return q.Fields(0)->IsNull() ? QStringLiteral("<nulo>") : q.Fields(0)->AsString();
-    }
-    // The error text of a statement expected to fail; empty when it succeeded.
-    QString Falha(const QString &sql, std::initializer_list<Arg> args = {})
-    {
-        try {
-            Executa(sql, args);
-        } catch (const Exception &e) {
-            return e.Message();
-        }
-        return {};
-    }
 
     // What the credit list does around the write of a credit row.
     void Anuncia(int conta, const char *documento, int historico = 7611, const char *especie = "CRI")
@@ -90,18 +58,6 @@ public:
     }
 
 private:
-    static void Liga(TQuery &q, std::initializer_list<Arg> args)
-    {
-        for (const Arg &a : args) {
-            TParam &p = q.ParamByName(QString::fromLatin1(a.nome));
-            if (auto i = std::get_if<int>(&a.valor)) p.SetAsInteger(*i);
-            else if (auto c = std::get_if<Currency>(&a.valor)) p.SetAsCurrency(*c);
-            else if (auto d = std::get_if<TDateTime>(&a.valor)) p.SetAsDateTime(*d);
-            else p.SetAsUntypedText(std::get<QString>(a.valor));
-        }
-    }
-
-    QString nome_;
     std::unique_ptr<TDatabase> db_;
 };
 

@@ -4,6 +4,7 @@
 // type grants, all through the dataset layer on the test database.
 
 #include "platform/db/Db.h"
+#include "tests/support/ConsultaTeste.h"
 #include "tests/support/FaultInjection.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Exceptions.h"
@@ -86,11 +87,10 @@ SELECT setval(s::regclass, 1, false) FROM unnest(ARRAY[
   'korva_fin.sq_cheque_pre']) AS s;
 )SQL";
 
-using Valor = std::variant<int, Currency, TDateTime, QString>;
-struct Arg {
-    const char *nome;
-    Valor valor;
-};
+using Valor = korvatest::ValorParametro;
+using Arg = korvatest::Parametro;
+
+const korvatest::ConsultaTeste kBase(QStringLiteral("Liquidacao_Base"));
 
 Currency R(const char *texto) { return Currency::FromString(QString::fromLatin1(texto)); }
 const TDateTime kDia = EncodeDate(2026, 12, 15);
@@ -106,44 +106,11 @@ protected:
     }
     void TearDown() override { db.reset(); }
 
-    static void Liga(TQuery &q, std::initializer_list<Arg> args)
-    {
-        for (const Arg &a : args) {
-            TParam &p = q.ParamByName(QString::fromLatin1(a.nome));
-            if (auto i = std::get_if<int>(&a.valor)) p.SetAsInteger(*i);
-            else if (auto c = std::get_if<Currency>(&a.valor)) p.SetAsCurrency(*c);
-            else if (auto d = std::get_if<TDateTime>(&a.valor)) p.SetAsDateTime(*d);
-            else p.SetAsUntypedText(std::get<QString>(a.valor));
-        }
-    }
-    void Executa(const QString &sql, std::initializer_list<Arg> args = {})
-    {
-        TQuery q(QStringLiteral("Q"), QStringLiteral("Liquidacao_Base"));
-        q.SQL().Add(sql);
-        Liga(q, args);
-        q.ExecSQL();
-    }
-    QString Texto(const QString &sql, std::initializer_list<Arg> args = {})
-    {
-        TQuery q(QStringLiteral("Q"), QStringLiteral("Liquidacao_Base"));
-        q.SQL().Add(sql);
-        Liga(q, args);
-        q.Open();
-        if (q.Eof()) return QStringLiteral("<sem linha>");
-        return q.Fields(0)->IsNull() ? QStringLiteral("<nulo>") : q.Fields(0)->AsString();
-    }
+    static void Executa(const QString &sql, std::initializer_list<Arg> args = {}) { kBase.Executa(sql, args); }
+    static QString Texto(const QString &sql, std::initializer_list<Arg> args = {}) { return kBase.Texto(sql, args); }
     Currency Dinheiro(const QString &sql) { return Currency::FromString(Texto(sql)); }
     int Conta(const QString &sql) { return Texto(sql).toInt(); }
-    // The error text of a statement expected to fail; empty when it succeeded.
-    QString Falha(const QString &sql, std::initializer_list<Arg> args = {})
-    {
-        try {
-            Executa(sql, args);
-        } catch (const Exception &e) {
-            return e.Message();
-        }
-        return {};
-    }
+    static QString Falha(const QString &sql, std::initializer_list<Arg> args = {}) { return kBase.Falha(sql, args); }
 
     // Every committed row of the written tables.
     static korvatest::TableSnapshot Foto() { return korvatest::TableSnapshot::Take(kTabelas); }
