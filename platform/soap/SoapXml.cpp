@@ -174,30 +174,38 @@ class TLeitor {
 public:
     TLeitor(const QByteArray &corpo, int profundidadeMaxima) : r(corpo), m_max(profundidadeMaxima) {}
 
-    // Moves to the next start or end element, refusing what SOAP forbids.
+    // The next token, refusing what SOAP forbids and counting the nesting.
+    QXmlStreamReader::TokenType Le()
+    {
+        const QXmlStreamReader::TokenType t = r.readNext();
+        switch (t) {
+        case QXmlStreamReader::DTD:
+            throw ESoapDtd(QStringLiteral("Mensagem SOAP com declaração de tipo de documento (DTD): recusada."));
+        case QXmlStreamReader::EntityReference:
+            throw ESoapRespostaInvalida(QStringLiteral("Resposta SOAP com entidade não declarada."));
+        case QXmlStreamReader::Invalid:
+            Falha();
+        case QXmlStreamReader::StartElement:
+            if (++m_profundidade > m_max)
+                throw ESoapProfundidade(QStringLiteral("Resposta SOAP com elementos aninhados além de %1 níveis.").arg(m_max));
+            break;
+        case QXmlStreamReader::EndElement:
+            --m_profundidade;
+            break;
+        default:
+            break;
+        }
+        return t;
+    }
+
+    // Moves to the next start or end element (or the document's end).
     QXmlStreamReader::TokenType Proximo()
     {
         for (;;) {
-            const QXmlStreamReader::TokenType t = r.readNext();
-            switch (t) {
-            case QXmlStreamReader::DTD:
-                throw ESoapDtd(QStringLiteral("Mensagem SOAP com declaração de tipo de documento (DTD): recusada."));
-            case QXmlStreamReader::EntityReference:
-                throw ESoapRespostaInvalida(QStringLiteral("Resposta SOAP com entidade não declarada."));
-            case QXmlStreamReader::Invalid:
-                Falha();
-            case QXmlStreamReader::StartElement:
-                if (++m_profundidade > m_max)
-                    throw ESoapProfundidade(QStringLiteral("Resposta SOAP com elementos aninhados além de %1 níveis.").arg(m_max));
+            const QXmlStreamReader::TokenType t = Le();
+            if (t == QXmlStreamReader::StartElement || t == QXmlStreamReader::EndElement
+                || t == QXmlStreamReader::EndDocument)
                 return t;
-            case QXmlStreamReader::EndElement:
-                --m_profundidade;
-                return t;
-            case QXmlStreamReader::EndDocument:
-                return t;
-            default:
-                break;
-            }
         }
     }
 
@@ -216,20 +224,13 @@ public:
     {
         QString texto;
         for (;;) {
-            const QXmlStreamReader::TokenType t = r.readNext();
+            const QXmlStreamReader::TokenType t = Le();
             if (t == QXmlStreamReader::Characters)
                 texto += r.text();
-            else if (t == QXmlStreamReader::EndElement) {
-                --m_profundidade;
+            else if (t == QXmlStreamReader::EndElement)
                 return texto;
-            } else if (t == QXmlStreamReader::StartElement)
+            else if (t == QXmlStreamReader::StartElement)
                 throw ESoapRespostaInvalida(QStringLiteral("Elemento %1 inesperado dentro de um valor simples.").arg(r.name()));
-            else if (t == QXmlStreamReader::Invalid)
-                Falha();
-            else if (t == QXmlStreamReader::DTD)
-                throw ESoapDtd(QStringLiteral("Mensagem SOAP com declaração de tipo de documento (DTD): recusada."));
-            else if (t == QXmlStreamReader::EntityReference)
-                throw ESoapRespostaInvalida(QStringLiteral("Resposta SOAP com entidade não declarada."));
         }
     }
 
@@ -415,22 +416,9 @@ public:
     {
         QString texto;
         const int fim = m_profundidade - 1;
-        while (m_profundidade > fim) {
-            const QXmlStreamReader::TokenType t = r.readNext();
-            if (t == QXmlStreamReader::Characters)
+        while (m_profundidade > fim)
+            if (Le() == QXmlStreamReader::Characters)
                 texto += r.text();
-            else if (t == QXmlStreamReader::StartElement) {
-                if (++m_profundidade > m_max)
-                    throw ESoapProfundidade(QStringLiteral("Resposta SOAP com elementos aninhados além de %1 níveis.").arg(m_max));
-            } else if (t == QXmlStreamReader::EndElement)
-                --m_profundidade;
-            else if (t == QXmlStreamReader::Invalid)
-                Falha();
-            else if (t == QXmlStreamReader::DTD)
-                throw ESoapDtd(QStringLiteral("Mensagem SOAP com declaração de tipo de documento (DTD): recusada."));
-            else if (t == QXmlStreamReader::EntityReference)
-                throw ESoapRespostaInvalida(QStringLiteral("Resposta SOAP com entidade não declarada."));
-        }
         return texto.trimmed();
     }
 
