@@ -16,6 +16,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Currency.h"
 #include "platform/ui/TestDriver.h"
+#include "tests/support/FaultInjection.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSet>
@@ -409,6 +410,51 @@ TEST_F(IdentificacaoCredito, RefusedHistoriesSpeciesAndTypeChangeLeaveNothing)
     EXPECT_TRUE(driver.Done());
     EXPECT_EQ(Um(QStringLiteral("SELECT tipo FROM korva_fin.credito_indefinido WHERE id_credito_indefinido = 101")),
               QStringLiteral("I"));
+}
+
+TEST_F(IdentificacaoCredito, SavingACreditIsAllOrNothing)
+{
+    // A new credit (its row and its movement) and a whole-credit return (the
+    // return movement, the credit's update and its identification date).
+    struct Caso {
+        const char *nome;
+        std::function<void()> prepara;
+    };
+    const Caso casos[] = {
+        {"novo", [&] {
+             Q->Insert();
+             Preenche(Q, 7611, "CRI", "FALHA", "250.00");
+         }},
+        {"devolucao", [&] {
+             Vai(106);
+             Q->Edit();
+         }},
+    };
+    for (const Caso &caso : casos) {
+        korvatest::AllOrNothing c;
+        c.Tables = {QStringLiteral("korva_fin.credito_indefinido"), QStringLiteral("korva_fin.movimento_bancario")};
+        c.Fresh = [&] { korvatest::AdminExec(QString::fromUtf8(kFixtureCredito) + Creditos); };
+        c.Operation = [&] {
+            if (Q->Active()) {
+                if (Q->State() != dsBrowse)
+                    Q->Cancel();
+                Q->CancelUpdates();
+            }
+            Abre(QStringLiteral("1001"));
+            caso.prepara();
+            detalhe->MainTable = Q;
+            try {
+                detalhe->Grava();
+            } catch (...) {
+                form->DesfazDevolucaoGerada();
+                throw;
+            }
+        };
+        EXPECT_TRUE(korvatest::FailsWholeAtEveryWrite(c)) << caso.nome;
+        if (Q->State() != dsBrowse)
+            Q->Cancel();
+        Q->CancelUpdates();
+    }
 }
 
 // ---------------------------------------------------------------- delete
