@@ -175,6 +175,7 @@ TF_Identificacao_Credito::TF_Identificacao_Credito(TComponent *AOwner) : TF_Entr
     CriaConsultas();
     CriaPainelFiltro();
     CriaGrade();
+    CriaRelatorios();
 
     B_Novo->OnClick = [this](TObject *s) { B_NovoClick(s); };
     bEstornar->OnClick = [this](TObject *s) { bEstornarClick(s); };
@@ -211,6 +212,11 @@ TF_Identificacao_Credito::~TF_Identificacao_Credito()
     }
     DBGrid1->SetDataSource(nullptr);
     DBLookupComboBox1->SetListSource(nullptr);
+    delete ppReport1;
+    delete ppReport2;
+    delete Q_Rel_Titulo;
+    delete Q_Rel_Cheque;
+    delete Q_Rel_Devolucao;
     delete DataSource1;
     delete DS_Empresa;
     delete q_VerificaCredito;

@@ -8,6 +8,7 @@
 
 #include "forms-base/C_EntryGrid2.h"
 #include "platform/db/DataSource.h"
+#include "platform/report/PageReport.h"
 #include "platform/rtl/Currency.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
@@ -32,6 +33,12 @@ public:
     TDataSource *DS_Empresa;
     TQuery *q_VerificaCredito;
     TQuery *Q_GeraMovimento;
+    TQuery *Q_Rel_Titulo;
+    TQuery *Q_Rel_Cheque;
+    TQuery *Q_Rel_Devolucao;
+    // "Analítico" and "Sintético", over the list as it shows.
+    TppReport *ppReport1 = nullptr;
+    TppReport *ppReport2 = nullptr;
 
     // ---- filter panel
     TPanel *Panel1;
@@ -108,6 +115,8 @@ private:
     void CriaConsultas();
     void CriaPainelFiltro();
     void CriaGrade();
+    void CriaRelatorios();
+    TppReport *CriaRelatorio(const QString &Nome, const QString &Titulo, bool Analitico);
     void LimpaRotulos(const QString &Texto);
     // A row refresh posts the row again; the save's handlers stay out of it.
     void AtualizaLinha();

@@ -14,12 +14,14 @@
 #include "frame/U_KORVA_Sessao.h"
 #include "platform/rtl/TDateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/report/tests/PopplerTools.h"
 #include "platform/rtl/Currency.h"
 #include "platform/ui/TestDriver.h"
 #include "tests/support/FaultInjection.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSet>
+#include <QTemporaryDir>
 #include <libpq-fe.h>
 
 using korvatest::FormDriver;
@@ -808,6 +810,48 @@ TEST_F(IdentificacaoCredito, ValidaClienteRedeByTitlesInTheKeyList)
         EXPECT_EQ(detalhe->ValidaClienteRede(0), c.valido) << c.referencia.toString().toStdString();
     }
     Q->Cancel();
+}
+
+// ---------------------------------------------------------------- reports
+
+TEST_F(IdentificacaoCredito, BothReportsPrintTheListWithTotalsAndLinesOnlyWhereThereAreSome)
+{
+    Identifica(101, 9101, "60.00");
+    korvatest::AdminExec(QStringLiteral("UPDATE korva_fin.credito_indefinido SET valor = -5 WHERE id_credito_indefinido = 107"));
+    FormDriver driver;
+    Abre(QStringLiteral("1001"), true, false, false);
+    QTemporaryDir pasta;
+    auto texto = [&](TppReport *r, const char *nome) {
+        const QString arquivo = pasta.filePath(QString::fromLatin1(nome));
+        r->DeviceType = dtPDF;
+        r->TextFileName = arquivo;
+        r->Print();
+        return reporttest::Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
+    };
+    for (TppReport *r : {form->ppReport2, form->ppReport1}) {
+        const bool analitico = r == form->ppReport1;
+        const QString t = texto(r, analitico ? "a.pdf" : "s.pdf");
+        EXPECT_TRUE(t.contains(analitico ? QStringLiteral("Identificação de Créditos - Analítico")
+                                         : QStringLiteral("Identificação de Créditos - Sintético")))
+            << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("Frigorífico Korva Ltda")));
+        EXPECT_TRUE(t.contains(QStringLiteral("1001 - Movimento Matriz")));
+        EXPECT_TRUE(t.contains(QStringLiteral("237 - Banco Bradesco S.A.")));
+        EXPECT_TRUE(t.contains(QStringLiteral("2290 - Chapecó Centro")));
+        EXPECT_TRUE(t.contains(QStringLiteral("01/12/2026 à 31/12/2026")));
+        EXPECT_TRUE(t.contains(QStringLiteral("Usuário: KORVA_APP")));
+        // Pending credits 101 (100,00, 40,00 pending), 106 (600,00) and 107 (-5,00).
+        EXPECT_TRUE(t.contains(QStringLiteral("(5,00)"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("695,00"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("635,00"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("PENDENTE")));
+        // Only credit 101 has title lines; no credit has cheques or returns.
+        EXPECT_EQ(t.contains(QStringLiteral("CI-7651")), analitico);
+        EXPECT_EQ(t.contains(QStringLiteral("Títulos")), analitico);
+        EXPECT_FALSE(t.contains(QStringLiteral("Cheques")));
+        EXPECT_FALSE(t.contains(QStringLiteral("Devoluções Créditos")));
+    }
+    driver.ExpectNoErrors();
 }
 
 // ---------------------------------------------------------------- drill-down
