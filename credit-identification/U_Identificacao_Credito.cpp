@@ -3,6 +3,7 @@
 #include "credit-identification/U_Identificacao_Credito_Detalhe.h"
 #include "forms-base/C_PesquisaGlobal.h"
 #include "frame/U_KORVA_Controles.h"
+#include "credit-identification/CreditoControles.h"
 #include "frame/U_KORVA_SQL.h"
 #include "frame/U_KORVA_Sessao.h"
 #include "platform/db/Database.h"
@@ -34,6 +35,9 @@ const QString MsgEstornoRecusado = QStringLiteral(
 } // namespace credito
 
 namespace {
+
+using credito::Controle;
+using credito::Nulo;
 
 // The status sections of the list's statement, each adding one condition.
 const QStringList SecoesSituacao = {QStringLiteral("PENDENTE"),   QStringLiteral("IDENTIFICADO"),
@@ -131,17 +135,6 @@ TQuery *NovaConsulta(const char *nome)
     return new TQuery(QString::fromLatin1(nome), QStringLiteral("Data_Base"));
 }
 
-template <class T>
-T *Controle(TForm *form, TWinControl *parent, const char *nome, int left, int top, int width, int height,
-            const char *texto = nullptr)
-{
-    auto *c = new T(form, parent);
-    c->SetName(QString::fromLatin1(nome));
-    if (texto)
-        c->SetCaption(QString::fromUtf8(texto));
-    c->SetBounds(left, top, width, height);
-    return c;
-}
 
 // Runs a statement with bound values on the module's connection.
 void Executa(const QString &sql, const QList<QPair<const char *, QVariant>> &valores)
@@ -153,10 +146,6 @@ void Executa(const QString &sql, const QList<QPair<const char *, QVariant>> &val
     q.ExecSQL();
 }
 
-QVariant Nulo(TField *f)
-{
-    return f->IsNull() ? QVariant() : f->Value();
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "credit-identification/U_Identificacao_Credito.h"
 #include "forms-base/C_PesquisaGlobal.h"
 #include "forms-base/C_PesquisaGlobal2.h"
+#include "credit-identification/CreditoControles.h"
 #include "frame/U_KORVA_SQL.h"
 #include "frame/U_KORVA_Sessao.h"
 #include "platform/rtl/Exceptions.h"
@@ -25,6 +26,9 @@ const QString MsgErroBaixa = QStringLiteral("Erro! Não foi possível efetuar a 
 
 namespace {
 
+using credito::Controle;
+using credito::Nulo;
+
 TQuery *NovaConsulta(const char *nome, const QString &sql)
 {
     auto *q = new TQuery(QString::fromLatin1(nome), QStringLiteral("Data_Base"));
@@ -32,22 +36,7 @@ TQuery *NovaConsulta(const char *nome, const QString &sql)
     return q;
 }
 
-template <class T>
-T *Controle(TForm *form, TWinControl *parent, const char *nome, int left, int top, int width, int height,
-            const char *texto = nullptr)
-{
-    auto *c = new T(form, parent);
-    c->SetName(QString::fromLatin1(nome));
-    if (texto)
-        c->SetCaption(QString::fromUtf8(texto));
-    c->SetBounds(left, top, width, height);
-    return c;
-}
 
-QVariant Nulo(TField *f)
-{
-    return f->IsNull() ? QVariant() : f->Value();
-}
 
 bool Vazio(const QVariant &v)
 {

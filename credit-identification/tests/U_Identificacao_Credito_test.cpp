@@ -17,6 +17,7 @@
 #include "platform/report/tests/PopplerTools.h"
 #include "platform/rtl/Currency.h"
 #include "platform/ui/TestDriver.h"
+#include "receivables/tests/ReceberTestSupport.h"
 #include "tests/support/FaultInjection.h"
 #include "tests/support/TestDatabase.h"
 
@@ -30,24 +31,7 @@ void PrintTo(const QString &texto, std::ostream *os);
 
 namespace {
 
-// Every row of the statement read as the administrator (only what was
-// committed counts), columns joined by "|", NULL as "<null>".
-QStringList Linhas(const QString &sql)
-{
-    QStringList linhas;
-    PGconn *c = PQconnectdb(korvatest::AdminConnInfo().toUtf8().constData());
-    PGresult *r = PQexec(c, sql.toUtf8().constData());
-    EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
-    for (int i = 0; i < PQntuples(r); ++i) {
-        QStringList colunas;
-        for (int j = 0; j < PQnfields(r); ++j)
-            colunas << (PQgetisnull(r, i, j) ? QStringLiteral("<null>") : QString::fromUtf8(PQgetvalue(r, i, j)));
-        linhas << colunas.join(u'|');
-    }
-    PQclear(r);
-    PQfinish(c);
-    return linhas;
-}
+using receivertest::Linhas;
 
 QString Um(const QString &sql)
 {
