@@ -451,14 +451,20 @@ void TF_Identificacao_Credito_Detalhe::AtualizaMovimentoCredito()
     TQuery *c = Credito();
     if (!c->FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO")->IsNull())
         return;
+    // Every line written next carries the movement the database gave the
+    // credit at its save.
     TQuery q(QStringLiteral("Q_MovimentoCredito"), QStringLiteral("Data_Base"));
     q.SQL().SetText(QStringLiteral("/*PRG # 6359*/ SELECT SEQUENCIAL_MOVIMENTO_BANCARIO FROM KORVA_FIN.CREDITO_INDEFINIDO"
                                    " WHERE ID_CREDITO_INDEFINIDO = CAST(:ID AS NUMERIC)"));
-    q.ParamByName("ID").SetValue(Nulo(c->FieldByName("ID_CREDITO_INDEFINIDO")));
+    const QVariant id = c->FieldByName("ID_CREDITO_INDEFINIDO")->Value();
+    q.ParamByName("ID").SetValue(id);
     q.Open();
-    if (!q.IsEmpty() && !q.FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO")->IsNull()) {
-        // The key the database gave is shown in the row without a new write.
-        const QVariant id = c->FieldByName("ID_CREDITO_INDEFINIDO")->Value();
+    if (c->State() == dsBrowse)
+        c->Edit();
+    if (!q.IsEmpty())
+        c->FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO")->SetValue(Nulo(q.FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO")));
+    if (c->FieldByName("SEQUENCIAL_MOVIMENTO_BANCARIO")->IsNull()) {
+        c->Cancel();
         c->Close();
         c->Open();
         c->Locate(QStringLiteral("ID_CREDITO_INDEFINIDO"), id, 0);
@@ -472,8 +478,10 @@ bool TF_Identificacao_Credito_Detalhe::GravaCabecalho(bool ComMensagem)
     try {
         Grava();
         AtualizaMovimentoCredito();
-        Credito()->Edit();
+        if (Credito()->State() == dsBrowse)
+            Credito()->Edit();
     } catch (const Exception &) {
+        Lista()->DesfazDevolucaoGerada();
         if (!ComMensagem)
             throw;
         MessageDlg(credito::MsgErroBaixa, mtError, mbOK);

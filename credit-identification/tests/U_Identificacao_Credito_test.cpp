@@ -796,6 +796,32 @@ TEST_F(IdentificacaoCredito, ValidaClienteRedeByTitlesInTheKeyList)
     Q->Cancel();
 }
 
+TEST_F(IdentificacaoCredito, TheHeaderIsSavedBeforeALineAndReadsBackItsMovement)
+{
+    FormDriver driver;
+    Abre(QStringLiteral("1001"));
+    Q->Insert();
+    Preenche(Q, 7611, "CRI", "ANTES-LINHA", "80.00");
+    detalhe->MainTable = Q;
+    ASSERT_TRUE(detalhe->GravaCabecalho(true));
+    const QString id = F("ID_CREDITO_INDEFINIDO")->AsString();
+    EXPECT_EQ(F("SEQUENCIAL_MOVIMENTO_BANCARIO")->AsString(),
+              Um(QStringLiteral("SELECT sequencial_movimento_bancario FROM korva_fin.credito_indefinido"
+                                " WHERE id_credito_indefinido = %1").arg(id)));
+    EXPECT_EQ(Q->State(), dsEdit);
+    Q->Cancel();
+    // A header the database refuses: the message, nothing saved.
+    Q->Insert();
+    Preenche(Q, 7612, "DBI", "RECUSADO", "80.00");
+    driver.ExpectMessage(credito::MsgErroBaixa, mrOk);
+    EXPECT_FALSE(detalhe->GravaCabecalho(true));
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(Um(QStringLiteral("SELECT count(*) FROM korva_fin.movimento_bancario WHERE documento = 'RECUSADO'")),
+              QStringLiteral("0"));
+    Q->Cancel();
+    Q->CancelUpdates();
+}
+
 // ---------------------------------------------------------------- reports
 
 TEST_F(IdentificacaoCredito, BothReportsPrintTheListWithTotalsAndLinesOnlyWhereThereAreSome)
