@@ -1,0 +1,87 @@
+#pragma once
+// Unit U_Banco_Detalhe: one bank of the register with its payment-file
+// settings, cheque layout, bar-code types, statement mapping and financial
+// products. The bank row is the list's Q_Banco; the satellite lists are
+// stored on their own (types by the type form, products at once).
+
+#include "forms-base/C_DetailGrid2.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class TF_TipoCodBar;
+
+// The module's own exports a bank may name to write its payment remittance,
+// and to read its payment return; nothing else runs from the register.
+const QStringList &RotinasRemessaPagamento();
+const QStringList &RotinasRetornoPagamento();
+extern const QString MsgRotinaRemessaInexistente;
+extern const QString MsgRotinaRetornoInexistente;
+
+class TF_Banco_Detalhe : public TF_DetailGrid2 {
+    KORVA_CLASS(TF_Banco_Detalhe, TF_DetailGrid2)
+public:
+    explicit TF_Banco_Detalhe(TComponent *AOwner);
+    ~TF_Banco_Detalhe() override;
+
+    // Header.
+    TDBEdit *DBEdit1;        // CODIGO_BANCO
+    TDBEdit *DBEdit2;        // NOME
+    TDBEdit *DBEdit3;        // HOME_PAGE
+    TDBCheckBox *DBCheckBox1;   // BANCO_CORRESPONDENTE
+    TPageControl *PageControl1;
+    TTabSheet *TS_PagamentoEletronico;
+    TTabSheet *TS_Cheque;
+    TTabSheet *TS_TipoCodBar;
+    TTabSheet *TS_Extrato;
+    TTabSheet *TS_Produtos;
+    // Electronic payment.
+    TDBEdit *DBEdit_Remessa;          // REMESSA_PAGAMENTO_ELETRONICO
+    TDBEdit *DBEdit_Retorno;          // RETORNO_PAGAMENTO_ELETRONICO
+    TDBComboBox *DBComboBox_Leiaute;  // LEIAUTE_PAGFOR
+    TDBEdit *DBEdit_ISPB;             // CODIGO_ISPB
+    TDBEdit *DBEdit_VersaoLeiaute;    // VERSAO_LEIAUTE_ARQUIVO_PAGFOR
+    TDBEdit *DBEdit_Densidade;        // DENSIDADE_GRAVACAO_PAGFOR
+    TDBEdit *DBEdit_NumeroInicial;    // NUMERO_INICIAL_REMESSA_PAGFOR
+    // Cheque.
+    TDBEdit *DBEdit_QtdCheques;
+    TDBEdit *DBEdit_QtdLinhas;
+    TDBEdit *DBEdit_Largura;
+    TDBEdit *DBEdit_DigitoImpressora;
+    // Bar-code types.
+    TQuery *Q_TipoCodBar;
+    TUpdateSQL *Upd_TipoCodBar;
+    TDataSource *DS_TipoCodBar;
+    TDBGrid *DBGrid1;
+    TSpeedButton *b_adicionaTpCodBar;
+    TSpeedButton *b_modificaTpCodBar;
+    TSpeedButton *b_excluiTpCodBar;
+    TSpeedButton *b_copiaTpCodBar;
+
+    bool BancoComBoletoHomologado(const QVariant &Codigo);
+    void HabilitaIdentificacaoBanco(bool Habilita);
+    bool ExisteOutroTipoCodBarPadrao(const QVariant &CodigoBanco, const QVariant &IdTipoCodBar);
+
+    void FormShow(TObject *Sender);
+    void DBEdit1Exit(TObject *Sender);
+    void DBEdit_ISPBKeyPress(TObject *Sender, QChar &Key);
+    void DBGrid1DrawColumnCell(TObject *Sender, TCellDrawInfo &Cell);
+    void b_adicionaTpCodBarClick(TObject *Sender);
+    void b_modificaTpCodBarClick(TObject *Sender);
+    void b_excluiTpCodBarClick(TObject *Sender);
+    void b_copiaTpCodBarClick(TObject *Sender);
+    void Q_TipoCodBarAfterInsert(TDataSet *DataSet);
+    void Q_TipoCodBarBeforePost(TDataSet *DataSet);
+
+private:
+    TQuery *Banco() const;
+    // The bank is saved before a satellite form opens, and left in edit.
+    void GravaBancoEmEdicao();
+    void AbreTiposCodBar();
+};
+
+extern QPointer<TF_Banco_Detalhe> F_Banco_Detalhe;
