@@ -5,7 +5,9 @@
 #include "frame/U_KORVA_Sessao.h"
 #include "frame/korvafin_export_table.h"
 #include "payables/U_Banco.h"
+#include "payables/U_Banco_Detalhe_Extrato_Bancario.h"
 #include "payables/U_Copia_Config_Boleto.h"
+#include "payables/U_Detalhe_Banco_Cheque.h"
 #include "payables/U_TipoCodBar.h"
 #include "platform/db/Database.h"
 #include "platform/db/UnitOfWork.h"
@@ -153,6 +155,39 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(TComponent *AOwner) : TF_DetailGrid2(AOwner)
     DBEdit_DigitoImpressora = Campo(this, ch, banco, "DBEdit_DigitoImpressora", "DIGITO_IMPRESSORA_CHEQUE",
                                     "Digito Impressora", 490, 300, 60);
 
+    GB_Cheque = Controle<TGroupBox>(this, ch, "GB_Cheque", 10, 10, 690, 270);
+    Rotulo(this, GB_Cheque, "Pague por este cheque", 20, 70, 200);
+    Rotulo(this, GB_Cheque, "Nominal a", 20, 140, 100);
+    Rotulo(this, GB_Cheque, "________________________________", 420, 225, 250);
+    Rotulo(this, GB_Cheque, "Assinatura", 500, 245, 100);
+    struct BotaoCheque {
+        TSpeedButton **botao;
+        const char *nome;
+        const char *texto;
+        int left, top;
+    };
+    const BotaoCheque botoes[] = {
+        {&b_valor, "b_valor", "&R$ 1.234,78", 540, 20},
+        {&b_extenso1, "b_extenso1", "Mil, duzentos e trinta e quatro reais e", 160, 65},
+        {&b_extenso2, "b_extenso2", "setenta e oito centavos", 20, 100},
+        {&b_nominal, "b_nominal", "No&me da Empresa", 100, 135},
+        {&b_cidade, "b_cidade", "C&idade, Dia de Mês ", 300, 175},
+        {&b_ano, "b_ano", "&Ano", 500, 175},
+        {&btVencimento, "btVencimento", "&Vencimento", 20, 20},
+    };
+    for (const BotaoCheque &b : botoes) {
+        *b.botao = Controle<TSpeedButton>(this, GB_Cheque, b.nome, b.left, b.top, 0, 25);
+        (*b.botao)->SetCaption(QString::fromUtf8(b.texto));
+        (*b.botao)->SetWidth(qMax(90, 7 * int(qstrlen(b.texto))));
+    }
+    b_valor->OnClick = [this](TObject *) { AbreFormCheque<TF_Detalhe_Banco_Cheque_Valores>(); };
+    b_extenso1->OnClick = [this](TObject *) { AbreFormCheque<TF_Detalhe_Banco_Cheque_Extenso>(); };
+    b_extenso2->OnClick = [this](TObject *) { AbreFormCheque<TF_Detalhe_Banco_Cheque_Extenso2>(); };
+    b_nominal->OnClick = [this](TObject *) { AbreFormCheque<TF_Detalhe_Banco_Cheque_Nominal>(); };
+    b_cidade->OnClick = [this](TObject *) { AbreFormCheque<TF_Detalhe_Banco_Cheque_Data>(); };
+    b_ano->OnClick = [this](TObject *) { AbreFormCheque<TF_Detalhe_Banco_Cheque_Ano>(); };
+    btVencimento->OnClick = [this](TObject *) { AbreFormCheque<TF_Detalhe_Banco_Cheque_Vencimento>(); };
+
     // Bar-code types.
     Q_TipoCodBar = new TQuery(QStringLiteral("Q_TipoCodBar"), QStringLiteral("Data_Base"));
     Q_TipoCodBar->SQL().SetText(QStringLiteral(
@@ -193,10 +228,98 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(TComponent *AOwner) : TF_DetailGrid2(AOwner)
     b_excluiTpCodBar->OnClick = [this](TObject *s) { b_excluiTpCodBarClick(s); };
     b_copiaTpCodBar->OnClick = [this](TObject *s) { b_copiaTpCodBarClick(s); };
 
+    // Statement histories.
+    Q_HistConcBanco = new TQuery(QStringLiteral("Q_HistConcBanco"), QStringLiteral("Data_Base"));
+    Q_HistConcBanco->SQL().SetText(QStringLiteral(
+        "SELECT /*PRG# 3467*/ h.ID_HISTOR_CONCILIACAO_EXTRATO, h.CODIGO_BANCO, h.HISTORICO_CORRESPONDENTE,\n"
+        "       h.CODIGO_HISTORICO_BANCARIO, hc.DESCRICAO DESC_HIST_CRE, h.CODIGO_HISTORICO_BANCARIO_DEB,\n"
+        "       hd.DESCRICAO DESC_HIST_DEB, h.FORMA_BUSCA_HIST_BANCARIO, h.ATUALIZA_EXTRATO\n"
+        "  FROM KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO h\n"
+        "  LEFT OUTER JOIN KORVA_FIN.HISTORICO_BANCARIO hc ON hc.CODIGO_HISTORICO_BANCARIO = h.CODIGO_HISTORICO_BANCARIO\n"
+        "  LEFT OUTER JOIN KORVA_FIN.HISTORICO_BANCARIO hd ON hd.CODIGO_HISTORICO_BANCARIO = h.CODIGO_HISTORICO_BANCARIO_DEB\n"
+        " WHERE h.CODIGO_BANCO = :codigo_banco\n"
+        " ORDER BY h.ID_HISTOR_CONCILIACAO_EXTRATO"));
+    Upd_HistConcBanco = new TUpdateSQL();
+    Upd_HistConcBanco->InsertSQL().SetText(QStringLiteral(
+        "INSERT /*PRG# 3467*/ INTO KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO (ID_HISTOR_CONCILIACAO_EXTRATO, CODIGO_BANCO,\n"
+        "  HISTORICO_CORRESPONDENTE, CODIGO_HISTORICO_BANCARIO, CODIGO_HISTORICO_BANCARIO_DEB, ATUALIZA_EXTRATO,\n"
+        "  FORMA_BUSCA_HIST_BANCARIO)\n"
+        "VALUES (:ID_HISTOR_CONCILIACAO_EXTRATO, :CODIGO_BANCO, :HISTORICO_CORRESPONDENTE, :CODIGO_HISTORICO_BANCARIO,\n"
+        "  :CODIGO_HISTORICO_BANCARIO_DEB, :ATUALIZA_EXTRATO, :FORMA_BUSCA_HIST_BANCARIO)"));
+    Upd_HistConcBanco->ModifySQL().SetText(QStringLiteral(
+        "UPDATE /*PRG# 3467*/ KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO SET CODIGO_BANCO = :CODIGO_BANCO,\n"
+        "  HISTORICO_CORRESPONDENTE = :HISTORICO_CORRESPONDENTE, CODIGO_HISTORICO_BANCARIO = :CODIGO_HISTORICO_BANCARIO,\n"
+        "  CODIGO_HISTORICO_BANCARIO_DEB = :CODIGO_HISTORICO_BANCARIO_DEB, ATUALIZA_EXTRATO = :ATUALIZA_EXTRATO,\n"
+        "  FORMA_BUSCA_HIST_BANCARIO = :FORMA_BUSCA_HIST_BANCARIO\n"
+        "WHERE ID_HISTOR_CONCILIACAO_EXTRATO = :OLD_ID_HISTOR_CONCILIACAO_EXTRATO"));
+    Upd_HistConcBanco->DeleteSQL().SetText(QStringLiteral(
+        "DELETE /*PRG# 3467*/ FROM KORVA_FIN.HISTORICO_CONCILIACAO_EXTRATO\n"
+        "WHERE ID_HISTOR_CONCILIACAO_EXTRATO = :OLD_ID_HISTOR_CONCILIACAO_EXTRATO"));
+    Q_HistConcBanco->SetCachedUpdates(true);
+    Q_HistConcBanco->SetUpdateObject(Upd_HistConcBanco);
+    Q_HistConcBanco->AfterInsert = [this](TDataSet *d) { Q_HistConcBancoAfterInsert(d); };
+    Q_HistConcBanco->BeforePost = [this](TDataSet *d) { Q_HistConcBancoBeforePost(d); };
+    DS_HistConcBanco = new TDataSource(QStringLiteral("DS_HistConcBanco"));
+    DS_HistConcBanco->SetDataSet(Q_HistConcBanco);
+    TWinControl *ex = TS_Extrato;
+    b_adicionaExtrato = Botao(this, ex, "b_adicionaExtrato", "&Adiciona", 10, 5);
+    b_modificaExtrato = Botao(this, ex, "b_modificaExtrato", "&Modifica", 105, 5);
+    b_excluiExtrato = Botao(this, ex, "b_excluiExtrato", "&Exclui", 200, 5);
+    for (TSpeedButton *b : {b_adicionaExtrato, b_modificaExtrato, b_excluiExtrato})
+        b->OnClick = [this](TObject *s) { ChamaCadastroExtrato(s); };
+    DBGrid3 = Controle<TDBGrid>(this, ex, "DBGrid3", 10, 35, 690, 340);
+    DBGrid3->SetDataSource(DS_HistConcBanco);
+    DBGrid3->SetReadOnly(true);
+    DBGrid3->SetOptions(DBGrid3->Options() & ~unsigned(dgEditing));
+    DBGrid3->AddColumn(QStringLiteral("HISTORICO_CORRESPONDENTE"), QStringLiteral("Descrição Extrato"), 170);
+    DBGrid3->AddColumn(QStringLiteral("CODIGO_HISTORICO_BANCARIO"), QStringLiteral("Histórico Crédito"), 70);
+    DBGrid3->AddColumn(QStringLiteral("DESC_HIST_CRE"), QStringLiteral("Descrição"), 130);
+    DBGrid3->AddColumn(QStringLiteral("CODIGO_HISTORICO_BANCARIO_DEB"), QStringLiteral("Histórico Débito"), 70);
+    DBGrid3->AddColumn(QStringLiteral("DESC_HIST_DEB"), QStringLiteral("Descrição"), 130);
+    DBGrid3->AddColumn(QStringLiteral("FORMA_BUSCA_HIST_BANCARIO"), QStringLiteral("Forma Busca"), 50);
+    DBGrid3->AddColumn(QStringLiteral("ATUALIZA_EXTRATO"), QStringLiteral("Atualiza Extrato"), 50);
+    DBGrid3->OnDblClick = [this](TObject *) { b_modificaExtrato->Click(); };
+
+    // Financial products.
+    Q_BancoProduto = new TQuery(QStringLiteral("Q_BancoProduto"), QStringLiteral("Data_Base"));
+    Q_BancoProduto->SQL().SetText(QStringLiteral(
+        "SELECT /*PRG# 3467*/ bp.ID_BANCO_PRODUTO_FINANCEIRO, bp.ID_PRODUTO_FINANCEIRO, bp.CODIGO_BANCO, p.DESCRICAO\n"
+        "  FROM KORVA_FIN.BANCO_PRODUTO_FINANCEIRO bp\n"
+        "  JOIN KORVA_FIN.PRODUTO_FINANCEIRO p ON p.ID_PRODUTO_FINANCEIRO = bp.ID_PRODUTO_FINANCEIRO\n"
+        " WHERE bp.CODIGO_BANCO = :codigo_banco\n"
+        " ORDER BY bp.ID_PRODUTO_FINANCEIRO"));
+    Upd_BancoProduto = new TUpdateSQL();
+    Upd_BancoProduto->InsertSQL().SetText(QStringLiteral(
+        "INSERT /*PRG# 3467*/ INTO KORVA_FIN.BANCO_PRODUTO_FINANCEIRO (ID_BANCO_PRODUTO_FINANCEIRO, ID_PRODUTO_FINANCEIRO,\n"
+        "  CODIGO_BANCO) VALUES (:ID_BANCO_PRODUTO_FINANCEIRO, :ID_PRODUTO_FINANCEIRO, :CODIGO_BANCO)"));
+    Upd_BancoProduto->ModifySQL().SetText(QStringLiteral(
+        "UPDATE /*PRG# 3467*/ KORVA_FIN.BANCO_PRODUTO_FINANCEIRO SET ID_PRODUTO_FINANCEIRO = :ID_PRODUTO_FINANCEIRO,\n"
+        "  CODIGO_BANCO = :CODIGO_BANCO WHERE ID_BANCO_PRODUTO_FINANCEIRO = :OLD_ID_BANCO_PRODUTO_FINANCEIRO"));
+    Upd_BancoProduto->DeleteSQL().SetText(QStringLiteral(
+        "DELETE /*PRG# 3467*/ FROM KORVA_FIN.BANCO_PRODUTO_FINANCEIRO\n"
+        "WHERE ID_BANCO_PRODUTO_FINANCEIRO = :OLD_ID_BANCO_PRODUTO_FINANCEIRO"));
+    Q_BancoProduto->SetCachedUpdates(true);
+    Q_BancoProduto->SetUpdateObject(Upd_BancoProduto);
+    Q_BancoProduto->AfterInsert = [this](TDataSet *d) { Q_BancoProdutoAfterInsert(d); };
+    DS_BancoProduto = new TDataSource(QStringLiteral("DS_BancoProduto"));
+    DS_BancoProduto->SetDataSet(Q_BancoProduto);
+    TWinControl *pr = TS_Produtos;
+    SpeedButton2 = Botao(this, pr, "SpeedButton2", "Adiciona", 10, 5);
+    SpeedButton4 = Botao(this, pr, "SpeedButton4", "Exclui", 105, 5);
+    SpeedButton2->OnClick = [this](TObject *s) { SpeedButton2Click(s); };
+    SpeedButton4->OnClick = [this](TObject *s) { SpeedButton4Click(s); };
+    DBGrid4 = Controle<TDBGrid>(this, pr, "DBGrid4", 10, 35, 690, 340);
+    DBGrid4->SetDataSource(DS_BancoProduto);
+    DBGrid4->SetReadOnly(true);
+    DBGrid4->SetOptions(DBGrid4->Options() & ~unsigned(dgEditing));
+    DBGrid4->AddColumn(QStringLiteral("ID_PRODUTO_FINANCEIRO"), QStringLiteral("Código"), 70);
+    DBGrid4->AddColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 400);
+
     auto criacao = OnCreate;
     OnCreate = [this, criacao](TObject *s) {
         if (criacao)
             criacao(s);
+        CreateForm<TF_Banco_Detalhe_Extrato_Bancario>(this, F_Banco_Detalhe_Extrato_Bancario, DS_HistConcBanco);
         CreateForm<TF_TipoCodBar>(this, F_TipoCodBar);
         F_TipoCodBar->LigaTipo(Q_TipoCodBar);
     };
@@ -215,10 +338,31 @@ TF_Banco_Detalhe::~TF_Banco_Detalhe()
         F_Banco_Detalhe = nullptr;
     if (F_TipoCodBar)
         TComponent::Free(F_TipoCodBar);
+    if (F_Banco_Detalhe_Extrato_Bancario)
+        TComponent::Free(F_Banco_Detalhe_Extrato_Bancario);
+    for (TDataSource *d : {DS_HistConcBanco, DS_BancoProduto})
+        d->SetDataSet(nullptr);
+    delete DS_HistConcBanco;
+    delete Q_HistConcBanco;
+    delete Upd_HistConcBanco;
+    delete DS_BancoProduto;
+    delete Q_BancoProduto;
+    delete Upd_BancoProduto;
     DS_TipoCodBar->SetDataSet(nullptr);
     delete DS_TipoCodBar;
     delete Q_TipoCodBar;
     delete Upd_TipoCodBar;
+}
+
+template <class TFormCheque> void TF_Banco_Detalhe::AbreFormCheque()
+{
+    TFormCheque *form = nullptr;
+    CreateForm<TFormCheque>(this, form);
+    struct Libera {
+        TFormCheque *f;
+        ~Libera() { TComponent::Free(f); }
+    } libera{form};
+    form->ShowModal();
 }
 
 TQuery *TF_Banco_Detalhe::Banco() const
@@ -226,20 +370,35 @@ TQuery *TF_Banco_Detalhe::Banco() const
     return F_Banco->Q_Banco;
 }
 
+namespace {
+
+void AbrePorBanco(TQuery *Lista, TField *Codigo)
+{
+    Lista->Close();
+    if (Codigo->IsNull())
+        Lista->ParamByName("codigo_banco").Clear();
+    else
+        Lista->ParamByName("codigo_banco").SetAsUntypedText(Codigo->AsString());
+    Lista->Open();
+}
+
+} // namespace
+
 void TF_Banco_Detalhe::AbreTiposCodBar()
 {
-    Q_TipoCodBar->Close();
+    AbrePorBanco(Q_TipoCodBar, Banco()->FieldByName(QStringLiteral("CODIGO_BANCO")));
+}
+
+void TF_Banco_Detalhe::AbreSatelites()
+{
     TField *codigo = Banco()->FieldByName(QStringLiteral("CODIGO_BANCO"));
-    if (codigo->IsNull())
-        Q_TipoCodBar->ParamByName("codigo_banco").Clear();
-    else
-        Q_TipoCodBar->ParamByName("codigo_banco").SetAsUntypedText(codigo->AsString());
-    Q_TipoCodBar->Open();
+    for (TQuery *lista : {Q_TipoCodBar, Q_BancoProduto, Q_HistConcBanco})
+        AbrePorBanco(lista, codigo);
 }
 
 void TF_Banco_Detalhe::FormShow(TObject *)
 {
-    AbreTiposCodBar();
+    AbreSatelites();
     if (Banco()->State() == dsInsert)
         HabilitaIdentificacaoBanco(true);
     else
@@ -434,4 +593,93 @@ void TF_Banco_Detalhe::Q_TipoCodBarBeforePost(TDataSet *DataSet)
     }
     if (padrao)
         DataSet->FieldByName(QStringLiteral("CODIGO_BARRA_PADRAO"))->SetAsInteger(1);
+}
+
+void TF_Banco_Detalhe::ChamaCadastroExtrato(TObject *Sender)
+{
+    GravaBancoEmEdicao();
+    if (Sender == b_adicionaExtrato)
+        F_Banco_Detalhe_Extrato_Bancario->NovoRegistro(Q_HistConcBanco);
+    else if (Q_HistConcBanco->IsEmpty())
+        return;
+    else if (Sender == b_modificaExtrato)
+        F_Banco_Detalhe_Extrato_Bancario->AlteraRegistro(Q_HistConcBanco);
+    else
+        F_Banco_Detalhe_Extrato_Bancario->ExcluiRegistro(Q_HistConcBanco);
+}
+
+void TF_Banco_Detalhe::Q_HistConcBancoAfterInsert(TDataSet *DataSet)
+{
+    DataSet->FieldByName(QStringLiteral("ID_HISTOR_CONCILIACAO_EXTRATO"))
+        ->SetAsLargeInt(qint64(ProximoSequencial(QStringLiteral("KORVA_FIN.SQ_HISTOR_CONCILIACAO_EXTRATO"))));
+    DataSet->FieldByName(QStringLiteral("CODIGO_BANCO"))
+        ->SetValue(Banco()->FieldByName(QStringLiteral("CODIGO_BANCO"))->Value());
+    DataSet->FieldByName(QStringLiteral("ATUALIZA_EXTRATO"))->SetAsInteger(1);
+    DataSet->FieldByName(QStringLiteral("FORMA_BUSCA_HIST_BANCARIO"))->SetAsInteger(0);
+}
+
+void TF_Banco_Detalhe::Q_HistConcBancoBeforePost(TDataSet *DataSet)
+{
+    if (DataSet->FieldByName(QStringLiteral("HISTORICO_CORRESPONDENTE"))->AsString().trimmed().isEmpty()) {
+        MessageDlg(MsgDescricaoExtratoVazia, mtInformation, mbOK);
+        Abort();
+    }
+}
+
+void TF_Banco_Detalhe::Q_BancoProdutoAfterInsert(TDataSet *DataSet)
+{
+    DataSet->FieldByName(QStringLiteral("ID_BANCO_PRODUTO_FINANCEIRO"))
+        ->SetAsLargeInt(qint64(ProximoSequencial(QStringLiteral("KORVA_FIN.SQ_BANCO_PRODUTO_FINANCEIRO"))));
+    DataSet->FieldByName(QStringLiteral("CODIGO_BANCO"))
+        ->SetValue(Banco()->FieldByName(QStringLiteral("CODIGO_BANCO"))->Value());
+}
+
+void TF_Banco_Detalhe::GravaProdutos()
+{
+    try {
+        TUnitOfWork unidade(TDatabase::FindDatabase(QStringLiteral("Data_Base")));
+        Q_BancoProduto->ApplyUpdates();
+        unidade.Commit();
+    } catch (...) {
+        // Nothing of a refused change stays in the list.
+        Q_BancoProduto->CancelUpdates();
+        throw;
+    }
+    Q_BancoProduto->CommitUpdates();
+}
+
+void TF_Banco_Detalhe::SpeedButton2Click(TObject *)
+{
+    GravaBancoEmEdicao();
+    F_PesquisaGlobal->Query->SQL().SetLines(
+        {QStringLiteral("SELECT /*PRG# 3467*/ p.ID_PRODUTO_FINANCEIRO \"Código\", p.DESCRICAO \"Descrição\""),
+         QStringLiteral("  FROM KORVA_FIN.PRODUTO_FINANCEIRO p"),
+         QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM KORVA_FIN.BANCO_PRODUTO_FINANCEIRO bp"),
+         QStringLiteral("                    WHERE bp.ID_PRODUTO_FINANCEIRO = p.ID_PRODUTO_FINANCEIRO"),
+         QStringLiteral("                      AND bp.CODIGO_BANCO = :CODIGO_BANCO)"),
+         QStringLiteral("   AND UPPER(p.DESCRICAO) LIKE :WordSearch"), QStringLiteral(" ORDER BY p.DESCRICAO")});
+    F_PesquisaGlobal->Query->ParamByName("CODIGO_BANCO")
+        .SetAsUntypedText(Banco()->FieldByName(QStringLiteral("CODIGO_BANCO"))->AsString());
+    F_PesquisaGlobal->ResultField = 1;
+    F_PesquisaGlobal->WordSearch = true;
+    const QVariant escolha = F_PesquisaGlobal->Open();
+    if (escolha.isNull())
+        return;
+    Q_BancoProduto->Insert();
+    Q_BancoProduto->FieldByName(QStringLiteral("ID_PRODUTO_FINANCEIRO"))->SetAsString(escolha.toString());
+    Q_BancoProduto->FieldByName(QStringLiteral("DESCRICAO"))->SetValue(F_PesquisaGlobal->GetResults(2));
+    Q_BancoProduto->Post();
+    GravaProdutos();
+}
+
+void TF_Banco_Detalhe::SpeedButton4Click(TObject *)
+{
+    if (!EmEdicao(Banco()))
+        Banco()->Edit();
+    if (Q_BancoProduto->IsEmpty())
+        return;
+    if (MessageDlg(QStringLiteral("Deseja excluir o registro ?"), mtConfirmation, mbYesNo) != mrYes)
+        return;
+    Q_BancoProduto->Delete();
+    GravaProdutos();
 }

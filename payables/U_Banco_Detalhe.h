@@ -52,6 +52,14 @@ public:
     TDBEdit *DBEdit_QtdLinhas;
     TDBEdit *DBEdit_Largura;
     TDBEdit *DBEdit_DigitoImpressora;
+    TGroupBox *GB_Cheque;
+    TSpeedButton *b_valor;
+    TSpeedButton *b_extenso1;
+    TSpeedButton *b_extenso2;
+    TSpeedButton *b_nominal;
+    TSpeedButton *b_cidade;
+    TSpeedButton *b_ano;
+    TSpeedButton *btVencimento;
     // Bar-code types.
     TQuery *Q_TipoCodBar;
     TUpdateSQL *Upd_TipoCodBar;
@@ -61,6 +69,22 @@ public:
     TSpeedButton *b_modificaTpCodBar;
     TSpeedButton *b_excluiTpCodBar;
     TSpeedButton *b_copiaTpCodBar;
+
+    // Statement histories.
+    TQuery *Q_HistConcBanco;
+    TUpdateSQL *Upd_HistConcBanco;
+    TDataSource *DS_HistConcBanco;
+    TDBGrid *DBGrid3;
+    TSpeedButton *b_adicionaExtrato;
+    TSpeedButton *b_modificaExtrato;
+    TSpeedButton *b_excluiExtrato;
+    // Financial products.
+    TQuery *Q_BancoProduto;
+    TUpdateSQL *Upd_BancoProduto;
+    TDataSource *DS_BancoProduto;
+    TDBGrid *DBGrid4;
+    TSpeedButton *SpeedButton2;
+    TSpeedButton *SpeedButton4;
 
     bool BancoComBoletoHomologado(const QVariant &Codigo);
     void HabilitaIdentificacaoBanco(bool Habilita);
@@ -76,12 +100,25 @@ public:
     void b_copiaTpCodBarClick(TObject *Sender);
     void Q_TipoCodBarAfterInsert(TDataSet *DataSet);
     void Q_TipoCodBarBeforePost(TDataSet *DataSet);
+    void ChamaCadastroExtrato(TObject *Sender);
+    void Q_HistConcBancoAfterInsert(TDataSet *DataSet);
+    void Q_HistConcBancoBeforePost(TDataSet *DataSet);
+    void SpeedButton2Click(TObject *Sender);
+    void SpeedButton4Click(TObject *Sender);
+    void Q_BancoProdutoAfterInsert(TDataSet *DataSet);
 
 private:
+    // Each cheque button opens its form on the current bank, modal, and
+    // frees it afterwards, also after an error.
+    template <class TFormCheque> void AbreFormCheque();
     TQuery *Banco() const;
     // The bank is saved before a satellite form opens, and left in edit.
     void GravaBancoEmEdicao();
     void AbreTiposCodBar();
+    // The three satellite lists of the current bank.
+    void AbreSatelites();
+    // A product added or removed is in the database at once.
+    void GravaProdutos();
 };
 
 extern QPointer<TF_Banco_Detalhe> F_Banco_Detalhe;

@@ -6,11 +6,17 @@
 #include "forms-base/tests/FormsBaseTestSupport.h"
 #include "payables/U_Banco.h"
 #include "payables/U_Banco_Detalhe.h"
+#include "payables/U_Banco_Detalhe_Extrato_Bancario.h"
+#include "forms-base/C_PesquisaGlobal.h"
 #include "payables/U_Config_Boleto.h"
 #include "payables/U_Copia_Config_Boleto.h"
+#include "payables/U_Detalhe_Banco_Cheque.h"
 #include "payables/U_TipoCodBar.h"
 #include "platform/db/Database.h"
 #include "platform/ui/TestDriver.h"
+#include "receivables/tests/ReceberTestSupport.h"
+
+#include <QDir>
 
 using formsbasetest::LinhasDe;
 using korvatest::FormDriver;
@@ -30,11 +36,21 @@ namespace {
 const QString Fixture = QStringLiteral(R"SQL(
 TRUNCATE korva_fin.config_boleto, korva_fin.tipo_codbar, korva_fin.historico_conciliacao_extrato,
          korva_fin.banco_produto_financeiro, korva_fin.agencia, korva_fin.conta_corrente,
-         korva_fin.homologacao_boleto, korva_fin.banco CASCADE;
+         korva_fin.homologacao_boleto, korva_fin.banco, korva_fin.historico_bancario, korva_fin.especie_movimento,
+         korva_fin.produto_financeiro CASCADE;
+INSERT INTO korva_fin.especie_movimento (codigo_especie_movimento, descricao, tipo) VALUES
+  ('CR', 'Crédito', 'C'), ('DB', 'Débito', 'D');
+INSERT INTO korva_fin.historico_bancario (codigo_historico_bancario, descricao, codigo_especie_movimento) VALUES
+  (501, 'Depósito', 'CR'), (502, 'Tarifa', 'DB');
+INSERT INTO korva_fin.produto_financeiro (id_produto_financeiro, descricao) VALUES
+  (1, 'Conta garantida'), (2, 'Cobrança'), (3, 'Folha de pagamento');
 DELETE FROM korva.usuario_restricao;
 INSERT INTO korva_fin.banco (codigo_banco, nome, home_page) VALUES
   (1, 'Banco do Brasil', 'www.bb.com.br'), (33, 'Santander', 'www.santander.com.br'),
-  (104, 'Caixa', NULL), (237, 'Bradesco', 'www.bradesco.com.br'), (341, 'Itaú', 'www.itau.com.br');
+  (104, 'Caixa', NULL), (237, 'Bradesco', 'www.bradesco.com.br'), (341, 'Itaú', 'www.itau.com.br'),
+  (748, 'Sicredi', NULL);
+INSERT INTO korva_fin.banco_produto_financeiro (id_banco_produto_financeiro, id_produto_financeiro, codigo_banco)
+  VALUES (9001, 1, 341), (9002, 2, 33);
 INSERT INTO korva_fin.agencia (codigo_banco, codigo_agencia, sequencial_agencia) VALUES
   (1, '0001', 9101), (237, '0002', 9102), (104, '0003', 9103);
 INSERT INTO korva_fin.conta_corrente (sequencial_conta_corrente, sequencial_agencia, seq_conta_correspondente) VALUES
@@ -192,18 +208,18 @@ TEST_F(BancoRegistro, AHomologatedBankKeepsItsIdentificationOthersMayChangeTheir
     }
 
     // A code nothing points to is written over the old key.
-    Vai(341);
+    Vai(748);
     FormDriver driver;
     driver.ExpectModal(Detalhe, [&](TForm *) {
-        FormDriver::Type(D()->DBEdit1, QStringLiteral("342"));
-        FormDriver::Type(D()->DBEdit2, QStringLiteral("Itaú Unibanco"));
+        FormDriver::Type(D()->DBEdit1, QStringLiteral("749"));
+        FormDriver::Type(D()->DBEdit2, QStringLiteral("Sicredi Sul"));
         FormDriver::Click(D()->B_Grava);
     });
     FormDriver::Click(F_Banco->B_Altera);
     driver.ExpectNoErrors();
     EXPECT_EQ(LinhasDe(QStringLiteral("SELECT codigo_banco || ' ' || nome L FROM korva_fin.banco "
-                                      "WHERE codigo_banco IN (341, 342)")),
-              QStringList{QStringLiteral("342 Itaú Unibanco")});
+                                      "WHERE codigo_banco IN (748, 749)")),
+              QStringList{QStringLiteral("749 Sicredi Sul")});
 
     // A code its types point to is refused by the server; nothing changes.
     Vai(33);
@@ -473,4 +489,192 @@ TEST_F(BancoRegistro, AnUnknownDestinationOrAFailureCopiesNothing)
     EXPECT_EQ(Tipos(), antes);
     EXPECT_TRUE(LinhasDe(QStringLiteral("SELECT 1 L FROM korva_fin.config_boleto WHERE codigo_banco = 237")).isEmpty());
     EXPECT_FALSE(TDatabase::FindDatabase(QStringLiteral("Data_Base"))->InTransaction());
+}
+
+TEST_F(BancoRegistro, EachChequeFormEditsTheCurrentBankAndKeepsAValueStillBeingTyped)
+{
+    struct Caso {
+        TSpeedButton *TF_Banco_Detalhe::*botao;
+        const char *titulo;
+        const char *linha;
+        const char *coluna;
+        bool focaLinha;
+    };
+    const Caso casos[] = {
+        {&TF_Banco_Detalhe::b_valor, "Detalhes do Valor...", "LINHA_VALOR", "COLUNA_VALOR", true},
+        {&TF_Banco_Detalhe::b_extenso1, "Detalhes do Extenso 1...", "LINHA_EXTENSO1", "COLUNA_EXTENSO1", true},
+        {&TF_Banco_Detalhe::b_extenso2, "Detalhes do Extenso 2...", "LINHA_EXTENSO2", "COLUNA_EXTENSO2", true},
+        {&TF_Banco_Detalhe::b_nominal, "Detalhes do Nominal...", "LINHA_NOMINAL", "COLUNA_NOMINAL", true},
+        {&TF_Banco_Detalhe::b_cidade, "Detalhes da Cidade e Data...", "LINHA_DATA", "COLUNA_DATA", true},
+        {&TF_Banco_Detalhe::b_ano, "Detalhes do Ano...", "LINHA_ANO", "COLUNA_ANO", true},
+        {&TF_Banco_Detalhe::btVencimento, "Detalhes Vencimento", "LINHA_VENCIMENTO", "COLUNA_VENCIMENTO", false},
+    };
+    Vai(341);
+    FormDriver driver;
+    driver.ExpectModal(Detalhe, [&](TForm *) {
+        int n = 0;
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(c.titulo);
+            ++n;
+            driver.ExpectModal(QString::fromUtf8(c.titulo), [&](TForm *f) {
+                auto *cheque = static_cast<TF_Detalhe_Banco_Cheque_Base *>(f);
+                if (c.focaLinha)
+                    EXPECT_EQ(f->ActiveControl(), cheque->Linha());
+                if (auto *ano = dynamic_cast<TF_Detalhe_Banco_Cheque_Ano *>(f)) {
+                    ASSERT_EQ(ano->DBLookupComboBox1->count(), 2);
+                    EXPECT_EQ(ano->DBLookupComboBox1->itemText(0), QStringLiteral("4 - AAAA"));
+                    EXPECT_EQ(ano->DBLookupComboBox1->itemText(1), QStringLiteral("2 - AA"));
+                    ano->DBLookupComboBox1->SelectByUser(1);
+                }
+                FormDriver::Type(cheque->Coluna(), QString::number(40 + n));
+                FormDriver::Type(cheque->Linha(), QString::number(n));
+                FormDriver::Click(cheque->B_Sair);
+            });
+            FormDriver::Click(D()->*c.botao);
+            EXPECT_EQ(Q()->FieldByName(QString::fromLatin1(c.linha))->AsInteger(), n);
+            EXPECT_EQ(Q()->FieldByName(QString::fromLatin1(c.coluna))->AsInteger(), 40 + n);
+        }
+        FormDriver::Click(D()->B_Grava);
+    });
+    FormDriver::Click(F_Banco->B_Altera);
+    driver.ExpectNoErrors();
+    EXPECT_EQ(LinhasDe(QStringLiteral(
+                  "SELECT linha_valor || ' ' || coluna_valor || ' ' || linha_extenso1 || ' ' || linha_extenso2 || ' ' || "
+                  "linha_nominal || ' ' || linha_data || ' ' || linha_ano || ' ' || ano_quantidade_casas || ' ' || "
+                  "linha_vencimento || ' ' || coluna_vencimento L FROM korva_fin.banco WHERE codigo_banco = 341")),
+              QStringList{QStringLiteral("1 41 2 3 4 5 6 2 7 47")});
+}
+
+TEST_F(BancoRegistro, AStatementTextNeedsItsDescriptionAndHistoriesOfTheRightKind)
+{
+    Vai(341);
+    FormDriver driver;
+    driver.ExpectModal(Detalhe, [&](TForm *) {
+        driver.ExpectModal(QStringLiteral("Banco Extrato Bancário"), [&](TForm *) {
+            auto *f = F_Banco_Detalhe_Extrato_Bancario.data();
+            EXPECT_EQ(f->ActiveControl(), f->DBEdit1);
+            driver.ExpectMessage(MsgDescricaoExtratoVazia);
+            FormDriver::Click(f->B_Grava);
+            EXPECT_TRUE(f->Visible());
+            FormDriver::Type(f->DBEdit1, QStringLiteral("ted recebida"));
+            struct Caso {
+                TDBEdit *edit;
+                const char *codigo;
+                const char *mensagem;
+            };
+            const Caso casos[] = {
+                {f->DBEdit2, "502", "Histórico Bancário não é do tipo 'Crédito'."},
+                {f->DBEdit2, "999", "Histórico Bancário Inexistente."},
+                {f->DBEdit2, "501", nullptr},
+                {f->DBEdit3, "501", "Histórico Bancário não é do tipo 'Débito'."},
+                {f->DBEdit3, "502", nullptr},
+            };
+            for (const Caso &c : casos) {
+                SCOPED_TRACE(c.codigo);
+                if (c.mensagem)
+                    driver.ExpectMessage(QString::fromUtf8(c.mensagem));
+                FormDriver::Type(c.edit, QString::fromLatin1(c.codigo));
+                FormDriver::Focus(f->DBEdit1);
+            }
+            EXPECT_EQ(f->DBText1->Caption(), QStringLiteral("Depósito"));
+            EXPECT_EQ(f->DBText2->Caption(), QStringLiteral("Tarifa"));
+            FormDriver::Click(f->B_Grava);
+        });
+        FormDriver::Click(D()->b_adicionaExtrato);
+        Sai();
+    });
+    FormDriver::Click(F_Banco->B_Altera);
+    driver.ExpectNoErrors();
+    EXPECT_EQ(LinhasDe(QStringLiteral("SELECT codigo_banco || ' ' || historico_correspondente || ' ' || "
+                                      "codigo_historico_bancario || ' ' || codigo_historico_bancario_deb || ' ' || "
+                                      "atualiza_extrato || ' ' || forma_busca_hist_bancario L "
+                                      "FROM korva_fin.historico_conciliacao_extrato")),
+              QStringList{QStringLiteral("341 TED RECEBIDA 501 502 1 0")});
+}
+
+TEST_F(BancoRegistro, AProductLinkIsAddedOrRemovedInTheDatabaseAtOnce)
+{
+    const auto produtos = [] {
+        return LinhasDe(QStringLiteral("SELECT id_produto_financeiro L FROM korva_fin.banco_produto_financeiro "
+                                       "WHERE codigo_banco = 341 ORDER BY 1"));
+    };
+    Vai(341);
+    FormDriver driver;
+    driver.ExpectModal(Detalhe, [&](TForm *) {
+        driver.ExpectModal(QStringLiteral("F_PesquisaGlobal"), [&](TForm *) {
+            TQuery *lista = F_PesquisaGlobal->Query.get();
+            QStringList oferecidos;
+            for (lista->First(); !lista->Eof(); lista->Next())
+                oferecidos << lista->Fields(0)->AsString();
+            EXPECT_EQ(oferecidos, (QStringList{"2", "3"}));
+            ASSERT_TRUE(lista->Locate(lista->Fields(0)->FieldName(), 3));
+            FormDriver::Click(F_PesquisaGlobal->B_OK);
+        });
+        FormDriver::Click(D()->SpeedButton2);
+        EXPECT_EQ(produtos(), (QStringList{"1", "3"}));
+        EXPECT_FALSE(TDatabase::FindDatabase(QStringLiteral("Data_Base"))->InTransaction());
+        ASSERT_TRUE(D()->Q_BancoProduto->Locate(QStringLiteral("ID_PRODUTO_FINANCEIRO"), 1));
+        driver.ExpectMessage(QStringLiteral("Deseja excluir o registro ?"), mrYes);
+        FormDriver::Click(D()->SpeedButton4);
+        EXPECT_EQ(produtos(), QStringList{QStringLiteral("3")});
+        Sai();
+    });
+    FormDriver::Click(F_Banco->B_Altera);
+    driver.ExpectNoErrors();
+    EXPECT_EQ(produtos(), QStringList{QStringLiteral("3")});
+}
+
+// The demo database as an installation gets it: a bank with its types, and
+// one type with its field map, grabbed when KORVA_SHOT_DIR names a folder.
+TEST_F(BancoRegistro, ADemoBankOpensWithItsTypesAndFieldMap)
+{
+    const receivertest::TBancoDemo banco(QStringLiteral("_banco_demo"));
+    const int codigo = banco.Valor("SELECT min(t.codigo_banco) FROM korva_fin.tipo_codbar t "
+                                   "WHERE EXISTS (SELECT 1 FROM korva_fin.config_boleto c "
+                                   "WHERE c.id_tipo_codbar = t.id_tipo_codbar)")
+                           .toInt();
+    ASSERT_GT(codigo, 0);
+    TComponent::Free(F_Banco);
+    auto demo = std::make_unique<HostSession>(banco.ConnInfo());
+    korvafin::DBSync(nullptr, demo.get(), nullptr);
+    const auto grava = [](TForm *f, const char *arquivo) {
+        if (qEnvironmentVariableIsSet("KORVA_SHOT_DIR"))
+            FormDriver::Grab(f, QDir(qEnvironmentVariable("KORVA_SHOT_DIR")).filePath(QString::fromLatin1(arquivo)));
+    };
+    {
+        FormDriver driver;
+        CreateForm<TF_Banco>(Application, F_Banco);
+        Vai(codigo);
+        int linhas = 0;
+        driver.ExpectModal(Detalhe, [&](TForm *f) {
+            EXPECT_FALSE(D()->Q_TipoCodBar->IsEmpty());
+            D()->PageControl1->SetActivePage(D()->TS_TipoCodBar);
+            grava(f, "TF_Banco_Detalhe_demo.png");
+            D()->PageControl1->SetActivePage(D()->TS_PagamentoEletronico);
+            grava(f, "TF_Banco_Detalhe_pagamento_demo.png");
+            D()->PageControl1->SetActivePage(D()->TS_Cheque);
+            grava(f, "TF_Banco_Detalhe_cheque_demo.png");
+            ASSERT_TRUE(D()->Q_TipoCodBar->Locate(
+                QStringLiteral("ID_TIPO_CODBAR"),
+                banco.Valor(QStringLiteral("SELECT min(id_tipo_codbar) FROM korva_fin.config_boleto WHERE id_tipo_codbar "
+                                           "IN (SELECT id_tipo_codbar FROM korva_fin.tipo_codbar WHERE codigo_banco = %1)")
+                                .arg(codigo)
+                                .toUtf8()
+                                .constData())
+                    .toInt()));
+            driver.ExpectModal(TipoForm, [&](TForm *t) {
+                linhas = F_TipoCodBar->Q_Config_Boleto->RecordCount();
+                grava(t, "TF_TipoCodBar_demo.png");
+                FormDriver::Click(F_TipoCodBar->B_Sair);
+            });
+            FormDriver::Click(D()->b_modificaTpCodBar);
+            Sai();
+        });
+        FormDriver::Click(F_Banco->B_Altera);
+        driver.ExpectNoErrors();
+        EXPECT_GT(linhas, 0);
+        TComponent::Free(F_Banco);
+    }
+    korvafin::DBSync(nullptr, host.get(), nullptr);
+    demo.reset();
 }
