@@ -89,14 +89,14 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(TComponent *AOwner) : TF_DetailGrid2(AOwner)
 {
     SetName(QStringLiteral("F_Banco_Detalhe"));
     SetCaption(QStringLiteral("Detalhes do Banco"));
-    SetBounds(0, 0, 720, 520);
+    SetBounds(0, 0, 780, 520);
     SetPosition(poScreenCenter);
 
     TDataSource *banco = F_Banco ? F_Banco->DS_Banco : nullptr;
     DBEdit1 = Campo(this, this, banco, "DBEdit1", "CODIGO_BANCO", "Banco", 10, 45, 60);
     DBEdit2 = Campo(this, this, banco, "DBEdit2", "NOME", "Nome", 80, 45, 300);
     DBEdit3 = Campo(this, this, banco, "DBEdit3", "HOME_PAGE", "Página Web", 390, 45, 200);
-    DBCheckBox1 = Controle<TDBCheckBox>(this, this, "DBCheckBox1", 600, 63, 110, 22);
+    DBCheckBox1 = Controle<TDBCheckBox>(this, this, "DBCheckBox1", 600, 63, 170, 22);
     DBCheckBox1->SetCaption(QStringLiteral("Banco Correspondente"));
     DBCheckBox1->SetDataSource(banco);
     DBCheckBox1->SetDataField(QStringLiteral("BANCO_CORRESPONDENTE"));
@@ -105,7 +105,7 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(TComponent *AOwner) : TF_DetailGrid2(AOwner)
     DBEdit1->OnExit = [this](TObject *s) { DBEdit1Exit(s); };
     FirstTabField = DBEdit1;
 
-    PageControl1 = Controle<TPageControl>(this, this, "PageControl1", 0, 95, 720, 425);
+    PageControl1 = Controle<TPageControl>(this, this, "PageControl1", 0, 95, 780, 425);
     auto aba = [this](const char *nome, const char *titulo) {
         auto *t = new TTabSheet(this, PageControl1);
         t->SetName(QString::fromLatin1(nome));
@@ -168,7 +168,7 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(TComponent *AOwner) : TF_DetailGrid2(AOwner)
     };
     const BotaoCheque botoes[] = {
         {&b_valor, "b_valor", "&R$ 1.234,78", 540, 20},
-        {&b_extenso1, "b_extenso1", "Mil, duzentos e trinta e quatro reais e", 160, 65},
+        {&b_extenso1, "b_extenso1", "Mil, duzentos e trinta e quatro reais e", 200, 65},
         {&b_extenso2, "b_extenso2", "setenta e oito centavos", 20, 100},
         {&b_nominal, "b_nominal", "No&me da Empresa", 100, 135},
         {&b_cidade, "b_cidade", "C&idade, Dia de Mês ", 300, 175},
@@ -214,7 +214,9 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(TComponent *AOwner) : TF_DetailGrid2(AOwner)
     b_modificaTpCodBar = Botao(this, tp, "b_modificaTpCodBar", "Modifica", 105, 5);
     b_excluiTpCodBar = Botao(this, tp, "b_excluiTpCodBar", "Exclui", 200, 5);
     b_copiaTpCodBar = Botao(this, tp, "b_copiaTpCodBar", "&Copia", 295, 5);
-    Rotulo(this, tp, "Código de Barra Padrão", 420, 10);
+    auto *quadrado = Controle<TPanel>(this, tp, "Shape1", 420, 12, 12, 12);
+    quadrado->SetColor(clNavy);
+    Rotulo(this, tp, "Código de Barra Padrão", 438, 10);
     DBGrid1 = Controle<TDBGrid>(this, tp, "DBGrid1", 10, 35, 690, 340);
     DBGrid1->SetDataSource(DS_TipoCodBar);
     DBGrid1->SetReadOnly(true);

@@ -45,7 +45,7 @@ TF_TipoCodBar::TF_TipoCodBar(TComponent *AOwner) : TF_DetailGrid2(AOwner)
 {
     SetName(QStringLiteral("F_TipoCodBar"));
     SetCaption(QStringLiteral("Tipo de CodBar"));
-    SetBounds(0, 0, 640, 460);
+    SetBounds(0, 0, 700, 460);
     SetPosition(poScreenCenter);
 
     DS_TipoCodBar = new TDataSource(QStringLiteral("DS_TipoCodBarForm"));
@@ -106,18 +106,18 @@ TF_TipoCodBar::TF_TipoCodBar(TComponent *AOwner) : TF_DetailGrid2(AOwner)
         b->OnClick = [this](TObject *s) { ChamaCadastroConfigBoleto(s); };
     grdCfgBoleto = new TDBGrid(this, this);
     grdCfgBoleto->SetName(QStringLiteral("grdCfgBoleto"));
-    grdCfgBoleto->SetBounds(10, 125, 620, 320);
+    grdCfgBoleto->SetBounds(10, 125, 680, 320);
     grdCfgBoleto->SetDataSource(DS_Config_Boleto);
     grdCfgBoleto->SetReadOnly(true);
     grdCfgBoleto->SetOptions(grdCfgBoleto->Options() & ~unsigned(dgEditing));
     // The rows come ordered by kind: its text leads each row in place of a
     // group header.
-    grdCfgBoleto->AddColumn(QStringLiteral("DESCRICAO_TIPO"), QStringLiteral("Tipo"), 110);
+    grdCfgBoleto->AddColumn(QStringLiteral("DESCRICAO_TIPO"), QStringLiteral("Tipo"), 125);
     grdCfgBoleto->AddColumn(QStringLiteral("ORDEM"), QStringLiteral("Ordem"), 50);
-    grdCfgBoleto->AddColumn(QStringLiteral("NOME_CAMPO"), QStringLiteral("Campo"), 170);
-    grdCfgBoleto->AddColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição Campo"), 170);
+    grdCfgBoleto->AddColumn(QStringLiteral("NOME_CAMPO"), QStringLiteral("Campo"), 160);
+    grdCfgBoleto->AddColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição Campo"), 150);
     grdCfgBoleto->AddColumn(QStringLiteral("POSICAO"), QStringLiteral("Posição"), 55);
-    grdCfgBoleto->AddColumn(QStringLiteral("TAMANHO"), QStringLiteral("Tamanho"), 55);
+    grdCfgBoleto->AddColumn(QStringLiteral("TAMANHO"), QStringLiteral("Tamanho"), 65);
 
     auto criacao = OnCreate;
     OnCreate = [this, criacao](TObject *s) {
