@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Menus.h"
 
 QPointer<TF_Banco_Detalhe> F_Banco_Detalhe;
 
@@ -64,6 +65,28 @@ TSpeedButton *Botao(TForm *form, TWinControl *parent, const char *nome, const ch
     auto *b = Controle<TSpeedButton>(form, parent, nome, left, top, 90, 25);
     b->SetCaption(QString::fromUtf8(texto));
     return b;
+}
+
+// A grid's pop-up menu: each item clicks its button, only while that button
+// is enabled.
+TPopupMenu *MenuDosBotoes(TForm *form, const char *nome, std::initializer_list<std::pair<TSpeedButton *, const char *>> botoes)
+{
+    auto *menu = new TPopupMenu(form);
+    menu->SetName(QString::fromLatin1(nome));
+    static const char *const atalhos[] = {"Ins", "Alt+Enter", "Ctrl+Del", "", ""};
+    int i = 0;
+    for (const auto &[botao, titulo] : botoes) {
+        if (i == 3)
+            menu->Add(QStringLiteral("%1_N1").arg(QString::fromLatin1(nome)), QStringLiteral("-"));
+        TSpeedButton *b = botao;
+        menu->Add(QStringLiteral("%1_%2").arg(QString::fromLatin1(nome)).arg(i), QString::fromUtf8(titulo),
+                  QString::fromLatin1(atalhos[i]), [b](TObject *) {
+                      if (b->Enabled())
+                          b->Click();
+                  });
+        ++i;
+    }
+    return menu;
 }
 
 bool EmEdicao(const TDataSet *d)
@@ -225,6 +248,10 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(TComponent *AOwner) : TF_DetailGrid2(AOwner)
     DBGrid1->AddColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 400);
     DBGrid1->OnDrawColumnCell = [this](TObject *s, TCellDrawInfo &c) { DBGrid1DrawColumnCell(s, c); };
     DBGrid1->OnDblClick = [this](TObject *) { b_modificaTpCodBar->Click(); };
+    PM_TipoCodBar = MenuDosBotoes(this, "PM_TipoCodBar",
+                                  {{b_adicionaTpCodBar, "Adiciona"}, {b_modificaTpCodBar, "Modifica"},
+                                   {b_excluiTpCodBar, "Exclui"}, {b_copiaTpCodBar, "Cópia"}});
+    DBGrid1->SetPopupMenu(PM_TipoCodBar);
     b_adicionaTpCodBar->OnClick = [this](TObject *s) { b_adicionaTpCodBarClick(s); };
     b_modificaTpCodBar->OnClick = [this](TObject *s) { b_modificaTpCodBarClick(s); };
     b_excluiTpCodBar->OnClick = [this](TObject *s) { b_excluiTpCodBarClick(s); };
@@ -281,6 +308,10 @@ TF_Banco_Detalhe::TF_Banco_Detalhe(TComponent *AOwner) : TF_DetailGrid2(AOwner)
     DBGrid3->AddColumn(QStringLiteral("FORMA_BUSCA_HIST_BANCARIO"), QStringLiteral("Forma Busca"), 50);
     DBGrid3->AddColumn(QStringLiteral("ATUALIZA_EXTRATO"), QStringLiteral("Atualiza Extrato"), 50);
     DBGrid3->OnDblClick = [this](TObject *) { b_modificaExtrato->Click(); };
+    PM_Extrato = MenuDosBotoes(this, "PM_Extrato",
+                               {{b_adicionaExtrato, "Adiciona"}, {b_modificaExtrato, "Modifica"},
+                                {b_excluiExtrato, "Exclui"}});
+    DBGrid3->SetPopupMenu(PM_Extrato);
 
     // Financial products.
     Q_BancoProduto = new TQuery(QStringLiteral("Q_BancoProduto"), QStringLiteral("Data_Base"));

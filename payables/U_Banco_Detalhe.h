@@ -69,6 +69,7 @@ public:
     TSpeedButton *b_modificaTpCodBar;
     TSpeedButton *b_excluiTpCodBar;
     TSpeedButton *b_copiaTpCodBar;
+    TPopupMenu *PM_TipoCodBar;
 
     // Statement histories.
     TQuery *Q_HistConcBanco;
@@ -78,6 +79,7 @@ public:
     TSpeedButton *b_adicionaExtrato;
     TSpeedButton *b_modificaExtrato;
     TSpeedButton *b_excluiExtrato;
+    TPopupMenu *PM_Extrato;
     // Financial products.
     TQuery *Q_BancoProduto;
     TUpdateSQL *Upd_BancoProduto;

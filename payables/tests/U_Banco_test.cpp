@@ -297,6 +297,11 @@ TEST_F(BancoRegistro, OneDefaultTypePerBankAndTheEmptyListWarnings)
         driver.ExpectMessage(QStringLiteral("Não foi encontrado nenhum \"Tipo de CodBar\" para ser copiado!"));
         FormDriver::Click(D()->b_copiaTpCodBar);
         EXPECT_EQ(driver.MessagesSeen().back().request.caption, QStringLiteral(".:: Advertência ::."));
+        // The grid's pop-up menu answers Ctrl+Del with the same button.
+        D()->PageControl1->SetActivePage(D()->TS_TipoCodBar);
+        driver.ExpectMessage(QStringLiteral("Não foi encontrado nenhum \"Tipo de CodBar\" para ser excluído!"));
+        FormDriver::PressKey(D()->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(driver.MessagesSeen().back().request.caption, QStringLiteral(".:: Advertência ::."));
         Sai();
     });
     FormDriver::Click(F_Banco->B_Altera);
