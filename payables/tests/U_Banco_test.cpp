@@ -683,3 +683,28 @@ TEST_F(BancoRegistro, ADemoBankOpensWithItsTypesAndFieldMap)
     korvafin::DBSync(nullptr, host.get(), nullptr);
     demo.reset();
 }
+
+TEST_F(BancoRegistro, ABankGoesOnlyWhenNothingPointsToIt)
+{
+    const auto bancos = [] {
+        return LinhasDe(QStringLiteral("SELECT codigo_banco L FROM korva_fin.banco WHERE codigo_banco IN (33, 748) "
+                                       "ORDER BY 1"));
+    };
+    FormDriver driver;
+    // Its types point to 33: the server refuses, the bank stays.
+    Vai(33);
+    driver.ExpectMessage(QStringLiteral("Deseja excluir registro?"), mrYes);
+    try {
+        FormDriver::Click(F_Banco->B_Exclui);
+    } catch (const Exception &) {
+    }
+    EXPECT_EQ(bancos(), (QStringList{"33", "748"}));
+    EXPECT_FALSE(TDatabase::FindDatabase(QStringLiteral("Data_Base"))->InTransaction());
+    driver.ClearErrors();
+    // Nothing points to 748.
+    Vai(748);
+    driver.ExpectMessage(QStringLiteral("Deseja excluir registro?"), mrYes);
+    FormDriver::Click(F_Banco->B_Exclui);
+    driver.ExpectNoErrors();
+    EXPECT_EQ(bancos(), QStringList{QStringLiteral("33")});
+}
