@@ -515,11 +515,12 @@ void TF_Banco_Detalhe::DBGrid1DrawColumnCell(TObject *, TCellDrawInfo &Cell)
         Cell.FontColor = clBlack;
 }
 
-void TF_Banco_Detalhe::GravaBancoEmEdicao()
+void TF_Banco_Detalhe::GravaBancoEmEdicao(bool SempreEmEdicao)
 {
-    if (EmEdicao(Banco()))
+    const bool editando = EmEdicao(Banco());
+    if (editando)
         Grava();
-    if (!EmEdicao(Banco()))
+    if ((editando || SempreEmEdicao) && !EmEdicao(Banco()))
         Banco()->Edit();
 }
 
@@ -630,7 +631,7 @@ void TF_Banco_Detalhe::Q_TipoCodBarBeforePost(TDataSet *DataSet)
 
 void TF_Banco_Detalhe::ChamaCadastroExtrato(TObject *Sender)
 {
-    GravaBancoEmEdicao();
+    GravaBancoEmEdicao(false);
     if (Sender == b_adicionaExtrato)
         F_Banco_Detalhe_Extrato_Bancario->NovoRegistro(Q_HistConcBanco);
     else if (Q_HistConcBanco->IsEmpty())
@@ -683,7 +684,7 @@ void TF_Banco_Detalhe::GravaProdutos()
 
 void TF_Banco_Detalhe::SpeedButton2Click(TObject *)
 {
-    GravaBancoEmEdicao();
+    GravaBancoEmEdicao(false);
     F_PesquisaGlobal->Query->SQL().SetLines(
         {QStringLiteral("SELECT /*PRG# 3467*/ p.ID_PRODUTO_FINANCEIRO \"Código\", p.DESCRICAO \"Descrição\""),
          QStringLiteral("  FROM KORVA_FIN.PRODUTO_FINANCEIRO p"),

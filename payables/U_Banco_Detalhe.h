@@ -114,8 +114,9 @@ private:
     // frees it afterwards, also after an error.
     template <class TFormCheque> void AbreFormCheque();
     TQuery *Banco() const;
-    // The bank is saved before a satellite form opens, and left in edit.
-    void GravaBancoEmEdicao();
+    // A bank row being typed is saved before a satellite list changes and
+    // put back into edit; SempreEmEdicao also puts a browsed row into edit.
+    void GravaBancoEmEdicao(bool SempreEmEdicao = true);
     void AbreTiposCodBar();
     // The three satellite lists of the current bank.
     void AbreSatelites();
