@@ -555,7 +555,7 @@ void TF_Banco_Detalhe::b_excluiTpCodBarClick(TObject *)
         F_TipoCodBar->ExcluiRegistro(Q_TipoCodBar);
     } else {
         // The type goes with its field map after this one question, both in
-        // one piece of work: answering No, or a failure, keeps both.
+        // one unit of work: answering No, or a failure, keeps both.
         if (Application->MessageBox(QStringLiteral("Existem registros de campos para esse tipo de CodBar.\r"
                                                    "Deseja excluir eles para poder continuar?"),
                                     QStringLiteral(".:: Confirmação ::."), MB_YESNO | MB_ICONQUESTION) != IDYES)

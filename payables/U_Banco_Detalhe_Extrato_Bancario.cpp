@@ -86,8 +86,8 @@ TF_Banco_Detalhe_Extrato_Bancario::TF_Banco_Detalhe_Extrato_Bancario(TComponent 
     };
 }
 
-void TF_Banco_Detalhe_Extrato_Bancario::ValidaHistorico(TDBEdit *Edit, const char *Coluna, const char *Descricao,
-                                                        const char *Tipo, const QString &MsgTipo)
+void TF_Banco_Detalhe_Extrato_Bancario::ValidaHistorico(const char *Coluna, const char *Descricao, const char *Tipo,
+                                                        const QString &MsgTipo)
 {
     TDataSet *linha = MainTable;
     if (!linha || (linha->State() != dsEdit && linha->State() != dsInsert))
@@ -119,18 +119,17 @@ void TF_Banco_Detalhe_Extrato_Bancario::ValidaHistorico(TDBEdit *Edit, const cha
         return;
     }
     descricao->SetAsString(texto.toString());
-    (void)Edit;
 }
 
 void TF_Banco_Detalhe_Extrato_Bancario::DBEdit2Exit(TObject *)
 {
-    ValidaHistorico(DBEdit2, "CODIGO_HISTORICO_BANCARIO", "DESC_HIST_CRE", "C",
+    ValidaHistorico("CODIGO_HISTORICO_BANCARIO", "DESC_HIST_CRE", "C",
                     QStringLiteral("Histórico Bancário não é do tipo 'Crédito'."));
 }
 
 void TF_Banco_Detalhe_Extrato_Bancario::DBEdit3Exit(TObject *)
 {
-    ValidaHistorico(DBEdit3, "CODIGO_HISTORICO_BANCARIO_DEB", "DESC_HIST_DEB", "D",
+    ValidaHistorico("CODIGO_HISTORICO_BANCARIO_DEB", "DESC_HIST_DEB", "D",
                     QStringLiteral("Histórico Bancário não é do tipo 'Débito'."));
 }
 

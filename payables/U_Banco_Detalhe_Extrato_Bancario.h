@@ -33,8 +33,7 @@ public:
 private:
     // The exit rule of both history codes: the history must exist and be of
     // a movement species of the given type ("C" or "D").
-    void ValidaHistorico(TDBEdit *Edit, const char *Coluna, const char *Descricao, const char *Tipo,
-                         const QString &MsgTipo);
+    void ValidaHistorico(const char *Coluna, const char *Descricao, const char *Tipo, const QString &MsgTipo);
     void PesquisaHistorico(TDBEdit *Edit, const char *Tipo);
 };
 

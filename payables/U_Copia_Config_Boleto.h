@@ -1,6 +1,6 @@
 #pragma once
 // Unit U_Copia_Config_Boleto: copies a bar-code type with its field map to
-// another bank (or to the same one) as one piece of work.
+// another bank (or to the same one) as one unit of work.
 
 #include "forms-base/C_Filter.h"
 #include "platform/ui/StdCtrls.h"
