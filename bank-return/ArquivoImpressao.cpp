@@ -9,6 +9,13 @@
 #include <QDir>
 #include <QFile>
 
+QString MaiusculasAZ(QString texto)
+{
+    for (QChar &c : texto)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
+    return texto;
+}
+
 QByteArray BytesArquivoTexto(const QStringList &linhas)
 {
     QByteArray bytes;

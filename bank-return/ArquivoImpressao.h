@@ -9,6 +9,9 @@
 
 class TRDprint;
 
+// Upper case as the matrix prints make it: only the letters a to z change.
+QString MaiusculasAZ(QString texto);
+
 // The file's bytes: each line in Windows-1252 followed by CR LF.
 QByteArray BytesArquivoTexto(const QStringList &linhas);
 

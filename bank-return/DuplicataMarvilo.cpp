@@ -14,12 +14,6 @@ namespace {
 
 QString S(int n) { return QString(n, QLatin1Char(' ')); }
 
-QString MaiusculasAZ(QString texto)
-{
-    for (QChar &c : texto)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
-    return texto;
-}
 
 QString Data(TQuery &q, QAnyStringView campo)
 {

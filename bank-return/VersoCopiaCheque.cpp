@@ -22,13 +22,6 @@ std::unique_ptr<TQuery> Consulta(TDatabase *db, const QStringList &sql)
     return q;
 }
 
-// Only a to z change: the copy keeps accented letters as the words have them.
-QString MaiusculasAZ(QString texto)
-{
-    for (QChar &c : texto)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
-    return texto;
-}
 
 QString Espacos(int n) { return QString(n, QLatin1Char(' ')); }
 

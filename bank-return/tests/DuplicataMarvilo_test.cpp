@@ -24,13 +24,6 @@ namespace {
 
 QString S(int n) { return QString(n, QLatin1Char(' ')); }
 
-// Upper case as the prints make it: only a to z change.
-QString AZ(QString t)
-{
-    for (QChar &c : t)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
-    return t;
-}
 
 TDuplicataMarvilo Exemplo()
 {
@@ -56,7 +49,7 @@ TDuplicataMarvilo Exemplo()
 TEST(DuplicataMarvilo, ThirtySixLinesWithTheWordsIn90CharacterSlices)
 {
     const TDuplicataMarvilo d = Exemplo();
-    const QString extenso = AZ(ValorPorExtenso(d.Valor));
+    const QString extenso = MaiusculasAZ(ValorPorExtenso(d.Valor));
     ASSERT_GT(extenso.size(), 90);   // the words run into the second slice
     QStringList esperado(36, QString());
     esperado[0] = QStringLiteral("\x1b\x0f");

@@ -40,13 +40,6 @@ TLeiauteCheque TresDeQuarenta()
 
 QString S(int n) { return QString(n, QLatin1Char(' ')); }
 
-// Upper case as the prints make it: only a to z change.
-QString AZ(QString t)
-{
-    for (QChar &c : t)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
-    return t;
-}
 
 // Pages and files compared as one text, so that a difference reads plainly.
 std::string J(const QStringList &linhas) { return linhas.join(QLatin1Char('\n')).toStdString(); }
@@ -147,7 +140,7 @@ TEST(CopiaCheque, FourteenTitlesOnOnePageFifteenOnTwo)
             c.Titulos.push_back({QStringLiteral("DUP"), QStringLiteral("NF %1").arg(k).leftJustified(10),
                                  QStringLiteral("FORNECEDOR").leftJustified(40), Currency::FromInt(k)});
         const QStringList linhas = LinhasCopiasCheque({c}, QStringLiteral("0341"), 7);
-        const QString extenso = AZ(ValorPorExtenso(Currency::FromInt(1234)));
+        const QString extenso = MaiusculasAZ(ValorPorExtenso(Currency::FromInt(1234)));
 
         QStringList esperado = Cabecalho(QStringLiteral("7/1"), QStringLiteral("BANCO DO CHEQUE"), QStringLiteral("0341"),
                                          QStringLiteral("17/12/2026"), QStringLiteral("123"), QStringLiteral("1.234,00"),
@@ -305,18 +298,18 @@ TEST_F(VersoCopiaForm, CopiesNumberedFromTheNumberGivenOnlyChequesWithTitlesOrAC
     QStringList esperado =
         Cabecalho(QStringLiteral("10/1"), QStringLiteral("BANCO DO CHEQUE"), QStringLiteral("0341"),
                   QStringLiteral("17/12/2026"), QStringLiteral("-"), QStringLiteral("1,00"),
-                  AZ(ValorPorExtenso(Currency::FromInt(1))), QStringLiteral("ANA"));
+                  MaiusculasAZ(ValorPorExtenso(Currency::FromInt(1))), QStringLiteral("ANA"));
     esperado << S(3) + QStringLiteral("  DUP NF 1       ") + fornecedor + QStringLiteral("         0,60")
              << S(3) + QStringLiteral("  DUP NF 2       ") + fornecedor + QStringLiteral("         0,40") << Vazias(20);
     esperado << Cabecalho(QStringLiteral("11/1"), QStringLiteral("BANCO DO CHEQUE"), QStringLiteral("0341"),
                           QStringLiteral("17/12/2026"), QStringLiteral("-"), QStringLiteral("2,00"),
-                          AZ(ValorPorExtenso(Currency::FromInt(2))), QStringLiteral("BRUNO"))
+                          MaiusculasAZ(ValorPorExtenso(Currency::FromInt(2))), QStringLiteral("BRUNO"))
              << S(3) + QStringLiteral("    -  -         ") + QStringLiteral("EMPENHO TESTE").leftJustified(38) +
                     QStringLiteral("         2,00")
              << Vazias(21);
     esperado << Cabecalho(QStringLiteral("12/1"), QStringLiteral("BANCO DO CHEQUE"), QStringLiteral("0341"),
                           QStringLiteral("17/12/2026"), QStringLiteral("-"), QStringLiteral("3,00"),
-                          AZ(ValorPorExtenso(Currency::FromInt(3))), QStringLiteral("CARLA"))
+                          MaiusculasAZ(ValorPorExtenso(Currency::FromInt(3))), QStringLiteral("CARLA"))
              << S(3) + QStringLiteral("  DUP NF 3       ") + fornecedor + QStringLiteral("         3,00") << Vazias(21);
     EXPECT_EQ(J(linhas), J(esperado));
 }
