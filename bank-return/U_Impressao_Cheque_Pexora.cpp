@@ -4,6 +4,8 @@
 #include "bank-return/NumeracaoCheque.h"
 #include "bank-return/U_Impressao_Cheque_Adiciona_Pexora.h"
 #include "bank-return/U_Impressao_Cheque_Modifica_Pexora.h"
+#include "bank-return/U_Impressao_Cheque_Pexora_Numero.h"
+#include "bank-return/VersoCopiaCheque.h"
 #include "bank-return/U_Rel_Cheque_Emitido.h"
 #include "bank-return/U_Relatorio_Recibo.h"
 #include "forms-base/C_PesquisaGlobal.h"
@@ -465,12 +467,15 @@ void TF_Impressao_Cheque_Pexora::Imprime_Cheque()
 
 void TF_Impressao_Cheque_Pexora::Impressao_Verso()
 {
-    RotinaIndisponivel("Impressao_Verso");
+    cheque::ImprimeVersos(BaseCheque(), *RDprint1, AdrockSpinEdit1->Value(), seq_conta);
 }
 
 void TF_Impressao_Cheque_Pexora::Impressao_Copia()
 {
-    RotinaIndisponivel("Impressao_Copia");
+    TComponenteLocal<TF_Impressao_Cheque_Pexora_Numero> dialogo(CreateForm<TF_Impressao_Cheque_Pexora_Numero>(this));
+    if (dialogo->ShowModal() != mrOk) return;
+    cheque::ImprimeCopias(BaseCheque(), *RDprint1, AdrockSpinEdit1->Value(), Edit1->Text(), seq_conta,
+                          dialogo->AdrockSpinEdit1->Value());
 }
 
 void TF_Impressao_Cheque_Pexora::b_versoClick(TObject *)

@@ -389,16 +389,6 @@ TEST_F(ImpressaoChequeForm, AMovementAlreadyInTheListIsToldAndNothingChanges)
     EXPECT_EQ(Lista().size(), 4);
 }
 
-TEST_F(ImpressaoChequeForm, TheBackAndCopyPrintsSayTheyAreNotInThisModule)
-{
-    EscolheConta();
-    FormDriver driver;
-    FormDriver::Click(form->b_verso);
-    FormDriver::Click(form->SpeedButton1);
-    EXPECT_EQ(driver.Errors(), QStringList({"Rotina não disponível neste módulo: Impressao_Verso.",
-                                            "Rotina não disponível neste módulo: Impressao_Copia."}));
-}
-
 TEST_F(ImpressaoChequeForm, TheCopyNumberDialogTellsOkFromCancel)
 {
     for (const auto &[botao, resultado] : {std::pair{"B_OK", mrOk}, std::pair{"B_Cancela", mrCancel}}) {
