@@ -1,5 +1,6 @@
 #include "payables/U_Banco_Detalhe.h"
 
+#include "forms-base/ControleNomeado.h"
 #include "forms-base/C_PesquisaGlobal.h"
 #include "frame/U_KORVA_Controles.h"
 #include "frame/U_KORVA_Sessao.h"
@@ -34,14 +35,7 @@ QStringList ExportacoesDoTipo(const char *tipo)
 
 const QString Advertencia = QStringLiteral(".:: Advertência ::.");
 
-template <class T>
-T *Controle(TForm *form, TWinControl *parent, const char *nome, int left, int top, int width, int height)
-{
-    auto *c = new T(form, parent);
-    c->SetName(QString::fromLatin1(nome));
-    c->SetBounds(left, top, width, height);
-    return c;
-}
+using formularios::Controle;
 
 void Rotulo(TForm *form, TWinControl *parent, const char *texto, int left, int top, int width = 150)
 {

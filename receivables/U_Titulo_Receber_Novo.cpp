@@ -1,5 +1,6 @@
 #include "receivables/U_Titulo_Receber_Novo.h"
 
+#include "forms-base/ControleNomeado.h"
 #include "forms-base/U_Preview.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_KORVA_SQL.h"
@@ -324,19 +325,7 @@ TLabel *Rotulo(TComponent *owner, TWinControl *parent, const QString &texto, int
     return l;
 }
 
-// A control of the form with its name, place and, for those that show one,
-// caption.
-template <class T>
-T *Controle(TForm *form, TWinControl *parent, const char *nome, int left, int top, int width, int height,
-            const char *texto = nullptr)
-{
-    auto *c = new T(form, parent);
-    c->SetName(QString::fromLatin1(nome));
-    if (texto)
-        c->SetCaption(QString::fromUtf8(texto));
-    c->SetBounds(left, top, width, height);
-    return c;
-}
+using formularios::Controle;
 
 // A borderless panel docked on the form.
 TPanel *Painel(TForm *form, TWinControl *parent, const char *nome, TAlign alinhamento, int altura)

@@ -1,5 +1,6 @@
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 
+#include "forms-base/ControleNomeado.h"
 #include "forms-base/C_PesquisaGlobal.h"
 #include "forms-base/C_PesquisaGlobal5.h"
 #include "frame/U_KORVA_SQL.h"
@@ -35,14 +36,7 @@ bool Configurado(const char *coluna, const char *valor = "1")
     return Configuracao(coluna) == QLatin1String(valor);
 }
 
-template <class T>
-T *Controle(TForm *form, TWinControl *parent, const char *nome, int left, int top, int width, int height)
-{
-    auto *c = new T(form, parent);
-    c->SetName(QString::fromLatin1(nome));
-    c->SetBounds(left, top, width, height);
-    return c;
-}
+using formularios::Controle;
 
 TLabel *Rotulo(TForm *form, TWinControl *parent, const char *nome, const char *texto, int left, int top, int width = 110)
 {
