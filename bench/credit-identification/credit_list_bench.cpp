@@ -6,6 +6,7 @@
 // the names, status and the three sums. Needs the private cluster
 // (scripts/pg.sh start; eval "$(scripts/pg.sh env)").
 
+#include "bench/ModuloCarregado.h"
 #include "credit-identification/U_Identificacao_Credito.h"
 #include "frame/KorvaFin.h"
 #include "platform/db/Db.h"
@@ -77,9 +78,7 @@ struct Modulo {
     Modulo()
     {
         Prepara();
-        InicializaModulo();
-        host = std::make_unique<HostSession>(korvatest::ConnInfo());
-        korvafin::DBSync(nullptr, host.get(), nullptr);
+        host = CarregaModulo();
     }
     std::unique_ptr<HostSession> host;
 };

@@ -2,6 +2,7 @@
 // once: the wrapped statement run, the grid filled and the window shown.
 // The 5Report figure includes its two searches on showing.
 
+#include "bench/ModuloCarregado.h"
 #include "forms-base/C_PesquisaGlobal.h"
 #include "forms-base/C_PesquisaGlobal2.h"
 #include "forms-base/C_PesquisaGlobal5.h"
@@ -38,9 +39,7 @@ struct Modulo {
             "RESET ROLE;"
             "INSERT INTO korva_fin.bench_pesquisa SELECT g, 'Cliente ' || g, 'Cidade ' || (g % 500)"
             "  FROM generate_series(1, 10000) g; ANALYZE korva_fin.bench_pesquisa;"));
-        InicializaModulo();
-        host = std::make_unique<HostSession>(korvatest::ConnInfo());
-        korvafin::DBSync(nullptr, host.get(), nullptr);
+        host = CarregaModulo();
         InstallDialogHooks(&hooks);
     }
     std::unique_ptr<HostSession> host;

@@ -7,6 +7,7 @@
 // and draws them the same way. Needs the private cluster (scripts/pg.sh
 // start; eval "$(scripts/pg.sh env)").
 
+#include "bench/ModuloCarregado.h"
 #include "frame/KorvaFin.h"
 #include "platform/db/Db.h"
 #include "platform/ui/Forms.h"
@@ -54,9 +55,7 @@ struct Modulo {
     Modulo()
     {
         Prepara();
-        InicializaModulo();
-        host = std::make_unique<HostSession>(korvatest::ConnInfo());
-        korvafin::DBSync(nullptr, host.get(), nullptr);
+        host = CarregaModulo();
     }
     std::unique_ptr<HostSession> host;
 };

@@ -6,6 +6,7 @@
 // raw libpq with the same values and every row's columns read. Needs the private cluster
 // (scripts/pg.sh start; eval "$(scripts/pg.sh env)").
 
+#include "bench/ModuloCarregado.h"
 #include "settlement/U_Cancelamento_Liquidacao_Titulo.h"
 #include "frame/KorvaFin.h"
 #include "platform/db/Db.h"
@@ -65,11 +66,8 @@ Modulo &Tela()
         Prepara();
         SetDefaultPrinterSource([] { return QString(); });
         auto *modulo = new Modulo;
-        InicializaModulo();
-        modulo->host = std::make_unique<HostSession>(korvatest::ConnInfo());
         // The host selects the session's company, as the desktop does.
-        PQclear(PQexec(modulo->host->Handle(), "SELECT set_config('korva.empresa', '1', false)"));
-        korvafin::DBSync(nullptr, modulo->host.get(), nullptr);
+        modulo->host = CarregaModulo("SELECT set_config('korva.empresa', '1', false)");
         modulo->form = new TF_Cancelamento_Liquidacao_Titulo(Application);
         modulo->form->Show();
         modulo->form->AdrockDateTimeEdit1->SetDate(EncodeDate(2026, 12, 1));
