@@ -37,6 +37,7 @@ void GravaLinha(TQuery &q, const TLinhaRetorno &r)
 {
     q.Append();
     q.FieldByName(u"ID")->SetAsLargeInt(r.ID);
+    if (!r.CGC.isEmpty()) q.FieldByName(u"CGC")->SetAsString(r.CGC);
     q.FieldByName(u"FORNECEDOR")->SetAsString(r.FORNECEDOR);
     Numero(q.FieldByName(u"BANCO"), r.BANCO);
     q.FieldByName(u"AGENCIA")->SetAsString(r.AGENCIA);
@@ -52,8 +53,7 @@ void GravaLinha(TQuery &q, const TLinhaRetorno &r)
     static const char16_t *const ocorrencias[] = {u"IR1", u"IR2", u"IR3", u"IR4", u"IR5"};
     for (int i = 0; i < 5; ++i) q.FieldByName(ocorrencias[i])->SetAsString(r.IR[size_t(i)]);
     q.FieldByName(u"TIPO")->SetAsString(r.TIPO);
-    q.FieldByName(u"NUMERO_TITULO")
-        ->SetAsString(r.NUMERO_TITULO ? QString::number(*r.NUMERO_TITULO) : QString());
+    q.FieldByName(u"NUMERO_TITULO")->SetAsString(r.NUMERO_TITULO);
     Numero(q.FieldByName(u"ID_TITULO_PAGAR_MODALIDADE"), r.ID_TITULO_PAGAR_MODALIDADE);
     Data(q.FieldByName(u"DATA_VENCIMENTO"), r.DATA_VENCIMENTO);
     if (r.Veredito) {
@@ -61,6 +61,7 @@ void GravaLinha(TQuery &q, const TLinhaRetorno &r)
         Data(q.FieldByName(u"DATA_PAGAMENTO"), r.DATA_PAGAMENTO);
     }
     if (r.AGENDAMENTO) q.FieldByName(u"AGENDAMENTO")->SetAsInteger(*r.AGENDAMENTO);
+    if (r.PROCESSAR) q.FieldByName(u"PROCESSAR")->SetAsInteger(*r.PROCESSAR);
     Numero(q.FieldByName(u"CODIGO_BANCO"), r.CODIGO_BANCO);
     q.Post();
 }
