@@ -4,6 +4,7 @@
 // error that must reach the user.
 
 #include "bank-return/ProcessarRetorno.h"
+#include "bank-return/tests/FormularioRetorno.h"
 #include "bank-return/tests/RetornoFixture.h"
 
 #include "host/forms/U_Processar_Retorno.h"
@@ -60,18 +61,12 @@ QString Safra(const char *numero, const char *item = "D", const char *transferen
                  400);
 }
 
-class ProcessarRetornoBancos : public ::testing::Test {
+class ProcessarRetornoBancos : public FormularioRetorno {
 protected:
     static void SetUpTestSuite()
     {
-        korvatest::AdminExec(QStringLiteral(
-            "DO $$ DECLARE c record; BEGIN "
-            "FOR c IN SELECT table_name, column_name FROM information_schema.columns "
-            " WHERE table_schema = 'korva_fin' AND is_nullable = 'NO' "
-            "   AND table_name IN ('item_pagamento_eletronico', 'item_pagamento_transferencia') "
-            "   AND column_name NOT IN ('sequencial_item_pagamento', 'id_item_pagamento_transf') LOOP "
-            " EXECUTE format('ALTER TABLE korva_fin.%I ALTER COLUMN %I DROP NOT NULL', c.table_name, c.column_name); "
-            "END LOOP; END $$;"
+        korvatest::AdminExec(
+            FormularioRetorno::ItensSoComChave() + QStringLiteral(
             "SET session_replication_role = replica;"
             "INSERT INTO korva_fin.item_pagamento_eletronico "
             "  (sequencial_item_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade, retorno) VALUES "
@@ -84,22 +79,6 @@ protected:
             "VALUES (73904, 93904, 237, 'RAST3904'), (73905, 93905, 237, 'RAST3905'), (73906, 93906, 237, 'RAST3906')"
             "  ON CONFLICT DO NOTHING;"
             "SET session_replication_role = origin;"));
-    }
-
-    void SetUp() override
-    {
-        m_host = std::make_unique<HostSession>(korvatest::ConnInfo());
-        m_database = std::make_unique<TDatabase>(QStringLiteral("Data_Base"));
-        m_database->SetHandle(m_host.get());
-        m_form = std::make_unique<TF_Processar_Retorno>(nullptr);
-        ASSERT_TRUE(m_dir.isValid());
-    }
-
-    void TearDown() override
-    {
-        m_form.reset();
-        m_database.reset();
-        m_host.reset();
     }
 
     void Arquivo(const QStringList &linhas)
@@ -125,20 +104,6 @@ protected:
         }
         return linhas.join(QLatin1Char(' '));
     }
-
-    TF_Processar_Retorno *Form() { return m_form.get(); }
-    TF_Processar_Retorno *m_variavel = nullptr;
-    TF_Processar_Retorno **Variavel()
-    {
-        m_variavel = m_form.get();
-        return &m_variavel;
-    }
-
-    std::unique_ptr<HostSession> m_host;
-    std::unique_ptr<TDatabase> m_database;
-    std::unique_ptr<TF_Processar_Retorno> m_form;
-    QTemporaryDir m_dir;
-    int m_arquivos = 0;
 };
 
 TEST_F(ProcessarRetornoBancos, PagForFillsTheListAndMatchesModalityThirtyByItsTrackingCode)

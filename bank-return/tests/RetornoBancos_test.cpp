@@ -6,6 +6,8 @@
 #include "bank-return/tests/RetornoFixture.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "remittance/PagFor500.h"
+#include "remittance/tests/FixtureRemessa.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
@@ -245,6 +247,38 @@ TEST(RetornoPagFor, RemittanceFilesAndBadHeadersAndValues)
                  EConvertError);
     EXPECT_EQ(rows.size(), 1);
     EXPECT_EQ(l2.Estado().TipoRetorno, 2);
+}
+
+// The generator's file, answered by the bank: the header says "return" and
+// "payments", each detail gets its payment date and "BW".
+TEST(RetornoPagFor, RoundTripWithThePagForGenerator)
+{
+    TRemessa remessa = remessatest::RemessaBase("237", "CNAB 500");
+    remessa.Itens = {remessatest::TituloCredito(), remessatest::Transferencia()};
+    remessatest::FechaTotal(remessa);
+    QStringList rejeicoes;
+    const TArquivoGerado gerado = GeraArquivoPagFor(
+        LeiautePagFor500(), remessa, [&](const QString &m, double, double) { rejeicoes << m; });
+    ASSERT_TRUE(rejeicoes.isEmpty()) << rejeicoes.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(gerado.Linhas.size(), 4);
+
+    QStringList retorno = gerado.Linhas;
+    retorno[0].replace(67, 1, QStringLiteral("2"));
+    retorno[0].replace(105, 1, QStringLiteral("1"));
+    for (int i = 1; i <= 2; ++i) {
+        retorno[i].replace(265, 8, QStringLiteral("20261218"));
+        retorno[i].replace(278, 10, QStringLiteral("BW        "));
+    }
+    Consulta c;
+    const Resultado r = Le<TLeituraRetornoPagFor>(retorno, c);
+    EXPECT_EQ(c.Itens.Procurados, (std::vector<std::pair<std::int64_t, bool>>{{501, false}, {502, true}}));
+    ASSERT_EQ(r.Linhas.size(), 2);
+    EXPECT_TRUE(r.Linhas[0].startsWith(QStringLiteral("ID=1|SITUACAO=OK|"))) << r.Linhas[0].toStdString();
+    EXPECT_TRUE(r.Linhas[0].contains(QStringLiteral("|TIPO=D|"))) << r.Linhas[0].toStdString();
+    EXPECT_TRUE(r.Linhas[0].contains(QStringLiteral("DATA_PAGAMENTO=18/12/2026|")));
+    EXPECT_TRUE(r.Linhas[1].startsWith(QStringLiteral("ID=2|SITUACAO=OK|"))) << r.Linhas[1].toStdString();
+    EXPECT_TRUE(r.Linhas[1].contains(QStringLiteral("|TIPO=T|"))) << r.Linhas[1].toStdString();
+    EXPECT_EQ(r.Estado.Processa, true);
 }
 
 // ---------------------------------------------------------------- Unibanco
