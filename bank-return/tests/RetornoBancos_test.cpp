@@ -7,6 +7,7 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "remittance/PagFor500.h"
+#include "remittance/Safra400.h"
 #include "remittance/tests/FixtureRemessa.h"
 
 #include <QRandomGenerator>
@@ -584,6 +585,48 @@ TEST(RetornoSafra, RemittanceFilesAndBadInput)
     EXPECT_TRUE(r.Linhas[0].contains(QStringLiteral("DATA_VENCIMENTO=null|")));
     linha.replace(384, 6, QStringLiteral("320125"));
     EXPECT_THROW(Le<TLeituraRetornoSafra>({HeaderSafra(), linha, TrailerSafra()}, 0), EConvertError);
+}
+
+// The generator's file, answered by the bank: the header says "return",
+// each detail becomes a paid record of kind "L" (its due and payment dates,
+// value, account, and the transfer's own number at 121-135).
+TEST(RetornoSafra, RoundTripWithTheSafraGenerator)
+{
+    TRemessa remessa = remessatest::RemessaBase("422", "CNAB 400");
+    remessa.Itens = {remessatest::TituloCredito(), remessatest::Transferencia()};
+    remessatest::FechaTotal(remessa);
+    QStringList rejeicoes;
+    const TArquivoGerado gerado = GeraArquivoSafra(
+        LeiauteSafra400(), remessa, [&](const QString &m, double, double) { rejeicoes << m; });
+    ASSERT_TRUE(rejeicoes.isEmpty()) << rejeicoes.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(gerado.Linhas.size(), 4);
+
+    QStringList retorno = gerado.Linhas;
+    retorno[0].replace(1, 1, QStringLiteral("2"));
+    for (int i = 1; i <= 2; ++i) {
+        QString &l = retorno[i];
+        const bool transferencia = l.at(37) == QLatin1Char('T');
+        for (const Campo &c : {Campo{108, QStringLiteral("L00")},
+                               Campo{121, transferencia ? QStringLiteral("000000000000502") : QString(15, QLatin1Char(' '))},
+                               Campo{147, QStringLiteral("181226")}, Campo{218, Zeros(13, 25050)},
+                               Campo{247, QStringLiteral("2370001234   0000098765")}, Campo{385, QStringLiteral("181226")}})
+            l.replace(c.Posicao - 1, c.Texto.size(), c.Texto);
+    }
+    Consulta c;
+    const Resultado r = Le<TLeituraRetornoSafra>(retorno, c, 0);
+    EXPECT_EQ(c.Itens.Procurados, (std::vector<std::pair<std::int64_t, bool>>{{501, false}, {502, true}}));
+    ASSERT_EQ(r.Linhas.size(), 2);
+    EXPECT_TRUE(r.Linhas[0].startsWith(QStringLiteral("ID=1|SITUACAO=OK|"))) << r.Linhas[0].toStdString();
+    EXPECT_TRUE(r.Linhas[0].contains(QStringLiteral("NUMERO_PAGAMENTO=501|")));
+    EXPECT_TRUE(r.Linhas[0].contains(QStringLiteral("|TIPO=D|CODIGO_BANCO=null|ID_TITULO_PAGAR_MODALIDADE=50100|")));
+    EXPECT_TRUE(r.Linhas[1].startsWith(QStringLiteral("ID=2|SITUACAO=OK|"))) << r.Linhas[1].toStdString();
+    EXPECT_TRUE(r.Linhas[1].contains(QStringLiteral("NUMERO_PAGAMENTO=502|")));
+    EXPECT_TRUE(r.Linhas[1].contains(QStringLiteral("|TIPO=X|CODIGO_BANCO=null|ID_TITULO_PAGAR_MODALIDADE=0|")));
+    for (const QString &linha : r.Linhas) {
+        EXPECT_TRUE(linha.contains(QStringLiteral("VALOR_PAGAMENTO=250.5000|"))) << linha.toStdString();
+        EXPECT_TRUE(linha.contains(QStringLiteral("DATA_VENCIMENTO=18/12/2026|DATA_PAGAMENTO=18/12/2026|")))
+            << linha.toStdString();
+    }
 }
 
 // ---------------------------------------------------------------- all three
