@@ -76,6 +76,20 @@ void EsperaLinha(const QString &esperado, const QString &obtido)
     EXPECT_EQ(esperado, obtido) << Diferencas(esperado, obtido).toStdString();
 }
 
+// The file a remittance generator writes for a title paid by credit (item
+// 501) and a transfer (502); a rejected record fails the test.
+template <class Gerador>
+QStringList ArquivoDoGerador(const char *banco, const char *leiaute, Gerador gera)
+{
+    TRemessa remessa = remessatest::RemessaBase(banco, leiaute);
+    remessa.Itens = {remessatest::TituloCredito(), remessatest::Transferencia()};
+    remessatest::FechaTotal(remessa);
+    QStringList rejeicoes;
+    const TArquivoGerado gerado = gera(remessa, [&](const QString &m, double, double) { rejeicoes << m; });
+    EXPECT_TRUE(rejeicoes.isEmpty()) << rejeicoes.join(QLatin1Char('\n')).toStdString();
+    return gerado.Linhas;
+}
+
 // ---------------------------------------------------------------- PAG-FOR
 
 QString HeaderPagFor(const char *tipo = "2", const char *direcao = "1")
@@ -254,16 +268,10 @@ TEST(RetornoPagFor, RemittanceFilesAndBadHeadersAndValues)
 // "payments", each detail gets its payment date and "BW".
 TEST(RetornoPagFor, RoundTripWithThePagForGenerator)
 {
-    TRemessa remessa = remessatest::RemessaBase("237", "CNAB 500");
-    remessa.Itens = {remessatest::TituloCredito(), remessatest::Transferencia()};
-    remessatest::FechaTotal(remessa);
-    QStringList rejeicoes;
-    const TArquivoGerado gerado = GeraArquivoPagFor(
-        LeiautePagFor500(), remessa, [&](const QString &m, double, double) { rejeicoes << m; });
-    ASSERT_TRUE(rejeicoes.isEmpty()) << rejeicoes.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(gerado.Linhas.size(), 4);
-
-    QStringList retorno = gerado.Linhas;
+    QStringList retorno = ArquivoDoGerador("237", "CNAB 500", [](const TRemessa &r, const TRejeicaoRemessa &rejeita) {
+        return GeraArquivoPagFor(LeiautePagFor500(), r, rejeita);
+    });
+    ASSERT_EQ(retorno.size(), 4);
     retorno[0].replace(67, 1, QStringLiteral("2"));
     retorno[0].replace(105, 1, QStringLiteral("1"));
     for (int i = 1; i <= 2; ++i) {
@@ -592,16 +600,10 @@ TEST(RetornoSafra, RemittanceFilesAndBadInput)
 // value, account, and the transfer's own number at 121-135).
 TEST(RetornoSafra, RoundTripWithTheSafraGenerator)
 {
-    TRemessa remessa = remessatest::RemessaBase("422", "CNAB 400");
-    remessa.Itens = {remessatest::TituloCredito(), remessatest::Transferencia()};
-    remessatest::FechaTotal(remessa);
-    QStringList rejeicoes;
-    const TArquivoGerado gerado = GeraArquivoSafra(
-        LeiauteSafra400(), remessa, [&](const QString &m, double, double) { rejeicoes << m; });
-    ASSERT_TRUE(rejeicoes.isEmpty()) << rejeicoes.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(gerado.Linhas.size(), 4);
-
-    QStringList retorno = gerado.Linhas;
+    QStringList retorno = ArquivoDoGerador("422", "CNAB 400", [](const TRemessa &r, const TRejeicaoRemessa &rejeita) {
+        return GeraArquivoSafra(LeiauteSafra400(), r, rejeita);
+    });
+    ASSERT_EQ(retorno.size(), 4);
     retorno[0].replace(1, 1, QStringLiteral("2"));
     for (int i = 1; i <= 2; ++i) {
         QString &l = retorno[i];
