@@ -32,6 +32,19 @@ void ProcessarRetornoHSBC(TF_Processar_Retorno **form, void *unused)
     korvaretorno::ProcessarRetornoHSBC(form, unused);
 }
 
+void ProcessarRetornoBradesco(TF_Processar_Retorno **form, void *unused)
+{
+    korvaretorno::ProcessarRetornoBradesco(form, unused);
+}
+void ProcessarRetornoUnibanco(TF_Processar_Retorno **form, void *unused)
+{
+    korvaretorno::ProcessarRetornoUnibanco(form, unused);
+}
+void ProcessarRetornoSafra(TF_Processar_Retorno **form, void *unused)
+{
+    korvaretorno::ProcessarRetornoSafra(form, unused);
+}
+
 void RegistraRotinasRetorno()
 {
     RegistraRotina("ProcessarRetornoBrasil", &ProcessarRetornoBrasil);
@@ -41,4 +54,7 @@ void RegistraRotinasRetorno()
     RegistraRotina("ProcessarRetornoItau", &ProcessarRetornoItau);
     RegistraRotina("ProcessarRetornoSantander", &ProcessarRetornoSantander);
     RegistraRotina("ProcessarRetornoHSBC", &ProcessarRetornoHSBC);
+    RegistraRotina("ProcessarRetornoBradesco", &ProcessarRetornoBradesco);
+    RegistraRotina("ProcessarRetornoUnibanco", &ProcessarRetornoUnibanco);
+    RegistraRotina("ProcessarRetornoSafra", &ProcessarRetornoSafra);
 }

@@ -37,6 +37,7 @@ void GravaLinha(TQuery &q, const TLinhaRetorno &r)
 {
     q.Append();
     q.FieldByName(u"ID")->SetAsLargeInt(r.ID);
+    if (!r.CGC.isEmpty()) q.FieldByName(u"CGC")->SetAsString(r.CGC);
     q.FieldByName(u"FORNECEDOR")->SetAsString(r.FORNECEDOR);
     Numero(q.FieldByName(u"BANCO"), r.BANCO);
     q.FieldByName(u"AGENCIA")->SetAsString(r.AGENCIA);
@@ -52,8 +53,7 @@ void GravaLinha(TQuery &q, const TLinhaRetorno &r)
     static const char16_t *const ocorrencias[] = {u"IR1", u"IR2", u"IR3", u"IR4", u"IR5"};
     for (int i = 0; i < 5; ++i) q.FieldByName(ocorrencias[i])->SetAsString(r.IR[size_t(i)]);
     q.FieldByName(u"TIPO")->SetAsString(r.TIPO);
-    q.FieldByName(u"NUMERO_TITULO")
-        ->SetAsString(r.NUMERO_TITULO ? QString::number(*r.NUMERO_TITULO) : QString());
+    q.FieldByName(u"NUMERO_TITULO")->SetAsString(r.NUMERO_TITULO);
     Numero(q.FieldByName(u"ID_TITULO_PAGAR_MODALIDADE"), r.ID_TITULO_PAGAR_MODALIDADE);
     Data(q.FieldByName(u"DATA_VENCIMENTO"), r.DATA_VENCIMENTO);
     if (r.Veredito) {
@@ -61,6 +61,7 @@ void GravaLinha(TQuery &q, const TLinhaRetorno &r)
         Data(q.FieldByName(u"DATA_PAGAMENTO"), r.DATA_PAGAMENTO);
     }
     if (r.AGENDAMENTO) q.FieldByName(u"AGENDAMENTO")->SetAsInteger(*r.AGENDAMENTO);
+    if (r.PROCESSAR) q.FieldByName(u"PROCESSAR")->SetAsInteger(*r.PROCESSAR);
     Numero(q.FieldByName(u"CODIGO_BANCO"), r.CODIGO_BANCO);
     q.Post();
 }
@@ -177,9 +178,16 @@ std::optional<TItemRetorno> LocalizaItemRetorno(const TLeiauteRetornoCnab240 &le
     return TLocalizaItens(leiaute)(chave, transferencia);
 }
 
-void ProcessaRetornoCnab240(TF_Processar_Retorno **variavel, const TLeiauteRetornoCnab240 &leiaute)
+namespace {
+
+// The run every return processor shares: empties the list, reads the file
+// named in Edit2 and repaints; `le` then fills the list through the sink.
+// What the reading had set in the form is left there, also when it stops on
+// an error, as it would have been set record by record.
+void ExecutaRetorno(TF_Processar_Retorno *form,
+                    const std::function<void(const QStringList &, const TGravaLinhaRetorno &)> &le,
+                    const std::function<TEstadoRetorno()> &estado)
 {
-    TF_Processar_Retorno *form = *variavel;
     TQuery &lista = *form->Q_Retorno;
     lista.Close();
     lista.Open();
@@ -188,36 +196,62 @@ void ProcessaRetornoCnab240(TF_Processar_Retorno **variavel, const TLeiauteRetor
     const QStringList linhas = ReadBankFile(form->Edit2->Text());
     form->repaint();
 
-    TLocalizaItens localiza(leiaute);
-    TLeituraRetornoCnab240 leitura(
-        leiaute,
-        [&localiza, progresso = std::make_shared<TProgress>(QStringLiteral("Lendo o arquivo de retorno"))](
-            std::int64_t chave, bool transferencia) {
-            progresso->Step();
-            return localiza(chave, transferencia);
-        },
-        [&lista](const TLinhaRetorno &r) { GravaLinha(lista, r); });
-    leitura.Antecipa([&localiza](const std::vector<TChaveRetorno> &chaves) { localiza.Antecipa(chaves); },
-                     RegistrosPorBloco);
     // The host's grid shows the list once, when the run has filled it (or
     // has stopped on an error).
     lista.DisableControls();
     try {
-        leitura.Processa(linhas);
+        le(linhas, [&lista](const TLinhaRetorno &r) { GravaLinha(lista, r); });
     } catch (...) {
-        // What the run had already set in the form stays, as it would have
-        // been set record by record.
-        AplicaEstado(form, leitura.Estado());
+        AplicaEstado(form, estado());
         lista.EnableControls();
         throw;
     }
     lista.EnableControls();
-    AplicaEstado(form, leitura.Estado());
-    if (leitura.Estado().RemessaRecusada) {
+    const TEstadoRetorno final = estado();
+    AplicaEstado(form, final);
+    if (final.RemessaRecusada) {
         MessageDlg(AvisoRemessa, mtWarning, mbOK);
         return;
     }
     lista.First();
+}
+
+} // namespace
+
+void ProcessaRetornoCnab240(TF_Processar_Retorno **variavel, const TLeiauteRetornoCnab240 &leiaute)
+{
+    std::optional<TLocalizaItens> localiza;
+    std::optional<TLeituraRetornoCnab240> leitura;
+    ExecutaRetorno(
+        *variavel,
+        [&](const QStringList &linhas, const TGravaLinhaRetorno &grava) {
+            localiza.emplace(leiaute);
+            leitura.emplace(
+                leiaute,
+                [&localiza, progresso = std::make_shared<TProgress>(QStringLiteral("Lendo o arquivo de retorno"))](
+                    std::int64_t chave, bool transferencia) {
+                    progresso->Step();
+                    return (*localiza)(chave, transferencia);
+                },
+                grava);
+            leitura->Antecipa(
+                [&localiza](const std::vector<TChaveRetorno> &chaves) { localiza->Antecipa(chaves); },
+                RegistrosPorBloco);
+            leitura->Processa(linhas);
+        },
+        [&leitura] { return leitura ? leitura->Estado() : TEstadoRetorno(); });
+}
+
+void ProcessaRetornoBanco(TF_Processar_Retorno **variavel, const TCriaLeituraRetorno &cria)
+{
+    std::unique_ptr<TLeituraRetornoBanco> leitura;
+    ExecutaRetorno(
+        *variavel,
+        [&](const QStringList &linhas, const TGravaLinhaRetorno &grava) {
+            leitura = cria(*variavel, grava);
+            leitura->Processa(linhas);
+        },
+        [&leitura] { return leitura ? leitura->Estado() : TEstadoRetorno(); });
 }
 
 } // namespace korvaretorno

@@ -251,6 +251,23 @@ std::int64_t korvaretorno::SomenteDigitos(const QString &Texto)
     return v;
 }
 
+std::optional<std::int64_t> korvaretorno::NumeroRetorno(const QString &texto, const char *coluna)
+{
+    return Numero(texto, coluna);
+}
+
+Currency korvaretorno::ValorRetorno(const QString &texto, const char *coluna) { return Valor(texto, coluna); }
+
+Currency korvaretorno::ValorComCentavosRetorno(const QString &inteiro, const QString &centavos, const char *coluna)
+{
+    return ValorComCentavos(inteiro, centavos, coluna);
+}
+
+bool korvaretorno::ChaveRetorno(const QString &texto, std::int64_t &valor)
+{
+    return SoDigitos(texto) && NumeroDeDigitos(texto, valor);
+}
+
 const TLeiauteRetornoCnab240 &LeiauteRetornoBrasil()
 {
     static const TLeiauteRetornoCnab240 l = Referencia("Brasil");
@@ -716,7 +733,7 @@ void TLeituraRetornoCnab240::Examina(const QString &linha, char segmento)
         r.TIPO_DOCUMENTO = 0;
     }
     r.FORMA_PAGAMENTO = Numero(m_lote.FormaPagamento, "FORMA_PAGAMENTO");
-    r.NUMERO_TITULO = item->SequencialTituloPagar;
+    r.NUMERO_TITULO = Texto(item->SequencialTituloPagar);
     if (!transferencia) r.ID_TITULO_PAGAR_MODALIDADE = item->IdTituloPagarModalidade;
     r.DATA_VENCIMENTO = DataVencimento(CampoRetorno(linha, s.DataVencimento));
     Veredito(r, CampoRetorno(linha, s.DataPagamento));

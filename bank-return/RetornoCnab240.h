@@ -34,6 +34,15 @@ namespace korvaretorno {
 // Digits beyond what a 64-bit number holds raise EConvertError. (The
 // remittance layouts have a text routine of the same name.)
 std::int64_t SomenteDigitos(const QString &Texto);
+
+// The conversions the return readers share. Numero: a numeric column's text,
+// null when empty; Valor: two implied decimals; ValorComCentavos: an integer
+// part and its cents. Each raises EConvertError naming the column.
+std::optional<std::int64_t> NumeroRetorno(const QString &texto, const char *coluna);
+Currency ValorRetorno(const QString &texto, const char *coluna);
+Currency ValorComCentavosRetorno(const QString &inteiro, const QString &centavos, const char *coluna);
+// Only the digits "0" to "9", at least one, read as a number that fits 64 bits.
+bool ChaveRetorno(const QString &texto, std::int64_t &valor);
 } // namespace korvaretorno
 
 // How CAMPO_TOTAL shows the destination of a row.
@@ -163,6 +172,7 @@ struct TLinhaRetorno {
     std::int64_t ID = 0;
     bool Veredito = false;
     QString SITUACAO;
+    QString CGC;
     QString FORNECEDOR;
     std::optional<std::int64_t> BANCO;
     QString AGENCIA;
@@ -178,11 +188,12 @@ struct TLinhaRetorno {
     std::optional<TDateTime> DATA_VENCIMENTO;
     std::optional<TDateTime> DATA_PAGAMENTO;
     std::array<QString, 5> IR;
-    std::optional<std::int64_t> NUMERO_TITULO;
+    QString NUMERO_TITULO;
     QString TIPO;
     std::optional<std::int64_t> CODIGO_BANCO;
     std::optional<std::int64_t> ID_TITULO_PAGAR_MODALIDADE;
     std::optional<int> AGENDAMENTO;
+    std::optional<int> PROCESSAR;   // the bank confirmed the payment
 };
 
 // What a run leaves in the host form; an empty optional leaves the member as

@@ -35,9 +35,10 @@ RTL=(platform/rtl/TDateTime.cpp platform/rtl/Currency.cpp platform/rtl/FormatSet
 case "$TARGET" in
   retorno_cnab240)
     # The reader takes its positions from the remittance layouts' tables.
-    SOURCES=(bank-return/fuzz/RetornoCnab240_fuzz.cpp bank-return/RetornoCnab240.cpp
+    SOURCES=(bank-return/fuzz/RetornoCnab240_fuzz.cpp bank-return/RetornoCnab240.cpp bank-return/RetornoBancos.cpp
              remittance/Cnab240.cpp remittance/CampoRemessa.cpp remittance/ModeloRemessa.cpp
-             frame/Rotinas.cpp boleto/DigitosCodigoBarras.cpp boleto/FatorVencimento.cpp "${RTL[@]}")
+             frame/Rotinas.cpp boleto/DigitosCodigoBarras.cpp boleto/FatorVencimento.cpp
+             platform/rtl/AtomicFile.cpp "${RTL[@]}")
     CORPUS_SEED="$ROOT/bank-return/fuzz/corpus"
     ;;
   codigos_pagar)

@@ -4,6 +4,7 @@
 // of a file and a database error that must reach the user.
 
 #include "bank-return/ProcessarRetorno.h"
+#include "bank-return/tests/FormularioRetorno.h"
 #include "bank-return/tests/RetornoFixture.h"
 
 #include "host/forms/U_Processar_Retorno.h"
@@ -45,20 +46,14 @@ QString A(const char *documento, const char *codigo = "00", const QString &valor
                   {231, QLatin1String(codigo)}});
 }
 
-class ProcessarRetorno : public ::testing::Test {
+class ProcessarRetorno : public FormularioRetorno {
 protected:
     static void SetUpTestSuite()
     {
         // The item tables carry more than the readers need; the rows here only
         // fill what the readers read.
-        korvatest::AdminExec(QStringLiteral(
-            "DO $$ DECLARE c record; BEGIN "
-            "FOR c IN SELECT table_name, column_name FROM information_schema.columns "
-            " WHERE table_schema = 'korva_fin' AND is_nullable = 'NO' "
-            "   AND table_name IN ('item_pagamento_eletronico', 'item_pagamento_transferencia') "
-            "   AND column_name NOT IN ('sequencial_item_pagamento', 'id_item_pagamento_transf') LOOP "
-            " EXECUTE format('ALTER TABLE korva_fin.%I ALTER COLUMN %I DROP NOT NULL', c.table_name, c.column_name); "
-            "END LOOP; END $$;"
+        korvatest::AdminExec(
+            FormularioRetorno::ItensSoComChave() + QStringLiteral(
             "SET session_replication_role = replica;"
             "INSERT INTO korva_fin.item_pagamento_eletronico "
             "  (sequencial_item_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade, retorno) VALUES "
@@ -67,22 +62,6 @@ protected:
             "INSERT INTO korva_fin.item_pagamento_transferencia (id_item_pagamento_transf, retorno) VALUES "
             "  (88, NULL), (89, 'O');"
             "SET session_replication_role = origin;"));
-    }
-
-    void SetUp() override
-    {
-        m_host = std::make_unique<HostSession>(korvatest::ConnInfo());
-        m_database = std::make_unique<TDatabase>(QStringLiteral("Data_Base"));
-        m_database->SetHandle(m_host.get());
-        m_form = std::make_unique<TF_Processar_Retorno>(nullptr);
-        ASSERT_TRUE(m_dir.isValid());
-    }
-
-    void TearDown() override
-    {
-        m_form.reset();
-        m_database.reset();
-        m_host.reset();
     }
 
     // The file as the bank sends it, its trailers counting what they close.
@@ -109,16 +88,6 @@ protected:
         if (!atual.IsNull()) q.GotoBookmark(atual);
         return linhas.join(QLatin1Char(' '));
     }
-
-    TF_Processar_Retorno *Form() { return m_form.get(); }
-    TF_Processar_Retorno *m_variavel = nullptr;
-    TF_Processar_Retorno **Variavel() { m_variavel = m_form.get(); return &m_variavel; }
-
-    std::unique_ptr<HostSession> m_host;
-    std::unique_ptr<TDatabase> m_database;
-    std::unique_ptr<TF_Processar_Retorno> m_form;
-    QTemporaryDir m_dir;
-    int m_arquivos = 0;
 };
 
 TEST_F(ProcessarRetorno, FillsTheListWithTheMatchedRecordsOnly)

@@ -96,7 +96,7 @@ inline QString Descreve(const TLinhaRetorno &r)
       << QStringLiteral("DATA_VENCIMENTO=%1").arg(d(r.DATA_VENCIMENTO))
       << QStringLiteral("DATA_PAGAMENTO=%1").arg(r.Veredito ? d(r.DATA_PAGAMENTO) : QStringLiteral("-"))
       << QStringLiteral("IR=%1").arg(QStringList(r.IR.begin(), r.IR.end()).join(QLatin1Char(',')))
-      << QStringLiteral("NUMERO_TITULO=%1").arg(n(r.NUMERO_TITULO)) << QStringLiteral("TIPO=%1").arg(r.TIPO)
+      << QStringLiteral("NUMERO_TITULO=%1").arg(r.NUMERO_TITULO) << QStringLiteral("TIPO=%1").arg(r.TIPO)
       << QStringLiteral("CODIGO_BANCO=%1").arg(n(r.CODIGO_BANCO))
       << QStringLiteral("ID_TITULO_PAGAR_MODALIDADE=%1").arg(n(r.ID_TITULO_PAGAR_MODALIDADE))
       << QStringLiteral("AGENDAMENTO=%1").arg(r.AGENDAMENTO ? QString::number(*r.AGENDAMENTO) : QStringLiteral("-"));

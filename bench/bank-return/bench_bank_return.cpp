@@ -10,6 +10,7 @@
 // (--benchmark_filter) for peak figures of their own.
 
 #include "bank-return/ProcessarRetorno.h"
+#include "bank-return/RetornoBancos.h"
 #include "bank-return/RetornoCnab240.h"
 
 #include "host/forms/U_Processar_Retorno.h"
@@ -94,6 +95,72 @@ void BM_ConfereArquivoRetornoCnab240(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kItens);
 }
 BENCHMARK(BM_ConfereArquivoRetornoCnab240)->Unit(benchmark::kMillisecond);
+
+// A PAG-FOR (0), Unibanco (1) or Safra (2) file of 100,000 matched items,
+// each with its status: the reader alone, beside BM_LeituraRetornoCnab240 of
+// the same run as the baseline.
+QStringList ArquivoRetornoBanco(int banco)
+{
+    const int largura = banco == 2 ? 400 : 500;
+    const QString branco(largura, QLatin1Char(' '));
+    QStringList l;
+    l.reserve(kItens + 2);
+    l << (banco == 0 ? Campo(Campo(branco, 68, QStringLiteral("2")), 106, QStringLiteral("1"))
+                     : Campo(branco, 1, QStringLiteral("02")));
+    QString d = branco;
+    if (banco == 0) {
+        d = Campo(d, 3, QStringLiteral("012345678000199FRIGORIFICO BOM CORTE LTDA"));
+        d = Campo(d, 96, QStringLiteral("341012345000000001234567"));
+        d = Campo(d, 166, QStringLiteral("20261217"));
+        d = Campo(d, 195, QStringLiteral("0000150025000000000150025"));
+        d = Campo(d, 250, QStringLiteral("01"));
+        d = Campo(d, 264, QStringLiteral("0120261218"));
+        d = Campo(d, 279, QStringLiteral("BW"));
+    } else if (banco == 1) {
+        d = Campo(d, 1, QStringLiteral("2"));
+        d = Campo(d, 44, QStringLiteral("034109870000054321"));
+        d = Campo(d, 65, QStringLiteral("30000000150025"));
+        d = Campo(d, 106, QStringLiteral("FRIGORIFICO BOM CORTE"));
+        d = Campo(d, 253, QStringLiteral("100324"));
+        d = Campo(d, 324, QStringLiteral("45"));
+        d = Campo(d, 351, QStringLiteral("150324"));
+        d = Campo(d, 376, QStringLiteral("52"));
+    } else {
+        d = Campo(d, 38, QStringLiteral("D"));
+        d = Campo(d, 108, QStringLiteral("L00"));
+        d = Campo(d, 147, QStringLiteral("3112240000000150025"));
+        d = Campo(d, 218, QStringLiteral("0000000150025"));
+        d = Campo(d, 247, QStringLiteral("2370001234   0000098765"));
+        d = Campo(d, 296, QStringLiteral("FRIGORIFICO BOM CORTE"));
+        d = Campo(d, 385, QStringLiteral("030125"));
+    }
+    for (int i = 1; i <= kItens; ++i) {
+        const QString n = QString::number(i);
+        if (banco == 0) l << Campo(d, 120, QLatin1Char('D') + n.rightJustified(15, QLatin1Char('0')));
+        else if (banco == 1) l << Campo(d, 79, n.rightJustified(15, QLatin1Char('0')));
+        else l << Campo(d, 39, n.rightJustified(24, QLatin1Char('0')));
+    }
+    l << Campo(branco, 1, QStringLiteral("9"));
+    return l;
+}
+
+void BM_LeituraRetornoBancos(benchmark::State &state)
+{
+    const int banco = int(state.range(0));
+    const QStringList linhas = ArquivoRetornoBanco(banco);
+    TConsultaRetornoBanco consulta;
+    consulta.Item = [](std::int64_t chave, bool) { return std::optional<TItemRetorno>(TItemRetorno{chave * 10, chave}); };
+    std::int64_t rows = 0;
+    auto grava = [&](const TLinhaRetorno &r) { rows += r.Veredito; };
+    for (auto _ : state) {
+        if (banco == 0) TLeituraRetornoPagFor(consulta, grava).Processa(linhas);
+        if (banco == 1) TLeituraRetornoUnibanco(consulta, grava, 2026).Processa(linhas);
+        if (banco == 2) TLeituraRetornoSafra(consulta, grava, 0).Processa(linhas);
+    }
+    if (rows != std::int64_t(state.iterations()) * kItens) state.SkipWithError("not every item got its status");
+    state.SetItemsProcessed(state.iterations() * kItens);
+}
+BENCHMARK(BM_LeituraRetornoBancos)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_ProcessarRetornoCNAB240(benchmark::State &state)
 {

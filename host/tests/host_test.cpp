@@ -581,6 +581,48 @@ TEST_F(HostReturn, TheBatchModePrintsTheRowsRead)
     EXPECT_TRUE(linhas.at(2).contains(QLatin1String("; AGENDAMENTO=1")));
 }
 
+TEST_F(HostReturn, TheBatchModePrintsTheSafraRowsRead)
+{
+    using retornotest::Linha;
+    auto detalhe = [](const char *numero, const char *ocorrencia) {
+        return Linha({{1, QStringLiteral("1")}, {38, QStringLiteral("D")}, {39, QLatin1String(numero)},
+                      {63, QStringLiteral("12345678000199")}, {80, QStringLiteral("NF 998")},
+                      {108, QStringLiteral("L")}, {109, QLatin1String(ocorrencia)}, {147, QStringLiteral("311224")},
+                      {153, QStringLiteral("0000000012345")}, {218, QStringLiteral("0000000012345")},
+                      {247, QStringLiteral("237")}, {250, QStringLiteral("0001234")},
+                      {260, QStringLiteral("0000098765")}, {296, QStringLiteral("ACOUGUE SAO JORGE")},
+                      {385, QStringLiteral("030125")}},
+                     400);
+    };
+    const QString arquivo = m_pasta.filePath(QStringLiteral("safra.ret"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((QStringList{QStringLiteral("02"), detalhe("000000000000000000000501", "00"),
+                         detalhe("000000000000000000000999", "00"), detalhe("000000000000000000000504", "12"),
+                         QStringLiteral("9")}
+                 .join(QLatin1String("\r\n")) +
+             QLatin1String("\r\n"))
+                .toLatin1());
+    f.close();
+
+    const Execucao e = RodaHost({"--batch", "ex_processar_retorno_safra", "--arquivo", arquivo});
+    EXPECT_EQ(e.codigo, 0) << Descreve(e);
+    QStringList linhas;
+    for (const QString &l : e.saida.split(QLatin1Char('\n')))
+        if (l.startsWith(QLatin1String("ID="))) linhas << l;
+    ASSERT_EQ(linhas.size(), 2) << Descreve(e);
+    EXPECT_EQ(linhas.at(0),
+              QStringLiteral(
+                  "ID=1; SITUACAO=OK; CGC=12345678000199; FORNECEDOR=ACOUGUE SAO JORGE; BANCO=237; AGENCIA=0001234; "
+                  "DIGITO_AGENCIA=; CONTA_CORRENTE=98765; DIGITO_CONTA_CORRENTE=; CAMPO_TOTAL=237/0001234/98765; "
+                  "NUMERO_PAGAMENTO=501; VALOR_DOCUMENTO=123.45; VALOR_PAGAMENTO=123.45; TIPO_DOCUMENTO=0; "
+                  "FORMA_PAGAMENTO=0; DATA_VENCIMENTO=31/12/2024; DATA_PAGAMENTO=03/01/2025; IR1=00; IR2=00; "
+                  "IR3=00; IR4=00; IR5=00; NUMERO_TITULO=NF 998; TIPO=D; CODIGO_BANCO=; "
+                  "ID_TITULO_PAGAR_MODALIDADE=7001; PROCESSAR=0; AGENDAMENTO=0"));
+    EXPECT_TRUE(linhas.at(1).startsWith(QLatin1String("ID=3; SITUACAO=REJEITADO;"))) << linhas.at(1).toStdString();
+    EXPECT_TRUE(linhas.at(1).contains(QLatin1String("; IR1=12;"))) << linhas.at(1).toStdString();
+}
+
 // What the batch mode answers for each outcome of a return export. A file
 // that is not of the bank's layout is the readers' own refusal to make.
 TEST_F(HostReturn, TheExitCodeFollowsWhatTheReturnExportDid)
