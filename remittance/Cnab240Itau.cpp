@@ -538,17 +538,19 @@ TValoresItemCnab240 ValoresItemCnab240Itau(const TRemessa &remessa, const TItemR
     const auto diario = [&] { return i.DESCONTO_DIARIO * Dias(hoje, *i.DATA_VENCIMENTO_ORIGINAL); };
     const bool descontoValido = NaoAntes(i.DATA_DESCONTO1, pagamento);
     const bool vencimentoValido = NaoAntes(i.DATA_VENCIMENTO_ORIGINAL, pagamento);
+    // Only the days still to come earn the daily discount, with or without a
+    // rebate: a due date already past would turn it into a charge.
+    const bool antesDoVencimento =
+        i.DATA_VENCIMENTO_ORIGINAL && hoje.Value() < i.DATA_VENCIMENTO_ORIGINAL->DateOnly().Value();
     Currency reducao1;
     Currency reducao2;
     if (i.ABATIMENTO > zero) {
         reducao1 = i.ABATIMENTO;
         if (descontoValido && i.DESCONTO > zero) reducao2 = fixo;
-        else if (vencimentoValido && i.DESCONTO_DIARIO > zero) reducao2 = diario();
+        else if (vencimentoValido && i.DESCONTO_DIARIO > zero && antesDoVencimento) reducao2 = diario();
     } else {
         if (descontoValido) reducao1 = fixo;
-        if (vencimentoValido && i.DESCONTO_DIARIO > zero
-            && hoje.Value() < i.DATA_VENCIMENTO_ORIGINAL->DateOnly().Value())
-            reducao2 = diario();
+        if (vencimentoValido && i.DESCONTO_DIARIO > zero && antesDoVencimento) reducao2 = diario();
     }
     v.Acrescimos = acrescimo1 + acrescimo2;
     v.Reducoes = reducao1 + reducao2;

@@ -3,6 +3,7 @@
 // and the items the file cannot carry.
 
 #include "remittance/Cnab240Itau.h"
+#include "remittance/Cnab240Santander.h"
 #include "remittance/ValidaArquivoRemessa.h"
 
 #include "platform/rtl/BankFile.h"
@@ -317,6 +318,25 @@ TEST(Cnab240Itau, ChargesAndReductions)
         EXPECT_EQ(v.Acrescimos, Valor(c.acrescimos));
         EXPECT_EQ(v.Reducoes, Valor(c.reducoes));
         EXPECT_EQ(v.Valor, i.VALOR_BRUTO);
+    }
+}
+
+// A batch sent after the due date it pays on: the daily discount of the days
+// already gone is no discount, with a rebate or without one.
+TEST(Cnab240Itau, ThePastDaysOfADailyDiscountReduceNothing)
+{
+    TRemessa r = RemessaItau();
+    r.Agora = TDateTime(EncodeDate(2026, 12, 20).Value());
+    for (const char *abatimento : {"10", "0"}) {
+        SCOPED_TRACE(abatimento);
+        TItemRemessa i = Credito(801, "30");
+        i.DESCONTO = Currency();
+        i.DATA_DESCONTO1.reset();
+        i.ABATIMENTO = Valor(abatimento);
+        i.DESCONTO_DIARIO = Valor("1.50");
+        i.DATA_VENCIMENTO_ORIGINAL = EncodeDate(2026, 12, 19);
+        EXPECT_EQ(ValoresItemCnab240Itau(r, i).Reducoes, Valor(abatimento));
+        EXPECT_EQ(ValoresItemCnab240Santander(r, i).Reducoes, Valor(abatimento));
     }
 }
 
