@@ -19,3 +19,14 @@ inline std::unique_ptr<HostSession> CarregaModulo(const char *instrucaoDaSessao 
     korvafin::DBSync(nullptr, host.get(), nullptr);
     return host;
 }
+
+// Once per program: the database prepared, then the module loaded and bound;
+// the session lives until the program ends.
+inline void CarregaUmaVez(void (*prepara)())
+{
+    static HostSession *host = [prepara] {
+        prepara();
+        return CarregaModulo().release();
+    }();
+    (void)host;
+}

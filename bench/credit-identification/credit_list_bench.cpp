@@ -74,25 +74,10 @@ ANALYZE;
 )SQL"));
 }
 
-struct Modulo {
-    Modulo()
-    {
-        Prepara();
-        host = CarregaModulo();
-    }
-    std::unique_ptr<HostSession> host;
-};
-
-Modulo &Carrega()
-{
-    static Modulo *m = new Modulo;
-    return *m;
-}
-
 // One month of account "1001" or the whole year of every account.
 void Abre(benchmark::State &state, bool mes, bool base)
 {
-    Carrega();
+    CarregaUmaVez(Prepara);
     CreateForm<TF_Identificacao_Credito>(Application, F_Identificacao_Credito);
     TF_Identificacao_Credito *f = F_Identificacao_Credito;
     TQuery *Q = f->Q_Identificao_Credito;

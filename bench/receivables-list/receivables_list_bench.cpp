@@ -50,22 +50,6 @@ ANALYZE;
 )SQL"));
 }
 
-// The module loaded and bound to a host session, as the host does it.
-struct Modulo {
-    Modulo()
-    {
-        Prepara();
-        host = CarregaModulo();
-    }
-    std::unique_ptr<HostSession> host;
-};
-
-Modulo &Carrega()
-{
-    static Modulo *m = new Modulo;
-    return *m;
-}
-
 // Draws rows [0, linhas) of the list's grid, every column through the grid's
 // drawing rule (text, colours).
 qint64 Desenha(TF_Titulo_Receber_Novo *f, int linhas)
@@ -84,7 +68,7 @@ qint64 Desenha(TF_Titulo_Receber_Novo *f, int linhas)
 // with `base` the statement is cut down to the title's own columns.
 void Abre(benchmark::State &state, int linhas, bool base)
 {
-    Carrega();
+    CarregaUmaVez(Prepara);
     TF_Titulo_Receber_Novo *f = nullptr;
     CreateForm<TF_Titulo_Receber_Novo>(Application, F_Titulo_Receber_Novo);
     f = F_Titulo_Receber_Novo;
