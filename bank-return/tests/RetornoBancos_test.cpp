@@ -8,6 +8,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "remittance/PagFor500.h"
 #include "remittance/Safra400.h"
+#include "remittance/Unibanco320.h"
 #include "remittance/tests/FixtureRemessa.h"
 
 #include <QRandomGenerator>
@@ -466,6 +467,203 @@ TEST(RetornoUnibanco, BadValuesAndDates)
     const Resultado r = Le<TLeituraRetornoUnibanco>({QStringLiteral("0"), vencimento}, AnoAtual);
     ASSERT_EQ(r.Linhas.size(), 1);
     EXPECT_TRUE(r.Linhas[0].contains(QStringLiteral("DATA_VENCIMENTO=null")));
+}
+
+// The generator's 320-position file answered in the bank's 500-position
+// return. The bank answers each record in the return group of its kind of
+// payment: credits and orders as account payments (sub-kind 3), other banks'
+// bills as sub-kind 9, taxes as sub-kind 6 (DARF tax type 1, GPS 2), its own
+// bills (modality 30) as kind "1". Each answer carries back the item number,
+// the favoured party and the amount of the record sent, the day paid and the
+// bank's codes for the item.
+struct RespostaUnibanco {
+    TItemRemessa Item;
+    const char *Subtipo;        // 65; unused for kind "1"
+    const char *Confirmacao;    // 376-377
+    const char *Ocorrencia;     // the first occurrence code, "" none
+};
+
+// Where the record sent carries the item number, by modality.
+TPosicao NumeroEnviadoUnibanco(const QString &modalidade)
+{
+    if (modalidade == QLatin1String("03")) return {281, 20};
+    if (modalidade == QLatin1String("05") || modalidade == QLatin1String("06") || modalidade == QLatin1String("07"))
+        return {248, 11};
+    if (modalidade == QLatin1String("30")) return {44, 25};
+    return {68, 15};
+}
+
+QString RetornoDoEnvioUnibanco(const QString &enviado, const RespostaUnibanco &resposta)
+{
+    auto em = [&enviado](int inicio, int tamanho) { return enviado.mid(inicio - 1, tamanho); };
+    QString r(500, QLatin1Char(' '));
+    auto poe = [&r](int inicio, const QString &texto) { r.replace(inicio - 1, texto.size(), texto); };
+    const TItemRemessa &item = resposta.Item;
+    const TPosicao n = NumeroEnviadoUnibanco(item.MODALIDADE_PAGAMENTO);
+    const QString numero = em(n.Inicio, n.Tamanho);
+    const QString vencimento = FormatDateTime(QStringLiteral("ddmmyy"), *item.DATA_VENCIMENTO_ORIGINAL);
+    poe(376, QLatin1String(resposta.Confirmacao));
+    if (enviado.startsWith(QLatin1Char('1'))) {
+        poe(1, QStringLiteral("1"));
+        poe(165, QStringLiteral("ACOUGUE SAO JORGE"));
+        poe(195, QStringLiteral("01234567890"));   // the payee's agency, account and digit at the bank
+        poe(215, QStringLiteral("409"));
+        poe(273, numero.right(10));
+        poe(378, em(84, 6));
+        poe(399, vencimento);
+        poe(405, em(90, 13));
+        poe(488, em(142, 13));
+        return r;
+    }
+    const QString subtipo = QLatin1String(resposta.Subtipo);
+    const QString pago = em(89, 6);   // ddmmyy: paid on the day asked
+    poe(1, QStringLiteral("2"));
+    poe(65, subtipo);
+    poe(66, em(55, 13));
+    if (subtipo == QLatin1String("6")) {
+        poe(2, em(2, 11));   // the paying account
+        poe(13, em(95, 30));
+        poe(334, item.MODALIDADE_PAGAMENTO == QLatin1String("07") ? QStringLiteral("2") : QStringLiteral("1"));
+        poe(351, pago.mid(4, 2) + pago.mid(2, 2) + pago.left(2));
+        poe(357, numero);
+        poe(384, QLatin1String(resposta.Ocorrencia));
+    } else if (subtipo == QLatin1String("9")) {
+        poe(44, em(33, 4));
+        poe(100, pago);
+        poe(106, em(95, 30));
+        poe(231, numero.right(15));
+        poe(253, vencimento);
+        poe(378, QLatin1String(resposta.Ocorrencia));
+    } else {
+        poe(44, em(33, 4));
+        poe(48, em(37, 4));
+        poe(52, em(41, 10));
+        poe(79, numero.right(15));
+        poe(106, em(95, 30));
+        poe(253, vencimento);
+        poe(324, item.DIGITO_AGENCIA_FORNECEDOR.left(1));
+        poe(325, em(314, 1));
+        poe(351, pago);
+        poe(384, QLatin1String(resposta.Ocorrencia));
+    }
+    return r;
+}
+
+TItemRemessa ItemUnibanco(TItemRemessa i, int sequencial, const char *modalidade)
+{
+    i.SEQUENCIAL_ITEM_PAGAMENTO = sequencial;
+    i.SEQUENCIAL_TITULO_PAGAR = 9000 + sequencial;
+    i.MODALIDADE_PAGAMENTO = QLatin1String(modalidade);
+    i.CODIGO_COMPENSACAO = QStringLiteral("5");
+    i.FINALIDADE_DOC = QStringLiteral("3");
+    return i;
+}
+
+TItemRemessa TributoUnibanco(int sequencial, const char *modalidade)
+{
+    TItemRemessa i = ItemUnibanco(remessatest::SemReducoes(remessatest::TituloCredito()), sequencial, modalidade);
+    i.FINALIDADE_DOC.clear();
+    i.ID_CONTRIBUINTE = QStringLiteral("11.222.333/0001-81");
+    i.NOME_CONTRIBUINTE = QStringLiteral("Frigorifico Tres Irmaos");
+    i.CODIGO_RECEITA_TRIBUTO = QStringLiteral("2100");
+    i.TIPO_CONTRIBUINTE = QStringLiteral("1");
+    i.TIPO_DOCUMENTO = QStringLiteral("1");
+    i.NUMERO_REFERENCIA_TRIBUTO = QStringLiteral("12345678901234567");
+    i.EXERCICIO = QStringLiteral("31122026");
+    i.DATA_VENCIMENTO_SEM_FORMATO = EncodeDate(2027, 1, 20);
+    i.VALOR_BRUTO = remessatest::Valor("700.00");
+    return i;
+}
+
+TEST(RetornoUnibanco, RoundTripWithTheUnibancoGenerator)
+{
+    using remessatest::Valor;
+    TItemRemessa boleto = ItemUnibanco(remessatest::Boleto(), 3903, "31");
+    boleto.NOSSO_NUMERO = QStringLiteral("12345678");
+    boleto.VALOR_DOCUMENTO = Valor("100.00");
+    TItemRemessa proprio = ItemUnibanco(remessatest::SemReducoes(remessatest::TituloCredito()), 3906, "30");
+    proprio.CODIGO_BANCO_FORNECEDOR = QStringLiteral("409");
+    proprio.NOSSO_NUMERO = QStringLiteral("87654321");
+    proprio.CAMPO_LIVRE = QStringLiteral("1090012345678901234567890");
+    proprio.VALOR_DOCUMENTO = Valor("1500.00");
+    TItemRemessa transferencia = ItemUnibanco(remessatest::Transferencia(), 3902, "01");
+    transferencia.DIGITO_CONTA_CORRENTE = QStringLiteral("1");   // the control number takes digits only
+    TItemRemessa ordem = ItemUnibanco(remessatest::SemReducoes(remessatest::TituloCredito()), 3907, "04");
+    ordem.CODIGO_BANCO_FORNECEDOR = QStringLiteral("409");
+    ordem.FINALIDADE_DOC.clear();
+    const std::vector<RespostaUnibanco> respostas = {
+        {ItemUnibanco(remessatest::TituloCredito(), 3901, "01"), "3", "52", ""},
+        {transferencia, "3", "52", ""},
+        {boleto, "9", "52", ""},
+        {TributoUnibanco(3904, "06"), "6", "52", ""},
+        {TributoUnibanco(3905, "07"), "6", "52", ""},
+        {proprio, "", "22", ""},
+        {ordem, "4", "  ", "BD"},   // refused by the bank
+    };
+    TRemessa remessa = remessatest::RemessaBase("409", "");
+    for (const RespostaUnibanco &r : respostas) remessa.Itens.push_back(r.Item);
+    for (TItemRemessa &i : remessa.Itens) i.QTD_PAGAMENTOS = int(remessa.Itens.size());
+    remessatest::FechaTotal(remessa);
+    const TPlanoRemessa plano = PlanejaRemessa(remessa, GeradorRemessaUnibanco(), {});
+    ASSERT_TRUE(plano.Enviavel()) << (plano.Rejeicoes.empty() ? std::string()
+                                                              : plano.Rejeicoes.front().Mensagem.toStdString());
+    const QStringList enviado = plano.Arquivo.Linhas;
+    ASSERT_EQ(enviado.size(), qsizetype(respostas.size()) + 2);
+
+    QStringList retorno{QStringLiteral("0RETORNO 409UNIBANCO")};
+    for (size_t i = 0; i < respostas.size(); ++i) retorno << RetornoDoEnvioUnibanco(enviado.at(qsizetype(i) + 1), respostas[i]);
+    retorno << QStringLiteral("9");
+
+    // The transfer's number names no payable item: Unibanco's return matches
+    // payable items only, so its answer makes no row.
+    Consulta c;
+    c.Itens.Ausentes = {3902};
+    const Resultado r = Le<TLeituraRetornoUnibanco>(retorno, c, AnoAtual);
+    std::vector<std::pair<std::int64_t, bool>> procurados;
+    for (const RespostaUnibanco &e : respostas) procurados.emplace_back(e.Item.SEQUENCIAL_ITEM_PAGAMENTO, false);
+    EXPECT_EQ(c.Itens.Procurados, procurados);
+
+    struct Esperado {
+        size_t resposta;      // the answer the row comes from
+        const char *inicio;   // ID, verdict and who
+        const char *numero;
+        const char *pagamento;
+        const char *campoTotal;
+    } esperados[] = {
+        // The names as the generator writes them (its accents taken off).
+        {0, "ID=1|SITUACAO=OK|FORNECEDOR=AcOUGUE SaO JORGE|", "000000000003901", "18/12/2026", "341/0123-4/123456-7"},
+        {2, "ID=3|SITUACAO=OK|FORNECEDOR=DISTRIBUIDORA SUL|", "000000000003903", "18/12/2026", "1/DISTRIBUIDORA SUL"},
+        {3, "ID=4|SITUACAO=OK|FORNECEDOR=FRIGORIFICO TRES IRMAOS|", "00000003904", "18/12/2026",
+         "409/DARF/FRIGORIFICO TRES IRMAOS"},
+        {4, "ID=5|SITUACAO=OK|FORNECEDOR=FRIGORIFICO TRES IRMAOS|", "00000003905", "18/12/2026",
+         "409/GPS/FRIGORIFICO TRES IRMAOS"},
+        {5, "ID=6|SITUACAO=OK|FORNECEDOR=ACOUGUE SAO JORGE|", "0000003906", "18/12/2026",
+         "409/0123/456789-0/ACOUGUE SAO JORGE"},
+        {6, "ID=7|SITUACAO=REJEITADO|FORNECEDOR=AcOUGUE SaO JORGE|", "000000000003907", "null", "409/0123-4/0-"},
+    };
+    ASSERT_EQ(r.Linhas.size(), qsizetype(std::size(esperados))) << r.Linhas.join(QLatin1Char('\n')).toStdString();
+    for (qsizetype i = 0; i < r.Linhas.size(); ++i) {
+        const Esperado &e = esperados[i];
+        const QString &linha = r.Linhas.at(i);
+        const QString numero = QLatin1String(e.numero);
+        const std::int64_t chave = numero.toLongLong();
+        const TItemRemessa &item = respostas[e.resposta].Item;
+        // The amount paid is the face value the file asked for, to the cent.
+        const Currency face = ValoresItemUnibanco(remessa, item).ValorFace;
+        SCOPED_TRACE(linha.toStdString());
+        EXPECT_TRUE(linha.startsWith(QLatin1String(e.inicio)));
+        EXPECT_TRUE(linha.contains(QStringLiteral("|CAMPO_TOTAL=%1|NUMERO_PAGAMENTO=%2|").arg(QLatin1String(e.campoTotal), numero)));
+        if (item.MODALIDADE_PAGAMENTO != QLatin1String("30"))
+            EXPECT_TRUE(linha.contains(QStringLiteral("|VALOR_DOCUMENTO=%1|VALOR_PAGAMENTO=%1|").arg(face.ToString())));
+        else
+            EXPECT_TRUE(linha.contains(QStringLiteral("|VALOR_DOCUMENTO=1500.0000|VALOR_PAGAMENTO=%1|").arg(face.ToString())));
+        EXPECT_TRUE(linha.contains(QStringLiteral("|DATA_PAGAMENTO=%1|").arg(QLatin1String(e.pagamento))));
+        EXPECT_TRUE(linha.contains(QStringLiteral("|NUMERO_TITULO=%1|TIPO=D|CODIGO_BANCO=409|ID_TITULO_PAGAR_MODALIDADE=%2|")
+                                       .arg(chave * 10)
+                                       .arg(chave * 100)));
+    }
+    EXPECT_EQ(r.Processar, (std::vector<std::optional<int>>{1, 1, 1, 1, 1, 0}));
+    EXPECT_EQ(r.Estado.Processa, true);
 }
 
 // ---------------------------------------------------------------- Safra

@@ -2,7 +2,8 @@
 // one lot): the reader alone over an in-memory lookup, from the file's bytes
 // to the rows; and the whole processor, file on disk, one lookup statement
 // per record against the private cluster and the rows posted into the host's
-// return list with its grid bound, for 100,000 and 200,000 items. The
+// return list with its grid bound, for 100,000 and 200,000 items; the same
+// for the PAG-FOR, Unibanco and Safra processors, 100,000 items each. The
 // processor reports its rate as a share of the reader alone over the same
 // file in the same run, and the peak memory of the process after its run.
 // Needs the cluster for the second (scripts/pg.sh start;
@@ -144,27 +145,35 @@ QStringList ArquivoRetornoBanco(int banco)
     return l;
 }
 
-void BM_LeituraRetornoBancos(benchmark::State &state)
+// The reader of a bank alone over an in-memory lookup; returns the rows
+// that got their status.
+std::int64_t LeRetornoBanco(int banco, const QStringList &linhas)
 {
-    const int banco = int(state.range(0));
-    const QStringList linhas = ArquivoRetornoBanco(banco);
     TConsultaRetornoBanco consulta;
     consulta.Item = [](std::int64_t chave, bool) { return std::optional<TItemRetorno>(TItemRetorno{chave * 10, chave}); };
     std::int64_t rows = 0;
     auto grava = [&](const TLinhaRetorno &r) { rows += r.Veredito; };
-    for (auto _ : state) {
-        if (banco == 0) TLeituraRetornoPagFor(consulta, grava).Processa(linhas);
-        if (banco == 1) TLeituraRetornoUnibanco(consulta, grava, 2026).Processa(linhas);
-        if (banco == 2) TLeituraRetornoSafra(consulta, grava, 0).Processa(linhas);
-    }
+    if (banco == 0) TLeituraRetornoPagFor(consulta, grava).Processa(linhas);
+    if (banco == 1) TLeituraRetornoUnibanco(consulta, grava, 2026).Processa(linhas);
+    if (banco == 2) TLeituraRetornoSafra(consulta, grava, 0).Processa(linhas);
+    return rows;
+}
+
+void BM_LeituraRetornoBancos(benchmark::State &state)
+{
+    const int banco = int(state.range(0));
+    const QStringList linhas = ArquivoRetornoBanco(banco);
+    std::int64_t rows = 0;
+    for (auto _ : state) rows += LeRetornoBanco(banco, linhas);
     if (rows != std::int64_t(state.iterations()) * kItens) state.SkipWithError("not every item got its status");
     state.SetItemsProcessed(state.iterations() * kItens);
 }
 BENCHMARK(BM_LeituraRetornoBancos)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-void BM_ProcessarRetornoCNAB240(benchmark::State &state)
+// The payment items 1 to 200,000 on the private cluster and the module's
+// connection to it, made once per program.
+TDatabase *BancoDeItens()
 {
-    const int itens = int(state.range(0));
     static TDatabase *db = [] {
         korvatest::AdminExec(QStringLiteral(
             "DO $$ DECLARE c record; BEGIN "
@@ -183,7 +192,13 @@ void BM_ProcessarRetornoCNAB240(benchmark::State &state)
         d->Open();
         return d;
     }();
-    benchmark::DoNotOptimize(db);
+    return db;
+}
+
+void BM_ProcessarRetornoCNAB240(benchmark::State &state)
+{
+    const int itens = int(state.range(0));
+    benchmark::DoNotOptimize(BancoDeItens());
     const QByteArray bytes = ArquivoRetorno(itens);
     QTemporaryDir dir;
     const QString nome = dir.filePath(QStringLiteral("RETORNO.RET"));
@@ -219,5 +234,50 @@ void BM_ProcessarRetornoCNAB240(benchmark::State &state)
     state.counters["pct_of_reader"] = 100.0 * leitura / processamento;
 }
 BENCHMARK(BM_ProcessarRetornoCNAB240)->Arg(kItens)->Arg(kItensMaximo)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The PAG-FOR (0), Unibanco (1) and Safra (2) processors over a file of
+// 100,000 items on disk: one lookup statement per record against the private
+// cluster, every row posted into the host's list. Beside each, the reader
+// alone over the same lines in the same run.
+void BM_ProcessarRetornoBancos(benchmark::State &state)
+{
+    const int banco = int(state.range(0));
+    benchmark::DoNotOptimize(BancoDeItens());
+    const QStringList linhas = ArquivoRetornoBanco(banco);
+    QTemporaryDir dir;
+    const QString nome = dir.filePath(QStringLiteral("RETORNO.RET"));
+    QFile f(nome);
+    if (!f.open(QIODevice::WriteOnly) || f.write(linhas.join(QLatin1String("\r\n")).toLatin1() + "\r\n") < 0) {
+        state.SkipWithError("the return file could not be written");
+        return;
+    }
+    f.close();
+    using TProcessador = void (*)(TF_Processar_Retorno **, void *);
+    const TProcessador processa[] = {korvaretorno::ProcessarRetornoBradesco, korvaretorno::ProcessarRetornoUnibanco,
+                                     korvaretorno::ProcessarRetornoSafra};
+    TF_Processar_Retorno form(nullptr);
+    form.Edit2->SetText(nome);
+    TF_Processar_Retorno *variavel = &form;
+    double segundos = 0;
+    for (auto _ : state) {
+        QElapsedTimer relogio;
+        relogio.start();
+        processa[banco](&variavel, nullptr);
+        segundos += double(relogio.nsecsElapsed()) / 1e9;
+    }
+    if (form.Q_Retorno->RecordCount() != kItens) state.SkipWithError("not every item was matched");
+    state.SetItemsProcessed(state.iterations() * kItens);
+    const double processamento = segundos / double(state.iterations());
+    state.counters["seconds"] = processamento;
+
+    QElapsedTimer relogio;
+    relogio.start();
+    constexpr int rodadas = 3;
+    for (int i = 0; i < rodadas; ++i) benchmark::DoNotOptimize(LeRetornoBanco(banco, linhas));
+    const double leitura = double(relogio.nsecsElapsed()) / 1e9 / rodadas;
+    state.counters["reader_items_per_s"] = double(kItens) / leitura;
+    state.counters["pct_of_reader"] = 100.0 * leitura / processamento;
+}
+BENCHMARK(BM_ProcessarRetornoBancos)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

@@ -551,6 +551,115 @@ TEST_F(HostReturn, TheScreenReadsTheFileOfTheBankGivenIntoItsGrid)
     modulo.Descarrega();
 }
 
+// The register names the PAG-FOR, Unibanco and Safra readers for banks 237,
+// 409 and 422, as the demo does; the screen reads one file of each in turn.
+TEST_F(HostReturn, TheScreenReadsAPagForAUnibancoAndASafraFile)
+{
+    using korvatest::FormDriver;
+    using retornotest::Linha;
+    korvatest::AdminExec(QStringLiteral(
+        "INSERT INTO korva_fin.banco (codigo_banco, nome, remessa_pagamento_eletronico, leiaute_pagfor, "
+        "  versao_leiaute_arquivo_pagfor, densidade_gravacao_pagfor, retorno_pagamento_eletronico) VALUES "
+        "  (237, 'Banco Bradesco S.A.', 'ex_gera_pagamento_eletronico_bradesco', 'CNAB 500', NULL, NULL, "
+        "   'ex_processar_retorno_bradesco'), "
+        "  (409, 'Unibanco S.A.', 'ex_gera_pagamento_eletronico_unibanco', 'CNAB 320', NULL, NULL, "
+        "   'ex_processar_retorno_unibanco'), "
+        "  (422, 'Banco Safra S.A.', 'ex_gera_pagamento_eletronico_safra', 'CNAB 400', NULL, NULL, "
+        "   'ex_processar_retorno_safra') "
+        "ON CONFLICT (codigo_banco) DO UPDATE SET retorno_pagamento_eletronico = EXCLUDED.retorno_pagamento_eletronico"));
+
+    auto grava = [this](const char *nome, const QStringList &linhas) {
+        const QString arquivo = m_pasta.filePath(QLatin1String(nome));
+        QFile f(arquivo);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((linhas.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toLatin1());
+        return arquivo;
+    };
+    // PAG-FOR, a scheduling confirmation (68 "1"): both items scheduled.
+    auto pagfor = [](const char *numero, const char *ocorrencia) {
+        return Linha({{1, QStringLiteral("1")}, {3, QStringLiteral("012345678000199")},
+                      {18, QStringLiteral("ACOUGUE SAO JORGE LTDA")}, {96, QStringLiteral("341")},
+                      {99, QStringLiteral("01234")}, {104, QStringLiteral("5")},
+                      {105, QStringLiteral("0000000012345")}, {118, QStringLiteral("67")}, {120, QLatin1String(numero)},
+                      {166, QStringLiteral("20261217")}, {195, QStringLiteral("0000012345")},
+                      {205, QStringLiteral("000000000012345")}, {250, QStringLiteral("01")},
+                      {264, QStringLiteral("0120261218")}, {279, QLatin1String(ocorrencia)},
+                      {416, QStringLiteral("NF ") + QLatin1String(numero).mid(13)}},
+                     500);
+    };
+    const QString arquivoPagFor = grava(
+        "pagfor.ret", {Linha({{1, QStringLiteral("0")}, {68, QStringLiteral("1")}, {106, QStringLiteral("1")}}, 500),
+                       pagfor("D000000000000501", "BD"), pagfor("D000000000000999", "BD"),
+                       pagfor("D000000000000503", "HA"), Linha({{1, QStringLiteral("9")}}, 500)});
+    // Unibanco, account payments (kind "2", sub-kind 3): one paid, one refused.
+    auto unibanco = [](const char *numero, const char *ocorrencia) {
+        return Linha({{1, QStringLiteral("2")}, {44, QStringLiteral("0341")}, {48, QStringLiteral("0123")},
+                      {52, QStringLiteral("0000012345")}, {65, QStringLiteral("3")},
+                      {66, QStringLiteral("0000000012345")}, {79, QLatin1String(numero)},
+                      {106, QStringLiteral("ACOUGUE SAO JORGE")}, {253, QStringLiteral("171226")},
+                      {324, QStringLiteral("46")}, {351, QStringLiteral("181226")}, {376, QStringLiteral("52")},
+                      {384, QLatin1String(ocorrencia)}},
+                     500);
+    };
+    const QString arquivoUnibanco =
+        grava("unibanco.ret", {QStringLiteral("0"), unibanco("000000000000501", ""),
+                               unibanco("000000000000504", "XX"), QStringLiteral("9")});
+    // Safra, paid records of kind "L".
+    auto safra = [](const char *numero) {
+        return Linha({{1, QStringLiteral("1")}, {38, QStringLiteral("D")}, {39, QLatin1String(numero)},
+                      {80, QStringLiteral("NF ") + QLatin1String(numero).right(3)}, {108, QStringLiteral("L00")},
+                      {147, QStringLiteral("311224")}, {153, QStringLiteral("0000000012345")},
+                      {218, QStringLiteral("0000000012345")}, {247, QStringLiteral("2370001234   0000098765")},
+                      {296, QStringLiteral("ACOUGUE SAO JORGE")}, {385, QStringLiteral("030125")}},
+                     400);
+    };
+    const QString arquivoSafra = grava("safra.ret", {QStringLiteral("02"), safra("000000000000000000000504"),
+                                                     safra("000000000000000000000501"), QStringLiteral("9")});
+
+    THostSessao sessao(ConfiguracaoDeTeste());
+    THostModulo modulo;
+    ASSERT_EQ(modulo.Sincroniza(sessao).Situacao, TResultadoChamada::Concluida);
+    THostPrincipal janela(modulo, sessao);
+    {
+    FormDriver driver;
+    driver.ExpectModal(QStringLiteral("Processar Arquivo Retorno"), [&](TForm *form) {
+        auto *tela = dynamic_cast<TF_Processar_Retorno *>(form);
+        ASSERT_NE(tela, nullptr);
+        auto le = [&](const char *banco, const QString &arquivo) {
+            tela->Edit1->SetText(QString());
+            FormDriver::Type(tela->Edit1, QLatin1String(banco));
+            tela->Edit2->SetText(arquivo);
+            FormDriver::Click(tela->B_Ler);
+            return LinhasDaGrade(tela);
+        };
+        EXPECT_EQ(le("237", arquivoPagFor), (QStringList{"1 OK NF 501", "3 OK NF 503"}));
+        EXPECT_EQ(tela->Label8->Caption(), QStringLiteral("Confirmação de Agendamento"));
+        EXPECT_EQ(tela->Tipo_Retorno, 1);
+        EXPECT_FALSE(tela->b_processa->Enabled());
+
+        // Unibanco leaves the caption and the kind of return as they were,
+        // and always lets the rows be processed.
+        EXPECT_EQ(le("409", arquivoUnibanco), (QStringList{"1 OK 9001", "2 REJEITADO 9004"}));
+        EXPECT_EQ(tela->Label8->Caption(), QStringLiteral("Confirmação de Agendamento"));
+        EXPECT_TRUE(tela->b_processa->Enabled());
+
+        // Safra decides the button by the kind of return left by the PAG-FOR file.
+        EXPECT_EQ(le("422", arquivoSafra), (QStringList{"1 OK NF 504", "2 OK NF 501"}));
+        QTableView *grade = tela->DBGrid1->Engine().Table();
+        EXPECT_EQ(grade->model()->index(0, 6).data().toString(), QStringLiteral("123,45"));
+        EXPECT_EQ(tela->Tipo_Retorno, 1);
+        EXPECT_FALSE(tela->b_processa->Enabled());
+        EXPECT_TRUE(FormDriver::Grab(tela, m_pasta.filePath(QStringLiteral("retorno_safra.png"))));
+        form->SetModalResult(mrOk);
+    });
+    janela.findChild<QAction *>(QStringLiteral("ProcessarRetorno"))->trigger();
+    EXPECT_TRUE(driver.Done());
+    }
+    EXPECT_EQ(modulo.Chamadas().mid(1), (QStringList{"ex_processar_retorno_bradesco", "ex_processar_retorno_unibanco",
+                                                      "ex_processar_retorno_safra"}));
+    modulo.Descarrega();
+}
+
 TEST_F(HostReturn, TheBatchModePrintsTheRowsRead)
 {
     QProcess host;
