@@ -3,8 +3,20 @@
 #include "bank-return/DuplicataTressola.h"
 #include "bank-return/tests/PaginaEsperada.h"
 
+#include "frame/placeholders/ServicosVizinhos.h"
+#include "host/forms/U_Nota_Saida.h"
+#include "platform/db/Database.h"
+#include "platform/db/HostSession.h"
+#include "platform/db/Query.h"
 #include "platform/matrix/RDprint.h"
+#include "platform/matrix/TransporteMatricial.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/TestDriver.h"
+#include "tests/support/TestDatabase.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace duplicata;
@@ -144,4 +156,208 @@ TEST(DuplicataTressola, ProducerValuesCpfPresentationDueDateAndNoConditions)
     EXPECT_EQ(p[16].mid(38), QStringLiteral("IPIRA") + QString(22, u' ') + QStringLiteral("89669-000  SC"));
     EXPECT_EQ(p[19].mid(38), QStringLiteral("012.345.678-90             PR-998877"));
     EXPECT_EQ(p[30], QString());
+}
+
+// The routine through its export, on the host's invoice screen, against the
+// demo's invoice 4203: title 4203 with a discount and two observations, 4204
+// due on presentation with a rebate under an agreement, sold to a rural
+// property.
+namespace {
+
+const QString kCondicoes = QStringLiteral("APOS VCTO COBRAR COMIS.DE PERMANEN.DE 5,00% AO MES");
+const QString kAsteriscos = QString(43, u'*');
+
+QStringList PaginaTitulo4203(const QString &condicoes)
+{
+    return Pagina(36, {{7, 56, "17 DE DEZEMBRO DE 2026"},
+                       {9, 7, "DEZEMBRO"},
+                       {9, 22, "2026"},
+                       {11, 29, "4203-1"},
+                       {11, 38, "R$"},
+                       {11, 41, "  2.500,00"},
+                       {11, 53, "4203-1"},
+                       {11, 62, "16/01/2027"},
+                       {13, 38, "25,00"},
+                       {13, 60, "06/01/2027"},
+                       {14, 38, condicoes},
+                       {15, 39, "FRIGORIFICO LINHA BONITA LTDA"},
+                       {16, 39, "RUA SETE DE SETEMBRO 1200"},
+                       {17, 39, "Seara"},
+                       {17, 66, "89770-000"},
+                       {17, 77, "SC"},
+                       {18, 39, "CAIXA POSTAL 42 - CEP.89770-000 - SEARA-SC"},
+                       {19, 39, "CENTRO"},
+                       {20, 39, "08.123.456/0001-90"},
+                       {20, 66, "254.111.222"},
+                       {22, 38, "DOIS MIL E QUINHENTOS REAIS ***************"},
+                       {23, 38, kAsteriscos},
+                       {24, 38, kAsteriscos},
+                       {32, 29, "CARTEIRA SIMPLES"},
+                       {33, 29, "REPRESENTANTE.: 4201 - REPRESENTACOES OESTE LTDA"},
+                       {13, 2, "1"},
+                       {13, 5, "CX"},
+                       {13, 13, "12"},
+                       {13, 17, "    310,50"},
+                       {14, 2, "2"},
+                       {14, 5, "CX"},
+                       {14, 13, "8"},
+                       {14, 17, "     96,00"}});
+}
+
+QStringList PaginaTitulo4204(const QString &condicoes)
+{
+    QStringList p = Pagina(36, {{7, 56, "17 DE DEZEMBRO DE 2026"},
+                           {9, 7, "DEZEMBRO"},
+                           {9, 22, "2026"},
+                           {11, 29, "4203-2"},
+                           {11, 38, "R$"},
+                           {11, 41, "    150,00"},
+                           {11, 53, "4203-2"},
+                           {11, 62, "C/Apresen."},
+                           {13, 36, "R$ 15,00 REF. ACORDO COMERCIAL"},
+                           {14, 38, condicoes},
+                           {15, 39, "FRIGORIFICO LINHA BONITA LTDA"},
+                           {16, 39, "LINHA SAO ROQUE"},
+                           {17, 39, "IPIRA"},
+                           {17, 66, "89669-000"},
+                           {17, 77, "SC"},
+                           {18, 39, "CAIXA POSTAL 42 - CEP.89770-000 - SEARA-SC"},
+                           {19, 39, "CENTRO"},
+                           {20, 39, "08.123.456/0001-90"},
+                           {20, 66, "PR-4201-7"},
+                           {22, 38, "CENTO E CINQUENTA REAIS *******************"},
+                           {23, 38, kAsteriscos},
+                           {24, 38, kAsteriscos},
+                           {31, 29, "17"},
+                           {32, 29, "CARTEIRA SIMPLES"},
+                           {33, 29, "REPRESENTANTE.: 4201 - REPRESENTACOES OESTE LTDA"}});
+    // Nothing else shares line 14: without conditions it stays empty.
+    if (condicoes.isEmpty()) p[13].clear();
+    return p;
+}
+
+class DuplicataTressolaBanco : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        QFile demo(qEnvironmentVariable("KORVA_SOURCE_DIR") + QStringLiteral("/database/demo/343_duplicata.sql"));
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly)) << demo.fileName().toStdString();
+        korvatest::AdminExec(QString::fromUtf8(demo.readAll()));
+    }
+    void SetUp() override
+    {
+        korvatest::AdminExec(QStringLiteral("UPDATE korva_fin.titulo_receber SET situacao_duplicata = 'G'"
+                                            " WHERE sequencial_titulo_receber BETWEEN 4201 AND 4204"));
+        m_host = std::make_unique<HostSession>(korvatest::ConnInfo());
+        m_database = std::make_unique<TDatabase>(QStringLiteral("Host_Nota_Saida"));
+        m_database->SetHandle(m_host.get());
+        m_tela = std::make_unique<TF_Nota_Saida>(nullptr);
+        m_tela->SetDatabase(m_database.get());
+        m_tela->RDprint->Pasta = m_pasta.path();
+        m_tela->EscolheNota(4203);
+    }
+    void TearDown() override
+    {
+        m_tela.reset();
+        m_database->SetHandle(nullptr);
+        m_database.reset();
+        m_host.reset();
+    }
+    void Imprime()
+    {
+        TForm *variavel = m_tela.get();
+        ImpressaoDuplicataTressola(&variavel, nullptr);
+    }
+    static QString Situacoes()
+    {
+        HostSession admin(korvatest::AdminConnInfo());
+        TDatabase banco(QStringLiteral("Consulta_Tressola"));
+        banco.SetHandle(&admin);
+        TQuery q(QString(), QStringLiteral("Consulta_Tressola"));
+        q.SQL().Add(QStringLiteral("SELECT string_agg(situacao_duplicata, '' ORDER BY sequencial_titulo_receber) s"
+                                   "  FROM korva_fin.titulo_receber WHERE sequencial_titulo_receber IN (4203, 4204)"));
+        q.Open();
+        const QString s = q.FieldByName(u"s")->AsString();
+        q.Close();
+        banco.SetHandle(nullptr);
+        return s;
+    }
+    // The page text of the n-th job written into the folder; empty when none.
+    QStringList Job(int n) const
+    {
+        QFile f(QDir(m_pasta.path()).filePath(QStringLiteral("Duplicata-%1-p1.txt").arg(n, 3, 10, QLatin1Char('0'))));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QString texto = QString::fromUtf8(f.readAll());
+        texto.chop(1);
+        return texto.split(u'\n');
+    }
+
+    std::unique_ptr<HostSession> m_host;
+    std::unique_ptr<TDatabase> m_database;
+    std::unique_ptr<TF_Nota_Saida> m_tela;
+    QTemporaryDir m_pasta;
+};
+
+} // namespace
+
+TEST_F(DuplicataTressolaBanco, OneJobPerTitleTheConditionsAskedOnTheFormsFirstCallOnly)
+{
+    korvatest::FormDriver driver;
+    driver.ExpectInput(QString(), QStringLiteral("5,00%"));
+    driver.ExpectPrintDialog(true);
+    driver.ExpectPrintDialog(true);
+    Imprime();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(J(Job(1)), J(PaginaTitulo4203(kCondicoes)));
+    EXPECT_EQ(J(Job(2)), J(PaginaTitulo4204(kCondicoes)));
+    EXPECT_EQ(Situacoes(), QStringLiteral("II"));
+    EXPECT_TRUE(m_tela->CondicoesPerguntadas);
+
+    // The same form again: no box, the same text; a title already printed
+    // prints again and stays 'I'.
+    driver.ExpectPrintDialog(true);
+    driver.ExpectPrintDialog(true);
+    Imprime();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(J(Job(3)), J(PaginaTitulo4203(kCondicoes)));
+    EXPECT_EQ(Situacoes(), QStringLiteral("II"));
+}
+
+TEST_F(DuplicataTressolaBanco, ACancelledSetUpPrintsNothingOfThatTitleAndTheNextIsStillOffered)
+{
+    korvatest::FormDriver driver;
+    driver.ExpectInput(QString(), QStringLiteral("   "));   // blank: nothing on line 14
+    driver.ExpectPrintDialog(false);
+    driver.ExpectPrintDialog(true);
+    Imprime();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(J(Job(1)), J(PaginaTitulo4204(QString())));
+    EXPECT_TRUE(Job(2).isEmpty());
+    EXPECT_EQ(Situacoes(), QStringLiteral("GI"));
+}
+
+TEST_F(DuplicataTressolaBanco, TheBoxClosedWithCancelGivesTheDefault)
+{
+    korvatest::FormDriver driver;
+    driver.ExpectInput(QString(), QStringLiteral("1,00%"), false);
+    driver.ExpectPrintDialog(true);
+    driver.ExpectPrintDialog(false);
+    Imprime();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(m_tela->CondicoesEspeciais, kCondicoes);
+    EXPECT_EQ(Situacoes(), QStringLiteral("IG"));
+}
+
+TEST_F(DuplicataTressolaBanco, ARefusedJobLeavesItsTitleGenerated)
+{
+    m_tela->RDprint->Pasta.clear();
+    m_tela->CondicoesPerguntadas = true;
+    korvatest::FormDriver driver;
+    driver.ExpectPrintDialog(true);
+    TLancadorImpressoraEscopo lp([](const QString &, const QStringList &) {
+        return TResultadoProcesso{true, 1, QStringLiteral("lp: sem impressora")};
+    });
+    EXPECT_THROW(Imprime(), EInOutError);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(Situacoes(), QStringLiteral("GG"));
 }
