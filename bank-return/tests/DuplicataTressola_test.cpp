@@ -2,6 +2,7 @@
 // conditions, producer values, the CNPJ and CPF forms and the observations.
 #include "bank-return/DuplicataTressola.h"
 #include "bank-return/tests/PaginaEsperada.h"
+#include "bank-return/tests/SituacaoDuplicata.h"
 
 #include "frame/placeholders/ServicosVizinhos.h"
 #include "host/forms/U_Nota_Saida.h"
@@ -268,20 +269,7 @@ protected:
         TForm *variavel = m_tela.get();
         ImpressaoDuplicataTressola(&variavel, nullptr);
     }
-    static QString Situacoes()
-    {
-        HostSession admin(korvatest::AdminConnInfo());
-        TDatabase banco(QStringLiteral("Consulta_Tressola"));
-        banco.SetHandle(&admin);
-        TQuery q(QString(), QStringLiteral("Consulta_Tressola"));
-        q.SQL().Add(QStringLiteral("SELECT string_agg(situacao_duplicata, '' ORDER BY sequencial_titulo_receber) s"
-                                   "  FROM korva_fin.titulo_receber WHERE sequencial_titulo_receber IN (4203, 4204)"));
-        q.Open();
-        const QString s = q.FieldByName(u"s")->AsString();
-        q.Close();
-        banco.SetHandle(nullptr);
-        return s;
-    }
+    static QString Situacoes() { return duplicatateste::Situacoes(4203, 4204); }
     // The page text of the n-th job written into the folder; empty when none.
     QStringList Job(int n) const
     {

@@ -1,6 +1,7 @@
 // The host program: its desktop reaches every export through the menu, its
 // batch mode answers with exit codes, and an export that fails never ends it.
 #include "bank-return/tests/RetornoFixture.h"
+#include "bank-return/tests/SituacaoDuplicata.h"
 #include "host/U_Host_Lote.h"
 #include "host/U_Host_Principal.h"
 #include "host/forms/U_Host_Remessa.h"
@@ -232,20 +233,7 @@ protected:
         ASSERT_TRUE(demo.open(QIODevice::ReadOnly)) << demo.fileName().toStdString();
         korvatest::AdminExec(QString::fromUtf8(demo.readAll()));
     }
-    static QString Situacoes()
-    {
-        TDatabase banco(QStringLiteral("Teste_Duplicatas"));
-        HostSession sessao(korvatest::ConnInfo());
-        banco.SetHandle(&sessao);
-        TQuery q(QString(), QStringLiteral("Teste_Duplicatas"));
-        q.SQL().Add(QStringLiteral("SELECT string_agg(situacao_duplicata, '' ORDER BY sequencial_titulo_receber) s"
-                                   "  FROM korva_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 4201 AND 4204"));
-        q.Open();
-        const QString s = q.FieldByName(u"s")->AsString();
-        q.Close();
-        banco.SetHandle(nullptr);
-        return s;
-    }
+    static QString Situacoes() { return duplicatateste::Situacoes(4201, 4204); }
     static QByteArray Le(const QString &caminho)
     {
         QFile f(caminho);
