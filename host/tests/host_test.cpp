@@ -1,6 +1,7 @@
 // The host program: its desktop reaches every export through the menu, its
 // batch mode answers with exit codes, and an export that fails never ends it.
 #include "bank-return/tests/RetornoFixture.h"
+#include "bank-return/tests/PaginasDuplicataDemo.h"
 #include "bank-return/tests/SituacaoDuplicata.h"
 #include "host/U_Host_Lote.h"
 #include "host/U_Host_Principal.h"
@@ -308,12 +309,9 @@ TEST_F(HostDuplicata, TressolaPrintsOneJobPerTitleOfTheInvoiceAndMarksThem)
     const QString primeira = QString::fromUtf8(Le(base + QStringLiteral("001-p1.txt")));
     const QString segunda = QString::fromUtf8(Le(base + QStringLiteral("002-p1.txt")));
     EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("003.prn")));
-    EXPECT_EQ(primeira.count(u'\n'), 36);
-    EXPECT_TRUE(primeira.contains(QStringLiteral("4203-1   R$   2.500,00  4203-1   16/01/2027"))) << primeira.toStdString();
-    EXPECT_TRUE(primeira.contains(QStringLiteral("APOS VCTO COBRAR COMIS.DE PERMANEN.DE 5,00% AO MES")));
-    EXPECT_TRUE(segunda.contains(QStringLiteral("C/Apresen."))) << segunda.toStdString();
-    EXPECT_TRUE(segunda.contains(QStringLiteral("R$ 15,00 REF. ACORDO COMERCIAL")));
-    EXPECT_TRUE(segunda.contains(QStringLiteral("LINHA SAO ROQUE")));
+    using namespace duplicatateste;
+    EXPECT_EQ(primeira.toStdString(), (PaginaTitulo4203(kCondicoes).join(u'\n') + u'\n').toStdString());
+    EXPECT_EQ(segunda.toStdString(), (PaginaTitulo4204(kCondicoes).join(u'\n') + u'\n').toStdString());
     EXPECT_EQ(Situacoes().mid(2), QStringLiteral("II"));
 }
 
