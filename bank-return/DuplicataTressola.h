@@ -8,8 +8,10 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
+class TQuery;
 class TRDprint;
 
 namespace duplicata {
@@ -54,5 +56,27 @@ std::vector<QString> ExtensoTressola(Currency valor);
 
 // Prints one duplicata on the open job's current page.
 void ImprimeDuplicataTressola(TRDprint &impressora, const TDuplicataTressola &d, const QString &condicoes);
+
+// What the print reads and writes of the host's invoice form.
+struct TMembrosTressola {
+    TQuery *Duplicata = nullptr;     // the duplicata query: statement replaced
+    TQuery *Observacao = nullptr;    // the observation query: statement replaced
+    TRDprint *Impressora = nullptr;  // page settings as the host set them
+    QString *Condicoes = nullptr;    // the special-conditions text
+    bool *CondicoesPerguntadas = nullptr;
+};
+
+// The statements the print sets on the host's queries.
+QStringList SqlDuplicataTressola();
+QStringList SqlObservacaoTressola();
+
+// Prints the open titles in KORVA.CLAUSULA_IN key 2, one job per title in
+// key order. The special conditions are asked on the form's first call
+// only. Each page is composed, then the printer set-up is shown: cancelled,
+// nothing of that title is printed and it stays as it was, and the next
+// title is still offered; confirmed, the title goes from generated ('G') to
+// printed ('I') in one unit of work kept only once the printer took the job.
+// Returns how many titles were printed.
+int ImprimeDuplicatasTressola(const TMembrosTressola &membros);
 
 } // namespace duplicata

@@ -1,5 +1,6 @@
 // The module's return exports reach the CNAB 240 processors through the
 // frame's routine names, registered for the exports by RegistraRotinasRetorno.
+#include "bank-return/ExportacoesDuplicata.h"
 #include "bank-return/ProcessarRetorno.h"
 #include "frame/placeholders/ServicosVizinhos.h"
 
@@ -57,4 +58,6 @@ void RegistraRotinasRetorno()
     RegistraRotina("ProcessarRetornoBradesco", &ProcessarRetornoBradesco);
     RegistraRotina("ProcessarRetornoUnibanco", &ProcessarRetornoUnibanco);
     RegistraRotina("ProcessarRetornoSafra", &ProcessarRetornoSafra);
+    // The duplicata prints belong to this subsystem too.
+    RegistraRotinasDuplicata();
 }

@@ -118,11 +118,12 @@ QString AjudaLote()
         "Opções, em qualquer ordem:\n"
         "  --batch EXPORTAÇÃO   a exportação a rodar em lote (lista abaixo)\n"
         "  --pagamento N        o pagamento eletrônico a enviar (exportações de remessa)\n"
-        "  --nota N             a nota de saída (SEQUENCIAL_NOTA_SAIDA) cujos boletos imprimir\n"
-        "                       (exportações de boleto)\n"
+        "  --nota N             a nota de saída (SEQUENCIAL_NOTA_SAIDA) cujos boletos ou\n"
+        "                       duplicatas imprimir (exportações de boleto e de duplicata)\n"
         "  --arquivo ARQUIVO    o arquivo de retorno a ler (exportações de retorno)\n"
         "  --dir PASTA          a pasta do arquivo de remessa (padrão: a da conta pagadora);\n"
-        "                       nos boletos, a pasta que recebe a impressão em vez da impressora\n"
+        "                       nos boletos e duplicatas, a pasta que recebe a impressão em vez\n"
+        "                       da impressora\n"
         "  --reenviar           gera de novo um lote já enviado (sem ela a pergunta recebe Não)\n"
         "  -h, --help           mostra esta ajuda\n"
         "  -v, --version        mostra a versão\n"
@@ -141,9 +142,13 @@ QString AjudaLote()
         "fila padrão do CUPS (lp -o raw); com --dir a pasta recebe o arquivo ESC/P (.prn),\n"
         "o texto (.txt) e a imagem (.png) de cada página.\n"
         "\n"
+        "Duplicatas da nota: a nota vai para KORVA.CLAUSULA_IN (chave 0) e seus títulos a\n"
+        "receber (chave 2); cada duplicata impressa passa de gerada (G) a impressa (I).\n"
+        "A Marvilo grava Dup.txt; a Tressola, um trabalho matricial por título.\n"
+        "\n"
         "Códigos de saída:\n"
         "  0  feito: a remessa marcou o pagamento como enviado; o retorno leu o arquivo;\n"
-        "     os boletos foram impressos e numerados\n"
+        "     os boletos foram impressos e numerados; as duplicatas foram impressas\n"
         "  1  recusado: uma verificação do programa ou do módulo, uma interrupção, um\n"
         "     aviso ou erro mostrado pelo módulo, a verificação do arquivo gerado\n"
         "  2  erro: argumentos inválidos, banco de dados inacessível, erro do módulo\n"
@@ -246,6 +251,10 @@ int ExecutaLote(const TLinhaComando &comando, QTextStream &saida, QTextStream &e
         erros << "Informe a nota de saída cujos boletos imprimir (--nota N)." << Qt::endl;
         return 1;
     }
+    if (e->Tipo == TTipoExportacao::Duplicata && p.Nota <= 0) {
+        erros << "Informe a nota de saída cujas duplicatas imprimir (--nota N)." << Qt::endl;
+        return 1;
+    }
     if (e->Tipo == TTipoExportacao::Retorno) {
         if (p.Arquivo.isEmpty()) {
             erros << "Informe o arquivo de retorno (--arquivo F)." << Qt::endl;
@@ -301,6 +310,10 @@ int ExecutaLote(const TLinhaComando &comando, QTextStream &saida, QTextStream &e
         if (respostas.Recusado()) return 1;
         if (e->Tipo == TTipoExportacao::Boleto && p.Nota > 0 && r.Linhas.isEmpty()) {
             erros << "A nota de saída " << p.Nota << " não tem títulos a receber: nenhum boleto impresso." << Qt::endl;
+            return 1;
+        }
+        if (e->Tipo == TTipoExportacao::Duplicata && !r.Linhas.isEmpty() && r.Linhas.constFirst().startsWith(QLatin1String("0 "))) {
+            erros << "A nota de saída " << p.Nota << " não tem duplicatas a imprimir." << Qt::endl;
             return 1;
         }
         if (e->Tipo == TTipoExportacao::Remessa) {

@@ -249,9 +249,26 @@ TResultadoChamada THostModulo::Chama(const QString &nome, const TParametrosChama
             break;
         }
         case TTipoExportacao::Duplicata: {
+            // The host's invoice screen with the invoice chosen; the export
+            // prints on its printer and leaves its queries to the screen.
+            std::unique_ptr<TDatabase> banco;
             std::unique_ptr<TF_Nota_Saida> nota(new TF_Nota_Saida(nullptr));
+            nota->RDprint->Pasta = p.Diretorio;
+            nota->RDprint->NomeTrabalho = nome;
+            if (m_sessao) {
+                banco = std::make_unique<TDatabase>(QStringLiteral("Host_Nota_Saida"));
+                banco->SetHandle(m_sessao->Sessao());
+                nota->SetDatabase(banco.get());
+                if (p.Nota > 0) nota->EscolheNota(p.Nota);
+            }
             TForm *variavel = nota.get();
             reinterpret_cast<FnDuplicata>(simbolo)(&variavel, nullptr);
+            TQuery &duplicatas = *nota->Q_Impressao_Duplicata;
+            if (duplicatas.Active())
+                linhas << QStringLiteral("%1 duplicata(s) impressa(s)%2").arg(duplicatas.RecordCount())
+                              .arg(p.Diretorio.isEmpty() ? QString() : QStringLiteral(" em ") + p.Diretorio);
+            nota.reset();
+            if (banco) banco->SetHandle(nullptr);
             break;
         }
         }

@@ -34,7 +34,8 @@ const TExportacao *ProcuraExportacao(const QString &nome);
 struct TParametrosChamada {
     int Pagamento = 0;
     // The outgoing invoice (SEQUENCIAL_NOTA_SAIDA) whose boletos a boleto
-    // export prints; 0 gives it no title.
+    // export prints, or whose duplicatas a duplicata export prints; 0 gives
+    // it no title.
     int Nota = 0;
     QString Arquivo;
     QString Diretorio;

@@ -74,7 +74,7 @@ void THostPrincipal::Executa(const QString &exportacao)
         if (Mostra(m_modulo.Chama(exportacao, p), exportacao)) tela->ShowModal();
         return;
     }
-    if (e->Tipo == TTipoExportacao::Boleto) {
+    if (e->Tipo == TTipoExportacao::Boleto || e->Tipo == TTipoExportacao::Duplicata) {
         QString nota;
         if (!InputQuery(QString::fromUtf8(e->Titulo), QStringLiteral("Nota de saída (sequencial):"), nota)) return;
         bool ok = false;

@@ -3,6 +3,7 @@
 // titles marked only once the printer took the file.
 #include "bank-return/ArquivoImpressao.h"
 #include "bank-return/DuplicataMarvilo.h"
+#include "bank-return/tests/SituacaoDuplicata.h"
 
 #include "platform/components/Extenso.h"
 #include "platform/db/Database.h"
@@ -134,20 +135,7 @@ protected:
             q.ExecSQL();
         }
     }
-    static QString Situacoes()
-    {
-        HostSession admin(korvatest::AdminConnInfo());
-        TDatabase banco(QStringLiteral("Consulta_Teste"));
-        banco.SetHandle(&admin);
-        TQuery q(QString(), QStringLiteral("Consulta_Teste"));
-        q.SQL().Add(QStringLiteral("SELECT string_agg(situacao_duplicata, '' ORDER BY sequencial_titulo_receber) s"
-                                   "  FROM korva_fin.titulo_receber WHERE sequencial_titulo_receber BETWEEN 34201 AND 34203"));
-        q.Open();
-        const QString s = q.FieldByName(u"s")->AsString();
-        q.Close();
-        banco.SetHandle(nullptr);
-        return s;
-    }
+    static QString Situacoes() { return duplicatateste::Situacoes(34201, 34203); }
     QByteArray Arquivo() const
     {
         QFile f(QDir(m_pasta.path()).filePath(QStringLiteral("Dup.txt")));

@@ -2,13 +2,28 @@
 // conditions, producer values, the CNPJ and CPF forms and the observations.
 #include "bank-return/DuplicataTressola.h"
 #include "bank-return/tests/PaginaEsperada.h"
+#include "bank-return/tests/PaginasDuplicataDemo.h"
+#include "bank-return/tests/SituacaoDuplicata.h"
 
+#include "frame/placeholders/ServicosVizinhos.h"
+#include "host/forms/U_Nota_Saida.h"
+#include "platform/db/Database.h"
+#include "platform/db/HostSession.h"
+#include "platform/db/Query.h"
 #include "platform/matrix/RDprint.h"
+#include "platform/matrix/TransporteMatricial.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/TestDriver.h"
+#include "tests/support/TestDatabase.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace duplicata;
 using namespace matrizteste;
+using namespace duplicatateste;
 
 namespace {
 
@@ -144,4 +159,123 @@ TEST(DuplicataTressola, ProducerValuesCpfPresentationDueDateAndNoConditions)
     EXPECT_EQ(p[16].mid(38), QStringLiteral("IPIRA") + QString(22, u' ') + QStringLiteral("89669-000  SC"));
     EXPECT_EQ(p[19].mid(38), QStringLiteral("012.345.678-90             PR-998877"));
     EXPECT_EQ(p[30], QString());
+}
+
+// The routine through its export, on the host's invoice screen, against the
+// demo's invoice 4203: title 4203 with a discount and two observations, 4204
+// due on presentation with a rebate under an agreement, sold to a rural
+// property.
+namespace {
+
+class DuplicataTressolaBanco : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        QFile demo(qEnvironmentVariable("KORVA_SOURCE_DIR") + QStringLiteral("/database/demo/343_duplicata.sql"));
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly)) << demo.fileName().toStdString();
+        korvatest::AdminExec(QString::fromUtf8(demo.readAll()));
+    }
+    void SetUp() override
+    {
+        korvatest::AdminExec(QStringLiteral("UPDATE korva_fin.titulo_receber SET situacao_duplicata = 'G'"
+                                            " WHERE sequencial_titulo_receber BETWEEN 4201 AND 4204"));
+        m_host = std::make_unique<HostSession>(korvatest::ConnInfo());
+        m_database = std::make_unique<TDatabase>(QStringLiteral("Host_Nota_Saida"));
+        m_database->SetHandle(m_host.get());
+        m_tela = std::make_unique<TF_Nota_Saida>(nullptr);
+        m_tela->SetDatabase(m_database.get());
+        m_tela->RDprint->Pasta = m_pasta.path();
+        m_tela->EscolheNota(4203);
+    }
+    void TearDown() override
+    {
+        m_tela.reset();
+        m_database->SetHandle(nullptr);
+        m_database.reset();
+        m_host.reset();
+    }
+    void Imprime()
+    {
+        TForm *variavel = m_tela.get();
+        ImpressaoDuplicataTressola(&variavel, nullptr);
+    }
+    static QString Situacoes() { return duplicatateste::Situacoes(4203, 4204); }
+    // The page text of the n-th job written into the folder; empty when none.
+    QStringList Job(int n) const
+    {
+        QFile f(QDir(m_pasta.path()).filePath(QStringLiteral("Duplicata-%1-p1.txt").arg(n, 3, 10, QLatin1Char('0'))));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QString texto = QString::fromUtf8(f.readAll());
+        texto.chop(1);
+        return texto.split(u'\n');
+    }
+
+    std::unique_ptr<HostSession> m_host;
+    std::unique_ptr<TDatabase> m_database;
+    std::unique_ptr<TF_Nota_Saida> m_tela;
+    QTemporaryDir m_pasta;
+};
+
+} // namespace
+
+TEST_F(DuplicataTressolaBanco, OneJobPerTitleTheConditionsAskedOnTheFormsFirstCallOnly)
+{
+    korvatest::FormDriver driver;
+    driver.ExpectInput(QString(), QStringLiteral("5,00%"));
+    driver.ExpectPrintDialog(true);
+    driver.ExpectPrintDialog(true);
+    Imprime();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(J(Job(1)), J(PaginaTitulo4203(kCondicoes)));
+    EXPECT_EQ(J(Job(2)), J(PaginaTitulo4204(kCondicoes)));
+    EXPECT_EQ(Situacoes(), QStringLiteral("II"));
+    EXPECT_TRUE(m_tela->CondicoesPerguntadas);
+
+    // The same form again: no box, the same text; a title already printed
+    // prints again and stays 'I'.
+    driver.ExpectPrintDialog(true);
+    driver.ExpectPrintDialog(true);
+    Imprime();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(J(Job(3)), J(PaginaTitulo4203(kCondicoes)));
+    EXPECT_EQ(Situacoes(), QStringLiteral("II"));
+}
+
+TEST_F(DuplicataTressolaBanco, ACancelledSetUpPrintsNothingOfThatTitleAndTheNextIsStillOffered)
+{
+    korvatest::FormDriver driver;
+    driver.ExpectInput(QString(), QStringLiteral("   "));   // blank: nothing on line 14
+    driver.ExpectPrintDialog(false);
+    driver.ExpectPrintDialog(true);
+    Imprime();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(J(Job(1)), J(PaginaTitulo4204(QString())));
+    EXPECT_TRUE(Job(2).isEmpty());
+    EXPECT_EQ(Situacoes(), QStringLiteral("GI"));
+}
+
+TEST_F(DuplicataTressolaBanco, TheBoxClosedWithCancelGivesTheDefault)
+{
+    korvatest::FormDriver driver;
+    driver.ExpectInput(QString(), QStringLiteral("1,00%"), false);
+    driver.ExpectPrintDialog(true);
+    driver.ExpectPrintDialog(false);
+    Imprime();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(m_tela->CondicoesEspeciais, kCondicoes);
+    EXPECT_EQ(Situacoes(), QStringLiteral("IG"));
+}
+
+TEST_F(DuplicataTressolaBanco, ARefusedJobLeavesItsTitleGenerated)
+{
+    m_tela->RDprint->Pasta.clear();
+    m_tela->CondicoesPerguntadas = true;
+    korvatest::FormDriver driver;
+    driver.ExpectPrintDialog(true);
+    TLancadorImpressoraEscopo lp([](const QString &, const QStringList &) {
+        return TResultadoProcesso{true, 1, QStringLiteral("lp: sem impressora")};
+    });
+    EXPECT_THROW(Imprime(), EInOutError);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(Situacoes(), QStringLiteral("GG"));
 }

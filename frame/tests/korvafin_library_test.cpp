@@ -158,6 +158,8 @@ TEST(KorvaFinLibraryChild, Story)
             QStringLiteral("ex_imprime_boletos_nota_saida_bradesco"),
             QStringLiteral("ex_imprime_boletos_nota_saida_credinosp"),
             QStringLiteral("ex_imprime_boletos_nota_saida_real"),
+            QStringLiteral("ex_impressao_duplicata_marvilo"),
+            QStringLiteral("ex_impressao_duplicata_tressola"),
         };
         g_calls.clear();
         g_previousHandler = qInstallMessageHandler(Capture);

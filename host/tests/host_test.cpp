@@ -1,6 +1,8 @@
 // The host program: its desktop reaches every export through the menu, its
 // batch mode answers with exit codes, and an export that fails never ends it.
 #include "bank-return/tests/RetornoFixture.h"
+#include "bank-return/tests/PaginasDuplicataDemo.h"
+#include "bank-return/tests/SituacaoDuplicata.h"
 #include "host/U_Host_Lote.h"
 #include "host/U_Host_Principal.h"
 #include "host/forms/U_Host_Remessa.h"
@@ -201,11 +203,11 @@ TEST(HostBatch, ExitCodesTellDoneRefusedAndError)
         {"an export that runs to its end",
          {"--batch", "ex_impressao_boleto_bravenor", "--nota", "1", "--dir", impressos.path()}, KORVA_FAKE_MODULE, 0},
         {"boletos without their invoice", {"--batch", "ex_impressao_boleto_bravenor"}, KORVA_FAKE_MODULE, 1},
-        {"an export whose routine is not built", {"--batch", "ex_impressao_duplicata_tressola"}, nullptr, 2},
+        {"duplicatas without their invoice", {"--batch", "ex_impressao_duplicata_tressola"}, nullptr, 1},
         {"a remittance without its payment", {"--batch", "ex_gera_pagamento_eletronico_cnab240"}, nullptr, 1},
         {"a return without its file", {"--batch", "ex_processar_retorno_cnab240"}, nullptr, 1},
-        {"a silent abort", {"--batch", "ex_impressao_duplicata_marvilo"}, KORVA_FAKE_MODULE, 1},
-        {"an export that raises", {"--batch", "ex_impressao_duplicata_tressola"}, KORVA_FAKE_MODULE, 2},
+        {"a silent abort", {"--batch", "ex_impressao_duplicata_marvilo", "--nota", "1"}, KORVA_FAKE_MODULE, 1},
+        {"an export that raises", {"--batch", "ex_impressao_duplicata_tressola", "--nota", "1"}, KORVA_FAKE_MODULE, 2},
         {"an unknown export", {"--batch", "ex_nao_existe"}, nullptr, 2},
         {"a form export", {"--batch", "Ex_F_Cancelamento_Liquidacao_Titulo"}, nullptr, 2},
     };
@@ -222,15 +224,95 @@ TEST(HostBatch, ExitCodesTellDoneRefusedAndError)
     }
 }
 
-TEST(HostBatch, AnExportWhoseRoutineIsNotBuiltSaysSoAndIsAnError)
+// The demo's duplicatas (invoices 4201 to 4203) printed into a folder, each
+// title printed going from generated to printed.
+class HostDuplicata : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        QFile demo(qEnvironmentVariable("KORVA_SOURCE_DIR") + QStringLiteral("/database/demo/343_duplicata.sql"));
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly)) << demo.fileName().toStdString();
+        korvatest::AdminExec(QString::fromUtf8(demo.readAll()));
+    }
+    static QString Situacoes() { return duplicatateste::Situacoes(4201, 4204); }
+    static QByteArray Le(const QString &caminho)
+    {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // One Marvilo duplicata of the demo's customer, as the printer gets it.
+    static QByteArray Marvilo(const char *nota, const char *valor, const char *numero, const char *extenso)
+    {
+        const auto s = [](int n) { return QByteArray(n, ' '); };
+        QList<QByteArray> l(36);
+        l[0] = "\x1b\x0f";
+        l[5] = s(90) + "17/12/2026";
+        l[9] = s(38) + nota + s(17) + valor + s(17) + numero + s(9) + "16/01/2027";
+        l[16] = s(47) + "FRIGORIFICO LINHA BONITA LTDA";
+        l[17] = l[20] = s(47) + "RUA SETE DE SETEMBRO 1200";
+        l[18] = s(47) + "Seara" + s(54) + "SC";
+        l[19] = s(47) + "Seara - SC" + s(43) + "89770-000";
+        l[21] = s(47) + "8.123.456/0001-90" + s(43) + "254.111.222";
+        l[24] = s(47) + extenso;
+        l[25] = l[26] = s(47);
+        QByteArray b;
+        for (const QByteArray &linha : l) b += linha + "\r\n";
+        return b;
+    }
+};
+
+TEST_F(HostDuplicata, MarviloWritesDupTxtOfTheInvoiceAndMarksItsTitles)
 {
-    // A print export needs no batch row, so nothing the host checks first
-    // stands between the call and the module's answer.
-    const Execucao e = RodaHost({"--batch", "ex_impressao_duplicata_tressola"}, SemTela);
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString dup = pasta.filePath(QStringLiteral("Dup.txt"));
+
+    const Execucao e = RodaHost({"--batch", "ex_impressao_duplicata_marvilo", "--nota", "4201", "--dir", pasta.path()},
+                                SemTela);
     EXPECT_TRUE(e.normal);
-    EXPECT_EQ(e.codigo, 2) << Descreve(e);
-    EXPECT_TRUE(e.erros.contains(QStringLiteral("Rotina não disponível neste módulo: ex_impressao_duplicata_tressola.")))
-        << Descreve(e);
+    ASSERT_EQ(e.codigo, 0) << Descreve(e);
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("1 duplicata(s) impressa(s) em ") + pasta.path())) << Descreve(e);
+    EXPECT_EQ(Le(dup), Marvilo("004201", "1.234,56", "4201-1",
+                               "MIL DUZENTOS E TRINTA E QUATRO REAIS E CINQUENTA E SEIS CENTAVOS") +
+                           "\x1b\x12\r\n");
+    EXPECT_EQ(Situacoes(), QStringLiteral("IGGG"));
+
+    // The invoice of a load under a commercial agreement: its title hangs on
+    // it through its link only, so the agreement statement finds it.
+    const Execucao acordo = RodaHost(
+        {"--batch", "ex_impressao_duplicata_marvilo", "--nota", "4202", "--dir", pasta.path()}, SemTela);
+    ASSERT_EQ(acordo.codigo, 0) << Descreve(acordo);
+    EXPECT_EQ(Le(dup), Marvilo("004202", "980,00", "4202-1", "NOVECENTOS E OITENTA REAIS") + "\x1b\x12\r\n");
+    EXPECT_EQ(Situacoes(), QStringLiteral("IIGG"));
+
+    // An invoice without duplicatas: the closing line alone, and the run says so.
+    const Execucao vazia = RodaHost({"--batch", "ex_impressao_duplicata_marvilo", "--nota", "9999", "--dir", pasta.path()},
+                                    SemTela);
+    EXPECT_EQ(vazia.codigo, 1) << Descreve(vazia);
+    EXPECT_TRUE(vazia.erros.contains(QStringLiteral("9999"))) << Descreve(vazia);
+    EXPECT_EQ(Le(dup), QByteArray("\x1b\x12\r\n"));
+}
+
+TEST_F(HostDuplicata, TressolaPrintsOneJobPerTitleOfTheInvoiceAndMarksThem)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const Execucao e = RodaHost({"--batch", "ex_impressao_duplicata_tressola", "--nota", "4203", "--dir", pasta.path()},
+                                SemTela);
+    EXPECT_TRUE(e.normal);
+    ASSERT_EQ(e.codigo, 0) << Descreve(e);
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("2 duplicata(s) impressa(s) em ") + pasta.path())) << Descreve(e);
+    // The box keeps its proposed answer.
+    EXPECT_TRUE(e.saida.contains(QStringLiteral(" 5,00%\n"))) << Descreve(e);
+
+    const QString base = pasta.filePath(QStringLiteral("ex_impressao_duplicata_tressola-"));
+    const QString primeira = QString::fromUtf8(Le(base + QStringLiteral("001-p1.txt")));
+    const QString segunda = QString::fromUtf8(Le(base + QStringLiteral("002-p1.txt")));
+    EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("003.prn")));
+    using namespace duplicatateste;
+    EXPECT_EQ(primeira.toStdString(), (PaginaTitulo4203(kCondicoes).join(u'\n') + u'\n').toStdString());
+    EXPECT_EQ(segunda.toStdString(), (PaginaTitulo4204(kCondicoes).join(u'\n') + u'\n').toStdString());
+    EXPECT_EQ(Situacoes().mid(2), QStringLiteral("II"));
 }
 
 // The demo invoice's three titles printed into a folder: the job's stream,
@@ -313,7 +395,7 @@ TEST(HostBatch, PrintsTheBoletosOfAnInvoiceIntoAFolderAndNumbersItsTitles)
 
 TEST(HostBatch, AnUnreachableDatabaseIsAnError)
 {
-    const Execucao e = RodaHost({"--batch", "ex_impressao_duplicata_tressola"}, [](QProcessEnvironment &env) {
+    const Execucao e = RodaHost({"--batch", "ex_impressao_duplicata_tressola", "--nota", "4203"}, [](QProcessEnvironment &env) {
         env.insert(QStringLiteral("KORVA_DB_NAME"), QStringLiteral("korva_nao_existe"));
     });
     EXPECT_EQ(e.codigo, 2);
@@ -413,7 +495,8 @@ TEST(HostCommandLine, TheDesktopStopsOnADatabaseItCannotUse)
                                                         "korva_fin, korva_fis, korva_mat, oracle")))
         << Descreve(semEsquema);
 
-    const Execucao loteSemEsquema = RodaHost({"--batch", "ex_impressao_duplicata_tressola"}, [](QProcessEnvironment &env) {
+    const Execucao loteSemEsquema = RodaHost({"--batch", "ex_impressao_duplicata_tressola", "--nota", "4203"},
+                                             [](QProcessEnvironment &env) {
         env.insert(QStringLiteral("KORVA_DB_NAME"), QStringLiteral("postgres"));
     });
     EXPECT_EQ(loteSemEsquema.codigo, 2);
