@@ -16,6 +16,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+#include "settlement/LinhaAutenticacao.h"
 #include "settlement/U_Liquidacao_Titulo_Modifica.h"
 
 QPointer<TF_Liquidacao_Titulo_Detalhe> F_Liquidacao_Titulo_Detalhe;
@@ -503,9 +504,9 @@ void TF_Liquidacao_Titulo_Detalhe::FormShow(TObject *)
     autentica_documento_liquidacao = config.FieldByName("AUTENTICA_DOCUMENTO_LIQUIDACAO")->AsInteger() == 1;
     config.Close();
 
+    // The same rule as the cancellation form's, on the opener's printer model.
     if (autentica_documento_liquidacao && v_ramo_atividade == kEsco)
-        autentica_documento_liquidacao =
-            Contexto().ModeloImpressora().compare(QStringLiteral("bematech"), Qt::CaseInsensitive) == 0;
+        autentica_documento_liquidacao = AutenticaNaImpressora(true, v_ramo_atividade, Contexto().ModeloImpressora());
 
     validarTitulos();
 

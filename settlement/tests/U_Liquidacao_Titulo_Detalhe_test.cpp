@@ -246,6 +246,33 @@ TEST_F(LiquidacaoDetalheTest, AFailingGenerationLeavesNoTransactionAndTheFormUns
     TComponent::Free(d);
 }
 
+TEST_F(LiquidacaoDetalheTest, AnOpeningAbandonedHalfWayDiscardsTheDraftItWorksOn)
+{
+    // A mirror (a draft) of transaction 500, opened without its opener's
+    // values: the opening stops after the titles were read.
+    Admin(QStringLiteral(
+        "INSERT INTO korva_fin.transacao_liquidacao (id_transacao_liquidacao, usuario, data, data_baixa,"
+        "  codigo_empresa, codigo_empresa_local, situacao) VALUES (900, 'KORVA_APP', '2026-12-15', '2026-12-15', 1, 1, 'A');"
+        "INSERT INTO korva_fin.transacao_titulo_receber (id_transacao_titulo_receber, id_transacao_liquidacao,"
+        "  sequencial_titulo_receber, valor_titulo, valor_bruto, valor_liquido) VALUES (900, 900, 6301, 100, 100, 100);"
+        "INSERT INTO korva_fin.transacao_tipo_baixa (id_transacao_tipo_baixa, id_transacao_liquidacao,"
+        "  codigo_tipo_baixa, valor) VALUES (900, 900, 1, 100)"));
+    FormDriver driver;
+    CreateForm<Detalhe>(Application, F_Liquidacao_Titulo_Detalhe);
+    Detalhe *d = F_Liquidacao_Titulo_Detalhe;
+    d->v_id_transacao_liquidacao_cancela = 500;
+    d->Set_ID_TRANSACAO_LIQUIDACAO(900);
+    d->SetTag(1);
+    ui::Dispatch([d] { d->ShowModal(); });
+    ASSERT_EQ(driver.Errors().size(), 1);
+    EXPECT_EQ(driver.Errors().first(), QStringLiteral("Liquidação de Títulos aberta sem a tela que a chamou."));
+    driver.ClearErrors();
+    EXPECT_EQ(d->v_id_transacao_liquidacao, 0);
+    EXPECT_EQ(Transacao(900), "T 0 TR 0 TB 0");
+    EXPECT_EQ(Transacao(500), "T 1 TR 2 TB 1");
+    TComponent::Free(d);
+}
+
 TEST_F(LiquidacaoDetalheTest, ConsultationShowsTheUsedTypesReadOnlyAndDiscardsNothing)
 {
     AdicionaClausulaIn(99, 777);
@@ -371,6 +398,14 @@ TEST_F(LiquidacaoDetalheTest, TheTypeListAndTheHeaderFollowTheirRules)
         d->Close();
     });
 
+    // Outside "ESCO" the setting alone decides the authentication.
+    Admin(QStringLiteral("UPDATE korva.config_korva SET autentica_documento_liquidacao = 1"));
+    Abre([&](Detalhe *d) {
+        EXPECT_TRUE(d->autentica_documento_liquidacao);
+        EXPECT_FALSE(d->DBEdit1->ReadOnly());
+        d->Close();
+    });
+
     // Only the setting 1 lets the date change.
     for (const char *valor : {"0", "NULL", "2"}) {
         Admin(QStringLiteral("UPDATE korva.config_korva SET permite_alterar_data_baixa = %1").arg(QLatin1String(valor)));
@@ -383,12 +418,20 @@ TEST_F(LiquidacaoDetalheTest, TheTypeListAndTheHeaderFollowTheirRules)
     // A company of branch "ESCO" gets the header read-only.
     Admin(QStringLiteral("SET lock_timeout = '5s'; ALTER TABLE korva_fis.empresa ALTER COLUMN ramo_atividade TYPE varchar(10);"
                          "UPDATE korva_fis.empresa SET ramo_atividade = 'ESCO' WHERE codigo_empresa = 1"));
+    Admin(QStringLiteral("UPDATE korva.config_korva SET autentica_documento_liquidacao = 1"));
+    contexto.impressora = QStringLiteral("bematech");
     Abre([&](Detalhe *d) {
         EXPECT_EQ(d->v_ramo_atividade, QStringLiteral("ESCO"));
+        EXPECT_TRUE(d->autentica_documento_liquidacao) << "the authentication printer is a bematech";
         for (TDBEdit *e : {d->DBEdit1, d->DBEdit8, d->DBEdit9})
             EXPECT_TRUE(e->ReadOnly()) << e->Name().toStdString();
         EXPECT_TRUE(d->AdrockDBDateTimeEdit3->ReadOnly());
         EXPECT_TRUE(d->B_OK->Visible());
+        d->Close();
+    });
+    contexto.impressora = QStringLiteral("Epson TM");
+    Abre([&](Detalhe *d) {
+        EXPECT_FALSE(d->autentica_documento_liquidacao) << "another printer in an ESCO company";
         d->Close();
     });
     Admin(QStringLiteral("SET lock_timeout = '5s'; UPDATE korva_fis.empresa SET ramo_atividade = NULL;"
