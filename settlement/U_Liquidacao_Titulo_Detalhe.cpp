@@ -75,6 +75,23 @@ TButton *Botao(TForm *Form, TWinControl *Pai, const char *Nome, const QString &C
     return b;
 }
 
+// The hidden panel of one kind of document (cheques, new titles) with its
+// read-only grid: the document, its due date and value.
+void PainelDocumentos(TForm *Form, const char *Nome, const QString &Caption, const char *NomeGrade, TDataSource *Fonte,
+                      const char *Documento, const QString &Titulo, TPanel *&Painel, TDBGrid *&Grade)
+{
+    Painel = Controle<TPanel>(Form, Form, Nome, 384, 344, 376, 240);
+    Painel->SetCaption(Caption);
+    Grade = Controle<TDBGrid>(Form, Painel, NomeGrade, 4, 20, 368, 210);
+    Grade->SetReadOnly(true);
+    Grade->SetDataSource(Fonte);
+    Grade->AddColumn(QString::fromLatin1(Documento), Titulo, 85);
+    Grade->AddColumn(QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("Vencimento"), 80);
+    Grade->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 90);
+    Grade->ColumnsChanged();
+    Painel->SetVisible(false);
+}
+
 // The editable or read-only look of a panel of data-aware edits.
 void AparenciaPainel(TWinControl *Painel, bool Editavel)
 {
@@ -369,26 +386,12 @@ TF_Liquidacao_Titulo_Detalhe::TF_Liquidacao_Titulo_Detalhe(TComponent *AOwner) :
                                         "TOTAL", 250, 216, 120);
 
     // The documents of a cheque or conversion type.
-    Panel_Recebimento_Cheque = Controle<TPanel>(this, this, "Panel_Recebimento_Cheque", 384, 344, 376, 240);
-    Panel_Recebimento_Cheque->SetCaption(QStringLiteral(" C&heques "));
-    DBGrid3 = Controle<TDBGrid>(this, Panel_Recebimento_Cheque, "DBGrid3", 4, 20, 368, 210);
-    DBGrid3->SetReadOnly(true);
-    DBGrid3->SetDataSource(DS_Transacao_Recebimento_Cheque.get());
-    DBGrid3->AddColumn(QStringLiteral("NUMERO_CHEQUE"), QStringLiteral("Cheque"), 80);
-    DBGrid3->AddColumn(QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("Vencimento"), 80);
-    DBGrid3->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 90);
-    DBGrid3->ColumnsChanged();
-    Panel_Recebimento_Cheque->SetVisible(false);
-    Panel_Recebimento_Conversao = Controle<TPanel>(this, this, "Panel_Recebimento_Conversao", 384, 344, 376, 240);
-    Panel_Recebimento_Conversao->SetCaption(QStringLiteral(" &Títulos "));
-    DBGrid4 = Controle<TDBGrid>(this, Panel_Recebimento_Conversao, "DBGrid4", 4, 20, 368, 210);
-    DBGrid4->SetReadOnly(true);
-    DBGrid4->SetDataSource(DS_Transacao_Recebimento_Conversao.get());
-    DBGrid4->AddColumn(QStringLiteral("NUMERO_TITULO"), QStringLiteral("Título"), 90);
-    DBGrid4->AddColumn(QStringLiteral("DATA_VENCIMENTO"), QStringLiteral("Vencimento"), 80);
-    DBGrid4->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"), 90);
-    DBGrid4->ColumnsChanged();
-    Panel_Recebimento_Conversao->SetVisible(false);
+    PainelDocumentos(this, "Panel_Recebimento_Cheque", QStringLiteral(" C&heques "), "DBGrid3",
+                     DS_Transacao_Recebimento_Cheque.get(), "NUMERO_CHEQUE", QStringLiteral("Cheque"),
+                     Panel_Recebimento_Cheque, DBGrid3);
+    PainelDocumentos(this, "Panel_Recebimento_Conversao", QStringLiteral(" &Títulos "), "DBGrid4",
+                     DS_Transacao_Recebimento_Conversao.get(), "NUMERO_TITULO", QStringLiteral("Título"),
+                     Panel_Recebimento_Conversao, DBGrid4);
 
     PanelSaldo = Controle<TPanel>(this, this, "PanelSaldo", 0, 588, 250, 30);
     PanelCaixa = Controle<TPanel>(this, this, "PanelCaixa", 254, 588, 250, 30);
@@ -612,17 +615,19 @@ void TF_Liquidacao_Titulo_Detalhe::ValorGetText(TField *Sender, QString &Text, b
 
 void TF_Liquidacao_Titulo_Detalhe::AtualizaTotalTitulos()
 {
-    Q_Total_Transacao_Titulo_Receber->Close();
-    Q_Total_Transacao_Titulo_Receber->ParamByName("id_transacao_liquidacao").SetAsFloat(v_id_transacao_liquidacao);
-    Q_Total_Transacao_Titulo_Receber->Open();
-    HabilitaConfirmacao();
+    ReabreTotal(Q_Total_Transacao_Titulo_Receber.get());
 }
 
 void TF_Liquidacao_Titulo_Detalhe::AtualizaTotalTiposBaixa()
 {
-    Q_Total_Transacao_Tipo_Baixa->Close();
-    Q_Total_Transacao_Tipo_Baixa->ParamByName("id_transacao_liquidacao").SetAsFloat(v_id_transacao_liquidacao);
-    Q_Total_Transacao_Tipo_Baixa->Open();
+    ReabreTotal(Q_Total_Transacao_Tipo_Baixa.get());
+}
+
+void TF_Liquidacao_Titulo_Detalhe::ReabreTotal(TQuery *Total)
+{
+    Total->Close();
+    Total->ParamByName("id_transacao_liquidacao").SetAsFloat(v_id_transacao_liquidacao);
+    Total->Open();
     HabilitaConfirmacao();
 }
 
@@ -678,37 +683,43 @@ void TF_Liquidacao_Titulo_Detalhe::FormClose(TObject *, TCloseAction &)
         CancelaTransacao();
 }
 
-void TF_Liquidacao_Titulo_Detalhe::AbreDetalhe(QPointer<TF_Liquidacao_Titulo_Modifica> &Modifica, bool Adiciona)
+void TF_Liquidacao_Titulo_Detalhe::AbreModifica(TAcaoTitulo Acao)
 {
-    CreateForm<TF_Liquidacao_Titulo_Modifica>(this, Modifica);
+    QPointer<TF_Liquidacao_Titulo_Modifica> &modifica = F_Liquidacao_Titulo_Modifica;
+    CreateForm<TF_Liquidacao_Titulo_Modifica>(this, modifica);
     struct Libera {
         QPointer<TF_Liquidacao_Titulo_Modifica> &f;
         ~Libera() { TComponent::Free(f.data()); f = nullptr; }
-    } libera{Modifica};
-    Modifica->vAlterar = Adiciona;
-    if (vCancelamento)
-        Modifica->vCancelamento = true;
-    Modifica->set_codigo_empresa_local(Contexto().EmpresaLocal());
-    if (Adiciona) {
-        Modifica->NovoRegistro(Q_Transacao_Titulo_Receber.get());
-    } else {
-        if (v_consultando)
-            for (TDBEdit *e : {Modifica->DBEdit1, Modifica->DBEdit6, Modifica->DBEdit7, Modifica->DBEdit8,
-                               Modifica->DBEdit9, Modifica->DBEdit10})
-                e->SetReadOnly(true);
-        Modifica->AlteraRegistro(Q_Transacao_Titulo_Receber.get());
+    } libera{modifica};
+    TQuery *titulos = Q_Transacao_Titulo_Receber.get();
+    if (Acao == TAcaoTitulo::Exclui) {
+        modifica->ExcluiRegistro(titulos);
+        return;
     }
+    modifica->vAlterar = Acao == TAcaoTitulo::Adiciona;
+    if (vCancelamento)
+        modifica->vCancelamento = true;
+    modifica->set_codigo_empresa_local(Contexto().EmpresaLocal());
+    if (Acao == TAcaoTitulo::Adiciona) {
+        modifica->NovoRegistro(titulos);
+        return;
+    }
+    if (v_consultando)
+        for (TDBEdit *e : {modifica->DBEdit1, modifica->DBEdit6, modifica->DBEdit7, modifica->DBEdit8,
+                           modifica->DBEdit9, modifica->DBEdit10})
+            e->SetReadOnly(true);
+    modifica->AlteraRegistro(titulos);
 }
 
 void TF_Liquidacao_Titulo_Detalhe::b_adicionaClick(TObject *)
 {
-    AbreDetalhe(F_Liquidacao_Titulo_Modifica, true);
+    AbreModifica(TAcaoTitulo::Adiciona);
     AtualizaTotalTitulos();
 }
 
 void TF_Liquidacao_Titulo_Detalhe::b_modificaClick(TObject *)
 {
-    AbreDetalhe(F_Liquidacao_Titulo_Modifica, false);
+    AbreModifica(TAcaoTitulo::Modifica);
     AtualizaTotalTitulos();
 }
 
@@ -720,13 +731,7 @@ void TF_Liquidacao_Titulo_Detalhe::DBGrid1DblClick(TObject *Sender)
 
 void TF_Liquidacao_Titulo_Detalhe::b_excluiClick(TObject *)
 {
-    QPointer<TF_Liquidacao_Titulo_Modifica> &modifica = F_Liquidacao_Titulo_Modifica;
-    CreateForm<TF_Liquidacao_Titulo_Modifica>(this, modifica);
-    struct Libera {
-        QPointer<TF_Liquidacao_Titulo_Modifica> &f;
-        ~Libera() { TComponent::Free(f.data()); f = nullptr; }
-    } libera{modifica};
-    modifica->ExcluiRegistro(Q_Transacao_Titulo_Receber.get());
+    AbreModifica(TAcaoTitulo::Exclui);
     AtualizaTotalTitulos();
 }
 

@@ -165,7 +165,10 @@ public:
     int v_conta_moeda_internacional = 0;
 
 private:
-    void AbreDetalhe(QPointer<class TF_Liquidacao_Titulo_Modifica> &Modifica, bool Adiciona);
+    enum class TAcaoTitulo { Adiciona, Modifica, Exclui };
+    // The settled-title change form on the titles, released on every way out.
+    void AbreModifica(TAcaoTitulo Acao);
+    void ReabreTotal(TQuery *Total);
     void AbreTiposBaixa();
     // B_OK follows the two totals.
     void HabilitaConfirmacao();
