@@ -112,6 +112,27 @@ TDBText *Total(TForm *Form, const char *Nome, TDataSource *Fonte, const char *Ca
     return d;
 }
 
+// What the settlement detail reads from this form while it works on a
+// mirror: the local company and the company filter chosen here. The base
+// date, the list's rate, the printer model, the currency recording and the
+// list refresh belong to the host's settlement list and are not used in
+// cancellation mode.
+class TContextoCancelamento : public IContextoLiquidacao {
+public:
+    explicit TContextoCancelamento(TF_Cancelamento_Liquidacao_Titulo *Form) : m_form(Form) {}
+    int EmpresaLocal() const override { return m_form->DBLookupComboBox1->KeyValue().toInt(); }
+    int Empresa() const override { return m_form->DBLookupComboBox3->KeyValue().toInt(); }
+    TDateTime DataBase() const override { return DataHoraServidor(); }
+    QString TaxaCambioLista() const override { return {}; }
+    QString ModeloImpressora() const override { return {}; }
+    QList<double> TitulosSelecionados() const override { return {}; }
+    void AtualizaMoedaLiquidacao(double, int) override {}
+    void AtualizaLista() override {}
+
+private:
+    TF_Cancelamento_Liquidacao_Titulo *m_form;
+};
+
 } // namespace
 
 TF_Cancelamento_Liquidacao_Titulo::TF_Cancelamento_Liquidacao_Titulo(TComponent *AOwner) : TF_Single_Form(AOwner)
@@ -974,6 +995,8 @@ void TF_Cancelamento_Liquidacao_Titulo::b_CancelamentoParcialClick(TObject *)
             QPointer<TF_Liquidacao_Titulo_Detalhe> &f;
             ~Libera() { TComponent::Free(f.data()); f = nullptr; }
         } libera{detalhe};
+        TContextoCancelamento contexto(this);
+        detalhe->SetContexto(&contexto);
         detalhe->v_id_transacao_liquidacao_cancela = transacao;
         detalhe->Set_ID_TRANSACAO_LIQUIDACAO(espelho);
         detalhe->SetTag(1);

@@ -1,23 +1,182 @@
 #pragma once
-// Unit U_Liquidacao_Titulo_Detalhe: the settlement detail. What the partial
-// cancellation hands it is all it holds for now: the settlement being
-// cancelled and the mirror it works on, in cancellation mode. It writes
-// nothing.
+// Unit U_Liquidacao_Titulo_Detalhe: the settlement detail. It prepares,
+// shows and confirms one settlement transaction of receivable titles in one
+// of three modes: entry (a new transaction for the titles the opener
+// selected), consultation (read-only) and cancellation (a mirror of the
+// settlement being cancelled, made by the cancellation form).
+//
+// The transaction lives committed in the database while the form is open;
+// leaving without confirming discards it through the server's
+// CANCELA_TRANSACAO_LIQUIDACAO, in entry as in cancellation mode, also when
+// the opening itself is abandoned half-way.
+//
+// What the opener knows (companies, base date, the selected titles ...)
+// reaches the form through one context interface, read wherever it is
+// needed, never copied once.
 
-#include "platform/ui/Forms.h"
+#include "forms-base/C_Filter.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/rtl/TDateTime.h"
 
+#include <QList>
 #include <QPointer>
+#include <memory>
 
-class TF_Liquidacao_Titulo_Detalhe : public TForm {
-    KORVA_CLASS(TF_Liquidacao_Titulo_Detalhe, TForm)
+class TButton;
+class TColumn;
+class TDBDateEdit;
+class TDBEdit;
+class TDBGrid;
+class TDBText;
+class TGroupBox;
+class TLabel;
+class TMenuItem;
+class TPopupMenu;
+
+// The opener of the settlement detail: the host's settlement list in entry
+// and consultation modes, the settlement-cancellation form in cancellation
+// mode.
+class IContextoLiquidacao {
+public:
+    virtual ~IContextoLiquidacao() = default;
+    // The local company: the cashier's company and the settlement's.
+    virtual int EmpresaLocal() const = 0;
+    // The company filter, 0 for all.
+    virtual int Empresa() const = 0;
+    // The list's base date (entry mode).
+    virtual TDateTime DataBase() const = 0;
+    // The exchange rate of the list's current title as exact decimal text
+    // ("." separator), empty when there is none.
+    virtual QString TaxaCambioLista() const = 0;
+    // The model of the authentication printer, compared with "bematech".
+    virtual QString ModeloImpressora() const = 0;
+    // The keys of the titles the list selected (entry mode).
+    virtual QList<double> TitulosSelecionados() const = 0;
+    // Records the currency a title is being settled in.
+    virtual void AtualizaMoedaLiquidacao(double Chave, int Moeda) = 0;
+    // Reopens the list after a settlement was posted.
+    virtual void AtualizaLista() = 0;
+};
+
+class TF_Liquidacao_Titulo_Detalhe : public TFilter {
+    KORVA_CLASS(TF_Liquidacao_Titulo_Detalhe, TFilter)
 public:
     explicit TF_Liquidacao_Titulo_Detalhe(TComponent *AOwner);
+    ~TF_Liquidacao_Titulo_Detalhe() override;
+
+    // Prepares the form (FormShow) before the window appears: a failure
+    // leaves it unshown and goes on to the caller.
+    TModalResult ShowModal();
 
     // Cancellation mode on the transaction given (the mirror).
     void Set_ID_TRANSACAO_LIQUIDACAO(double valor);
+    // Sets the form up for its mode and (re)opens its datasets; in entry
+    // mode it first builds a new transaction for the selected titles.
+    void validarTitulos();
+
+    // The opener's values; the opener keeps it alive while the form lives.
+    void SetContexto(IContextoLiquidacao *Contexto) { m_contexto = Contexto; }
+    // Raises when no opener gave one.
+    IContextoLiquidacao &Contexto() const;
+
+    void FormCreate(TObject *Sender);
+    void FormShow(TObject *Sender);
+    void FormClose(TObject *Sender, TCloseAction &Action);
+    void FormDestroy(TObject *Sender);
+    void B_CancelaClick(TObject *Sender);
+    void B_SairClick(TObject *Sender);
+    void b_adicionaClick(TObject *Sender);
+    void b_modificaClick(TObject *Sender);
+    void b_excluiClick(TObject *Sender);
+    void b_detalhesClick(TObject *Sender);
+    void DBGrid1DblClick(TObject *Sender);
+    void GridTitleClick(TDBGrid *Grid, TColumn *Column);
+    void ValorGetText(TField *Sender, QString &Text, bool DisplayText);
+    void AtualizaTotalTitulos();
+    void AtualizaTotalTiposBaixa();
+    // Discards the transaction shown through the server (committing only a
+    // transaction it opened itself).
+    void CancelaTransacao();
+
+    TSpeedButton *B_Sair;
+    TPanel *Panel1;
+    TDBEdit *DBEdit1;
+    TDBText *DBText_NomeConta;
+    TDBText *DBText_Banco;
+    TDBText *DBText_Agencia;
+    TDBDateEdit *AdrockDBDateTimeEdit3;
+    TDBEdit *DBEdit8;
+    TDBText *DBText_DescricaoIndice;
+    TLabel *Label_Cambio;
+    TDBEdit *DBEdit9;
+    TGroupBox *GroupBox1;
+    TDBGrid *DBGrid1;
+    TButton *b_adiciona;
+    TButton *b_modifica;
+    TButton *b_exclui;
+    TButton *b_detalhes;
+    TLabel *Label_TotalTitulos;
+    TDBText *DBText_TotalTitulos;
+    TPopupMenu *PopupMenu_Titulos;
+    TMenuItem *Modifica1;
+    TMenuItem *Exclui1;
+    TGroupBox *GroupBox2;
+    TDBGrid *DBGrid2;
+    TLabel *Label_TotalTipos;
+    TDBText *DBText_TotalTipos;
+    TPanel *Panel_Recebimento_Cheque;
+    TDBGrid *DBGrid3;
+    TPanel *Panel_Recebimento_Conversao;
+    TDBGrid *DBGrid4;
+    TPanel *PanelSaldo;
+    TPanel *PanelCaixa;
+    TPanel *PanelTroco;
+    TPanel *GroupAdiantamento;
+
+    // Declared before the data sources, which go first.
+    std::unique_ptr<TQuery> Q_Transacao_Liquidacao;
+    std::unique_ptr<TUpdateSQL> U_Transacao_Liquidacao;
+    std::unique_ptr<TQuery> Q_Transacao_Titulo_Receber;
+    std::unique_ptr<TUpdateSQL> U_Transacao_Titulo_Receber;
+    std::unique_ptr<TQuery> Q_Transacao_Tipo_Baixa;
+    std::unique_ptr<TQuery> Q_Total_Transacao_Titulo_Receber;
+    std::unique_ptr<TQuery> Q_Total_Transacao_Tipo_Baixa;
+    std::unique_ptr<TQuery> Q_Transacao_Recebimento_Cheque;
+    std::unique_ptr<TQuery> Q_Transacao_Recebimento_Conversao;
+    std::unique_ptr<TQuery> Q_Moeda;
+    std::unique_ptr<TDataSource> DS_Transacao_Liquidacao;
+    std::unique_ptr<TDataSource> DS_Transacao_Titulo_Receber;
+    std::unique_ptr<TDataSource> DS_Transacao_Tipo_Baixa;
+    std::unique_ptr<TDataSource> DS_Total_Transacao_Titulo_Receber;
+    std::unique_ptr<TDataSource> DS_Total_Transacao_Tipo_Baixa;
+    std::unique_ptr<TDataSource> DS_Transacao_Recebimento_Cheque;
+    std::unique_ptr<TDataSource> DS_Transacao_Recebimento_Conversao;
 
     double v_id_transacao_liquidacao = 0;
     bool vCancelamento = false;
     double v_id_transacao_liquidacao_cancela = 0;
+    bool v_consultando = false;
+    QString v_ramo_atividade;
+    int utiliza_empresa_local = 0;
+    int gera_doc_sequencial_bancario = 0;
+    int utiliza_caixa_financeira = 0;
+    bool autentica_documento_liquidacao = false;
+    int v_conta_moeda_internacional = 0;
+
+private:
+    enum class TAcaoTitulo { Adiciona, Modifica, Exclui };
+    // The settled-title change form on the titles, released on every way out.
+    void AbreModifica(TAcaoTitulo Acao);
+    void ReabreTotal(TQuery *Total);
+    void AbreTiposBaixa();
+    // B_OK follows the two totals.
+    void HabilitaConfirmacao();
+
+    IContextoLiquidacao *m_contexto = nullptr;
+    // FormShow ran for the showing in progress.
+    bool m_preparado = false;
 };
 extern QPointer<TF_Liquidacao_Titulo_Detalhe> F_Liquidacao_Titulo_Detalhe;
+// The settlement currency last applied.
+extern int MoedaAnterior;

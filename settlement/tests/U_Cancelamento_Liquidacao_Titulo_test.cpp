@@ -814,7 +814,12 @@ TEST_F(CancelamentoTest, TheMirrorCopiesTheTransactionUnderNewKeys)
               " VALUES (77, 1, 150.00)");
     };
     c.Operation = [&] {
-        Respostas respostas;
+        // The detail is left as a confirmation leaves it, with nothing to
+        // discard, so that the mirror it was opened on stays to be compared.
+        Respostas respostas([](TForm *form) {
+            static_cast<TF_Liquidacao_Titulo_Detalhe *>(form)->v_id_transacao_liquidacao = 0;
+            form->SetModalResult(mrCancel);
+        });
         Abre();
         Seleciona("500");
         FormDriver::Click(f->b_CancelamentoParcial);

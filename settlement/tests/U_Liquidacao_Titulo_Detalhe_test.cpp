@@ -1,0 +1,544 @@
+// The settlement detail driven as a user would, on the test database, in
+// its three modes: entry for titles a test opener selected, consultation of
+// a settled transaction and cancellation on the mirror the cancellation
+// form makes; the type list's rules, the titles' values and currencies, the
+// title actions, the sorting and every way out.
+
+#include "settlement/U_Liquidacao_Titulo_Detalhe.h"
+#include "settlement/U_Cancelamento_Liquidacao_Titulo.h"
+#include "settlement/U_Liquidacao_Titulo_Modifica.h"
+#include "settlement/tests/OperadorCaixa.h"
+#include "forms-base/tests/FormsBaseTestSupport.h"
+#include "frame/U_KORVA_SQL.h"
+#include "platform/report/Printers.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/DBGrids.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/TestDriver.h"
+#include "receivables/U_Titulo_Receber_Novo.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using korvatest::FormDriver;
+using Detalhe = TF_Liquidacao_Titulo_Detalhe;
+
+// Companies 1 and 2 seen by the login, who may cancel settlements and see
+// every title; cashier 10 ("1001"). Titles of company 1: T1 (100,00 R$,
+// customer, collection species 6301), T2 (50,00 R$, species 6302), T3
+// (100,00 US$, no customer: its commitment names it), T4 already settled.
+// Settlement types: 1 cash, 2 bank, 3 cheque, 4 paying only, 5 commission
+// reversal, 6 compensation (granted to another login only, but company 1's
+// compensation type), 7 conversion (granted to another login only).
+// Transaction 500 of 15/12/2026 settled T1 and T2 in cash (150,00).
+const char *kCadastro = R"SQL(
+TRUNCATE korva_fin.transacao_liquidacao, korva_fin.transacao_titulo_receber, korva_fin.transacao_tipo_baixa,
+         korva_fin.transacao_recebimento, korva_fin.transacao_baixas_efetuadas, korva_fin.transacao_receber_pagar,
+         korva_fin.titulo_receber, korva_fin.recebimento_titulo, korva_fin.recebimento_fatura,
+         korva_fin.caixa_financeira, korva_fin.caixa_fechamento, korva_fin.tipo_baixa, korva_fin.tipo_baixa_usuario,
+         korva_fin.tipo_baixa_especie_cobranca, korva_fin.conta_corrente, korva_fin.cliente, korva_fin.valor_indice,
+         korva_fin.indice, korva_fis.empresa, korva.config_korva, korva.empresa_usuario, korva_rh.funcionario,
+         korva_fin.agencia, korva_fin.banco, korva.clausula_in, korva_ven.parametros, korva_fin.parametros,
+         korva_fin.especie_titulo, korva_fin.especie_cobranca, korva_ger.empenho CASCADE;
+INSERT INTO korva_fis.empresa (codigo_empresa, razao_social) VALUES
+  (1, 'Frigorífico Korva Ltda'), (2, 'Laticínios Serra Azul');
+INSERT INTO korva.empresa_usuario (usuario, codigo_empresa) VALUES ('KORVA_APP', 1), ('KORVA_APP', 2);
+INSERT INTO korva.config_korva (moeda_nacional, autentica_documento_liquidacao, utiliza_caixa_financeira,
+  utiliza_empresa_local, permite_alterar_data_baixa) VALUES (1, 0, 0, 0, 1);
+INSERT INTO korva_fin.indice (codigo_indice, descricao, cifra, mascara) VALUES
+  (1, 'Real', 'R$', 'R$ #,##0.00'), (2, 'Dólar', 'US$', 'US$ #,##0.00');
+INSERT INTO korva_fin.valor_indice (codigo_indice, data, valor) VALUES (2, '2020-01-01', 5.00);
+INSERT INTO korva_fin.banco (codigo_banco, nome) VALUES (341, 'Itaú');
+INSERT INTO korva_fin.agencia (codigo_banco, codigo_agencia, sequencial_agencia, nome) VALUES (341, '0123', 1, 'Centro');
+INSERT INTO korva_fin.conta_corrente (sequencial_conta_corrente, sequencial_agencia, codigo_banco, codigo_agencia,
+  codigo_empresa, numero_conta, nome, ativa) VALUES (10, 1, 341, '0123', 1, '1001', 'Caixa Matriz', 'S');
+INSERT INTO korva_fin.tipo_baixa (codigo_tipo_baixa, descricao, tipo, receber, gerar_estorno_comissao) VALUES
+  (1, 'A Vista', 'D', 1, NULL), (2, 'Banco', 'B', 1, 0), (3, 'Cheque Pré-Datado', 'C', 1, 1),
+  (4, 'Pagamento', 'D', 0, 0), (5, 'Estorno de Comissão', 'D', 1, 2), (6, 'Compensação', 'CD', 1, 0),
+  (7, 'Conversão', 'V', 1, 0);
+INSERT INTO korva_fin.tipo_baixa_usuario (codigo_tipo_baixa, usuario) VALUES (6, 'OUTRO'), (7, 'OUTRO');
+INSERT INTO korva_ven.parametros (codigo_empresa, tipo_baixa_compen_dev_receber) VALUES (1, 6);
+INSERT INTO korva_fin.especie_cobranca (id_especie_cobranca, descricao) VALUES (6301, 'Carteira'), (6302, 'Boleto');
+INSERT INTO korva_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao) VALUES (6301, 'DM', 'Duplicata');
+INSERT INTO korva_ger.empenho (codigo_empenho, descricao) VALUES (6301, 'Venda de sebo e couro');
+INSERT INTO korva_fin.cliente (codigo_cliente, razao_social) VALUES (6301, 'Açougue Central Ltda');
+INSERT INTO korva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, numero_titulo,
+  data_emissao, data_vencimento, valor, codigo_cliente, codigo_empenho, codigo_indice, valor_recebido,
+  id_especie_cobranca, sequencial_especie_titulo, usuario_criacao, data_baixa) VALUES
+  (6301, 1, 1, 'T1', '2026-11-01', '2026-12-01', 100.00, 6301, 6301, 1, 0, 6301, 6301, 'KORVA_APP', NULL),
+  (6302, 1, 1, 'T2', '2026-11-01', '2026-12-01', 50.00, 6301, 6301, 1, 0, 6302, 6301, 'KORVA_APP', NULL),
+  (6303, 1, 1, 'T3', '2026-11-01', '2026-12-01', 100.00, NULL, 6301, 2, 0, 6302, 6301, 'KORVA_APP', NULL),
+  (6304, 1, 1, 'T4', '2026-11-01', '2026-12-01', 30.00, 6301, 6301, 1, 30.00, 6302, 6301, 'KORVA_APP', '2026-12-01');
+SELECT setval('korva_fin.sq_transacao_liquidacao', 1000, false);
+SELECT setval('korva_fin.sq_transacao_titulo_receber', 1000, false);
+SELECT setval('korva_fin.sq_transacao_tipo_baixa', 1000, false);
+INSERT INTO korva_fin.transacao_liquidacao (id_transacao_liquidacao, usuario, data, sequencial_conta_corrente, data_baixa,
+  codigo_indice, codigo_empresa, codigo_empresa_local, situacao) VALUES
+  (500, 'KORVA_APP', '2026-12-15 10:30', 10, '2026-12-15', 1, 1, 1, 'L');
+INSERT INTO korva_fin.transacao_titulo_receber (id_transacao_titulo_receber, id_transacao_liquidacao,
+  sequencial_titulo_receber, valor_titulo, valor_bruto, valor_liquido, valor_liquidado) VALUES
+  (1, 500, 6301, 100.00, 100.00, 100.00, 100.00), (2, 500, 6302, 50.00, 50.00, 50.00, 50.00);
+INSERT INTO korva_fin.transacao_tipo_baixa (id_transacao_tipo_baixa, id_transacao_liquidacao, codigo_tipo_baixa, valor)
+  VALUES (1, 500, 1, 150.00);
+)SQL";
+
+QStringList Linhas(const QString &sql) { return formsbasetest::LinhasDe(sql); }
+std::string Junta(const QStringList &linhas) { return linhas.join(QLatin1Char('|')).toStdString(); }
+
+// What the transaction id holds in the three settlement tables.
+std::string Transacao(double id)
+{
+    return Junta(Linhas(QStringLiteral(
+        "SELECT 'T ' || (SELECT COUNT(*) FROM KORVA_FIN.TRANSACAO_LIQUIDACAO WHERE ID_TRANSACAO_LIQUIDACAO = %1) ||"
+        " ' TR ' || (SELECT COUNT(*) FROM KORVA_FIN.TRANSACAO_TITULO_RECEBER WHERE ID_TRANSACAO_LIQUIDACAO = %1) ||"
+        " ' TB ' || (SELECT COUNT(*) FROM KORVA_FIN.TRANSACAO_TIPO_BAIXA WHERE ID_TRANSACAO_LIQUIDACAO = %1) L")
+                                .arg(id)));
+}
+
+QStringList Clausula(int chave)
+{
+    return Linhas(QStringLiteral("SELECT NUMERO L FROM KORVA.CLAUSULA_IN WHERE CHAVE = %1 ORDER BY 1").arg(chave));
+}
+
+// Each row of a dataset as its fields' display texts.
+QStringList Exibe(TDataSet *d, const QStringList &campos)
+{
+    QStringList linhas;
+    for (d->First(); !d->Eof(); d->Next()) {
+        QStringList l;
+        for (const QString &c : campos)
+            l << d->FieldByName(c)->DisplayText();
+        linhas << l.join(QLatin1Char(' '));
+    }
+    return linhas;
+}
+
+QStringList Tipos(Detalhe *d)
+{
+    return Exibe(d->Q_Transacao_Tipo_Baixa.get(), {QStringLiteral("CODIGO_TIPO_BAIXA"), QStringLiteral("VALOR")});
+}
+
+// The host's settlement list, as the tests play it.
+class ContextoTeste : public IContextoLiquidacao {
+public:
+    int EmpresaLocal() const override { return local; }
+    int Empresa() const override { return empresa; }
+    TDateTime DataBase() const override { return base; }
+    QString TaxaCambioLista() const override { return QStringLiteral("1.0000"); }
+    QString ModeloImpressora() const override { return impressora; }
+    QList<double> TitulosSelecionados() const override { return titulos; }
+    void AtualizaMoedaLiquidacao(double, int) override {}
+    void AtualizaLista() override { ++atualizacoes; }
+
+    int local = 1;
+    int empresa = 1;
+    TDateTime base = TDateTime::FromDateTime(QDate(2026, 12, 17), QTime(15, 40));
+    QString impressora;
+    QList<double> titulos{6301, 6302};
+    int atualizacoes = 0;
+};
+
+class LiquidacaoDetalheTest : public formsbasetest::ModuleTest {
+protected:
+    void SetUp() override
+    {
+        anterior = SetDefaultPrinterSource([] { return QStringLiteral("HP LaserJet"); });
+        ModuleTest::SetUp();
+        SelecionaEmpresa(1);
+        korvatest::AdminExec(QString::fromUtf8(kCadastro) + QString::fromUtf8(kOperadorCaixa) +
+                             QStringLiteral("UPDATE korva_rh.funcionario SET visualizar_titulo_receber = 1;"));
+    }
+    void TearDown() override
+    {
+        if (F_Liquidacao_Titulo_Detalhe)
+            TComponent::Free(F_Liquidacao_Titulo_Detalhe.data());
+        SetDefaultPrinterSource(anterior);
+        ModuleTest::TearDown();
+    }
+    static void Admin(const QString &sql) { korvatest::AdminExec(sql); }
+
+    // Opens the detail as the host list would (consultation when asked, on
+    // the transaction given), runs the handler while it is shown, releases it.
+    void Abre(const std::function<void(Detalhe *)> &handler, bool consulta = false, double transacao = 0)
+    {
+        FormDriver driver;
+        CreateForm<Detalhe>(Application, F_Liquidacao_Titulo_Detalhe);
+        Detalhe *d = F_Liquidacao_Titulo_Detalhe;
+        d->SetContexto(&contexto);
+        d->v_consultando = consulta;
+        d->v_id_transacao_liquidacao = transacao;
+        driver.ExpectModal(QStringLiteral("Liquidação de Títulos"), [&](TForm *) { handler(d); });
+        d->ShowModal();
+        EXPECT_TRUE(driver.Done());
+        driver.ExpectNoErrors();
+        TComponent::Free(d);
+    }
+
+    ContextoTeste contexto;
+    TDefaultPrinterSource anterior;
+};
+
+TEST_F(LiquidacaoDetalheTest, EntryBuildsATransactionForTheSelectedTitlesAndDiscardsItWhenLeft)
+{
+    // Left-overs of the session: list 2 holds another title, list 99 a payable.
+    AdicionaClausulaIn(2, 6303);
+    AdicionaClausulaIn(99, 777);
+    contexto.empresa = 0;
+    Abre([&](Detalhe *d) {
+        EXPECT_EQ(d->v_id_transacao_liquidacao, 1000);
+        EXPECT_FALSE(d->vCancelamento);
+        EXPECT_EQ(Junta(Linhas(QStringLiteral(
+                      "SELECT CODIGO_EMPRESA || ' ' || CODIGO_EMPRESA_LOCAL || ' ' || TO_CHAR(DATA_BAIXA, 'DD/MM/YYYY HH24:MI')"
+                      " || ' ' || SITUACAO L FROM KORVA_FIN.TRANSACAO_LIQUIDACAO WHERE ID_TRANSACAO_LIQUIDACAO = 1000"))),
+                  "0 1 17/12/2026 00:00 A");
+        EXPECT_EQ(Clausula(2), QStringList({"6301", "6302"}));
+        EXPECT_EQ(Clausula(5), QStringList({"6301", "6302"}));
+        EXPECT_EQ(d->Q_Transacao_Liquidacao->State(), dsEdit);
+        EXPECT_TRUE(d->Q_Transacao_Titulo_Receber->Eof()) << "left after its last row";
+        EXPECT_TRUE(d->B_OK->Visible());
+        EXPECT_TRUE(d->B_Cancela->Visible());
+        EXPECT_FALSE(d->B_Sair->Visible());
+        EXPECT_FALSE(d->b_detalhes->Visible());
+        EXPECT_FALSE(d->DBGrid2->ReadOnly());
+        EXPECT_FALSE(d->DBEdit1->ReadOnly());
+        EXPECT_FALSE(d->DBEdit9->ReadOnly());
+        EXPECT_EQ(d->DBGrid2->SelectedIndex(), 2);
+        // A type amount the user entered is committed with the transaction.
+        Admin(QStringLiteral("INSERT INTO korva_fin.transacao_tipo_baixa (id_transacao_tipo_baixa,"
+                             " id_transacao_liquidacao, codigo_tipo_baixa, valor) VALUES (1000, 1000, 1, 150.00)"));
+        EXPECT_EQ(Transacao(1000), "T 1 TR 2 TB 1");
+        d->Close();   // the window's close button
+    });
+    EXPECT_EQ(Transacao(1000), "T 0 TR 0 TB 0");
+    EXPECT_EQ(Clausula(99), QStringList());
+    EXPECT_EQ(Transacao(500), "T 1 TR 2 TB 1");
+}
+
+TEST_F(LiquidacaoDetalheTest, EntryLeftByCancelaDiscardsToo)
+{
+    Abre([&](Detalhe *d) {
+        EXPECT_EQ(Transacao(1000), "T 1 TR 2 TB 0");
+        FormDriver::Click(d->B_Cancela);
+    });
+    EXPECT_EQ(Transacao(1000), "T 0 TR 0 TB 0");
+}
+
+TEST_F(LiquidacaoDetalheTest, AFailingGenerationLeavesNoTransactionAndTheFormUnshown)
+{
+    contexto.titulos = {6301, 6304};   // T4 is settled: the server refuses
+    AdicionaClausulaIn(99, 777);
+    FormDriver driver;   // expects no modal form
+    CreateForm<Detalhe>(Application, F_Liquidacao_Titulo_Detalhe);
+    Detalhe *d = F_Liquidacao_Titulo_Detalhe;
+    d->SetContexto(&contexto);
+    // The opener's click: the error reaches the global handler.
+    ui::Dispatch([d] { d->ShowModal(); });
+    EXPECT_EQ(d->v_id_transacao_liquidacao, 0);
+    EXPECT_FALSE(d->isVisible());
+    ASSERT_EQ(driver.Errors().size(), 1);
+    EXPECT_TRUE(driver.Errors().first().contains(QStringLiteral("já está liquidado"))) << driver.Errors().first().toStdString();
+    driver.ClearErrors();
+    EXPECT_EQ(Transacao(1000), "T 0 TR 0 TB 0");
+    EXPECT_EQ(Clausula(99), QStringList());
+    TComponent::Free(d);
+}
+
+TEST_F(LiquidacaoDetalheTest, AnOpeningAbandonedHalfWayDiscardsTheDraftItWorksOn)
+{
+    // A mirror (a draft) of transaction 500, opened without its opener's
+    // values: the opening stops after the titles were read.
+    Admin(QStringLiteral(
+        "INSERT INTO korva_fin.transacao_liquidacao (id_transacao_liquidacao, usuario, data, data_baixa,"
+        "  codigo_empresa, codigo_empresa_local, situacao) VALUES (900, 'KORVA_APP', '2026-12-15', '2026-12-15', 1, 1, 'A');"
+        "INSERT INTO korva_fin.transacao_titulo_receber (id_transacao_titulo_receber, id_transacao_liquidacao,"
+        "  sequencial_titulo_receber, valor_titulo, valor_bruto, valor_liquido) VALUES (900, 900, 6301, 100, 100, 100);"
+        "INSERT INTO korva_fin.transacao_tipo_baixa (id_transacao_tipo_baixa, id_transacao_liquidacao,"
+        "  codigo_tipo_baixa, valor) VALUES (900, 900, 1, 100)"));
+    FormDriver driver;
+    CreateForm<Detalhe>(Application, F_Liquidacao_Titulo_Detalhe);
+    Detalhe *d = F_Liquidacao_Titulo_Detalhe;
+    d->v_id_transacao_liquidacao_cancela = 500;
+    d->Set_ID_TRANSACAO_LIQUIDACAO(900);
+    d->SetTag(1);
+    ui::Dispatch([d] { d->ShowModal(); });
+    ASSERT_EQ(driver.Errors().size(), 1);
+    EXPECT_EQ(driver.Errors().first(), QStringLiteral("Liquidação de Títulos aberta sem a tela que a chamou."));
+    driver.ClearErrors();
+    EXPECT_EQ(d->v_id_transacao_liquidacao, 0);
+    EXPECT_EQ(Transacao(900), "T 0 TR 0 TB 0");
+    EXPECT_EQ(Transacao(500), "T 1 TR 2 TB 1");
+    TComponent::Free(d);
+}
+
+TEST_F(LiquidacaoDetalheTest, ConsultationShowsTheUsedTypesReadOnlyAndDiscardsNothing)
+{
+    AdicionaClausulaIn(99, 777);
+    Abre([&](Detalhe *d) {
+        EXPECT_EQ(Tipos(d), QStringList({"1 150,00"}));
+        EXPECT_FALSE(d->B_OK->Visible());
+        EXPECT_FALSE(d->B_Cancela->Visible());
+        EXPECT_FALSE(d->b_exclui->Visible());
+        EXPECT_FALSE(d->B_OK->Enabled());
+        EXPECT_TRUE(d->B_Sair->Visible());
+        EXPECT_TRUE(d->B_Sair->Enabled());
+        EXPECT_EQ(d->B_Sair->Left(), 0);
+        EXPECT_TRUE(d->b_detalhes->Visible());
+        EXPECT_EQ(d->b_detalhes->Top(), d->b_exclui->Top());
+        EXPECT_TRUE(d->DBGrid2->ReadOnly());
+        EXPECT_TRUE(d->DBEdit1->ReadOnly());
+        EXPECT_TRUE(d->AdrockDBDateTimeEdit3->ReadOnly());
+        EXPECT_EQ(Clausula(5), QStringList({"6301", "6302"}));
+
+        // "Detalhes": the current title's detail, read-only, then the list goes.
+        ASSERT_TRUE(d->Q_Transacao_Titulo_Receber->Locate(QStringLiteral("NUMERO_TITULO"), QStringLiteral("T2")));
+        bool visto = false;
+        FormDriver interno;
+        interno.ExpectModal(QStringLiteral("F_Titulo_Receber_Novo_Detalhe"), [&](TForm *f) {
+            visto = true;
+            auto *det = dynamic_cast<TF_Titulo_Receber_Novo_Detalhe *>(f);
+            ASSERT_NE(det, nullptr);
+            EXPECT_TRUE(det->EmConsulta());
+            EXPECT_EQ(det->MainTable->FieldByName("CHAVE")->AsInteger(), 6302);
+            EXPECT_TRUE(det->B_Sair->Enabled());
+            FormDriver::Click(det->B_Sair);
+        });
+        FormDriver::Click(d->b_detalhes);
+        EXPECT_TRUE(visto);
+        EXPECT_EQ(F_Titulo_Receber_Novo, nullptr) << "the list is released";
+        interno.ExpectNoErrors();
+
+        FormDriver::Click(d->B_Sair);
+        EXPECT_EQ(d->v_id_transacao_liquidacao, 0);
+    }, true, 500);
+    EXPECT_EQ(Transacao(500), "T 1 TR 2 TB 1");
+    EXPECT_EQ(Clausula(99), QStringList());
+
+    // Closed through the window it discards nothing either.
+    Abre([&](Detalhe *d) { d->Close(); }, true, 500);
+    EXPECT_EQ(Transacao(500), "T 1 TR 2 TB 1");
+}
+
+TEST_F(LiquidacaoDetalheTest, TheDrillDownReleasesTheListWhenTheDetailFails)
+{
+    Abre([&](Detalhe *d) {
+        ASSERT_TRUE(d->Q_Transacao_Titulo_Receber->Locate(QStringLiteral("NUMERO_TITULO"), QStringLiteral("T1")));
+        // The list cannot read the titles: its opening fails.
+        Admin(QStringLiteral("SET lock_timeout = '5s'; ALTER TABLE korva_fin.especie_titulo RENAME COLUMN descricao TO descricao_x"));
+        FormDriver interno;
+        FormDriver::Click(d->b_detalhes);
+        Admin(QStringLiteral("SET lock_timeout = '5s'; ALTER TABLE korva_fin.especie_titulo RENAME COLUMN descricao_x TO descricao"));
+        EXPECT_EQ(interno.Errors().size(), 1);
+        interno.ClearErrors();
+        EXPECT_EQ(F_Titulo_Receber_Novo, nullptr) << "the list is released";
+        FormDriver::Click(d->B_Sair);
+    }, true, 500);
+}
+
+TEST_F(LiquidacaoDetalheTest, CancellationModeThroughThePartialRoadOfTheCancellationForm)
+{
+    for (const bool pelaJanela : {false, true}) {
+        SCOPED_TRACE(pelaJanela ? "closed through the window" : "Cancela");
+        FormDriver driver;
+        auto *c = new TF_Cancelamento_Liquidacao_Titulo(Application);
+        c->Show();
+        FormDriver::FlushEvents();
+        c->DBLookupComboBox3->SetKeyValue(1);   // the company whose compensation type shows
+        c->AdrockDateTimeEdit1->SetDate(EncodeDate(2026, 12, 15));
+        c->AdrockDateTimeEdit2->SetDate(EncodeDate(2026, 12, 15));
+        FormDriver::Click(c->b_executa);
+        ASSERT_TRUE(c->Q_Transacao->Locate(QStringLiteral("ID_TRANSACAO_LIQUIDACAO"), QStringLiteral("500")));
+        double espelho = 0;
+        driver.ExpectMessage(QStringLiteral("Deseja iniciar o processo de cancelamento?"), mrYes);
+        driver.ExpectModal(QStringLiteral("Liquidação de Títulos"), [&](TForm *form) {
+            auto *d = static_cast<Detalhe *>(form);
+            espelho = d->v_id_transacao_liquidacao;
+            EXPECT_TRUE(d->vCancelamento);
+            EXPECT_EQ(d->v_id_transacao_liquidacao_cancela, 500);
+            EXPECT_EQ(d->Q_Transacao_Liquidacao->State(), dsEdit);
+            EXPECT_EQ(d->Q_Transacao_Liquidacao->FieldByName("NUMERO_CONTA")->AsString(), QStringLiteral("1001"));
+            EXPECT_EQ(d->Q_Transacao_Liquidacao->FieldByName("BANCO")->AsString(), QStringLiteral("341 - Itaú"));
+            EXPECT_EQ(Clausula(5), QStringList({"6301", "6302"}));
+            // Every type the user may use, and the company's compensation type.
+            EXPECT_EQ(Tipos(d), QStringList({"1 150,00", "2 0,00", "3 0,00", "6 0,00"}));
+            EXPECT_TRUE(d->B_OK->Visible());
+            EXPECT_TRUE(d->B_Cancela->Visible());
+            EXPECT_EQ(Transacao(espelho), "T 1 TR 2 TB 1");
+            if (pelaJanela)
+                form->Close();
+            else
+                FormDriver::Click(d->B_Cancela);
+        });
+        FormDriver::Click(c->b_CancelamentoParcial);
+        EXPECT_TRUE(driver.Done());
+        driver.ExpectNoErrors();
+        EXPECT_GE(espelho, 1000);
+        EXPECT_EQ(Transacao(espelho), "T 0 TR 0 TB 0");
+        EXPECT_EQ(Transacao(500), "T 1 TR 2 TB 1");
+        EXPECT_FALSE(F_Liquidacao_Titulo_Detalhe);
+        delete c;
+    }
+}
+
+TEST_F(LiquidacaoDetalheTest, TheTypeListAndTheHeaderFollowTheirRules)
+{
+    // A title whose collection species bars a type removes it for the whole
+    // settlement.
+    Admin(QStringLiteral("INSERT INTO korva_fin.tipo_baixa_especie_cobranca VALUES (2, 6301), (3, 6399)"));
+    Abre([&](Detalhe *d) {
+        EXPECT_EQ(Tipos(d), QStringList({"1 0,00", "3 0,00", "6 0,00"}));
+        EXPECT_TRUE(d->AdrockDBDateTimeEdit3->Enabled());
+        // Inserting into the type grid is refused without a word.
+        const int antes = d->Q_Transacao_Tipo_Baixa->RecordCount();
+        EXPECT_TRUE(ui::Dispatch([d] { d->Q_Transacao_Tipo_Baixa->Append(); }) == false);
+        EXPECT_EQ(d->Q_Transacao_Tipo_Baixa->State(), dsBrowse);
+        EXPECT_EQ(d->Q_Transacao_Tipo_Baixa->RecordCount(), antes);
+        d->Close();
+    });
+
+    // Outside "ESCO" the setting alone decides the authentication.
+    Admin(QStringLiteral("UPDATE korva.config_korva SET autentica_documento_liquidacao = 1"));
+    Abre([&](Detalhe *d) {
+        EXPECT_TRUE(d->autentica_documento_liquidacao);
+        EXPECT_FALSE(d->DBEdit1->ReadOnly());
+        d->Close();
+    });
+
+    // Only the setting 1 lets the date change.
+    for (const char *valor : {"0", "NULL", "2"}) {
+        Admin(QStringLiteral("UPDATE korva.config_korva SET permite_alterar_data_baixa = %1").arg(QLatin1String(valor)));
+        Abre([&](Detalhe *d) {
+            EXPECT_FALSE(d->AdrockDBDateTimeEdit3->Enabled()) << valor;
+            d->Close();
+        });
+    }
+
+    // A company of branch "ESCO" gets the header read-only.
+    Admin(QStringLiteral("SET lock_timeout = '5s'; ALTER TABLE korva_fis.empresa ALTER COLUMN ramo_atividade TYPE varchar(10);"
+                         "UPDATE korva_fis.empresa SET ramo_atividade = 'ESCO' WHERE codigo_empresa = 1"));
+    Admin(QStringLiteral("UPDATE korva.config_korva SET autentica_documento_liquidacao = 1"));
+    contexto.impressora = QStringLiteral("bematech");
+    Abre([&](Detalhe *d) {
+        EXPECT_EQ(d->v_ramo_atividade, QStringLiteral("ESCO"));
+        EXPECT_TRUE(d->autentica_documento_liquidacao) << "the authentication printer is a bematech";
+        for (TDBEdit *e : {d->DBEdit1, d->DBEdit8, d->DBEdit9})
+            EXPECT_TRUE(e->ReadOnly()) << e->Name().toStdString();
+        EXPECT_TRUE(d->AdrockDBDateTimeEdit3->ReadOnly());
+        EXPECT_TRUE(d->B_OK->Visible());
+        d->Close();
+    });
+    contexto.impressora = QStringLiteral("Epson TM");
+    Abre([&](Detalhe *d) {
+        EXPECT_FALSE(d->autentica_documento_liquidacao) << "another printer in an ESCO company";
+        d->Close();
+    });
+    Admin(QStringLiteral("SET lock_timeout = '5s'; UPDATE korva_fis.empresa SET ramo_atividade = NULL;"
+                         "ALTER TABLE korva_fis.empresa ALTER COLUMN ramo_atividade TYPE numeric USING NULL"));
+}
+
+TEST_F(LiquidacaoDetalheTest, TheTitlesShowTheirCurrenciesAndConvertedValues)
+{
+    Admin(QStringLiteral("UPDATE korva.config_korva SET moeda_estrangeira1 = 2"));
+    contexto.titulos = {6301, 6303};
+    Abre([&](Detalhe *d) {
+        TDataSet *t = d->Q_Transacao_Titulo_Receber.get();
+        EXPECT_EQ(Exibe(t, {QStringLiteral("NUMERO_TITULO"), QStringLiteral("VALOR"), QStringLiteral("VALOR_BRUTO"),
+                            QStringLiteral("VALOR_ABERTO"), QStringLiteral("ACRESCIMOS"), QStringLiteral("CIFRAS_SELECIONADAS"),
+                            QStringLiteral("DESCRICAO_TITULO")}),
+                  QStringList({"T1 R$ 100,00 100,00 100,00 0,00 2 Açougue Central Ltda",
+                               "T3 US$ 100,00 100,00 500,00 0,00 2 Venda de sebo e couro"}));
+        EXPECT_EQ(d->Label_TotalTitulos->Caption(), QStringLiteral("Total"));
+        EXPECT_EQ(d->Q_Total_Transacao_Titulo_Receber->FieldByName("TOTAL")->DisplayText(), QStringLiteral("200,00"));
+        EXPECT_EQ(d->Label_TotalTipos->Caption(), QStringLiteral("Total"));
+        EXPECT_EQ(d->Q_Total_Transacao_Tipo_Baixa->FieldByName("TOTAL")->DisplayText(), QStringLiteral("0,00"));
+        d->Close();
+    });
+
+    // Without a foreign currency nothing is converted; titles in one symbol count 1.
+    Admin(QStringLiteral("UPDATE korva.config_korva SET moeda_estrangeira1 = NULL"));
+    contexto.titulos = {6301, 6302};
+    Abre([&](Detalhe *d) {
+        EXPECT_EQ(Exibe(d->Q_Transacao_Titulo_Receber.get(),
+                        {QStringLiteral("VALOR_ABERTO"), QStringLiteral("CIFRAS_SELECIONADAS")}),
+                  QStringList({"100,00 1", "50,00 1"}));
+        d->Close();
+    });
+}
+
+TEST_F(LiquidacaoDetalheTest, TitleClicksSortTheFourGridsAscendingThenDescending)
+{
+    Abre([&](Detalhe *d) {
+        struct Caso {
+            TDBGrid *grade;
+            int coluna;
+            QString campo;
+        };
+        const Caso casos[] = {{d->DBGrid1, 1, QStringLiteral("NUMERO_TITULO")},
+                              {d->DBGrid2, 1, QStringLiteral("DESCRICAO")},
+                              {d->DBGrid3, 0, QStringLiteral("NUMERO_CHEQUE")},
+                              {d->DBGrid4, 0, QStringLiteral("NUMERO_TITULO")}};
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(c.grade->Name().toStdString());
+            auto *q = static_cast<TQuery *>(c.grade->DataSource()->DataSet());
+            c.grade->Engine().ClickTitle(c.coluna);
+            EXPECT_TRUE(q->SQL().Text().contains(QStringLiteral("\"%1\" ASC").arg(c.campo)));
+            c.grade->Engine().ClickTitle(c.coluna);
+            EXPECT_TRUE(q->SQL().Text().contains(QStringLiteral("\"%1\" DESC").arg(c.campo)));
+        }
+        EXPECT_EQ(Exibe(d->Q_Transacao_Titulo_Receber.get(), {QStringLiteral("NUMERO_TITULO")}),
+                  QStringList({"T2", "T1"}));
+        EXPECT_EQ(Exibe(d->Q_Transacao_Tipo_Baixa.get(), {QStringLiteral("DESCRICAO")}),
+                  QStringList({"Compensação", "Cheque Pré-Datado", "Banco", "A Vista"}));
+        d->Close();
+    });
+}
+
+TEST_F(LiquidacaoDetalheTest, TheTitleActionsOpenTheChangeFormOnTheTitles)
+{
+    Abre([&](Detalhe *d) {
+        FormDriver interno;
+        ASSERT_TRUE(d->Q_Transacao_Titulo_Receber->Locate(QStringLiteral("NUMERO_TITULO"), QStringLiteral("T2")));
+        interno.ExpectModal(QStringLiteral("Detalhes Liquidação Título"), [&](TForm *f) {
+            auto *m = static_cast<TF_Liquidacao_Titulo_Modifica *>(f);
+            EXPECT_EQ(m, F_Liquidacao_Titulo_Modifica.data());
+            EXPECT_FALSE(m->vAlterar);
+            EXPECT_FALSE(m->vCancelamento);
+            EXPECT_EQ(m->v_codigo_empresa_local, 1);
+            EXPECT_FALSE(m->DBEdit1->ReadOnly());
+            EXPECT_EQ(m->MainTable, d->Q_Transacao_Titulo_Receber.get());
+            EXPECT_EQ(m->MainTable->FieldByName("NUMERO_TITULO")->AsString(), QStringLiteral("T2"));
+            f->SetModalResult(mrCancel);
+        });
+        FormDriver::Click(d->b_modifica);
+        interno.ExpectModal(QStringLiteral("Detalhes Liquidação Título"), [&](TForm *f) {
+            EXPECT_TRUE(static_cast<TF_Liquidacao_Titulo_Modifica *>(f)->vAlterar);
+            f->SetModalResult(mrCancel);
+        });
+        FormDriver::Click(d->b_adiciona);
+        interno.ExpectMessage(QStringLiteral("Deseja excluir registro?"), mrNo);
+        FormDriver::Click(d->b_exclui);
+        EXPECT_TRUE(interno.Done());
+        interno.ExpectNoErrors();
+        EXPECT_FALSE(F_Liquidacao_Titulo_Modifica) << "released";
+        EXPECT_EQ(d->Q_Transacao_Titulo_Receber->RecordCount(), 2);
+        d->Close();
+    });
+
+    // In consultation the change form's values are read-only.
+    Abre([&](Detalhe *d) {
+        FormDriver interno;
+        interno.ExpectModal(QStringLiteral("Detalhes Liquidação Título"), [&](TForm *f) {
+            auto *m = static_cast<TF_Liquidacao_Titulo_Modifica *>(f);
+            for (TDBEdit *e : {m->DBEdit1, m->DBEdit6, m->DBEdit7, m->DBEdit8, m->DBEdit9, m->DBEdit10})
+                EXPECT_TRUE(e->ReadOnly()) << e->Name().toStdString();
+            f->SetModalResult(mrCancel);
+        });
+        FormDriver::Click(d->b_modifica);
+        EXPECT_TRUE(interno.Done());
+        FormDriver::Click(d->B_Sair);
+    }, true, 500);
+}
+
+} // namespace
