@@ -4,6 +4,6 @@ CREATE TABLE korva_fis.empresa (
   razao_social    varchar(100) NOT NULL,
   nome_fantasia   varchar(60),
   cnpj            varchar(18),
-  ramo_atividade  numeric,
+  ramo_atividade  varchar(10),
   logotipo        bytea
 );

@@ -57,9 +57,9 @@ TEST_F(U_KORVA_Sessao, BuscaValorBuildsOneOrTwoLinesAndBindsTheKey)
         {QString(), QVariant(1.0), QVariant(QStringLiteral("Frigorifico Um")), {primeira}},
         {QString(), QVariant(2), QVariant(QStringLiteral("Dois Alimentos")), {primeira}},
         {QString(), QVariant(QStringLiteral("2")), QVariant(QStringLiteral("Dois Alimentos")), {primeira}},
-        {QStringLiteral("RAMO_ATIVIDADE = 3"), QVariant(1), QVariant(QStringLiteral("Frigorifico Um")),
-         {primeira, QStringLiteral("AND (RAMO_ATIVIDADE = 3)")}},
-        {QStringLiteral("RAMO_ATIVIDADE = 3"), QVariant(2), QVariant(), {primeira, QStringLiteral("AND (RAMO_ATIVIDADE = 3)")}},
+        {QStringLiteral("RAMO_ATIVIDADE = '3'"), QVariant(1), QVariant(QStringLiteral("Frigorifico Um")),
+         {primeira, QStringLiteral("AND (RAMO_ATIVIDADE = '3')")}},
+        {QStringLiteral("RAMO_ATIVIDADE = '3'"), QVariant(2), QVariant(), {primeira, QStringLiteral("AND (RAMO_ATIVIDADE = '3')")}},
         {QString(), QVariant(99), QVariant(), {primeira}},
     };
     for (const Case &c : cases) {
@@ -81,8 +81,10 @@ TEST_F(U_KORVA_Sessao, BuscaValorBuildsOneOrTwoLinesAndBindsTheKey)
 TEST_F(U_KORVA_Sessao, BuscaRegistroGivesTheFirstRowAsParameters)
 {
     korvatest::AdminExec(QStringLiteral(
-        "INSERT INTO korva_fis.empresa (codigo_empresa, razao_social, ramo_atividade) VALUES (1, 'Frigorifico Um', 3.5)"));
-    auto lista = BuscaRegistro(QStringLiteral("KORVA_FIS.EMPRESA"), QStringLiteral("CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, RAMO_ATIVIDADE"),
+        "INSERT INTO korva_fis.empresa (codigo_empresa, razao_social, ramo_atividade) VALUES (1, 'Frigorifico Um', '3.5')"));
+    // The branch is text; the cast gives the list a numeric column to type.
+    auto lista = BuscaRegistro(QStringLiteral("KORVA_FIS.EMPRESA"),
+                               QStringLiteral("CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CAST(RAMO_ATIVIDADE AS NUMERIC) AS RAMO_ATIVIDADE"),
                                QStringLiteral("CODIGO_EMPRESA"), QString(), QVariant(1));
     ASSERT_TRUE(lista);
     ASSERT_EQ(lista->Count(), 4);

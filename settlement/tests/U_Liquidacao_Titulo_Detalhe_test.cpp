@@ -416,8 +416,7 @@ TEST_F(LiquidacaoDetalheTest, TheTypeListAndTheHeaderFollowTheirRules)
     }
 
     // A company of branch "ESCO" gets the header read-only.
-    Admin(QStringLiteral("SET lock_timeout = '5s'; ALTER TABLE korva_fis.empresa ALTER COLUMN ramo_atividade TYPE varchar(10);"
-                         "UPDATE korva_fis.empresa SET ramo_atividade = 'ESCO' WHERE codigo_empresa = 1"));
+    Admin(QStringLiteral("UPDATE korva_fis.empresa SET ramo_atividade = 'ESCO' WHERE codigo_empresa = 1"));
     Admin(QStringLiteral("UPDATE korva.config_korva SET autentica_documento_liquidacao = 1"));
     contexto.impressora = QStringLiteral("bematech");
     Abre([&](Detalhe *d) {
@@ -434,8 +433,7 @@ TEST_F(LiquidacaoDetalheTest, TheTypeListAndTheHeaderFollowTheirRules)
         EXPECT_FALSE(d->autentica_documento_liquidacao) << "another printer in an ESCO company";
         d->Close();
     });
-    Admin(QStringLiteral("SET lock_timeout = '5s'; UPDATE korva_fis.empresa SET ramo_atividade = NULL;"
-                         "ALTER TABLE korva_fis.empresa ALTER COLUMN ramo_atividade TYPE numeric USING NULL"));
+    Admin(QStringLiteral("UPDATE korva_fis.empresa SET ramo_atividade = NULL"));
 }
 
 TEST_F(LiquidacaoDetalheTest, TheTitlesShowTheirCurrenciesAndConvertedValues)
