@@ -100,7 +100,12 @@ public:
     void B_ExcluiClick(TObject *Sender) override;
     void bEstornarClick(TObject *Sender);
     void btnPorTituloClick(TObject *Sender);
+    // The report dialog over the list's two reports.
+    void B_PrintClick(TObject *Sender);
 
+    // Opens q on the company's active account of that number (and key, when
+    // one was picked in the lookup), with its bank, agency and currency.
+    void ProcuraConta(TQuery &q, const QString &Numero, const QVariant &Sequencial);
     // The status sections the three boxes switch on (at most one name).
     static QStringList SecoesDaSituacao(bool Pendentes, bool Identificados, bool Estornados);
     // The text colour of a credit's row, by its status.

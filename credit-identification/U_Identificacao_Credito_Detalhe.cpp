@@ -1,6 +1,7 @@
 #include "credit-identification/U_Identificacao_Credito_Detalhe.h"
 
 #include "credit-identification/U_Identificacao_Credito.h"
+#include "credit-identification/U_Identificacao_Credito_Detalhe_Devolucao.h"
 #include "forms-base/C_PesquisaGlobal.h"
 #include "forms-base/C_PesquisaGlobal2.h"
 #include "credit-identification/CreditoControles.h"
@@ -80,6 +81,7 @@ TF_Identificacao_Credito_Detalhe::TF_Identificacao_Credito_Detalhe(TComponent *A
     Novo1->SetEnabled(false);
     CriaConsultas();
     CriaControles();
+    CriaAbaDevolucoes();
 
     B_Grava->OnClick = [this](TObject *s) { B_GravaClick(s); };
     B_Sair->OnClick = [this](TObject *s) { B_SairClick(s); };
@@ -97,7 +99,16 @@ TF_Identificacao_Credito_Detalhe::~TF_Identificacao_Credito_Detalhe()
 {
     if (F_Identificacao_Credito_Detalhe == this)
         F_Identificacao_Credito_Detalhe = nullptr;
+    // The editor's controls point at the returns' data source.
+    if (F_Identificacao_Credito_Detalhe_Devolucao)
+        TComponent::Free(F_Identificacao_Credito_Detalhe_Devolucao);
     DBGrid1->SetDataSource(nullptr);
+    DBGrid2->SetDataSource(nullptr);
+    DBTextTotalDevolucao->SetDataSource(nullptr);
+    delete DS_DevolucaoCredito;
+    delete Q_DevolucaoCredito;
+    delete Upd_DevolucaoCredito;
+    delete DS_Total_Devolucao;
     delete DS_Titulo;
     delete Q_Titulo;
     delete Q_Total;
@@ -269,8 +280,10 @@ void TF_Identificacao_Credito_Detalhe::CriaControles()
 
 void TF_Identificacao_Credito_Detalhe::FormCreate(TObject *)
 {
-    // The three line editors belong to the tabs' own screens; this dialog
-    // works without them.
+    // The titles' and cheques' line editors belong to their tabs' own
+    // screens; this dialog works without them.
+    CreateForm<TF_Identificacao_Credito_Detalhe_Devolucao>(this, F_Identificacao_Credito_Detalhe_Devolucao);
+    F_Identificacao_Credito_Detalhe_Devolucao->OnCommit = [this](bool exclusao) { DevolucaoGravada(exclusao); };
 }
 
 TF_Identificacao_Credito *TF_Identificacao_Credito_Detalhe::Lista() const
@@ -782,6 +795,8 @@ void TF_Identificacao_Credito_Detalhe::FormClose(TObject *Sender, TCloseAction &
 void TF_Identificacao_Credito_Detalhe::PageControl1Change(TObject *)
 {
     TTabSheet *aba = PageControl1->ActivePage();
+    if (aba == TS_Devolucoes)
+        AbreDevolucoes();
     if (aba == TS_Cheques || aba == TS_Devolucoes)
         AtualizaTotais(Currency());
 }
