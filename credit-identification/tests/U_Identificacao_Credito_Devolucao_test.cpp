@@ -9,6 +9,7 @@
 #include "credit-identification/U_Rel_Identificacao_credito.h"
 #include "credit-identification/tests/FixtureCredito.h"
 #include "forms-base/C_DetailGrid2.h"
+#include "forms-base/C_PesquisaGlobal.h"
 #include "forms-base/U_Preview.h"
 #include "frame/tests/FrameTestSupport.h"
 #include "platform/report/ReportPage.h"
@@ -488,6 +489,51 @@ TEST_F(DevolucaoCredito, TheCommitmentAndAccountExitsSpeakOfWhatTheyFound)
     driver.ExpectNoErrors();
 }
 
+TEST_F(DevolucaoCredito, TheLookupsOfferOnlyWhatAReturnMayTake)
+{
+    FormDriver driver;
+    using Ed = TF_Identificacao_Credito_Detalhe_Devolucao;
+    struct Caso {
+        int unificado;
+        void (Ed::*clique)(TObject *);
+        QStringList oferecidos;
+        QString escolhido, coluna, resultado;
+    };
+    const Caso casos[] = {
+        {0, &Ed::b_ContaClick, {"1001", "2002", "4004", "4004"}, "2002", "NOME_CONTA", "Exportação"},
+        {0, &Ed::b_historicoClick, {"7612"}, "7612", "CODIGO_ESPECIE_MOVIMENTO", "DBI"},
+        {0, &Ed::b_especieClick, {"DBI"}, "DBI", "CODIGO_ESPECIE_MOVIMENTO", "DBI"},
+        {0, &Ed::b_empenhoClick, {"3", "31", "41", "51", "7671"}, "7671", "DESCRICAO_EMPENHO", "Devoluções a clientes"},
+        {1, &Ed::b_empenhoClick, {"31", "41"}, "41", "DESCRICAO_EMPENHO", "Devoluções da filial"},
+    };
+    Abre();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.resultado.toStdString());
+        form->plano_contas_unificado = c.unificado;
+        NovaDevolucao("10,00");
+        D->FieldByName("CODIGO_ESPECIE_MOVIMENTO")->Clear();
+        QStringList oferecidos;
+        driver.ExpectModal(QStringLiteral("TF_PesquisaGlobal"), [&](TForm *) {
+            TQuery *q = F_PesquisaGlobal->Query.get();
+            TField *resultado = q->Fields(F_PesquisaGlobal->ResultField - 1);
+            for (int r = 0; r < q->RecordCount(); ++r) {
+                TDataSet::TRowScope linha(q, r);
+                oferecidos << resultado->AsString();
+            }
+            q->Locate(resultado->FieldName(), c.escolhido);
+            FormDriver::Click(F_PesquisaGlobal->B_OK);
+        });
+        (editor->*c.clique)(nullptr);
+        EXPECT_TRUE(driver.Done());
+        oferecidos.sort();
+        EXPECT_EQ(oferecidos, c.oferecidos);
+        EXPECT_EQ(D->FieldByName(c.coluna)->AsString(), c.resultado);
+        Descarta();
+    }
+    form->plano_contas_unificado = 0;
+    driver.ExpectNoErrors();
+}
+
 // ---------------------------------------------------------------- removing
 
 TEST_F(DevolucaoCredito, RemovingAReturnTakesItsMovementUnlessReconciled)
@@ -653,6 +699,8 @@ TEST_F(DevolucaoCredito, ImprimePrintsTheChosenReportWithItsSubReports)
     for (const char *t : {"Títulos", "CI-7651", "60,00", "Cheques", "150,00", "Devoluções Créditos", "DEV-REL", "40,00",
                           "Devolução ao depositante", "750,00"})
         EXPECT_TRUE(analitico.contains(QString::fromUtf8(t))) << t << "\n" << analitico.toStdString();
+    // Each sub-report closes with its own total line.
+    EXPECT_EQ(analitico.count(QStringLiteral("Total:")), 3) << analitico.toStdString();
     EXPECT_TRUE(sintetico.contains(QStringLiteral("Identificação de Créditos - Sintético"))) << sintetico.toStdString();
     EXPECT_TRUE(sintetico.contains(QStringLiteral("750,00")));
     for (const char *t : {"CI-7651", "Cheques", "DEV-REL"})

@@ -883,6 +883,9 @@ TEST_F(IdentificacaoCredito, TheDrillDownShowsTheCallersCreditReadOnly)
         EXPECT_FALSE(d->Grava1->Enabled());
         EXPECT_TRUE(d->B_Sair->Enabled());
         EXPECT_TRUE(d->DBEdit8->ReadOnly() || !d->DBEdit8->Enabled());
+        // No return can be added or removed from the read-only view.
+        EXPECT_FALSE(d->b_addDevolucao->Enabled());
+        EXPECT_FALSE(d->b_delDevolucao->Enabled());
         // Handlers that write act only on a row being edited.
         d->AdrockDBRadioGroup1Click(d->AdrockDBRadioGroup1);
         d->DbClienteExit(d->DbCliente);
