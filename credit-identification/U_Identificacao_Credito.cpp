@@ -428,17 +428,14 @@ void TF_Identificacao_Credito::b_ContaClick(TObject *)
 {
     if (Edit2->CanFocus())
         Edit2->SetFocus();
-    F_PesquisaGlobal->Query->SQL().SetLines(
+    const QVariant chave = credito::Pesquisa(
         {QStringLiteral("SELECT /*PRG #6358*/ C.NUMERO_CONTA \"Conta\", C.NOME \"Nome\", A.NOME \"Agência\","),
          QStringLiteral("       C.SEQUENCIAL_CONTA_CORRENTE \"ID\""),
          QStringLiteral("  FROM KORVA_FIN.CONTA_CORRENTE C, KORVA_FIN.AGENCIA A"),
          QStringLiteral(" WHERE C.SEQUENCIAL_AGENCIA = A.SEQUENCIAL_AGENCIA"),
          QStringLiteral("   AND C.CODIGO_EMPRESA = CAST(:EMPRESA AS NUMERIC) AND C.ATIVA = 'S'"),
-         QStringLiteral("   AND C.NOME LIKE :WordSearch")});
-    F_PesquisaGlobal->Query->ParamByName("EMPRESA").SetValue(DBLookupComboBox1->KeyValue());
-    F_PesquisaGlobal->ResultField = 4;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant chave = F_PesquisaGlobal->Open();
+         QStringLiteral("   AND C.NOME LIKE :WordSearch")},
+        4, true, {{QStringLiteral("EMPRESA"), DBLookupComboBox1->KeyValue()}});
     if (chave.isNull())
         return;
     TQuery q(QStringLiteral("Q_NumeroConta"), QStringLiteral("Data_Base"));

@@ -691,47 +691,36 @@ void TF_Identificacao_Credito_Detalhe::DbClienteExit(TObject *)
 
 void TF_Identificacao_Credito_Detalhe::b_HistoricoClick(TObject *)
 {
-    F_PesquisaGlobal->Query->SQL().SetLines(
+    const QVariant v = credito::Pesquisa(
         {QStringLiteral("SELECT /*PRG # 6359*/ H.DESCRICAO \"Descrição\", H.CODIGO_HISTORICO_BANCARIO \"Código\","),
          QStringLiteral("       M.DESCRICAO \"Espécie Movimento\""),
          QStringLiteral("  FROM KORVA_FIN.HISTORICO_BANCARIO H, KORVA_FIN.ESPECIE_MOVIMENTO M"),
          QStringLiteral(" WHERE M.CODIGO_ESPECIE_MOVIMENTO = H.CODIGO_ESPECIE_MOVIMENTO AND H.TRANSFERENCIA = 0"),
          QStringLiteral("   AND H.GERA_CREDITO_INDEFINIDO = 0 AND H.TRANSFERENCIA_AUTOMATICA = 0 AND M.TIPO = 'C'"),
-         QStringLiteral("   AND H.DESCRICAO LIKE :WordSearch")});
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant v = F_PesquisaGlobal->Open();
-    if (v.isNull() || !EmEdicaoOuInsercao())
-        return;
-    Credito()->FieldByName("CODIGO_HISTORICO")->SetValue(v);
-    DBEdit4Exit(DBEdit4);
+         QStringLiteral("   AND H.DESCRICAO LIKE :WordSearch")},
+        2, true);
+    if (credito::Escolhe(v, Credito()->FieldByName("CODIGO_HISTORICO")))
+        DBEdit4Exit(DBEdit4);
 }
 
 void TF_Identificacao_Credito_Detalhe::b_EspecieClick(TObject *)
 {
-    F_PesquisaGlobal->Query->SQL().SetText(QStringLiteral(
-        "SELECT /*PRG # 6359*/ CODIGO_ESPECIE_MOVIMENTO \"Espécie\", TIPO \"Tipo\" FROM KORVA_FIN.ESPECIE_MOVIMENTO"
-        " WHERE TIPO = 'C'"));
-    F_PesquisaGlobal->ResultField = 1;
-    F_PesquisaGlobal->WordSearch = false;
-    const QVariant v = F_PesquisaGlobal->Open();
-    if (!v.isNull() && EmEdicaoOuInsercao())
-        Credito()->FieldByName("CODIGO_ESPECIE_MOVIMENTO")->SetValue(v);
+    const QVariant v = credito::Pesquisa(
+        {QStringLiteral("SELECT /*PRG # 6359*/ CODIGO_ESPECIE_MOVIMENTO \"Espécie\", TIPO \"Tipo\""
+                        " FROM KORVA_FIN.ESPECIE_MOVIMENTO WHERE TIPO = 'C'")},
+        1, false);
+    credito::Escolhe(v, Credito()->FieldByName("CODIGO_ESPECIE_MOVIMENTO"));
 }
 
 void TF_Identificacao_Credito_Detalhe::b_tipo_baixaClick(TObject *)
 {
-    F_PesquisaGlobal->Query->SQL().SetLines(
+    const QVariant v = credito::Pesquisa(
         {QStringLiteral("SELECT /*PRG # 6359*/ DESCRICAO \"Descrição\", CODIGO_TIPO_BAIXA \"Código\""),
          QStringLiteral("  FROM KORVA_FIN.TIPO_BAIXA WHERE TIPO = 'B' AND RECEBER = 1"),
-         QStringLiteral("   AND DESCRICAO LIKE :WordSearch")});
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant v = F_PesquisaGlobal->Open();
-    if (v.isNull() || !EmEdicaoOuInsercao())
-        return;
-    Credito()->FieldByName("CODIGO_TIPO_BAIXA")->SetValue(v);
-    DBEdit3Exit(DBEdit3);
+         QStringLiteral("   AND DESCRICAO LIKE :WordSearch")},
+        2, true);
+    if (credito::Escolhe(v, Credito()->FieldByName("CODIGO_TIPO_BAIXA")))
+        DBEdit3Exit(DBEdit3);
 }
 
 void TF_Identificacao_Credito_Detalhe::b_PesquisaClienteClick(TObject *)
@@ -740,14 +729,8 @@ void TF_Identificacao_Credito_Detalhe::b_PesquisaClienteClick(TObject *)
                        QStringLiteral("  FROM KORVA_FIN.CLIENTE C WHERE C.RAZAO_SOCIAL LIKE :WordSearch")};
     if (Lista()->chamadaDoAcertoPasta)
         sql << QStringLiteral("   AND C.CODIGO_CLIENTE IN (SELECT K.NUMERO FROM KORVA.CLAUSULA_IN K WHERE K.CHAVE = 6)");
-    F_PesquisaGlobal->Query->SQL().SetLines(sql);
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant v = F_PesquisaGlobal->Open();
-    if (v.isNull() || !EmEdicaoOuInsercao())
-        return;
-    Credito()->FieldByName("CODIGO_CLIENTE")->SetValue(v);
-    DbClienteExit(DbCliente);
+    if (credito::Escolhe(credito::Pesquisa(sql, 2, true), Credito()->FieldByName("CODIGO_CLIENTE")))
+        DbClienteExit(DbCliente);
 }
 
 // ---------------------------------------------------------------- save and exit

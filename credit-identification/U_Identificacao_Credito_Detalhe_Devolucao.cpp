@@ -3,7 +3,6 @@
 #include "credit-identification/CreditoControles.h"
 #include "credit-identification/U_Identificacao_Credito.h"
 #include "credit-identification/U_Identificacao_Credito_Detalhe.h"
-#include "forms-base/C_PesquisaGlobal.h"
 #include "platform/rtl/Exceptions.h"
 
 TF_Identificacao_Credito_Detalhe_Devolucao *F_Identificacao_Credito_Detalhe_Devolucao = nullptr;
@@ -234,50 +233,38 @@ void TF_Identificacao_Credito_Detalhe_Devolucao::DBEdtEmpenhoExit(TObject *)
 
 void TF_Identificacao_Credito_Detalhe_Devolucao::b_ContaClick(TObject *)
 {
-    F_PesquisaGlobal->Query->SQL().SetLines(
+    const QVariant v = credito::Pesquisa(
         {QStringLiteral("SELECT /*PRG #6358*/ C.NUMERO_CONTA \"Conta\", C.NOME \"Nome\", A.NOME \"Agência\""),
          QStringLiteral("  FROM KORVA_FIN.CONTA_CORRENTE C, KORVA_FIN.AGENCIA A"),
          QStringLiteral(" WHERE C.SEQUENCIAL_AGENCIA = A.SEQUENCIAL_AGENCIA"),
          QStringLiteral("   AND C.CODIGO_EMPRESA = CAST(:EMPRESA AS NUMERIC) AND C.ATIVA = 'S'"),
-         QStringLiteral("   AND C.NOME LIKE :WordSearch")});
-    F_PesquisaGlobal->Query->ParamByName("EMPRESA").SetValue(Detalhe()->Lista()->DBLookupComboBox1->KeyValue());
-    F_PesquisaGlobal->ResultField = 1;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant v = F_PesquisaGlobal->Open();
-    if (v.isNull() || !EmEdicaoOuInsercao())
-        return;
-    Devolucao()->FieldByName("NUMERO_CONTA")->SetValue(v);
-    DBEdit3Exit(DBEdit3);
+         QStringLiteral("   AND C.NOME LIKE :WordSearch")},
+        1, true, {{QStringLiteral("EMPRESA"), Detalhe()->Lista()->DBLookupComboBox1->KeyValue()}});
+    if (credito::Escolhe(v, Devolucao()->FieldByName("NUMERO_CONTA")))
+        DBEdit3Exit(DBEdit3);
 }
 
 void TF_Identificacao_Credito_Detalhe_Devolucao::b_historicoClick(TObject *)
 {
-    F_PesquisaGlobal->Query->SQL().SetLines(
+    const QVariant v = credito::Pesquisa(
         {QStringLiteral("SELECT /*PRG # 8204*/ H.DESCRICAO \"Descrição\", H.CODIGO_HISTORICO_BANCARIO \"Código\","),
          QStringLiteral("       M.DESCRICAO \"Espécie Movimento\""),
          QStringLiteral("  FROM KORVA_FIN.HISTORICO_BANCARIO H, KORVA_FIN.ESPECIE_MOVIMENTO M"),
          QStringLiteral(" WHERE M.CODIGO_ESPECIE_MOVIMENTO = H.CODIGO_ESPECIE_MOVIMENTO AND H.TRANSFERENCIA = 0"),
          QStringLiteral("   AND H.GERA_CREDITO_INDEFINIDO = 0 AND H.TRANSFERENCIA_AUTOMATICA = 0 AND M.TIPO = 'D'"),
-         QStringLiteral("   AND H.DESCRICAO LIKE :WordSearch")});
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant v = F_PesquisaGlobal->Open();
-    if (v.isNull() || !EmEdicaoOuInsercao())
-        return;
-    Devolucao()->FieldByName("CODIGO_HISTORICO")->SetValue(v);
-    DBEdit5Exit(DBEdit5);
+         QStringLiteral("   AND H.DESCRICAO LIKE :WordSearch")},
+        2, true);
+    if (credito::Escolhe(v, Devolucao()->FieldByName("CODIGO_HISTORICO")))
+        DBEdit5Exit(DBEdit5);
 }
 
 void TF_Identificacao_Credito_Detalhe_Devolucao::b_especieClick(TObject *)
 {
-    F_PesquisaGlobal->Query->SQL().SetText(QStringLiteral(
-        "SELECT /*PRG # 8204*/ CODIGO_ESPECIE_MOVIMENTO \"Espécie\", TIPO \"Tipo\" FROM KORVA_FIN.ESPECIE_MOVIMENTO"
-        " WHERE TIPO = 'D'"));
-    F_PesquisaGlobal->ResultField = 1;
-    F_PesquisaGlobal->WordSearch = false;
-    const QVariant v = F_PesquisaGlobal->Open();
-    if (!v.isNull() && EmEdicaoOuInsercao())
-        Devolucao()->FieldByName("CODIGO_ESPECIE_MOVIMENTO")->SetValue(v);
+    const QVariant v = credito::Pesquisa(
+        {QStringLiteral("SELECT /*PRG # 8204*/ CODIGO_ESPECIE_MOVIMENTO \"Espécie\", TIPO \"Tipo\""
+                        " FROM KORVA_FIN.ESPECIE_MOVIMENTO WHERE TIPO = 'D'")},
+        1, false);
+    credito::Escolhe(v, Devolucao()->FieldByName("CODIGO_ESPECIE_MOVIMENTO"));
 }
 
 void TF_Identificacao_Credito_Detalhe_Devolucao::b_empenhoClick(TObject *)
@@ -286,16 +273,11 @@ void TF_Identificacao_Credito_Detalhe_Devolucao::b_empenhoClick(TObject *)
         QStringLiteral("SELECT /*PRG # 8204*/ E.CODIGO_EMPENHO \"Código\", E.DESCRICAO \"Descrição\""),
         QStringLiteral("  FROM KORVA_GER.EMPENHO E"),
         QStringLiteral(" WHERE E.DESCRICAO LIKE :WordSearch AND E.ATIVO = 1 AND E.TIPO_EMPENHO_FINANCEIRO = 1")};
-    if (PlanoUnificado())
+    QList<QPair<QString, QVariant>> valores;
+    if (PlanoUnificado()) {
         sql << TF_Identificacao_Credito_Detalhe::CondicaoContaContabil(QStringLiteral("E.CODIGO_EMPENHO"));
-    F_PesquisaGlobal->Query->SQL().SetLines(sql);
-    if (PlanoUnificado())
-        F_PesquisaGlobal->Query->ParamByName("EMPRESA").SetValue(Detalhe()->Lista()->DBLookupComboBox1->KeyValue());
-    F_PesquisaGlobal->ResultField = 1;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant v = F_PesquisaGlobal->Open();
-    if (v.isNull() || !EmEdicaoOuInsercao())
-        return;
-    Devolucao()->FieldByName("CODIGO_EMPENHO")->SetValue(v);
-    DBEdtEmpenhoExit(DBEdtEmpenho);
+        valores << qMakePair(QStringLiteral("EMPRESA"), Detalhe()->Lista()->DBLookupComboBox1->KeyValue());
+    }
+    if (credito::Escolhe(credito::Pesquisa(sql, 1, true, valores), Devolucao()->FieldByName("CODIGO_EMPENHO")))
+        DBEdtEmpenhoExit(DBEdtEmpenho);
 }

@@ -7,6 +7,7 @@
 #include "credit-identification/U_Identificacao_Credito_Detalhe.h"
 #include "credit-identification/U_Identificacao_Credito_Detalhe_Devolucao.h"
 #include "credit-identification/U_Rel_Identificacao_credito.h"
+#include "credit-identification/tests/CreditoTeste.h"
 #include "credit-identification/tests/FixtureCredito.h"
 #include "forms-base/C_DetailGrid2.h"
 #include "forms-base/C_PesquisaGlobal.h"
@@ -17,7 +18,6 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TDateTime.h"
 #include "platform/ui/TestDriver.h"
-#include "receivables/tests/ReceberTestSupport.h"
 #include "tests/support/FaultInjection.h"
 #include "tests/support/TestDatabase.h"
 
@@ -28,13 +28,8 @@ using korvatest::FormDriver;
 
 namespace {
 
-using receivertest::Linhas;
-
-QString Um(const QString &sql)
-{
-    const QStringList l = Linhas(sql);
-    return l.isEmpty() ? QStringLiteral("<sem linha>") : l.first();
-}
+using creditotest::Linhas;
+using creditotest::Um;
 
 // Credit 108 of 1.000,00 on account "1001" (7601), pending; debit histories
 // 7616 (makes undefined credits), 7617 (transfer) and 7618 (automatic
