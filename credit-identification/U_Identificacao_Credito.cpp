@@ -33,6 +33,26 @@ const QString MsgMovimentoDevolucao = QStringLiteral(
 const QString MsgEstornoRecusado = QStringLiteral(
     "O crédito mudou desde que foi lido (identificado, estornado ou vinculado a título ou cheque por outro usuário): "
     "nada foi alterado. Execute a consulta novamente.");
+
+void VerificaHistorico(const QString &Programa, const QVariant &Codigo, const QString &Tipo,
+                       const QString &MsgOutroTipo)
+{
+    TQuery h(QStringLiteral("Q_Historico"), QStringLiteral("Data_Base"));
+    h.SQL().SetText(Programa + QStringLiteral(
+        " SELECT H.GERA_CREDITO_INDEFINIDO, H.TRANSFERENCIA_AUTOMATICA, H.TRANSFERENCIA\n"
+        "  FROM KORVA_FIN.HISTORICO_BANCARIO H\n"
+        "  JOIN KORVA_FIN.ESPECIE_MOVIMENTO M ON M.CODIGO_ESPECIE_MOVIMENTO = H.CODIGO_ESPECIE_MOVIMENTO\n"
+        " WHERE M.TIPO = :TIPO AND H.CODIGO_HISTORICO_BANCARIO = CAST(:CODIGO_HISTORICO AS NUMERIC)"));
+    h.ParamByName("TIPO").SetAsString(Tipo);
+    h.ParamByName("CODIGO_HISTORICO").SetValue(Codigo);
+    h.Open();
+    if (h.IsEmpty())
+        throw Exception(MsgOutroTipo);
+    if (h.FieldByName("GERA_CREDITO_INDEFINIDO")->AsInteger() == 1)
+        throw Exception(MsgHistoricoGeraCredito);
+    if (h.FieldByName("TRANSFERENCIA")->AsInteger() == 1 || h.FieldByName("TRANSFERENCIA_AUTOMATICA")->AsInteger() == 1)
+        throw Exception(MsgHistoricoTransferencia);
+}
 } // namespace credito
 
 namespace {
@@ -588,20 +608,8 @@ void TF_Identificacao_Credito::Q_Identificao_CreditoBeforePost(TDataSet *D)
         throw Exception(credito::MsgDataAlteracaoTipo);
 
     if (D->State() == dsInsert) {
-        TQuery h(QStringLiteral("Q_Historico"), QStringLiteral("Data_Base"));
-        h.SQL().SetText(QStringLiteral(
-            "/*PRG # 6358*/ SELECT H.GERA_CREDITO_INDEFINIDO, H.TRANSFERENCIA_AUTOMATICA, H.TRANSFERENCIA\n"
-            "  FROM KORVA_FIN.HISTORICO_BANCARIO H\n"
-            "  JOIN KORVA_FIN.ESPECIE_MOVIMENTO M ON M.CODIGO_ESPECIE_MOVIMENTO = H.CODIGO_ESPECIE_MOVIMENTO\n"
-            " WHERE M.TIPO = 'C' AND H.CODIGO_HISTORICO_BANCARIO = CAST(:CODIGO_HISTORICO AS NUMERIC)"));
-        h.ParamByName("CODIGO_HISTORICO").SetValue(Nulo(D->FieldByName("CODIGO_HISTORICO")));
-        h.Open();
-        if (h.IsEmpty())
-            throw Exception(credito::MsgHistoricoDebito);
-        if (h.FieldByName("GERA_CREDITO_INDEFINIDO")->AsInteger() == 1)
-            throw Exception(credito::MsgHistoricoGeraCredito);
-        if (h.FieldByName("TRANSFERENCIA")->AsInteger() == 1 || h.FieldByName("TRANSFERENCIA_AUTOMATICA")->AsInteger() == 1)
-            throw Exception(credito::MsgHistoricoTransferencia);
+        credito::VerificaHistorico(QStringLiteral("/*PRG # 6358*/"), Nulo(D->FieldByName("CODIGO_HISTORICO")),
+                                   QStringLiteral("C"), credito::MsgHistoricoDebito);
         TQuery e(QStringLiteral("Q_Especie"), QStringLiteral("Data_Base"));
         e.SQL().SetText(QStringLiteral("/*PRG # 6358*/ SELECT TIPO FROM KORVA_FIN.ESPECIE_MOVIMENTO"
                                        " WHERE CODIGO_ESPECIE_MOVIMENTO = :CODIGO_ESPECIE_MOVIMENTO"));

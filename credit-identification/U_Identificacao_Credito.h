@@ -142,4 +142,9 @@ extern const QString MsgEspecieDebito;
 extern const QString MsgDataAlteracaoTipo;
 extern const QString MsgMovimentoDevolucao;
 extern const QString MsgEstornoRecusado;
+// A movement's history must be of the movement's kind (species TIPO "C" for
+// a credit, "D" for a return; MsgOutroTipo otherwise), must not make
+// undefined credits and must not be a transfer.
+void VerificaHistorico(const QString &Programa, const QVariant &Codigo, const QString &Tipo,
+                       const QString &MsgOutroTipo);
 } // namespace credito

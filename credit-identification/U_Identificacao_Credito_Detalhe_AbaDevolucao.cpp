@@ -199,20 +199,8 @@ void TF_Identificacao_Credito_Detalhe::Q_DevolucaoCreditoBeforePost(TDataSet *D)
     if (conta->IsNull() || conta->AsCurrency() == Currency())
         throw Exception(credito::MsgDevolucaoConta);
 
-    TQuery h(QStringLiteral("Q_HistoricoDevolucao"), QStringLiteral("Data_Base"));
-    h.SQL().SetText(QStringLiteral(
-        "SELECT /*PRG #6359*/ H.GERA_CREDITO_INDEFINIDO, H.TRANSFERENCIA_AUTOMATICA, H.TRANSFERENCIA\n"
-        "  FROM KORVA_FIN.HISTORICO_BANCARIO H\n"
-        "  JOIN KORVA_FIN.ESPECIE_MOVIMENTO M ON M.CODIGO_ESPECIE_MOVIMENTO = H.CODIGO_ESPECIE_MOVIMENTO\n"
-        " WHERE M.TIPO = 'D' AND H.CODIGO_HISTORICO_BANCARIO = CAST(:CODIGO_HISTORICO AS NUMERIC)"));
-    h.ParamByName("CODIGO_HISTORICO").SetValue(Nulo(D->FieldByName("CODIGO_HISTORICO")));
-    h.Open();
-    if (h.IsEmpty())
-        throw Exception(credito::MsgDevolucaoHistoricoCredito);
-    if (h.FieldByName("GERA_CREDITO_INDEFINIDO")->AsInteger() == 1)
-        throw Exception(credito::MsgHistoricoGeraCredito);
-    if (h.FieldByName("TRANSFERENCIA")->AsInteger() == 1 || h.FieldByName("TRANSFERENCIA_AUTOMATICA")->AsInteger() == 1)
-        throw Exception(credito::MsgHistoricoTransferencia);
+    credito::VerificaHistorico(QStringLiteral("/*PRG #6359*/"), Nulo(D->FieldByName("CODIGO_HISTORICO")),
+                               QStringLiteral("D"), credito::MsgDevolucaoHistoricoCredito);
 
     TQuery e(QStringLiteral("Q_EspecieDevolucao"), QStringLiteral("Data_Base"));
     e.SQL().SetText(QStringLiteral("SELECT /*PRG #6359*/ TIPO FROM KORVA_FIN.ESPECIE_MOVIMENTO"
