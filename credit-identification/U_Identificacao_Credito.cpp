@@ -1,6 +1,7 @@
 #include "credit-identification/U_Identificacao_Credito.h"
 
 #include "credit-identification/U_Identificacao_Credito_Detalhe.h"
+#include "credit-identification/U_Rel_Identificacao_credito.h"
 #include "forms-base/C_PesquisaGlobal.h"
 #include "frame/U_KORVA_Controles.h"
 #include "credit-identification/CreditoControles.h"
@@ -32,6 +33,26 @@ const QString MsgMovimentoDevolucao = QStringLiteral(
 const QString MsgEstornoRecusado = QStringLiteral(
     "O crédito mudou desde que foi lido (identificado, estornado ou vinculado a título ou cheque por outro usuário): "
     "nada foi alterado. Execute a consulta novamente.");
+
+void VerificaHistorico(const QString &Programa, const QVariant &Codigo, const QString &Tipo,
+                       const QString &MsgOutroTipo)
+{
+    TQuery h(QStringLiteral("Q_Historico"), QStringLiteral("Data_Base"));
+    h.SQL().SetText(Programa + QStringLiteral(
+        " SELECT H.GERA_CREDITO_INDEFINIDO, H.TRANSFERENCIA_AUTOMATICA, H.TRANSFERENCIA\n"
+        "  FROM KORVA_FIN.HISTORICO_BANCARIO H\n"
+        "  JOIN KORVA_FIN.ESPECIE_MOVIMENTO M ON M.CODIGO_ESPECIE_MOVIMENTO = H.CODIGO_ESPECIE_MOVIMENTO\n"
+        " WHERE M.TIPO = :TIPO AND H.CODIGO_HISTORICO_BANCARIO = CAST(:CODIGO_HISTORICO AS NUMERIC)"));
+    h.ParamByName("TIPO").SetAsString(Tipo);
+    h.ParamByName("CODIGO_HISTORICO").SetValue(Codigo);
+    h.Open();
+    if (h.IsEmpty())
+        throw Exception(MsgOutroTipo);
+    if (h.FieldByName("GERA_CREDITO_INDEFINIDO")->AsInteger() == 1)
+        throw Exception(MsgHistoricoGeraCredito);
+    if (h.FieldByName("TRANSFERENCIA")->AsInteger() == 1 || h.FieldByName("TRANSFERENCIA_AUTOMATICA")->AsInteger() == 1)
+        throw Exception(MsgHistoricoTransferencia);
+}
 } // namespace credito
 
 namespace {
@@ -169,6 +190,8 @@ TF_Identificacao_Credito::TF_Identificacao_Credito(TComponent *AOwner) : TF_Entr
     B_Novo->OnClick = [this](TObject *s) { B_NovoClick(s); };
     bEstornar->OnClick = [this](TObject *s) { bEstornarClick(s); };
     btnPorTitulo->OnClick = [this](TObject *s) { btnPorTituloClick(s); };
+    B_Print->OnClick = [this](TObject *s) { B_PrintClick(s); };
+    B_Print->SetEnabled(true);
     auto criacao = OnCreate;
     OnCreate = [this, criacao](TObject *s) {
         if (criacao)
@@ -399,25 +422,7 @@ void TF_Identificacao_Credito::Edit2Exit(TObject *)
         sequencial_agencia = 0;
     } else {
         TQuery q(QStringLiteral("Q_Conta"), QStringLiteral("Data_Base"));
-        QStringList sql = {
-            QStringLiteral("/*PRG # 6358*/ SELECT C.SEQUENCIAL_CONTA_CORRENTE, C.NUMERO_CONTA, C.NOME AS NOME_CONTA,"),
-            QStringLiteral("       C.CODIGO_INDICE, I.DESCRICAO AS DESCRICAO_INDICE, B.CODIGO_BANCO, B.NOME AS NOME_BANCO,"),
-            QStringLiteral("       A.CODIGO_AGENCIA, A.SEQUENCIAL_AGENCIA, A.NOME AS NOME_AGENCIA"),
-            QStringLiteral("  FROM KORVA_FIN.CONTA_CORRENTE C"),
-            QStringLiteral("  JOIN KORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA"),
-            QStringLiteral("  JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO"),
-            QStringLiteral("  JOIN KORVA_FIN.INDICE I ON I.CODIGO_INDICE = C.CODIGO_INDICE"),
-            QStringLiteral(" WHERE C.NUMERO_CONTA = :CONTA AND C.CODIGO_EMPRESA = CAST(:EMPRESA AS NUMERIC)"),
-            QStringLiteral("   AND C.ATIVA = 'S'")};
-        if (!v_sequencialConta.isNull())
-            sql << QStringLiteral("   AND C.SEQUENCIAL_CONTA_CORRENTE = CAST(:SEQUENCIAL AS NUMERIC)");
-        sql << QStringLiteral(" ORDER BY C.SEQUENCIAL_CONTA_CORRENTE");
-        q.SQL().SetLines(sql);
-        q.ParamByName("CONTA").SetAsString(texto);
-        q.ParamByName("EMPRESA").SetValue(DBLookupComboBox1->KeyValue());
-        if (!v_sequencialConta.isNull())
-            q.ParamByName("SEQUENCIAL").SetValue(v_sequencialConta);
-        q.Open();
+        ProcuraConta(q, texto, v_sequencialConta);
         if (q.IsEmpty()) {
             sequencial_conta_corrente = -1;
             sequencial_agencia = 0;
@@ -443,17 +448,14 @@ void TF_Identificacao_Credito::b_ContaClick(TObject *)
 {
     if (Edit2->CanFocus())
         Edit2->SetFocus();
-    F_PesquisaGlobal->Query->SQL().SetLines(
+    const QVariant chave = credito::Pesquisa(
         {QStringLiteral("SELECT /*PRG #6358*/ C.NUMERO_CONTA \"Conta\", C.NOME \"Nome\", A.NOME \"Agência\","),
          QStringLiteral("       C.SEQUENCIAL_CONTA_CORRENTE \"ID\""),
          QStringLiteral("  FROM KORVA_FIN.CONTA_CORRENTE C, KORVA_FIN.AGENCIA A"),
          QStringLiteral(" WHERE C.SEQUENCIAL_AGENCIA = A.SEQUENCIAL_AGENCIA"),
          QStringLiteral("   AND C.CODIGO_EMPRESA = CAST(:EMPRESA AS NUMERIC) AND C.ATIVA = 'S'"),
-         QStringLiteral("   AND C.NOME LIKE :WordSearch")});
-    F_PesquisaGlobal->Query->ParamByName("EMPRESA").SetValue(DBLookupComboBox1->KeyValue());
-    F_PesquisaGlobal->ResultField = 4;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant chave = F_PesquisaGlobal->Open();
+         QStringLiteral("   AND C.NOME LIKE :WordSearch")},
+        4, true, {{QStringLiteral("EMPRESA"), DBLookupComboBox1->KeyValue()}});
     if (chave.isNull())
         return;
     TQuery q(QStringLiteral("Q_NumeroConta"), QStringLiteral("Data_Base"));
@@ -466,6 +468,30 @@ void TF_Identificacao_Credito::b_ContaClick(TObject *)
     new_value = Edit2->Text();
     new_value_definido = true;
     Edit2Exit(Edit2);
+}
+
+void TF_Identificacao_Credito::ProcuraConta(TQuery &q, const QString &Numero, const QVariant &Sequencial)
+{
+    QStringList sql = {
+        QStringLiteral("/*PRG # 6358*/ SELECT C.SEQUENCIAL_CONTA_CORRENTE, C.NUMERO_CONTA, C.NOME AS NOME_CONTA,"),
+        QStringLiteral("       C.CODIGO_INDICE, I.DESCRICAO AS DESCRICAO_INDICE, B.CODIGO_BANCO, B.NOME AS NOME_BANCO,"),
+        QStringLiteral("       A.CODIGO_AGENCIA, A.SEQUENCIAL_AGENCIA, A.NOME AS NOME_AGENCIA"),
+        QStringLiteral("  FROM KORVA_FIN.CONTA_CORRENTE C"),
+        QStringLiteral("  JOIN KORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = C.SEQUENCIAL_AGENCIA"),
+        QStringLiteral("  JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO"),
+        QStringLiteral("  JOIN KORVA_FIN.INDICE I ON I.CODIGO_INDICE = C.CODIGO_INDICE"),
+        QStringLiteral(" WHERE C.NUMERO_CONTA = :CONTA AND C.CODIGO_EMPRESA = CAST(:EMPRESA AS NUMERIC)"),
+        QStringLiteral("   AND C.ATIVA = 'S'")};
+    const bool porSequencial = Sequencial.isValid() && !Sequencial.isNull();
+    if (porSequencial)
+        sql << QStringLiteral("   AND C.SEQUENCIAL_CONTA_CORRENTE = CAST(:SEQUENCIAL AS NUMERIC)");
+    sql << QStringLiteral(" ORDER BY C.SEQUENCIAL_CONTA_CORRENTE");
+    q.SQL().SetLines(sql);
+    q.ParamByName("CONTA").SetAsString(Numero);
+    q.ParamByName("EMPRESA").SetValue(DBLookupComboBox1->KeyValue());
+    if (porSequencial)
+        q.ParamByName("SEQUENCIAL").SetValue(Sequencial);
+    q.Open();
 }
 
 QStringList TF_Identificacao_Credito::SecoesDaSituacao(bool P, bool I, bool E)
@@ -582,20 +608,8 @@ void TF_Identificacao_Credito::Q_Identificao_CreditoBeforePost(TDataSet *D)
         throw Exception(credito::MsgDataAlteracaoTipo);
 
     if (D->State() == dsInsert) {
-        TQuery h(QStringLiteral("Q_Historico"), QStringLiteral("Data_Base"));
-        h.SQL().SetText(QStringLiteral(
-            "/*PRG # 6358*/ SELECT H.GERA_CREDITO_INDEFINIDO, H.TRANSFERENCIA_AUTOMATICA, H.TRANSFERENCIA\n"
-            "  FROM KORVA_FIN.HISTORICO_BANCARIO H\n"
-            "  JOIN KORVA_FIN.ESPECIE_MOVIMENTO M ON M.CODIGO_ESPECIE_MOVIMENTO = H.CODIGO_ESPECIE_MOVIMENTO\n"
-            " WHERE M.TIPO = 'C' AND H.CODIGO_HISTORICO_BANCARIO = CAST(:CODIGO_HISTORICO AS NUMERIC)"));
-        h.ParamByName("CODIGO_HISTORICO").SetValue(Nulo(D->FieldByName("CODIGO_HISTORICO")));
-        h.Open();
-        if (h.IsEmpty())
-            throw Exception(credito::MsgHistoricoDebito);
-        if (h.FieldByName("GERA_CREDITO_INDEFINIDO")->AsInteger() == 1)
-            throw Exception(credito::MsgHistoricoGeraCredito);
-        if (h.FieldByName("TRANSFERENCIA")->AsInteger() == 1 || h.FieldByName("TRANSFERENCIA_AUTOMATICA")->AsInteger() == 1)
-            throw Exception(credito::MsgHistoricoTransferencia);
+        credito::VerificaHistorico(QStringLiteral("/*PRG # 6358*/"), Nulo(D->FieldByName("CODIGO_HISTORICO")),
+                                   QStringLiteral("C"), credito::MsgHistoricoDebito);
         TQuery e(QStringLiteral("Q_Especie"), QStringLiteral("Data_Base"));
         e.SQL().SetText(QStringLiteral("/*PRG # 6358*/ SELECT TIPO FROM KORVA_FIN.ESPECIE_MOVIMENTO"
                                        " WHERE CODIGO_ESPECIE_MOVIMENTO = :CODIGO_ESPECIE_MOVIMENTO"));
@@ -771,6 +785,19 @@ void TF_Identificacao_Credito::bEstornarClick(TObject *)
         unidade.Commit();
     }
     b_executa->Click();
+}
+
+void TF_Identificacao_Credito::B_PrintClick(TObject *)
+{
+    // This list prints its own two reports, never the frame's listing of
+    // the grid.
+    TF_Rel_Identificacao_credito *dialogo = nullptr;
+    CreateForm<TF_Rel_Identificacao_credito>(this, dialogo);
+    struct Libera {
+        TF_Rel_Identificacao_credito *d;
+        ~Libera() { TComponent::Free(d); }
+    } libera{dialogo};
+    dialogo->ShowModal();
 }
 
 void TF_Identificacao_Credito::btnPorTituloClick(TObject *)

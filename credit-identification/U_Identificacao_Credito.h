@@ -100,7 +100,12 @@ public:
     void B_ExcluiClick(TObject *Sender) override;
     void bEstornarClick(TObject *Sender);
     void btnPorTituloClick(TObject *Sender);
+    // The report dialog over the list's two reports.
+    void B_PrintClick(TObject *Sender);
 
+    // Opens q on the company's active account of that number (and key, when
+    // one was picked in the lookup), with its bank, agency and currency.
+    void ProcuraConta(TQuery &q, const QString &Numero, const QVariant &Sequencial);
     // The status sections the three boxes switch on (at most one name).
     static QStringList SecoesDaSituacao(bool Pendentes, bool Identificados, bool Estornados);
     // The text colour of a credit's row, by its status.
@@ -137,4 +142,9 @@ extern const QString MsgEspecieDebito;
 extern const QString MsgDataAlteracaoTipo;
 extern const QString MsgMovimentoDevolucao;
 extern const QString MsgEstornoRecusado;
+// A movement's history must be of the movement's kind (species TIPO "C" for
+// a credit, "D" for a return; MsgOutroTipo otherwise), must not make
+// undefined credits and must not be a transfer.
+void VerificaHistorico(const QString &Programa, const QVariant &Codigo, const QString &Tipo,
+                       const QString &MsgOutroTipo);
 } // namespace credito

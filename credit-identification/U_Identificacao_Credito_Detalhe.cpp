@@ -1,6 +1,7 @@
 #include "credit-identification/U_Identificacao_Credito_Detalhe.h"
 
 #include "credit-identification/U_Identificacao_Credito.h"
+#include "credit-identification/U_Identificacao_Credito_Detalhe_Devolucao.h"
 #include "forms-base/C_PesquisaGlobal.h"
 #include "forms-base/C_PesquisaGlobal2.h"
 #include "credit-identification/CreditoControles.h"
@@ -80,6 +81,7 @@ TF_Identificacao_Credito_Detalhe::TF_Identificacao_Credito_Detalhe(TComponent *A
     Novo1->SetEnabled(false);
     CriaConsultas();
     CriaControles();
+    CriaAbaDevolucoes();
 
     B_Grava->OnClick = [this](TObject *s) { B_GravaClick(s); };
     B_Sair->OnClick = [this](TObject *s) { B_SairClick(s); };
@@ -97,7 +99,16 @@ TF_Identificacao_Credito_Detalhe::~TF_Identificacao_Credito_Detalhe()
 {
     if (F_Identificacao_Credito_Detalhe == this)
         F_Identificacao_Credito_Detalhe = nullptr;
+    // The editor's controls point at the returns' data source.
+    if (F_Identificacao_Credito_Detalhe_Devolucao)
+        TComponent::Free(F_Identificacao_Credito_Detalhe_Devolucao);
     DBGrid1->SetDataSource(nullptr);
+    DBGrid2->SetDataSource(nullptr);
+    DBTextTotalDevolucao->SetDataSource(nullptr);
+    delete DS_DevolucaoCredito;
+    delete Q_DevolucaoCredito;
+    delete Upd_DevolucaoCredito;
+    delete DS_Total_Devolucao;
     delete DS_Titulo;
     delete Q_Titulo;
     delete Q_Total;
@@ -269,8 +280,10 @@ void TF_Identificacao_Credito_Detalhe::CriaControles()
 
 void TF_Identificacao_Credito_Detalhe::FormCreate(TObject *)
 {
-    // The three line editors belong to the tabs' own screens; this dialog
-    // works without them.
+    // The titles' and cheques' line editors belong to their tabs' own
+    // screens; this dialog works without them.
+    CreateForm<TF_Identificacao_Credito_Detalhe_Devolucao>(this, F_Identificacao_Credito_Detalhe_Devolucao);
+    F_Identificacao_Credito_Detalhe_Devolucao->OnCommit = [this](bool exclusao) { DevolucaoGravada(exclusao); };
 }
 
 TF_Identificacao_Credito *TF_Identificacao_Credito_Detalhe::Lista() const
@@ -678,47 +691,36 @@ void TF_Identificacao_Credito_Detalhe::DbClienteExit(TObject *)
 
 void TF_Identificacao_Credito_Detalhe::b_HistoricoClick(TObject *)
 {
-    F_PesquisaGlobal->Query->SQL().SetLines(
+    const QVariant v = credito::Pesquisa(
         {QStringLiteral("SELECT /*PRG # 6359*/ H.DESCRICAO \"Descrição\", H.CODIGO_HISTORICO_BANCARIO \"Código\","),
          QStringLiteral("       M.DESCRICAO \"Espécie Movimento\""),
          QStringLiteral("  FROM KORVA_FIN.HISTORICO_BANCARIO H, KORVA_FIN.ESPECIE_MOVIMENTO M"),
          QStringLiteral(" WHERE M.CODIGO_ESPECIE_MOVIMENTO = H.CODIGO_ESPECIE_MOVIMENTO AND H.TRANSFERENCIA = 0"),
          QStringLiteral("   AND H.GERA_CREDITO_INDEFINIDO = 0 AND H.TRANSFERENCIA_AUTOMATICA = 0 AND M.TIPO = 'C'"),
-         QStringLiteral("   AND H.DESCRICAO LIKE :WordSearch")});
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant v = F_PesquisaGlobal->Open();
-    if (v.isNull() || !EmEdicaoOuInsercao())
-        return;
-    Credito()->FieldByName("CODIGO_HISTORICO")->SetValue(v);
-    DBEdit4Exit(DBEdit4);
+         QStringLiteral("   AND H.DESCRICAO LIKE :WordSearch")},
+        2, true);
+    if (credito::Escolhe(v, Credito()->FieldByName("CODIGO_HISTORICO")))
+        DBEdit4Exit(DBEdit4);
 }
 
 void TF_Identificacao_Credito_Detalhe::b_EspecieClick(TObject *)
 {
-    F_PesquisaGlobal->Query->SQL().SetText(QStringLiteral(
-        "SELECT /*PRG # 6359*/ CODIGO_ESPECIE_MOVIMENTO \"Espécie\", TIPO \"Tipo\" FROM KORVA_FIN.ESPECIE_MOVIMENTO"
-        " WHERE TIPO = 'C'"));
-    F_PesquisaGlobal->ResultField = 1;
-    F_PesquisaGlobal->WordSearch = false;
-    const QVariant v = F_PesquisaGlobal->Open();
-    if (!v.isNull() && EmEdicaoOuInsercao())
-        Credito()->FieldByName("CODIGO_ESPECIE_MOVIMENTO")->SetValue(v);
+    const QVariant v = credito::Pesquisa(
+        {QStringLiteral("SELECT /*PRG # 6359*/ CODIGO_ESPECIE_MOVIMENTO \"Espécie\", TIPO \"Tipo\""
+                        " FROM KORVA_FIN.ESPECIE_MOVIMENTO WHERE TIPO = 'C'")},
+        1, false);
+    credito::Escolhe(v, Credito()->FieldByName("CODIGO_ESPECIE_MOVIMENTO"));
 }
 
 void TF_Identificacao_Credito_Detalhe::b_tipo_baixaClick(TObject *)
 {
-    F_PesquisaGlobal->Query->SQL().SetLines(
+    const QVariant v = credito::Pesquisa(
         {QStringLiteral("SELECT /*PRG # 6359*/ DESCRICAO \"Descrição\", CODIGO_TIPO_BAIXA \"Código\""),
          QStringLiteral("  FROM KORVA_FIN.TIPO_BAIXA WHERE TIPO = 'B' AND RECEBER = 1"),
-         QStringLiteral("   AND DESCRICAO LIKE :WordSearch")});
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant v = F_PesquisaGlobal->Open();
-    if (v.isNull() || !EmEdicaoOuInsercao())
-        return;
-    Credito()->FieldByName("CODIGO_TIPO_BAIXA")->SetValue(v);
-    DBEdit3Exit(DBEdit3);
+         QStringLiteral("   AND DESCRICAO LIKE :WordSearch")},
+        2, true);
+    if (credito::Escolhe(v, Credito()->FieldByName("CODIGO_TIPO_BAIXA")))
+        DBEdit3Exit(DBEdit3);
 }
 
 void TF_Identificacao_Credito_Detalhe::b_PesquisaClienteClick(TObject *)
@@ -727,14 +729,8 @@ void TF_Identificacao_Credito_Detalhe::b_PesquisaClienteClick(TObject *)
                        QStringLiteral("  FROM KORVA_FIN.CLIENTE C WHERE C.RAZAO_SOCIAL LIKE :WordSearch")};
     if (Lista()->chamadaDoAcertoPasta)
         sql << QStringLiteral("   AND C.CODIGO_CLIENTE IN (SELECT K.NUMERO FROM KORVA.CLAUSULA_IN K WHERE K.CHAVE = 6)");
-    F_PesquisaGlobal->Query->SQL().SetLines(sql);
-    F_PesquisaGlobal->ResultField = 2;
-    F_PesquisaGlobal->WordSearch = true;
-    const QVariant v = F_PesquisaGlobal->Open();
-    if (v.isNull() || !EmEdicaoOuInsercao())
-        return;
-    Credito()->FieldByName("CODIGO_CLIENTE")->SetValue(v);
-    DbClienteExit(DbCliente);
+    if (credito::Escolhe(credito::Pesquisa(sql, 2, true), Credito()->FieldByName("CODIGO_CLIENTE")))
+        DbClienteExit(DbCliente);
 }
 
 // ---------------------------------------------------------------- save and exit
@@ -782,6 +778,8 @@ void TF_Identificacao_Credito_Detalhe::FormClose(TObject *Sender, TCloseAction &
 void TF_Identificacao_Credito_Detalhe::PageControl1Change(TObject *)
 {
     TTabSheet *aba = PageControl1->ActivePage();
+    if (aba == TS_Devolucoes)
+        AbreDevolucoes();
     if (aba == TS_Cheques || aba == TS_Devolucoes)
         AtualizaTotais(Currency());
 }

@@ -12,9 +12,11 @@
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
 class TF_Identificacao_Credito;
+class TF_Identificacao_Credito_Detalhe_Devolucao;
 
 class TF_Identificacao_Credito_Detalhe : public TF_DetailGrid2 {
     KORVA_CLASS(TF_Identificacao_Credito_Detalhe, TF_DetailGrid2)
@@ -52,6 +54,13 @@ public:
     TDateEdit *cxDateEdit1;
     TDateEdit *cxDateEdit2;
     TDBGrid *DBGrid1;
+    TDBGrid *DBGrid2;
+    TButton *b_addDevolucao;
+    TButton *b_delDevolucao;
+    TDBText *DBTextTotalDevolucao;
+    TPopupMenu *PopupMenuDevolucao;
+    TMenuItem *AdicionaDevolucao1;
+    TMenuItem *ExcluiDevolucao1;
 
     // ---- data
     TQuery *Q_Titulo;
@@ -59,6 +68,13 @@ public:
     TQuery *Q_Total;
     TQuery *Q_Total_Cheque;
     TQuery *Q_Total_Devolucao;
+    TDataSource *DS_Total_Devolucao;
+    TQuery *Q_DevolucaoCredito;
+    TUpdateSQL *Upd_DevolucaoCredito;
+    TDataSource *DS_DevolucaoCredito;
+
+    // The return editor, created with the dialog.
+    TF_Identificacao_Credito_Detalhe_Devolucao *F_Identificacao_Credito_Detalhe_Devolucao = nullptr;
 
     // ---- state
     Currency ValorTotal;
@@ -97,12 +113,30 @@ public:
     void B_SairClick(TObject *Sender);
     void PageControl1Change(TObject *Sender);
 
+    // ---- the returns tab
+    void AbreDevolucoes();
+    void b_addDevolucaoClick(TObject *Sender);
+    void b_delDevolucaoClick(TObject *Sender);
+    void Q_DevolucaoCreditoAfterInsert(TDataSet *DataSet);
+    void Q_DevolucaoCreditoBeforePost(TDataSet *DataSet);
+    void Q_DevolucaoCreditoAfterPost(TDataSet *DataSet);
+    void Q_DevolucaoCreditoBeforeDelete(TDataSet *DataSet);
+    void Q_DevolucaoCreditoAfterDelete(TDataSet *DataSet);
+    // A condition (one line, bound :EMPRESA) that the code in Coluna is the
+    // number of a last-level ledger account of the list's company or of one
+    // of its branches: what the commitment field holds with a unified chart.
+    static QString CondicaoContaContabil(const QString &Coluna);
+
     // The list that owns the dialog.
     TF_Identificacao_Credito *Lista() const;
 
 private:
     void CriaControles();
     void CriaConsultas();
+    void CriaAbaDevolucoes();
+    // The identified total and date follow a return written or removed, in
+    // the same transaction.
+    void DevolucaoGravada(bool Exclusao);
     TQuery *Credito() const;
     bool EmEdicaoOuInsercao() const;
     // The check shared by the save and the exit: the customer's titles.
@@ -119,4 +153,14 @@ extern const QString MsgLimite;
 extern const QString MsgRedeCorrecao;
 extern const QString MsgRedeVerifique;
 extern const QString MsgErroBaixa;
+extern const QString MsgDevolucaoConta;
+extern const QString MsgDevolucaoHistoricoCredito;
+extern const QString MsgEspecieInvalida;
+extern const QString MsgDevolucaoEspecieCredito;
+extern const QString MsgInformeEmpenho;
+extern const QString MsgInformeContaContabil;
+extern const QString MsgEmpenhoInvalido;
+extern const QString MsgContaContabilInvalida;
+extern const QString MsgDevolucaoData;
+extern const QString MsgDevolucaoValor;
 } // namespace credito

@@ -6,6 +6,7 @@
 
 #include "credit-identification/U_Identificacao_Credito.h"
 #include "credit-identification/U_Identificacao_Credito_Detalhe.h"
+#include "credit-identification/tests/CreditoTeste.h"
 #include "credit-identification/tests/FixtureCredito.h"
 #include "forms-base/C_DetailGrid2.h"
 #include "forms-base/C_PesquisaGlobal.h"
@@ -17,7 +18,6 @@
 #include "platform/report/tests/PopplerTools.h"
 #include "platform/rtl/Currency.h"
 #include "platform/ui/TestDriver.h"
-#include "receivables/tests/ReceberTestSupport.h"
 #include "tests/support/FaultInjection.h"
 #include "tests/support/TestDatabase.h"
 
@@ -31,13 +31,8 @@ void PrintTo(const QString &texto, std::ostream *os);
 
 namespace {
 
-using receivertest::Linhas;
-
-QString Um(const QString &sql)
-{
-    const QStringList l = Linhas(sql);
-    return l.isEmpty() ? QStringLiteral("<sem linha>") : l.first();
-}
+using creditotest::Linhas;
+using creditotest::Um;
 
 // Credits of this test, each with its movement made by the database from
 // the announcement, on 2026-12-10 unless said: 101 pending on "1001", 102
@@ -883,6 +878,9 @@ TEST_F(IdentificacaoCredito, TheDrillDownShowsTheCallersCreditReadOnly)
         EXPECT_FALSE(d->Grava1->Enabled());
         EXPECT_TRUE(d->B_Sair->Enabled());
         EXPECT_TRUE(d->DBEdit8->ReadOnly() || !d->DBEdit8->Enabled());
+        // No return can be added or removed from the read-only view.
+        EXPECT_FALSE(d->b_addDevolucao->Enabled());
+        EXPECT_FALSE(d->b_delDevolucao->Enabled());
         // Handlers that write act only on a row being edited.
         d->AdrockDBRadioGroup1Click(d->AdrockDBRadioGroup1);
         d->DbClienteExit(d->DbCliente);
