@@ -70,6 +70,8 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
     edtTitulo = Controle<TEdit>(this, this, "edtTitulo", 130, 80, 150, 21);
     Rotulo(this, "Conta Contábil", 12, 110);
     edtContaContabil = Controle<TNumEdit>(this, this, "edtContaContabil", 130, 106, 90, 21);
+    edtContaContabil->SetDecimals(0);
+    edtContaContabil->SetShowSeparator(false);
     btnContaContabil = Controle<TSpeedButton>(this, this, "btnContaContabil", 222, 106, 22, 21);
     txtDescricaoContaContabil = Controle<TLabel>(this, this, "txtDescricaoContaContabil", 250, 110, 290, 13);
     Rotulo(this, "Espécie Cobrança", 12, 136);
@@ -136,6 +138,11 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
         QStringLiteral("          FROM KORVA_FIN.ITEM_CONVERSAO_RECEBER O"),
         QStringLiteral("          JOIN KORVA_FIN.ITEM_CONVERSAO_RECEBER D ON D.SEQUENCIAL_CONVERSAO = O.SEQUENCIAL_CONVERSAO AND D.TIPO = 'D'"),
         QStringLiteral("         WHERE O.TIPO = 'O' AND O.SEQUENCIAL_TITULO_RECEBER = :sequencial)")});
+    Q_TituloReceberGerado->AfterOpen = [](TDataSet *q) {
+        for (const char *c : {"VALOR", "ABATIMENTO", "DESCONTO", "MULTA", "VALOR_ATUALIZADO"})
+            q->FieldByName(QString::fromLatin1(c))->DisplayFormat = QStringLiteral(",0.00");
+        q->FieldByName(u"MORA_DIARIA")->DisplayFormat = QStringLiteral(",0.0000");
+    };
     DS_TituloReceberGerado = std::make_unique<TDataSource>(QStringLiteral("DS_TituloReceberGerado"));
     DS_TituloReceberGerado->SetDataSet(Q_TituloReceberGerado.get());
     Q_VerificaBoleto = NovaQuery(QStringLiteral("Q_VerificaBoleto"), {

@@ -217,6 +217,9 @@ TEST_F(BoletoComplementar, GenerateThenUndoUnlessTheBoletoIsStored)
             auto *numero = v->findChild<TDBText *>(QStringLiteral("DBText_NUMERO_TITULO"));
             ASSERT_NE(numero, nullptr);
             EXPECT_EQ(numero->Caption(), QStringLiteral("5700-4"));
+            auto *valor = v->findChild<TDBText *>(QStringLiteral("DBText_VALOR"));
+            ASSERT_NE(valor, nullptr);
+            EXPECT_EQ(valor->Caption(), QStringLiteral("100,00"));
             if (!qEnvironmentVariableIsEmpty("KORVA_SHOT_DIR"))
                 FormDriver::Grab(v, QDir(qEnvironmentVariable("KORVA_SHOT_DIR"))
                                         .filePath(QStringLiteral("TF_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza.png")));
