@@ -180,6 +180,37 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
     edtBanco->OnExit = [this](TObject *s) { edtBancoExit(s); };
     edtContaCorrente->OnExit = [this](TObject *s) { edtContaCorrenteExit(s); };
     btnContaCorrente->OnClick = [this](TObject *s) { btnContaCorrenteClick(s); };
+    btnContaContabil->OnClick = [this](TObject *) {
+        Pesquisa(edtContaContabil,
+                 {QStringLiteral("SELECT E.DESCRICAO \"Descrição\", E.CODIGO_EMPENHO \"Código\" FROM KORVA_GER.EMPENHO E"),
+                  QStringLiteral("  JOIN KORVA_GER.GRUPO_EMPENHO G ON G.ID_GRUPO_EMPENHO = E.ID_GRUPO_EMPENHO"),
+                  QStringLiteral(" WHERE G.TIPO IN ('R', 'I') AND COALESCE(E.ATIVO, 1) = 1 AND COALESCE(E.TIPO_EMPENHO_FINANCEIRO, 1) = 1"),
+                  QStringLiteral("   AND UPPER(E.DESCRICAO) LIKE :WordSearch ORDER BY 2")},
+                 2);
+    };
+    btnEspecieCobranca->OnClick = [this](TObject *) {
+        Pesquisa(edtEspecieCobranca,
+                 {QStringLiteral("SELECT ID_ESPECIE_COBRANCA \"Código\", DESCRICAO \"Descrição\" FROM KORVA_FIN.ESPECIE_COBRANCA"),
+                  QStringLiteral(" WHERE UPPER(DESCRICAO) LIKE :WordSearch")},
+                 1);
+    };
+    btnBanco->OnClick = [this](TObject *) {
+        Pesquisa(edtBanco,
+                 {QStringLiteral("SELECT NOME \"Nome\", CODIGO_BANCO \"Código\" FROM KORVA_FIN.BANCO"),
+                  QStringLiteral(" WHERE UPPER(NOME) LIKE :WordSearch")},
+                 2);
+    };
+    // F3 in a coded edit clicks its lookup button, when that is enabled.
+    const std::pair<TWinControl *, TSpeedButton *> f3[] = {{edtContaContabil, btnContaContabil},
+                                                           {edtEspecieCobranca, btnEspecieCobranca},
+                                                           {edtBanco, btnBanco},
+                                                           {edtContaCorrente, btnContaCorrente}};
+    for (const auto &[edit, botao] : f3) {
+        edit->OnKeyDown = [botao = botao](TObject *, TKey &Key, TShiftState) {
+            if (Key == VK_F3 && botao->Enabled())
+                botao->Click();
+        };
+    }
     B_Gravar->OnClick = [this](TObject *s) { B_GravarClick(s); };
     b_imprime->OnClick = [this](TObject *s) { b_imprimeClick(s); };
     b_detalhe->OnClick = [this](TObject *s) { b_detalheClick(s); };
@@ -469,6 +500,24 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::edtContaCorrenteExit(TO
         v_sequencial_conta_corrente = 0;
         txtDescricaoContaCorrente->SetCaption(QString());
     }
+}
+
+// A chosen value goes into the edit and the edit's exit rule runs.
+void TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::Pesquisa(TCustomEdit *Edit, const QStringList &SQL, int Resultado)
+{
+    if (Edit->CanFocus())
+        Edit->SetFocus();
+    TF_PesquisaGlobal *p = F_PesquisaGlobal;
+    p->Query->Close();
+    p->Query->SQL().SetLines(SQL);
+    p->ResultField = Resultado;
+    p->WordSearch = true;
+    const QVariant valor = p->Open();
+    if (valor.isNull())
+        return;
+    Edit->SetText(valor.toString());
+    if (Edit->OnExit)
+        Edit->OnExit(Edit);
 }
 
 QString TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TipoParametrizacao(double Titulo)

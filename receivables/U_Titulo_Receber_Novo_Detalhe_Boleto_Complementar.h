@@ -83,6 +83,7 @@ private:
     void ReabreGerado();
     void Executa(const QString &Bloco, const std::function<void(TQuery &)> &Vincula);
     void DefineEstado(bool Gerado);
+    void Pesquisa(TCustomEdit *Edit, const QStringList &SQL, int Resultado);
 };
 
 class TF_Titulo_Receber_Novo_Detalhe_Boleto_Visualiza : public TF_Consult_Form5 {

@@ -192,6 +192,17 @@ TEST_F(BoletoComplementar, BankZeroAndADoubledAccountNumber)
         EXPECT_EQ(f->edtContaCorrente->Text(), QStringLiteral("0"));
         EXPECT_EQ(f->v_sequencial_conta_corrente, 0);
         EXPECT_TRUE(f->txtDescricaoContaCorrente->Caption().isEmpty());
+
+        // F3 in the bank opens its look-up; the chosen bank runs the exit rule
+        FormDriver::Type(f->edtBanco, QStringLiteral("0"));
+        driver.ExpectModal(QStringLiteral("F_PesquisaGlobal"), [&](TForm *p) {
+            auto *pesquisa = static_cast<TF_PesquisaGlobal *>(p);
+            ASSERT_TRUE(pesquisa->Query->Locate(pesquisa->Query->Fields(1)->FieldName(), 107));
+            FormDriver::Click(pesquisa->B_OK);
+        });
+        FormDriver::PressKey(f->edtBanco, Qt::Key_F3);
+        EXPECT_EQ(f->edtBanco->Text(), QStringLiteral("107"));
+        EXPECT_EQ(f->txtDescricaoBanco->Caption(), QStringLiteral("Banco que emite como o Bradesco"));
     });
     EXPECT_TRUE(driver.Done());
 }
