@@ -38,6 +38,26 @@ TF_Titulo_Receber_Novo_Detalhe *DetalheDaLista()
 
 } // namespace
 
+QStringList SqlObservacaoBoletoPlugBoleto()
+{
+    return {QStringLiteral("SELECT %1 COALESCE((SELECT C.OBSERVACAO_BOLETO FROM KORVA_FIN.CONTA_CORRENTE C").arg(PRG),
+            QStringLiteral("                     WHERE C.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"),
+            QStringLiteral("                       AND C.UTILIZA_OBSERVACAO_BOLETO = 1),"),
+            QStringLiteral("                 (SELECT B.OBSERVACAO_BOLETO FROM KORVA_FIN.BANCO B"),
+            QStringLiteral("                   WHERE B.CODIGO_BANCO = :BANCO"),
+            QStringLiteral("                     AND NOT EXISTS (SELECT 1 FROM KORVA_FIN.CONTA_CORRENTE C"),
+            QStringLiteral("                                      WHERE C.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"),
+            QStringLiteral("                                        AND C.UTILIZA_OBSERVACAO_BOLETO = 1))) OBSERVACAO_BOLETO"),
+            QStringLiteral("  FROM DUAL")};
+}
+
+QStringList SqlSolicitaPlugBoleto()
+{
+    return {QStringLiteral("SELECT %1 T.SEQUENCIAL_TITULO_RECEBER, T.VALOR, T.ID_INTEGRACAO_PLUGBOLETO").arg(PRG),
+            QStringLiteral("  FROM KORVA_FIN.TITULO_RECEBER T"),
+            QStringLiteral(" WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER")};
+}
+
 TF_Titulo_Receber_Novo_Detalhe_Boleto::TF_Titulo_Receber_Novo_Detalhe_Boleto(TComponent *AOwner)
     : TF_Print_Form5(AOwner)
 {
@@ -76,22 +96,8 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto::TF_Titulo_Receber_Novo_Detalhe_Boleto(TCo
          QStringLiteral("  FROM KORVA_FIN.PARAMETROS P"),
          QStringLiteral("  JOIN KORVA_FIN.TITULO_RECEBER T ON T.CODIGO_EMPRESA = P.CODIGO_EMPRESA"),
          QStringLiteral(" WHERE T.SEQUENCIAL_TITULO_RECEBER = :sequencial_titulo_receber")});
-    Q_Obs_Banco = NovaQuery(
-        QStringLiteral("Q_Obs_Banco"),
-        {QStringLiteral("SELECT %1 COALESCE((SELECT C.OBSERVACAO_BOLETO FROM KORVA_FIN.CONTA_CORRENTE C").arg(PRG),
-         QStringLiteral("                     WHERE C.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"),
-         QStringLiteral("                       AND C.UTILIZA_OBSERVACAO_BOLETO = 1),"),
-         QStringLiteral("                 (SELECT B.OBSERVACAO_BOLETO FROM KORVA_FIN.BANCO B"),
-         QStringLiteral("                   WHERE B.CODIGO_BANCO = :BANCO"),
-         QStringLiteral("                     AND NOT EXISTS (SELECT 1 FROM KORVA_FIN.CONTA_CORRENTE C"),
-         QStringLiteral("                                      WHERE C.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"),
-         QStringLiteral("                                        AND C.UTILIZA_OBSERVACAO_BOLETO = 1))) OBSERVACAO_BOLETO"),
-         QStringLiteral("  FROM DUAL")});
-    Q_SolicitaPlugBoleto = NovaQuery(
-        QStringLiteral("Q_SolicitaPlugBoleto"),
-        {QStringLiteral("SELECT %1 T.SEQUENCIAL_TITULO_RECEBER, T.VALOR, T.ID_INTEGRACAO_PLUGBOLETO").arg(PRG),
-         QStringLiteral("  FROM KORVA_FIN.TITULO_RECEBER T"),
-         QStringLiteral(" WHERE T.SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER")});
+    Q_Obs_Banco = NovaQuery(QStringLiteral("Q_Obs_Banco"), SqlObservacaoBoletoPlugBoleto());
+    Q_SolicitaPlugBoleto = NovaQuery(QStringLiteral("Q_SolicitaPlugBoleto"), SqlSolicitaPlugBoleto());
     Q_ParametrosPlugBoleto = NovaQuery(QStringLiteral("Q_ParametrosPlugBoleto"), SqlParametrosPlugBoleto());
 
     Q_Obs_Banco->BeforeOpen = [this](TDataSet *) {

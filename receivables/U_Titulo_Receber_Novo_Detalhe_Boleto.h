@@ -86,3 +86,10 @@ private:
 };
 
 extern TF_Titulo_Receber_Novo_Detalhe_Boleto *F_Titulo_Receber_Novo_Detalhe_Boleto;
+
+// What the registration client reads beside the boleto data: the boleto
+// observation of the account (when it uses its own) or of the bank
+// (:SEQUENCIAL_CONTA_CORRENTE, :BANCO), and the title's key, value and
+// integration id (:TITULO_RECEBER).
+QStringList SqlObservacaoBoletoPlugBoleto();
+QStringList SqlSolicitaPlugBoleto();

@@ -148,13 +148,8 @@ TF_Titulo_Receber_Novo_Detalhe_Boleto_Complementar::TF_Titulo_Receber_Novo_Detal
     Q_VerificaBoleto = NovaQuery(QStringLiteral("Q_VerificaBoleto"), {
         QStringLiteral("SELECT ID_TITULO_RECEBER_BOLETO FROM KORVA_FIN.TITULO_RECEBER_BOLETO WHERE SEQUENCIAL_TITULO_RECEBER = :titulo")});
     Q_ParametrosPlugBoleto = NovaQuery(QStringLiteral("Q_ParametrosPlugBoleto"), SqlParametrosPlugBoleto());
-    Q_Obs_Banco = NovaQuery(QStringLiteral("Q_Obs_Banco"), {
-        QStringLiteral("SELECT /*PRG# 9070*/ COALESCE((SELECT C.OBSERVACAO_BOLETO FROM KORVA_FIN.CONTA_CORRENTE C"),
-        QStringLiteral("   WHERE C.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE AND C.UTILIZA_OBSERVACAO_BOLETO = 1),"),
-        QStringLiteral("  (SELECT B.OBSERVACAO_BOLETO FROM KORVA_FIN.BANCO B WHERE B.CODIGO_BANCO = :BANCO)) OBSERVACAO_BOLETO FROM DUAL")});
-    Q_SolicitaPlugBoleto = NovaQuery(QStringLiteral("Q_SolicitaPlugBoleto"), {
-        QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER, VALOR, ID_INTEGRACAO_PLUGBOLETO FROM KORVA_FIN.TITULO_RECEBER"),
-        QStringLiteral(" WHERE SEQUENCIAL_TITULO_RECEBER = :TITULO_RECEBER")});
+    Q_Obs_Banco = NovaQuery(QStringLiteral("Q_Obs_Banco"), SqlObservacaoBoletoPlugBoleto());
+    Q_SolicitaPlugBoleto = NovaQuery(QStringLiteral("Q_SolicitaPlugBoleto"), SqlSolicitaPlugBoleto());
     Q_ParametrosPlugBoleto->BeforeOpen = [this](TDataSet *) {
         Q_ParametrosPlugBoleto->ParamByName(u"TITULO_RECEBER").SetAsFloat(GeradoChave());
         Q_ParametrosPlugBoleto->ParamByName(u"OPCAO_VALOR").SetAsInteger(0);
