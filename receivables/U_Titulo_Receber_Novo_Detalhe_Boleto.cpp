@@ -248,15 +248,20 @@ void TF_Titulo_Receber_Novo_Detalhe_Boleto::ValidaDataBase()
     const TDateTime hoje = DataServidor();
     const TDateTime vencimento = VencimentoOriginal();
     const TDateTime base = edtDataBase->Date().DateOnly();
+    QString recusa;
     if (vencimento >= hoje) {
-        if (base < vencimento) {
-            MessageDlg(QStringLiteral("A Data Base não pode ser menor que a data de vencimento!"), mtInformation, mbOK);
-            Abort();
-        }
+        if (base < vencimento)
+            recusa = QStringLiteral("A Data Base não pode ser menor que a data de vencimento!");
     } else if (base < hoje) {
-        MessageDlg(QStringLiteral("A Data Base não pode ser menor que a data corrente!"), mtInformation, mbOK);
-        Abort();
+        recusa = QStringLiteral("A Data Base não pode ser menor que a data corrente!");
     }
+    if (recusa.isEmpty())
+        return;
+    MessageDlg(recusa, mtInformation, mbOK);
+    // In the batch the title is left without its boleto: that is recorded.
+    if (ImpressaoBoletoPelaTelaTituloReceber)
+        RegistraInconsistencia(recusa);
+    Abort();
 }
 
 void TF_Titulo_Receber_Novo_Detalhe_Boleto::RegistraInconsistencia(const QString &Mensagem)

@@ -242,6 +242,14 @@ TEST_F(BoletoDialogo, UpdatedValueTakesAFutureDueDateAndRefusesAnEarlierBaseDate
     FormDriver::Click(dialogo->B_Imprime);
     EXPECT_TRUE(driver.Done());
     EXPECT_EQ(Boletos(57103), 0);
+    EXPECT_TRUE(Inconsistencias(57103).isEmpty());
+    // in the batch the refusal is the title's inconsistency
+    dialogo->ImpressaoBoletoPelaTelaTituloReceber = true;
+    driver.ExpectMessage(QStringLiteral("A Data Base não pode ser menor que a data corrente!"));
+    FormDriver::Click(dialogo->B_Imprime);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(Boletos(57103), 0);
+    EXPECT_EQ(Inconsistencias(57103), QStringList{QStringLiteral("A Data Base não pode ser menor que a data corrente!")});
 }
 
 QString Sucesso(const char *id)
