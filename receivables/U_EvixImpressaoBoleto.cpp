@@ -62,10 +62,16 @@ void Chave(TParam &p, const QString &texto)
 }
 
 // The title statement; Avulso: the standalone-invoice one, titles linked to
-// an invoice of the list 9.
-QStringList SqlBoletoLaser(bool Avulso);
+// an invoice of the list 9; UmTitulo: the title :TITULO_RECEBER only, with
+// what the registration service reads besides.
+QStringList SqlBoletoLaser(bool Avulso, bool UmTitulo = false);
 
 } // namespace
+
+QStringList SqlParametrosPlugBoleto()
+{
+    return SqlBoletoLaser(false, true);
+}
 
 QString NomeArquivoBoletoSeguro(const QString &Nome)
 {
@@ -611,7 +617,7 @@ QString Conta(const char *coluna)
     return QStringLiteral("CASE WHEN TR.SEQUENCIAL_CONTA_CORRENTE IS NOT NULL THEN CT.%1 ELSE CC.%1 END").arg(c);
 }
 
-QStringList SqlBoletoLaser(bool Avulso)
+QStringList SqlBoletoLaser(bool Avulso, bool UmTitulo)
 {
     const QString cobranca = Avulso ? QStringLiteral("CLI.ENDERECO_COBRANCA IS NOT NULL")
                                     : QStringLiteral("CLI.ENDERECO_COBRANCA IS NOT NULL OR CLI.NUMERO_COBRANCA IS NOT NULL");
@@ -627,6 +633,7 @@ QStringList SqlBoletoLaser(bool Avulso)
         QStringLiteral("  FROM (SELECT DISTINCT TR.SEQUENCIAL_TITULO_RECEBER, TR.DATA_EMISSAO, TR.NUMERO_TITULO_BANCO, TR.DESCONTO,"),
         QStringLiteral("               TR.DATA_DESCONTO, TR.MORA_DIARIA, TR.SEQ_CONTA_CORRESPONDENTE, TR.BANCO_CORRESPONDENTE,"),
         QStringLiteral("               TR.SUPPLIER_CODIGO_AUTORIZACAO,"),
+        UmTitulo ? QStringLiteral("               TR.ID_INTEGRACAO_PLUGBOLETO, 'Brasil' \"SacadoEnderecoPais\",") : QString(),
         QStringLiteral("               COALESCE(CASE B.NUMERO_DOCUMENTO_BOLETO WHEN 'P' THEN NOTA_SAIDA.NUMERO_PEDIDO::text"),
         QStringLiteral("                                                      WHEN 'N' THEN NOTA_SAIDA.NOTA_SAIDA::text"),
         QStringLiteral("                                                      ELSE TR.NUMERO_TITULO END, TR.NUMERO_TITULO) NUMERO_TITULO,"),
@@ -777,8 +784,9 @@ QStringList SqlBoletoLaser(bool Avulso)
                          "                    ) NOTA_SAIDA ON NOTA_SAIDA.SEQUENCIAL_TITULO_RECEBER = TR.SEQUENCIAL_TITULO_RECEBER"),
           QString()),
         QStringLiteral("         WHERE TR.DATA_BAIXA IS NULL"),
-        L(QStringLiteral("         /*CRITERIO-00(R) AND TR.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 10) CRITERIO-00(R)*/"),
-          QString()),
+        UmTitulo ? QStringLiteral("           AND TR.SEQUENCIAL_TITULO_RECEBER = CAST(:TITULO_RECEBER AS numeric)")
+                 : L(QStringLiteral("         /*CRITERIO-00(R) AND TR.SEQUENCIAL_TITULO_RECEBER IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 10) CRITERIO-00(R)*/"),
+                     QString()),
         QStringLiteral("       ) T"),
         QStringLiteral(" WHERE 1 = 1"),
         QStringLiteral(" /*CRITERIO-01(R) AND T.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 9) CRITERIO-01(R)*/"),

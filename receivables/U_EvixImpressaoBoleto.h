@@ -251,6 +251,12 @@ std::array<QString, 8> LinhasInstrucaoBoleto(const QString &TextoExpandido, cons
 // Valor x Percentual / 100 to four decimals, rounded half away from zero.
 Currency PercentualDe(Currency Valor, Currency Percentual);
 
+// The boleto data of one open title (:TITULO_RECEBER) as the generation's
+// title statement reads it (:OPCAO_VALOR, :DATA_BASE), with the
+// registration service's integration id and country: what the registration
+// client sends for the title.
+QStringList SqlParametrosPlugBoleto();
+
 // A stored or received file name reduced to a plain name of the user's
 // temporary folder: no folder part, no character a shell or a path reads
 // specially, ending in ".pdf". Empty when nothing of the name is left.

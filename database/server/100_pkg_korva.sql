@@ -59,13 +59,16 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 -- The company's number of a title installment: the title number, the
--- separator and the installment, zero-filled to the width of the format
--- when one is given. Empty texts arrive as null.
+-- separator (the company's installment separator when none is given) and
+-- the installment, zero-filled to the width of the format when one is
+-- given. Empty texts arrive as null.
 CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_receber__formatanumerotituloreceber(
   p_codigo_empresa numeric, p_numero_titulo text, p_parcela numeric,
   p_separador text, p_formato text) RETURNS text
 LANGUAGE sql STABLE AS $$
-  SELECT coalesce(p_numero_titulo, '') || coalesce(p_separador, '') ||
+  SELECT coalesce(p_numero_titulo, '') ||
+         coalesce(p_separador, (SELECT p.separador_sufixo_parcela FROM korva_fin.parametros p
+                                 WHERE p.codigo_empresa = p_codigo_empresa), '') ||
          CASE WHEN p_formato IS NULL THEN coalesce(trunc(p_parcela)::text, '')
               ELSE lpad(coalesce(trunc(p_parcela)::text, ''), length(p_formato), '0') END
 $$;
