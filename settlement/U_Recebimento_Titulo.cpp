@@ -95,6 +95,19 @@ const char *kChavesTrabalho =
     "   AND SEQUENCIAL_CHEQUE_PRE = :OLD_SEQUENCIAL_CHEQUE_PRE\n"
     "   AND SEQUENCIAL_TITULO_RECEBER = :OLD_SEQUENCIAL_TITULO_RECEBER";
 
+const char *kColunasCheque =
+    "SEQUENCIAL_CHEQUE_PRE, SEQUENCIAL_COBRANCA, CODIGO_CLIENTE, CODIGO_EMPENHO, CODIGO_TIPO_BAIXA, CODIGO_BANCO,\n"
+    "   CODIGO_AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, TIPO_PESSOA, CPF, VALOR, DATA, VENCIMENTO_ORIGINAL, VENCIMENTO,\n"
+    "   DATA_DEVOLUCAO, NUMERO_COBRANCA, ACRESCIMO, DESCONTO, SEQUENCIAL_AGENCIA, PORTADOR, CODIGO_REPRESENTANTE,\n"
+    "   SEQUENCIAL_ESPECIE_TITULO, CODIGO_BARRA";
+
+const char *kValoresCheque =
+    ":SEQUENCIAL_CHEQUE_PRE, :SEQUENCIAL_COBRANCA, :CODIGO_CLIENTE, :CODIGO_EMPENHO, :CODIGO_TIPO_BAIXA,\n"
+    "   :CODIGO_BANCO, :CODIGO_AGENCIA, :NUMERO_CONTA, :NUMERO_CHEQUE, :TIPO_PESSOA, :CPF, :VALOR, CAST(:DATA AS DATE),\n"
+    "   CAST(:VENCIMENTO_ORIGINAL AS DATE), CAST(:VENCIMENTO AS DATE), CAST(:DATA_DEVOLUCAO AS DATE),\n"
+    "   NVL(:NUMERO_COBRANCA, 0), :ACRESCIMO, :DESCONTO, :SEQUENCIAL_AGENCIA, :PORTADOR, :CODIGO_REPRESENTANTE,\n"
+    "   :SEQUENCIAL_ESPECIE_TITULO, :CODIGO_BARRA";
+
 const char *kColunasMovimento =
     "SEQUENCIAL_MOVIMENTO_BANCARIO, SEQUENCIAL_COBRANCA, CODIGO_OBJETO_CUSTO, SEQUENCIAL_CONTA_CORRENTE, DATA,\n"
     "   CODIGO_EMPENHO, CODIGO_HISTORICO_BANCARIO, CODIGO_ESPECIE_MOVIMENTO, DOCUMENTO, COMPLEMENTO, NOMINAL, VALOR,\n"
@@ -252,7 +265,20 @@ TF_Recebimento_Titulo::TF_Recebimento_Titulo(TComponent *AOwner) : TF_Single_For
         "SELECT /*PRG #6121*/ C.* FROM KORVA_FIN.V_CHEQUE_PRE C\n"
         " WHERE TRUNC(C.DATA) = TRUNC(CAST(:DATA AS DATE))\n"
         "   AND C.SEQUENCIAL_CHEQUE_PRE > :ultima_sequence"));
+    UpdateSQL3 = std::make_unique<TUpdateSQL>(QStringLiteral("UpdateSQL3"));
+    UpdateSQL3->InsertSQL().SetText(
+        QStringLiteral("INSERT /*PRG #6121*/ INTO KORVA_FIN.CHEQUE_PRE\n  (%1, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL,\n"
+                       "   SEQUENCIAL_CONTA_CORRENTE)\n"
+                       "VALUES (%2, :CODIGO_EMPRESA, :CODIGO_EMPRESA_LOCAL, :SEQUENCIAL_CONTA_CORRENTE)")
+            .arg(QString::fromLatin1(kColunasCheque), QString::fromLatin1(kValoresCheque)));
+    UpdateSQL3->ModifySQL().SetText(
+        QStringLiteral("UPDATE /*PRG #6121*/ KORVA_FIN.CHEQUE_PRE\n   SET (%1) =\n       (%2)\n"
+                       " WHERE SEQUENCIAL_CHEQUE_PRE = :OLD_SEQUENCIAL_CHEQUE_PRE")
+            .arg(QString::fromLatin1(kColunasCheque), QString::fromLatin1(kValoresCheque)));
+    UpdateSQL3->DeleteSQL().SetText(QStringLiteral(
+        "DELETE /*PRG #6121*/ FROM KORVA_FIN.CHEQUE_PRE WHERE SEQUENCIAL_CHEQUE_PRE = :OLD_SEQUENCIAL_CHEQUE_PRE"));
     Q_Cheque_Pre->SetCachedUpdates(true);
+    Q_Cheque_Pre->SetUpdateObject(UpdateSQL3.get());
 
     sql_anterior_titulo = Q_Titulo_Aberto->SQL().Text();
     sql_anterior_cheque = Q_Cheque_Pre->SQL().Text();
@@ -384,6 +410,9 @@ TF_Recebimento_Titulo::TF_Recebimento_Titulo(TComponent *AOwner) : TF_Single_For
     };
     Q_Recebimento_Titulo->BeforePost = [this](TDataSet *d) { ContasParaChaves(d); };
     Q_Cheque_Pre->AfterOpen = [](TDataSet *d) { FormataValores(d, {"VALOR", "VALOR_BAIXADO", "ACRESCIMO", "DESCONTO"}); };
+    Q_Cheque_Pre->BeforeInsert = [this](TDataSet *d) { v_total_cheques_inserido = d->IsEmpty() ? 0 : d->RecordCount(); };
+    Q_Cheque_Pre->AfterInsert = [this](TDataSet *d) { Q_Cheque_PreAfterInsert(d); };
+    Q_Cheque_Pre->BeforePost = [this](TDataSet *d) { Q_Cheque_PreBeforePost(d); };
     Q_Movimento->AfterInsert = [this](TDataSet *d) {
         if (Q_Recebimento_Titulo->Active() && !Q_Recebimento_Titulo->IsEmpty())
             d->FieldByName("CODIGO_EMPRESA")->SetValue(Q_Recebimento_Titulo->FieldByName("CODIGO_EMPRESA")->Value());
@@ -1069,6 +1098,60 @@ void TF_Recebimento_Titulo::AbreConversao()
     conversao->Q_Titulo_Destino->Close();
     conversao->Q_Titulo_Destino->Open();
     conversao->ShowModal();
+}
+
+void TF_Recebimento_Titulo::Q_Cheque_PreAfterInsert(TDataSet *DataSet)
+{
+    DataSet->FieldByName("TIPO_PESSOA")->SetAsString(QStringLiteral("F"));
+    DataSet->FieldByName("CODIGO_EMPRESA")->SetAsInteger(EmpresaLocal());
+    DataSet->FieldByName("CODIGO_EMPRESA_LOCAL")->SetAsInteger(EmpresaLocal());
+    DataSet->FieldByName("NUMERO_COBRANCA")->SetAsInteger(0);
+    DataSet->FieldByName("DATA")->SetAsDateTime(DataBase->Date());
+    DataSet->FieldByName("SEQUENCIAL_CHEQUE_PRE")->SetAsFloat(ProximoSequencial(QStringLiteral("korva_fin.sq_cheque_pre")));
+    if (Q_Recebimento_Titulo->Active() && !Q_Recebimento_Titulo->IsEmpty())
+        DataSet->FieldByName("CODIGO_REPRESENTANTE")->SetValue(Q_Recebimento_Titulo->FieldByName("CODIGO_REPRESENTANTE")->Value());
+    if (TF_Recebimento_Titulo_Cheque *cheque = F_Recebimento_Titulo_Cheque) {
+        TQuery conta(QStringLiteral("Q_Conta_Cheque"), kBase);
+        conta.SQL().SetText(QStringLiteral(
+            "SELECT /*PRG #6121*/ SEQUENCIAL_CONTA_CORRENTE FROM KORVA_FIN.CONTA_CORRENTE\n"
+            " WHERE NUMERO_CONTA = :numero_conta ORDER BY SEQUENCIAL_CONTA_CORRENTE"));
+        conta.ParamByName("numero_conta").SetAsString(cheque->Edit3->Text().trimmed());
+        conta.Open();
+        if (conta.IsEmpty()) {
+            MessageDlg(QStringLiteral("Número de Conta Corrente Inválido !"), mtError, mbOK);
+            cheque->Edit3->SetFocus();
+            DataSet->Cancel();
+            DataSet->CancelUpdates();
+            Abort();
+        }
+        DataSet->FieldByName("SEQUENCIAL_CONTA_CORRENTE")->SetValue(conta.FieldByName("SEQUENCIAL_CONTA_CORRENTE")->Value());
+    }
+    TQuery especie(QStringLiteral("Q_Especie_Cheque"), kBase);
+    especie.SQL().SetText(QStringLiteral(
+        "SELECT /*PRG #6121*/ E.CODIGO_ESPECIE, E.DESCRICAO\n"
+        "  FROM KORVA_FIN.PARAMETROS P\n"
+        "  JOIN KORVA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = P.SEQUENCIAL_ESPECIE_CHEQUE\n"
+        " WHERE P.CODIGO_EMPRESA = :codigo_empresa"));
+    especie.ParamByName("codigo_empresa").SetAsInteger(DataSet->FieldByName("CODIGO_EMPRESA")->AsInteger());
+    especie.Open();
+    DataSet->FieldByName("CODIGO_ESPECIE")->SetValue(especie.IsEmpty() ? QVariant() : especie.FieldByName("CODIGO_ESPECIE")->Value());
+    DataSet->FieldByName("DESCRICAO_ESPECIE")->SetValue(especie.IsEmpty() ? QVariant() : especie.FieldByName("DESCRICAO")->Value());
+}
+
+void TF_Recebimento_Titulo::Q_Cheque_PreBeforePost(TDataSet *DataSet)
+{
+    TQuery agencia(QStringLiteral("Q_Agencia_Cheque"), kBase);
+    agencia.SQL().SetText(QStringLiteral(
+        "SELECT /*PRG #6121*/ SEQUENCIAL_AGENCIA FROM KORVA_FIN.AGENCIA\n"
+        " WHERE CODIGO_AGENCIA = :codigo_agencia AND CODIGO_BANCO = :codigo_banco"));
+    agencia.ParamByName("codigo_agencia").SetAsString(DataSet->FieldByName("CODIGO_AGENCIA")->AsString());
+    agencia.ParamByName("codigo_banco").SetAsFloat(DataSet->FieldByName("CODIGO_BANCO")->AsFloat());
+    agencia.Open();
+    DataSet->FieldByName("SEQUENCIAL_AGENCIA")->SetValue(agencia.IsEmpty() ? QVariant() : agencia.Fields(0)->Value());
+    const QVariant especie = BuscaValor(QStringLiteral("korva_fin.especie_titulo"), QStringLiteral("sequencial_especie_titulo"),
+                                        QStringLiteral("Codigo_Especie"), QString(),
+                                        DataSet->FieldByName("CODIGO_ESPECIE")->AsString());
+    DataSet->FieldByName("SEQUENCIAL_ESPECIE_TITULO")->SetValue(especie);
 }
 
 void TF_Recebimento_Titulo::b_detalhesClick(TObject *)

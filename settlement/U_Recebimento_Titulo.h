@@ -86,6 +86,7 @@ public:
     std::unique_ptr<TQuery> Q_Movimento;
     std::unique_ptr<TUpdateSQL> Upd_Movimento;
     std::unique_ptr<TQuery> Q_Cheque_Pre;
+    std::unique_ptr<TUpdateSQL> UpdateSQL3;
     std::unique_ptr<TDataSource> DS_Local;
     std::unique_ptr<TDataSource> DS_Empresa;
     std::unique_ptr<TDataSource> DS_Titulo_Aberto;
@@ -108,6 +109,9 @@ public:
     void b_detalhesClick(TObject *Sender);
     void DBGrid3DrawColumnCell(TObject *Sender, TCellDrawInfo &Cell);
     void FormKeyDown(TObject *Sender, TKey &Key, TShiftState Shift);
+    // The cheque entry's defaults and look-ups on this form's cheque list.
+    void Q_Cheque_PreAfterInsert(TDataSet *DataSet);
+    void Q_Cheque_PreBeforePost(TDataSet *DataSet);
 
     // The local company: the "&Local" selection, or in return mode the
     // current open title's.

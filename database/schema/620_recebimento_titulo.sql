@@ -36,3 +36,21 @@ ALTER TABLE korva_fin.movimento_bancario
   ADD COLUMN IF NOT EXISTS justificativa_estorno  varchar(400),
   ADD COLUMN IF NOT EXISTS data_estorno           timestamp(0),
   ADD COLUMN IF NOT EXISTS codigo_empresa         numeric(5);
+
+-- What the cashier settlement's cheque entry writes on a post-dated cheque,
+-- and the species a company's cheques take.
+ALTER TABLE korva_fin.cheque_pre
+  ADD COLUMN IF NOT EXISTS sequencial_cobranca        numeric,
+  ADD COLUMN IF NOT EXISTS tipo_pessoa                varchar(1),
+  ADD COLUMN IF NOT EXISTS cpf                        varchar(20),
+  ADD COLUMN IF NOT EXISTS vencimento_original        timestamp(0),
+  ADD COLUMN IF NOT EXISTS data_devolucao             timestamp(0),
+  ADD COLUMN IF NOT EXISTS numero_cobranca            numeric,
+  ADD COLUMN IF NOT EXISTS acrescimo                  numeric(15,2),
+  ADD COLUMN IF NOT EXISTS desconto                   numeric(15,2),
+  ADD COLUMN IF NOT EXISTS sequencial_agencia         numeric,
+  ADD COLUMN IF NOT EXISTS portador                   varchar(60),
+  ADD COLUMN IF NOT EXISTS codigo_representante       numeric,
+  ADD COLUMN IF NOT EXISTS sequencial_conta_corrente  numeric;
+ALTER TABLE korva_fin.parametros
+  ADD COLUMN IF NOT EXISTS sequencial_especie_cheque  numeric;

@@ -34,4 +34,6 @@ SELECT t.sequencial_titulo_receber,
 
 -- Post-dated cheques as the cashier settlement's cheque list shows them.
 CREATE OR REPLACE VIEW korva_fin.v_cheque_pre AS
-SELECT c.* FROM korva_fin.cheque_pre c;
+SELECT c.*, e.codigo_especie, e.descricao AS descricao_especie
+  FROM korva_fin.cheque_pre c
+  LEFT JOIN korva_fin.especie_titulo e ON e.sequencial_especie_titulo = c.sequencial_especie_titulo;

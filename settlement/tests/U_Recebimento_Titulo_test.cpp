@@ -17,6 +17,7 @@
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 #include "settlement/U_Recebimento_Titulo_Banco.h"
 #include "settlement/U_Recebimento_Titulo_Banco_Detalhe.h"
+#include "settlement/U_Recebimento_Titulo_Cheque.h"
 #include "settlement/tests/OperadorCaixa.h"
 #include "tests/support/FaultInjection.h"
 
@@ -41,7 +42,13 @@ TRUNCATE korva_fin.titulo_receber, korva_fin.recebimento_titulo, korva_fin.receb
          korva_fin.recebimento_titulo_cheque, korva_fin.tipo_baixa, korva_fin.tipo_baixa_usuario,
          korva_fin.tipo_baixa_especie_cobranca, korva_fin.cliente, korva_fin.parametros, korva_fis.conta_contabil,
          korva_fis.filial, korva_fin.indice, korva_fis.empresa, korva.config_korva, korva.empresa_usuario,
-         korva_rh.funcionario, korva.clausula_in, korva_fin.movimento_bancario CASCADE;
+         korva_rh.funcionario, korva.clausula_in, korva_fin.movimento_bancario, korva_fin.cheque_pre,
+         korva_fin.conta_corrente, korva_fin.agencia, korva_fin.banco, korva_fin.especie_titulo CASCADE;
+INSERT INTO korva_fin.banco (codigo_banco, nome) VALUES (341, 'Itaú');
+INSERT INTO korva_fin.agencia (codigo_banco, codigo_agencia, sequencial_agencia, nome) VALUES (341, '0123', 72, 'Centro');
+INSERT INTO korva_fin.conta_corrente (sequencial_conta_corrente, codigo_empresa, numero_conta, nome, ativa)
+  VALUES (7210, 1, '1001', 'Caixa Matriz', 'S');
+INSERT INTO korva_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao) VALUES (7220, 'CH', 'Cheque');
 INSERT INTO korva_fis.empresa (codigo_empresa, razao_social, codigo_historico_recebimento, codigo_indice) VALUES
   (1, 'Frigorífico Korva Ltda', 7, 1), (2, 'Laticínios Serra Azul', NULL, NULL);
 INSERT INTO korva.empresa_usuario (usuario, codigo_empresa) VALUES ('KORVA_APP', 1), ('KORVA_APP', 2);
@@ -58,7 +65,8 @@ INSERT INTO korva_fin.tipo_baixa_especie_cobranca (id_especie_cobranca, codigo_t
 INSERT INTO korva_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao) VALUES
   (901, 1, 3101, 'Juros recebidos'), (902, 1, 3201, 'Descontos concedidos'), (903, 2, 3101, 'Juros da outra');
 INSERT INTO korva_fin.parametros (codigo_empresa, rec_acrescimo1, rec_acrescimo2, rec_desconto1, rec_desconto2,
-  rec_acrescimo1_multa, rec_acrescimo1_mora, rec_desconto1_abatimento) VALUES (1, 901, NULL, 902, NULL, 1, 1, 1);
+  rec_acrescimo1_multa, rec_acrescimo1_mora, rec_desconto1_abatimento, sequencial_especie_cheque)
+  VALUES (1, 901, NULL, 902, NULL, 1, 1, 1, 7220);
 INSERT INTO korva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, numero_titulo,
   numero_titulo_banco, data_emissao, data_vencimento, valor, abatimento, multa, mora_diaria, desconto, data_desconto,
   codigo_cliente, codigo_indice, valor_recebido, data_baixa, id_especie_cobranca) VALUES
@@ -442,6 +450,62 @@ TEST_F(RecebimentoTest, BankStagesTheMarkedLinesAndConversionWantsOneCustomer)
         form->SetModalResult(mrCancel);
     });
     FormDriver::Click(f->b_baixar);
+    EXPECT_TRUE(driver.Done());
+    driver.ExpectNoErrors();
+}
+
+TEST_F(RecebimentoTest, TheChequeListTakesItsDefaultsAndRefusesAnUnknownAccount)
+{
+    FormDriver driver;
+    Abre();
+    Cliente(700);
+    Tipo(3);
+    Seleciona(7202);
+    driver.ExpectModal(QStringLiteral("F_Recebimento_Titulo_Cheque"), [&](TForm *form) {
+        auto *cheque = dynamic_cast<TF_Recebimento_Titulo_Cheque *>(form);
+        ASSERT_NE(cheque, nullptr);
+        EXPECT_EQ(cheque->operacao_cheque, QStringLiteral("N"));
+        TQuery &q = *f->Q_Cheque_Pre;
+        ASSERT_TRUE(q.Active());
+        EXPECT_TRUE(q.IsEmpty()) << "only the cheques entered from now on";
+        cheque->Edit3->SetText(QStringLiteral("1001"));
+        q.Insert();
+        EXPECT_EQ(f->v_total_cheques_inserido, 0);
+        EXPECT_EQ(q.FieldByName("TIPO_PESSOA")->AsString(), QStringLiteral("F"));
+        EXPECT_EQ(q.FieldByName("CODIGO_EMPRESA")->AsInteger(), 1);
+        EXPECT_EQ(q.FieldByName("CODIGO_EMPRESA_LOCAL")->AsInteger(), 1);
+        EXPECT_EQ(q.FieldByName("NUMERO_COBRANCA")->AsInteger(), 0);
+        EXPECT_EQ(q.FieldByName("DATA")->AsDateTime(), Date());
+        EXPECT_GT(q.FieldByName("SEQUENCIAL_CHEQUE_PRE")->AsFloat(), 0);
+        EXPECT_EQ(q.FieldByName("SEQUENCIAL_CONTA_CORRENTE")->AsInteger(), 7210);
+        EXPECT_EQ(q.FieldByName("CODIGO_ESPECIE")->AsString(), QStringLiteral("CH"));
+        EXPECT_EQ(q.FieldByName("DESCRICAO_ESPECIE")->AsString(), QStringLiteral("Cheque"));
+        q.FieldByName("CODIGO_BANCO")->SetAsInteger(341);
+        q.FieldByName("CODIGO_AGENCIA")->SetAsString(QStringLiteral("0123"));
+        q.FieldByName("NUMERO_CHEQUE")->SetAsString(QStringLiteral("000101"));
+        q.FieldByName("CODIGO_CLIENTE")->SetAsInteger(700);
+        q.FieldByName("VALOR")->SetAsCurrency(Currency::FromInt(500));
+        q.FieldByName("VENCIMENTO")->SetAsDateTime(IncDay(Date(), 10));
+        q.Post();
+        EXPECT_EQ(q.FieldByName("SEQUENCIAL_AGENCIA")->AsInteger(), 72);
+        EXPECT_EQ(q.FieldByName("SEQUENCIAL_ESPECIE_TITULO")->AsInteger(), 7220);
+        q.ApplyUpdates();
+        q.CommitUpdates();
+
+        cheque->Edit3->SetText(QStringLiteral("9999"));
+        driver.ExpectMessage(QStringLiteral("Número de Conta Corrente Inválido !"));
+        EXPECT_THROW(q.Insert(), EAbort);
+        EXPECT_EQ(f->v_total_cheques_inserido, 1);
+        EXPECT_FALSE(q.UpdatesPending());
+        EXPECT_EQ(q.RecordCount(), 1);
+        form->SetModalResult(mrCancel);
+    });
+    FormDriver::Click(f->b_baixar);
+    EXPECT_EQ(Linhas(QStringLiteral(
+                  "SELECT NUMERO_CHEQUE || ' ' || VALOR || ' ' || TIPO_PESSOA || ' ' || NUMERO_COBRANCA || ' '"
+                  "       || SEQUENCIAL_AGENCIA || ' ' || SEQUENCIAL_CONTA_CORRENTE || ' ' || CODIGO_EMPRESA_LOCAL L"
+                  "  FROM KORVA_FIN.CHEQUE_PRE")),
+              QStringList({"000101 500.00 F 0 72 7210 1"}));
     EXPECT_TRUE(driver.Done());
     driver.ExpectNoErrors();
 }
