@@ -47,14 +47,15 @@ void Executa(const QString &Sql)
 }
 
 // The open titles with their fine, interest and updated value at the base
-// date. The keys a criterion gathered are one bound text of digits and
-// commas; the month is a bound number.
+// date, valued once per title by the routine behind the server functions
+// VALOR_MULTA, VALOR_MORA and VALOR_ATUALIZADO (the updated value is their
+// open value plus interest plus fine). The keys a criterion gathered are one
+// bound text of digits and commas; the month is a bound number.
 const char *kTitulosAbertos =
-    "SELECT /*PRG #6121*/ V.*,\n"
-    "       KORVA_FIN.PKG_TITULO_RECEBER.VALOR_MULTA(V.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE) VALOR_MULTA,\n"
-    "       KORVA_FIN.PKG_TITULO_RECEBER.VALOR_MORA(V.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE) VALOR_MORA,\n"
-    "       KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(V.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE) VALOR_ATUALIZADO\n"
+    "SELECT /*PRG #6121*/ V.*, X.MULTA VALOR_MULTA, X.MORA VALOR_MORA,\n"
+    "       X.ABERTO + X.MORA + X.MULTA VALOR_ATUALIZADO\n"
     "  FROM KORVA_FIN.V_TITULO_RECEBER_ABERTO V\n"
+    "  CROSS JOIN LATERAL KORVA_FIN.TITULO_RECEBER_VALORES(V.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE) X\n"
     " WHERE V.CODIGO_EMPRESA = oracle.decode(:EMPRESA, 0, V.CODIGO_EMPRESA, :EMPRESA)\n"
     "   AND V.CODIGO_EMPRESA_LOCAL = %1\n"
     "   AND KORVA.PERMISSAO_EMPRESA(V.CODIGO_EMPRESA) = 1\n";

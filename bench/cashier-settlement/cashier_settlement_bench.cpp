@@ -92,9 +92,8 @@ void BM_LinhaDeBaseLibpq(benchmark::State &state)
     const QList<QByteArray> valores = {hoje, "0", "1", "700", "0"};
     for (int i = 0; i < nomes.size(); ++i)
         sql.replace(QRegularExpression(QStringLiteral(":%1\\b").arg(nomes[i])), QStringLiteral("$%1").arg(i + 1));
-    sql.replace(QStringLiteral("KORVA_FIN.PKG_TITULO_RECEBER.VALOR_"), QStringLiteral("KORVA_FIN.PKG_TITULO_RECEBER__VALOR_"));
     // Typed as the dataset layer sends them: timestamp, numbers, an integer.
-    const Oid tipos[] = {1114, 1700, 1700, 1700, 23};
+    const Oid tipos[] = {1114, 23, 23, 701, 23};
     const QByteArray texto = sql.toUtf8();
     std::vector<const char *> parametros;
     for (const QByteArray &v : valores)

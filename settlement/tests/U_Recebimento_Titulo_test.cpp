@@ -353,6 +353,20 @@ TEST_F(RecebimentoTest, ACashLineSplitsWhatTheTitleOwesAndIsWrittenOnlyWhenConfi
     Cliente(700);
     Tipo(1);
     Seleciona(7201);
+    // The list values the title as the server functions do.
+    EXPECT_EQ(f->Q_Titulo_Aberto->FieldByName("VALOR_ABERTO")->DisplayText(), QStringLiteral("1.000,00"));
+    EXPECT_EQ(f->Q_Titulo_Aberto->FieldByName("VALOR_ATUALIZADO")->DisplayText(), QStringLiteral("1.032,00"));
+    {
+        TQuery servidor(QStringLiteral("Q_Servidor"), QStringLiteral("Data_Base"));
+        servidor.SQL().SetText(QStringLiteral(
+            "SELECT KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ATUALIZADO(7201, CURRENT_DATE) VALOR_ATUALIZADO,"
+            "       KORVA_FIN.PKG_TITULO_RECEBER.VALOR_MULTA(7201, CURRENT_DATE) VALOR_MULTA,"
+            "       KORVA_FIN.PKG_TITULO_RECEBER.VALOR_MORA(7201, CURRENT_DATE) VALOR_MORA FROM DUAL"));
+        servidor.Open();
+        for (const char *campo : {"VALOR_ATUALIZADO", "VALOR_MULTA", "VALOR_MORA"})
+            EXPECT_EQ(f->Q_Titulo_Aberto->FieldByName(campo)->AsCurrency(), servidor.FieldByName(campo)->AsCurrency())
+                << campo;
+    }
     Editor(driver, false);
     FormDriver::Click(f->b_baixar);
     EXPECT_EQ(LinhasTrabalho(),
