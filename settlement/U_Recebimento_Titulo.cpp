@@ -685,9 +685,10 @@ void TF_Recebimento_Titulo::DataBaseExit(TObject *Sender)
 
 void TF_Recebimento_Titulo::DBLookupComboBox1Exit(TObject *)
 {
-    // Towards a date the company filter stays as the user left it.
+    // Towards a date the company filter stays as the user left it; while
+    // the focus moves, the control it goes to is already the active one.
     for (TWinControl *data : std::initializer_list<TWinControl *>{DataBase, DateEdit1, DateEdit2})
-        if (data->Focused())
+        if (ActiveControl() == data)
             return;
     DBLookupComboBox3->SetKeyValue(DBLookupComboBox1->KeyValue());
 }

@@ -276,6 +276,41 @@ TEST_F(RecebimentoTest, TheSixCriteriaFillTheListWithBoundValuesOnly)
     driver.ExpectNoErrors();
 }
 
+TEST_F(RecebimentoTest, TheLocalTheBaseDateAndF9MoveTheSearchAsTheUserExpects)
+{
+    FormDriver driver;
+    Abre();
+    // Leaving "&Local" towards a date keeps the company filter; elsewhere it
+    // follows the local company.
+    FormDriver::Focus(f->DBLookupComboBox1);
+    f->DBLookupComboBox1->SetKeyValue(2);
+    FormDriver::Focus(f->DataBase);
+    EXPECT_EQ(f->DBLookupComboBox3->KeyValue().toInt(), 0);
+    FormDriver::Focus(f->DBLookupComboBox1);
+    FormDriver::Focus(f->ComboBox1);
+    EXPECT_EQ(f->DBLookupComboBox3->KeyValue().toInt(), 2);
+    f->DBLookupComboBox1->SetKeyValue(1);
+    f->DBLookupComboBox3->SetKeyValue(0);
+
+    // F9 searches when the search button shows.
+    Criterio(2);
+    f->Edit2->SetText(QStringLiteral("700"));
+    f->Edit_Mes->SetText(QStringLiteral("0"));
+    FormDriver::PressKey(f->Edit2, Qt::Key_F9);
+    EXPECT_EQ(Lista(), QStringList({"7201", "7202", "7203", "7206", "7207"}));
+
+    // A new base date values the list again: five days on, 7201 owes ten
+    // days of interest.
+    Seleciona(7201);
+    EXPECT_EQ(f->Q_Titulo_Aberto->FieldByName("VALOR_MORA")->DisplayText(), QStringLiteral("12"));
+    FormDriver::Focus(f->DataBase);
+    f->DataBase->SetDate(IncDay(Date(), 5));
+    FormDriver::Focus(f->ComboBox1);
+    Seleciona(7201);
+    EXPECT_EQ(f->Q_Titulo_Aberto->FieldByName("VALOR_MORA")->AsCurrency(), Currency::FromInt(24));
+    driver.ExpectNoErrors();
+}
+
 // ------------------------------------------------------ settlement type
 
 TEST_F(RecebimentoTest, TheTypeDecidesTheSelectionAndTheButton)
