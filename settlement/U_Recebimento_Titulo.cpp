@@ -52,7 +52,7 @@ void Executa(const QString &Sql)
 // open value plus interest plus fine). The keys a criterion gathered are one
 // bound text of digits and commas; the month is a bound number.
 const char *kTitulosAbertos =
-    "SELECT /*PRG #6121*/ V.*, X.MULTA VALOR_MULTA, X.MORA VALOR_MORA,\n"
+    "SELECT V.*, X.MULTA VALOR_MULTA, X.MORA VALOR_MORA,\n"
     "       X.ABERTO + X.MORA + X.MULTA VALOR_ATUALIZADO\n"
     "  FROM KORVA_FIN.V_TITULO_RECEBER_ABERTO V\n"
     "  CROSS JOIN LATERAL KORVA_FIN.TITULO_RECEBER_VALORES(V.SEQUENCIAL_TITULO_RECEBER, :DATA_BASE) X\n"
@@ -202,7 +202,7 @@ TF_Recebimento_Titulo::TF_Recebimento_Titulo(TComponent *AOwner) : TF_Single_For
     SetKeyPreview(true);
 
     const QString empresas = QStringLiteral(
-        "SELECT /*PRG #6121*/ CODIGO_EMPRESA,\n"
+        "SELECT CODIGO_EMPRESA,\n"
         "       '('||TRIM(TO_CHAR(CODIGO_EMPRESA,'09'))||') '||RAZAO_SOCIAL RAZAO_SOCIAL\n"
         "  FROM KORVA_FIS.EMPRESA\n"
         " WHERE KORVA.PERMISSAO_EMPRESA(CODIGO_EMPRESA) = 1\n");
@@ -214,7 +214,7 @@ TF_Recebimento_Titulo::TF_Recebimento_Titulo(TComponent *AOwner) : TF_Single_For
     Q_Titulo_Aberto = Consulta("Q_Titulo_Aberto", SqlTitulosAbertos());
 
     Q_Recebimento_Titulo = Consulta("Q_Recebimento_Titulo", QStringLiteral(
-        "SELECT /*PRG #6121*/ WORK_RECEBIMENTO.*, T.CODIGO_CLIENTE, T.CODIGO_EMPENHO, T.CODIGO_EMPRESA,\n"
+        "SELECT WORK_RECEBIMENTO.*, T.CODIGO_CLIENTE, T.CODIGO_EMPENHO, T.CODIGO_EMPRESA,\n"
         "       T.CODIGO_INDICE, T.NUMERO_TITULO, T.DATA_VENCIMENTO, T.DATA_DESCONTO, T.DESCONTO, T.VALOR,\n"
         "       T.CODIGO_REPRESENTANTE, T.ID_ESPECIE_COBRANCA, E.CODIGO_ESPECIE,\n"
         "       CA1.CONTA CONTA_CA1, CA2.CONTA CONTA_CA2, CD1.CONTA CONTA_CD1, CD2.CONTA CONTA_CD2,\n"
@@ -233,51 +233,51 @@ TF_Recebimento_Titulo::TF_Recebimento_Titulo(TComponent *AOwner) : TF_Single_For
         "   AND WORK_RECEBIMENTO.SEQUENCIAL_TITULO_RECEBER > 0\n"));
     Upd_Recebimento_Titulo = std::make_unique<TUpdateSQL>(QStringLiteral("Upd_Recebimento_Titulo"));
     Upd_Recebimento_Titulo->InsertSQL().SetText(
-        QStringLiteral("INSERT /*PRG #6121*/ INTO WORK_RECEBIMENTO\n  (%1)\nVALUES (%2)")
+        QStringLiteral("INSERT INTO WORK_RECEBIMENTO\n  (%1)\nVALUES (%2)")
             .arg(QString::fromLatin1(kColunasTrabalho), QString::fromLatin1(kValoresTrabalho)));
     Upd_Recebimento_Titulo->ModifySQL().SetText(
-        QStringLiteral("UPDATE /*PRG #6121*/ WORK_RECEBIMENTO\n   SET (%1) =\n       (%2)\n%3")
+        QStringLiteral("UPDATE WORK_RECEBIMENTO\n   SET (%1) =\n       (%2)\n%3")
             .arg(QString::fromLatin1(kColunasTrabalho), QString::fromLatin1(kValoresTrabalho),
                  QString::fromLatin1(kChavesTrabalho)));
     Upd_Recebimento_Titulo->DeleteSQL().SetText(
-        QStringLiteral("DELETE /*PRG #6121*/ FROM WORK_RECEBIMENTO\n%1").arg(QString::fromLatin1(kChavesTrabalho)));
+        QStringLiteral("DELETE FROM WORK_RECEBIMENTO\n%1").arg(QString::fromLatin1(kChavesTrabalho)));
     Q_Recebimento_Titulo->SetCachedUpdates(true);
     Q_Recebimento_Titulo->SetUpdateObject(Upd_Recebimento_Titulo.get());
 
     Q_Movimento = Consulta("Q_Movimento", QStringLiteral(
-        "SELECT /*PRG #6121*/ MB.*, CAST(NULL AS VARCHAR(1)) OPERACAO FROM KORVA_FIN.MOVIMENTO_BANCARIO MB\n"
+        "SELECT MB.*, CAST(NULL AS VARCHAR(1)) OPERACAO FROM KORVA_FIN.MOVIMENTO_BANCARIO MB\n"
         " WHERE MB.SEQUENCIAL_MOVIMENTO_BANCARIO = :sequencial_movimento_bancario"));
     Upd_Movimento = std::make_unique<TUpdateSQL>(QStringLiteral("Upd_Movimento"));
     Upd_Movimento->InsertSQL().SetText(
-        QStringLiteral("INSERT /*PRG #6121*/ INTO KORVA_FIN.MOVIMENTO_BANCARIO\n  (%1, CODIGO_EMPRESA)\n"
+        QStringLiteral("INSERT INTO KORVA_FIN.MOVIMENTO_BANCARIO\n  (%1, CODIGO_EMPRESA)\n"
                        "VALUES (%2, :CODIGO_EMPRESA)")
             .arg(QString::fromLatin1(kColunasMovimento), QString::fromLatin1(kValoresMovimento)));
     Upd_Movimento->ModifySQL().SetText(
-        QStringLiteral("UPDATE /*PRG #6121*/ KORVA_FIN.MOVIMENTO_BANCARIO\n   SET (%1) =\n       (%2)\n"
+        QStringLiteral("UPDATE KORVA_FIN.MOVIMENTO_BANCARIO\n   SET (%1) =\n       (%2)\n"
                        " WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = :OLD_SEQUENCIAL_MOVIMENTO_BANCARIO")
             .arg(QString::fromLatin1(kColunasMovimento), QString::fromLatin1(kValoresMovimento)));
     Upd_Movimento->DeleteSQL().SetText(QStringLiteral(
-        "DELETE /*PRG #6121*/ FROM KORVA_FIN.MOVIMENTO_BANCARIO\n"
+        "DELETE FROM KORVA_FIN.MOVIMENTO_BANCARIO\n"
         " WHERE SEQUENCIAL_MOVIMENTO_BANCARIO = :OLD_SEQUENCIAL_MOVIMENTO_BANCARIO"));
     Q_Movimento->SetCachedUpdates(true);
     Q_Movimento->SetUpdateObject(Upd_Movimento.get());
 
     Q_Cheque_Pre = Consulta("Q_Cheque_Pre", QStringLiteral(
-        "SELECT /*PRG #6121*/ C.* FROM KORVA_FIN.V_CHEQUE_PRE C\n"
+        "SELECT C.* FROM KORVA_FIN.V_CHEQUE_PRE C\n"
         " WHERE TRUNC(C.DATA) = TRUNC(CAST(:DATA AS DATE))\n"
         "   AND C.SEQUENCIAL_CHEQUE_PRE > :ultima_sequence"));
     UpdateSQL3 = std::make_unique<TUpdateSQL>(QStringLiteral("UpdateSQL3"));
     UpdateSQL3->InsertSQL().SetText(
-        QStringLiteral("INSERT /*PRG #6121*/ INTO KORVA_FIN.CHEQUE_PRE\n  (%1, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL,\n"
+        QStringLiteral("INSERT INTO KORVA_FIN.CHEQUE_PRE\n  (%1, CODIGO_EMPRESA, CODIGO_EMPRESA_LOCAL,\n"
                        "   SEQUENCIAL_CONTA_CORRENTE)\n"
                        "VALUES (%2, :CODIGO_EMPRESA, :CODIGO_EMPRESA_LOCAL, :SEQUENCIAL_CONTA_CORRENTE)")
             .arg(QString::fromLatin1(kColunasCheque), QString::fromLatin1(kValoresCheque)));
     UpdateSQL3->ModifySQL().SetText(
-        QStringLiteral("UPDATE /*PRG #6121*/ KORVA_FIN.CHEQUE_PRE\n   SET (%1) =\n       (%2)\n"
+        QStringLiteral("UPDATE KORVA_FIN.CHEQUE_PRE\n   SET (%1) =\n       (%2)\n"
                        " WHERE SEQUENCIAL_CHEQUE_PRE = :OLD_SEQUENCIAL_CHEQUE_PRE")
             .arg(QString::fromLatin1(kColunasCheque), QString::fromLatin1(kValoresCheque)));
     UpdateSQL3->DeleteSQL().SetText(QStringLiteral(
-        "DELETE /*PRG #6121*/ FROM KORVA_FIN.CHEQUE_PRE WHERE SEQUENCIAL_CHEQUE_PRE = :OLD_SEQUENCIAL_CHEQUE_PRE"));
+        "DELETE FROM KORVA_FIN.CHEQUE_PRE WHERE SEQUENCIAL_CHEQUE_PRE = :OLD_SEQUENCIAL_CHEQUE_PRE"));
     Q_Cheque_Pre->SetCachedUpdates(true);
     Q_Cheque_Pre->SetUpdateObject(UpdateSQL3.get());
 
@@ -480,7 +480,7 @@ void TF_Recebimento_Titulo::FormShow(TObject *Sender)
     }
     TQuery direito(QStringLiteral("Q_Direito"), kBase);
     direito.SQL().SetText(QStringLiteral(
-        "SELECT /*PRG #6121*/ CANCELAR_LIQUIDACAO FROM KORVA_RH.FUNCIONARIO\n"
+        "SELECT CANCELAR_LIQUIDACAO FROM KORVA_RH.FUNCIONARIO\n"
         " WHERE USERNAME = UPPER(SESSION_USER)"));
     direito.Open();
     permite_cancelar = direito.IsEmpty() ? 0 : direito.FieldByName("CANCELAR_LIQUIDACAO")->AsInteger();
@@ -533,7 +533,7 @@ void TF_Recebimento_Titulo::AdicionaTitulo(TWinControl *Edit, const QString &Con
 {
     TQuery q(QStringLiteral("Q_Titulo"), kBase);
     q.SQL().SetText(QStringLiteral(
-        "SELECT /*PRG #6121*/ SEQUENCIAL_TITULO_RECEBER FROM KORVA_FIN.TITULO_RECEBER\n"
+        "SELECT SEQUENCIAL_TITULO_RECEBER FROM KORVA_FIN.TITULO_RECEBER\n"
         " WHERE CODIGO_EMPRESA = oracle.decode(:codigo_empresa, 0, CODIGO_EMPRESA, :codigo_empresa)\n"
         "   AND CODIGO_EMPRESA_LOCAL = :local\n"
         "   AND ") + Condicao + QStringLiteral("\n ORDER BY SEQUENCIAL_TITULO_RECEBER"));
@@ -618,7 +618,7 @@ void TF_Recebimento_Titulo::b_tipobaixaClick(TObject *)
     TF_PesquisaGlobal *pesquisa = F_PesquisaGlobal;
     pesquisa->Query->Close();
     pesquisa->Query->SQL().SetText(QStringLiteral(
-        "SELECT /*PRG #6121*/ Descricao \"Descrição\", Codigo_Tipo_Baixa \"Código\",\n"
+        "SELECT Descricao \"Descrição\", Codigo_Tipo_Baixa \"Código\",\n"
         "       oracle.decode(Tipo, 'C', 'Cheque Pré-Datado', 'B', 'Banco', 'N', 'Cancelamento',\n"
         "                     'F', 'Desconto Folha', 'D', 'A Vista', 'V', 'Conversão') \"Tipo\"\n"
         "  FROM KORVA_FIN.Tipo_Baixa\n"
@@ -645,7 +645,7 @@ bool TF_Recebimento_Titulo::VerificaTipoBaixa()
     }
     TQuery q(QStringLiteral("Q_Tipo_Baixa"), kBase);
     q.SQL().SetText(QStringLiteral(
-        "SELECT /*PRG #6121*/ DESCRICAO, TIPO FROM KORVA_FIN.TIPO_BAIXA\n"
+        "SELECT DESCRICAO, TIPO FROM KORVA_FIN.TIPO_BAIXA\n"
         " WHERE CODIGO_TIPO_BAIXA = :codigo\n"
         "   AND RECEBER = 1 AND KORVA_FIN.PKG_TIPO_BAIXA.PERMISSAO_USUARIO(CODIGO_TIPO_BAIXA) = 1"));
     q.ParamByName("codigo").SetAsFloat(double(codigo));
@@ -756,7 +756,7 @@ void TF_Recebimento_Titulo::ContasParaChaves(TDataSet *DataSet)
                                       {"CONTA_CD1", "CONTA_DESCONTO1"}, {"CONTA_CD2", "CONTA_DESCONTO2"}};
     TQuery q(QStringLiteral("Q_Conta_Contabil"), kBase);
     q.SQL().SetText(QStringLiteral(
-        "SELECT /*PRG #6121*/ CODIGO_CONTA_CONTABIL FROM KORVA_FIS.CONTA_CONTABIL\n"
+        "SELECT CODIGO_CONTA_CONTABIL FROM KORVA_FIS.CONTA_CONTABIL\n"
         " WHERE CONTA = :conta\n"
         "   AND (CODIGO_EMPRESA = :local\n"
         "        OR CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F\n"
@@ -852,7 +852,7 @@ void TF_Recebimento_Titulo::b_baixarClick(TObject *)
     const bool umTitulo = EmUmTitulo(v_tipo_baixa);
 
     // 2. Last settlement's lines go.
-    Executa(QStringLiteral("DELETE /*PRG #6121*/ FROM WORK_RECEBIMENTO"));
+    Executa(QStringLiteral("DELETE FROM WORK_RECEBIMENTO"));
 
     // 3-5, 7. The titles this settlement takes: the current one for the
     // one-title kinds; the marked ones otherwise, with the current one when
@@ -886,7 +886,7 @@ void TF_Recebimento_Titulo::b_baixarClick(TObject *)
     {
         TQuery especie(QStringLiteral("Q_Especie_Cobranca"), kBase);
         especie.SQL().SetText(QStringLiteral(
-            "SELECT /*PRG #6121*/ DISTINCT T.SEQUENCIAL_TITULO_RECEBER, B.CODIGO_TIPO_BAIXA, B.ID_ESPECIE_COBRANCA,\n"
+            "SELECT DISTINCT T.SEQUENCIAL_TITULO_RECEBER, B.CODIGO_TIPO_BAIXA, B.ID_ESPECIE_COBRANCA,\n"
             "       T.NUMERO_TITULO\n"
             "  FROM KORVA_FIN.TITULO_RECEBER T\n"
             "  JOIN KORVA_FIN.TIPO_BAIXA_ESPECIE_COBRANCA B ON B.ID_ESPECIE_COBRANCA = T.ID_ESPECIE_COBRANCA\n"
@@ -909,7 +909,7 @@ void TF_Recebimento_Titulo::b_baixarClick(TObject *)
     // 6. The financial parameters of the local company.
     TQuery parametros(QStringLiteral("Q_Parametros"), kBase);
     parametros.SQL().SetText(QStringLiteral(
-        "SELECT /*PRG #6121*/ NVL(CA1.CONTA, 0) CONTA_CA1, NVL(CA2.CONTA, 0) CONTA_CA2,\n"
+        "SELECT NVL(CA1.CONTA, 0) CONTA_CA1, NVL(CA2.CONTA, 0) CONTA_CA2,\n"
         "       NVL(CD1.CONTA, 0) CONTA_CD1, NVL(CD2.CONTA, 0) CONTA_CD2,\n"
         "       NVL(P.REC_ACRESCIMO1_MULTA, 0) REC_ACRESCIMO1_MULTA, NVL(P.REC_ACRESCIMO1_MORA, 0) REC_ACRESCIMO1_MORA,\n"
         "       NVL(P.REC_ACRESCIMO2_MULTA, 0) REC_ACRESCIMO2_MULTA, NVL(P.REC_ACRESCIMO2_MORA, 0) REC_ACRESCIMO2_MORA,\n"
@@ -985,7 +985,7 @@ void TF_Recebimento_Titulo::RecebeUmTitulo(const TRegrasRecebimento &Regras, con
     TUnitOfWork unidade(TDatabase::FindDatabase(kBase));
     TQuery recibo(QStringLiteral("Q_Recebimento_Fatura"), kBase);
     recibo.SQL().SetText(QStringLiteral(
-        "INSERT /*PRG #6121*/ INTO KORVA_FIN.RECEBIMENTO_FATURA\n"
+        "INSERT INTO KORVA_FIN.RECEBIMENTO_FATURA\n"
         "  (SEQUENCIAL_RECEBIMENTO_FATURA, SEQUENCIAL_TITULO_RECEBER, CONTA_ACRESCIMO1, CODIGO_TIPO_BAIXA, VALOR,\n"
         "   VALOR_LIQUIDO, ACRESCIMO1, ACRESCIMO2, DESCONTO1, DESCONTO2, DATA, CONTA_ACRESCIMO2, CONTA_DESCONTO1,\n"
         "   CONTA_DESCONTO2, OBSERVACAO, USUARIO, DATA_CRIACAO)\n"
@@ -1051,7 +1051,7 @@ void TF_Recebimento_Titulo::AbreBanco(Currency Total)
                               : QStringLiteral("DIVERSOS"));
     TQuery empresa(QStringLiteral("Q_Empresa_Recebimento"), kBase);
     empresa.SQL().SetText(QStringLiteral(
-        "SELECT /*PRG #6121*/ E.CODIGO_HISTORICO_RECEBIMENTO, I.DESCRICAO\n"
+        "SELECT E.CODIGO_HISTORICO_RECEBIMENTO, I.DESCRICAO\n"
         "  FROM KORVA_FIS.EMPRESA E\n"
         "  LEFT JOIN KORVA_FIN.INDICE I ON I.CODIGO_INDICE = E.CODIGO_INDICE\n"
         " WHERE E.CODIGO_EMPRESA = :codigo_empresa"));
@@ -1086,7 +1086,7 @@ void TF_Recebimento_Titulo::AbreConversao()
 {
     TQuery clientes(QStringLiteral("Q_Clientes"), kBase);
     clientes.SQL().SetText(QStringLiteral(
-        "SELECT /*PRG #6121*/ DISTINCT T.CODIGO_CLIENTE\n"
+        "SELECT DISTINCT T.CODIGO_CLIENTE\n"
         "  FROM WORK_RECEBIMENTO W\n"
         "  JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = W.SEQUENCIAL_TITULO_RECEBER"));
     clientes.Open();
@@ -1115,7 +1115,7 @@ void TF_Recebimento_Titulo::Q_Cheque_PreAfterInsert(TDataSet *DataSet)
     if (TF_Recebimento_Titulo_Cheque *cheque = F_Recebimento_Titulo_Cheque) {
         TQuery conta(QStringLiteral("Q_Conta_Cheque"), kBase);
         conta.SQL().SetText(QStringLiteral(
-            "SELECT /*PRG #6121*/ SEQUENCIAL_CONTA_CORRENTE FROM KORVA_FIN.CONTA_CORRENTE\n"
+            "SELECT SEQUENCIAL_CONTA_CORRENTE FROM KORVA_FIN.CONTA_CORRENTE\n"
             " WHERE NUMERO_CONTA = :numero_conta ORDER BY SEQUENCIAL_CONTA_CORRENTE"));
         conta.ParamByName("numero_conta").SetAsString(cheque->Edit3->Text().trimmed());
         conta.Open();
@@ -1130,7 +1130,7 @@ void TF_Recebimento_Titulo::Q_Cheque_PreAfterInsert(TDataSet *DataSet)
     }
     TQuery especie(QStringLiteral("Q_Especie_Cheque"), kBase);
     especie.SQL().SetText(QStringLiteral(
-        "SELECT /*PRG #6121*/ E.CODIGO_ESPECIE, E.DESCRICAO\n"
+        "SELECT E.CODIGO_ESPECIE, E.DESCRICAO\n"
         "  FROM KORVA_FIN.PARAMETROS P\n"
         "  JOIN KORVA_FIN.ESPECIE_TITULO E ON E.SEQUENCIAL_ESPECIE_TITULO = P.SEQUENCIAL_ESPECIE_CHEQUE\n"
         " WHERE P.CODIGO_EMPRESA = :codigo_empresa"));
@@ -1144,7 +1144,7 @@ void TF_Recebimento_Titulo::Q_Cheque_PreBeforePost(TDataSet *DataSet)
 {
     TQuery agencia(QStringLiteral("Q_Agencia_Cheque"), kBase);
     agencia.SQL().SetText(QStringLiteral(
-        "SELECT /*PRG #6121*/ SEQUENCIAL_AGENCIA FROM KORVA_FIN.AGENCIA\n"
+        "SELECT SEQUENCIAL_AGENCIA FROM KORVA_FIN.AGENCIA\n"
         " WHERE CODIGO_AGENCIA = :codigo_agencia AND CODIGO_BANCO = :codigo_banco"));
     agencia.ParamByName("codigo_agencia").SetAsString(DataSet->FieldByName("CODIGO_AGENCIA")->AsString());
     agencia.ParamByName("codigo_banco").SetAsFloat(DataSet->FieldByName("CODIGO_BANCO")->AsFloat());
