@@ -16,6 +16,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "settlement/ControlesLiquidacao.h"
 #include "settlement/LinhaAutenticacao.h"
 #include "settlement/TitulosTransacao.h"
 #include "settlement/U_Cancelamento_DetalhesLiquidacao.h"
@@ -36,12 +37,7 @@ const QString kSemPermissao = QStringLiteral("Usuário sem permissão para cance
 const QString kCaixaFechado =
     QStringLiteral("O caixa desta transação está fechado: reabra o caixa para cancelar a liquidação.");
 
-std::unique_ptr<TQuery> Consulta(const char *Nome, const QString &Sql)
-{
-    auto q = std::make_unique<TQuery>(QString::fromLatin1(Nome), kBase);
-    q->SQL().SetText(Sql);
-    return q;
-}
+using liquidacao::Consulta;
 
 // The account condition both cashier lookups share: active, usable by some
 // receiving settlement type the user and the account are granted, and, with
@@ -75,32 +71,15 @@ QString SqlConciliacao(const char *Origem)
 
 TLabel *Rotulo(TForm *Form, const char *Nome, const QString &Caption, int Left, int Top, int Width = 120)
 {
-    auto *l = new TLabel(Form, Form);
-    l->SetName(QString::fromLatin1(Nome));
-    l->SetCaption(Caption);
-    l->SetBounds(Left, Top, Width, 16);
-    return l;
+    return liquidacao::Rotulo(Form, Form, Nome, Caption, Left, Top, Width);
 }
 
 TButton *Botao(TForm *Form, const char *Nome, const QString &Caption, int Left, int Top, int Width, int Height)
 {
-    auto *b = new TButton(Form, Form);
-    b->SetName(QString::fromLatin1(Nome));
-    b->SetCaption(Caption);
-    b->SetBounds(Left, Top, Width, Height);
-    return b;
+    return liquidacao::Botao(Form, Form, Nome, Caption, Left, Top, Width, Height);
 }
 
-TDBLookupComboBox *Lista(TForm *Form, const char *Nome, TDataSource *Fonte, int Left, int Top)
-{
-    auto *c = new TDBLookupComboBox(Form, Form);
-    c->SetName(QString::fromLatin1(Nome));
-    c->SetListSource(Fonte);
-    c->SetKeyField(QStringLiteral("CODIGO_EMPRESA"));
-    c->SetListField(QStringLiteral("RAZAO_SOCIAL"));
-    c->SetBounds(Left, Top, 300, 21);
-    return c;
-}
+using liquidacao::Lista;
 
 TDBText *Total(TForm *Form, const char *Nome, TDataSource *Fonte, const char *Campo, int Left)
 {

@@ -16,6 +16,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+#include "settlement/ControlesLiquidacao.h"
 #include "settlement/LinhaAutenticacao.h"
 #include "settlement/U_Liquidacao_Titulo_Modifica.h"
 
@@ -28,12 +29,7 @@ const QString kBase = QStringLiteral("Data_Base");
 const QString kValor = QStringLiteral("##,###,##0.00");
 const QString kEsco = QStringLiteral("ESCO");
 
-std::unique_ptr<TQuery> Consulta(const char *Nome, const QString &Sql)
-{
-    auto q = std::make_unique<TQuery>(QString::fromLatin1(Nome), kBase);
-    q->SQL().SetText(Sql);
-    return q;
-}
+using liquidacao::Consulta;
 
 std::unique_ptr<TDataSource> Fonte(const char *Nome, TDataSet *DataSet)
 {
@@ -63,16 +59,12 @@ template <class T> T *Ligado(TForm *Form, TWinControl *Pai, const char *Nome, TD
 TLabel *Rotulo(TForm *Form, TWinControl *Pai, const char *Nome, const QString &Caption, int Left, int Top,
                int Width = 90)
 {
-    auto *l = Controle<TLabel>(Form, Pai, Nome, Left, Top, Width, 16);
-    l->SetCaption(Caption);
-    return l;
+    return liquidacao::Rotulo(Form, Pai, Nome, Caption, Left, Top, Width);
 }
 
 TButton *Botao(TForm *Form, TWinControl *Pai, const char *Nome, const QString &Caption, int Top)
 {
-    auto *b = Controle<TButton>(Form, Pai, Nome, 620, Top, 90, 25);
-    b->SetCaption(Caption);
-    return b;
+    return liquidacao::Botao(Form, Pai, Nome, Caption, 620, Top, 90, 25);
 }
 
 // The hidden panel of one kind of document (cheques, new titles) with its

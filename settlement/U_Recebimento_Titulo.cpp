@@ -17,6 +17,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+#include "settlement/ControlesLiquidacao.h"
 #include "settlement/U_Recebimento_Titulo_Banco.h"
 #include "settlement/U_Recebimento_Titulo_Banco_Detalhe.h"
 #include "settlement/U_Recebimento_Titulo_Cheque.h"
@@ -32,12 +33,7 @@ const QString kBase = QStringLiteral("Data_Base");
 const QString kValor = QStringLiteral("##,###,##0.00");
 const QString kTipoInvalido = QStringLiteral("Tipo de baixa inválida !");
 
-std::unique_ptr<TQuery> Consulta(const char *Nome, const QString &Sql)
-{
-    auto q = std::make_unique<TQuery>(QString::fromLatin1(Nome), kBase);
-    q->SQL().SetText(Sql);
-    return q;
-}
+using liquidacao::Consulta;
 
 void Executa(const QString &Sql)
 {
@@ -123,21 +119,13 @@ const char *kValoresMovimento =
 TLabel *Rotulo(TForm *Form, TWinControl *Pai, const char *Nome, const QString &Caption, int Left, int Top,
                int Width = 120)
 {
-    auto *l = new TLabel(Form, Pai);
-    l->SetName(QString::fromLatin1(Nome));
-    l->SetCaption(Caption);
-    l->SetBounds(Left, Top, Width, 16);
-    return l;
+    return liquidacao::Rotulo(Form, Pai, Nome, Caption, Left, Top, Width);
 }
 
 TButton *Botao(TForm *Form, TWinControl *Pai, const char *Nome, const QString &Caption, int Left, int Top,
                int Width)
 {
-    auto *b = new TButton(Form, Pai);
-    b->SetName(QString::fromLatin1(Nome));
-    b->SetCaption(Caption);
-    b->SetBounds(Left, Top, Width, 23);
-    return b;
+    return liquidacao::Botao(Form, Pai, Nome, Caption, Left, Top, Width, 23);
 }
 
 TNumEdit *Numero(TForm *Form, TWinControl *Pai, const char *Nome, int Left, int Top, int Width)
@@ -158,16 +146,7 @@ TDateEdit *Data(TForm *Form, TWinControl *Pai, const char *Nome, int Left, int T
     return d;
 }
 
-TDBLookupComboBox *Lista(TForm *Form, const char *Nome, TDataSource *Fonte, int Left, int Top)
-{
-    auto *c = new TDBLookupComboBox(Form, Form);
-    c->SetName(QString::fromLatin1(Nome));
-    c->SetListSource(Fonte);
-    c->SetKeyField(QStringLiteral("CODIGO_EMPRESA"));
-    c->SetListField(QStringLiteral("RAZAO_SOCIAL"));
-    c->SetBounds(Left, Top, 300, 21);
-    return c;
-}
+using liquidacao::Lista;
 
 void FormataValores(TDataSet *DataSet, std::initializer_list<const char *> Campos)
 {
