@@ -899,13 +899,6 @@ std::vector<LeitorBanco> OsTresLeitores()
     };
 }
 
-QByteArray Bytes(const QStringList &linhas, const char *fim)
-{
-    QByteArray b;
-    for (const QString &l : linhas) b += ToWindows1252(l) + fim;
-    return b;
-}
-
 TEST(RetornoBancos, EachReaderReadsAWholeFileWithCrLfOrLfLineEnds)
 {
     for (const LeitorBanco &leitor : OsTresLeitores()) {
@@ -914,7 +907,7 @@ TEST(RetornoBancos, EachReaderReadsAWholeFileWithCrLfOrLfLineEnds)
             Consulta c;
             QStringList linhas;
             TEstadoRetorno estado;
-            leitor.Le(c, [&](const TLinhaRetorno &l) { linhas << Descreve(l); }, SplitBankLines(Bytes(leitor.Inteiro, fim)),
+            leitor.Le(c, [&](const TLinhaRetorno &l) { linhas << Descreve(l); }, SplitBankLines(BytesDoArquivo(leitor.Inteiro, fim)),
                       estado);
             EXPECT_EQ(linhas.size(), 2);
             EXPECT_EQ(estado.Processa, true);
@@ -936,15 +929,9 @@ TEST(RetornoBancos, EachReaderRefusesAFileThatDoesNotHoldTogetherAndKeepsNothing
         const QStringList &inteiro = leitor.Inteiro;
         const QString nome = QLatin1String(leitor.Nome);
         const int w = leitor.Largura;
-        auto com = [&](qsizetype indice, const QString &linha) {
-            QStringList l = inteiro;
-            l[indice] = linha;
-            return l;
-        };
+        auto com = [&](qsizetype indice, const QString &linha) { return ComLinha(inteiro, indice, linha); };
         auto trocado = [&](qsizetype indice, int posicao, const QString &texto) {
-            QString l = inteiro.at(indice);
-            l.replace(posicao - 1, texto.size(), texto);
-            return com(indice, l);
+            return ComTrecho(inteiro, indice, posicao, texto);
         };
         const QString header =
             QStringLiteral(": não é o header de arquivo %1 (registro de %2 posições com o tipo de registro 0 na posição 1).")

@@ -5,6 +5,7 @@
 
 #include "bank-return/RetornoCnab240.h"
 
+#include "platform/rtl/BankFile.h"
 #include "platform/rtl/FormatSettings.h"
 
 #include <QString>
@@ -32,6 +33,27 @@ inline QString Linha(std::initializer_list<Campo> campos, int largura = 240)
     QString l(largura, QLatin1Char(' '));
     for (const Campo &c : campos) l.replace(c.Posicao - 1, c.Texto.size(), c.Texto);
     return l;
+}
+
+// A file with one line replaced, or with a text placed at a 1-based position of one line.
+inline QStringList ComLinha(QStringList linhas, qsizetype indice, const QString &linha)
+{
+    linhas[indice] = linha;
+    return linhas;
+}
+inline QStringList ComTrecho(const QStringList &linhas, qsizetype indice, int posicao, const QString &texto)
+{
+    QString l = linhas.at(indice);
+    l.replace(posicao - 1, texto.size(), texto);
+    return ComLinha(linhas, indice, l);
+}
+
+// The bytes of a file as a bank writes it: Windows-1252, each line ended by `fim`.
+inline QByteArray BytesDoArquivo(const QStringList &linhas, const char *fim)
+{
+    QByteArray b;
+    for (const QString &l : linhas) b += ToWindows1252(l) + fim;
+    return b;
 }
 
 // The file as the bank sends it: every lot trailer (type 5 at position 8)
