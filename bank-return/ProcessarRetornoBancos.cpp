@@ -23,7 +23,7 @@ struct TConsultasRetornoBanco::TDados {
 
     TF_Processar_Retorno *Form;
     QString Tag;
-    std::unique_ptr<TQuery> Item, Transferencia, Rastreamento;
+    std::unique_ptr<TQuery> Item, Transferencia, Rastreamento, TransferenciaEnviada;
 };
 
 TConsultasRetornoBanco::TConsultasRetornoBanco(TF_Processar_Retorno *form, const QString &tag)
@@ -49,7 +49,8 @@ TConsultaRetornoBanco TConsultasRetornoBanco::Consulta()
                                            .arg(d->Tag),
                                        QStringLiteral("  from korva_fin.item_pagamento_eletronico"),
                                        QStringLiteral(" where sequencial_item_pagamento = :sequencial"),
-                                       QStringLiteral("   and (retorno <> 'O' or retorno is null)")});
+                                       QStringLiteral("   and (retorno <> 'O' or retorno is null)"),
+                                       QStringLiteral("   and coalesce(tipo, 'D') <> 'T'")});
         q.ParamByName(u"sequencial").SetAsLargeInt(chave);
         q.Open();
         std::optional<TItemRetorno> item;
@@ -78,6 +79,18 @@ TConsultaRetornoBanco TConsultasRetornoBanco::Consulta()
         if (!q.IsEmpty() && !q.Fields(0)->IsNull()) id = q.Fields(0)->AsLargeInt();
         q.Close();
         return id;
+    };
+    c.TransferenciaEnviada = [d = m_dados](std::int64_t numero) {
+        TQuery &q = d->Consulta(d->TransferenciaEnviada,
+                                {QStringLiteral("Select %1 1").arg(d->Tag),
+                                 QStringLiteral("  from korva_fin.item_pagamento_eletronico"),
+                                 QStringLiteral(" where sequencial_item_pagamento = :sequencial"),
+                                 QStringLiteral("   and tipo = 'T'")});
+        q.ParamByName(u"sequencial").SetAsLargeInt(numero);
+        q.Open();
+        const bool enviada = !q.IsEmpty();
+        q.Close();
+        return enviada;
     };
     c.PagamentoDaModalidade = [d = m_dados](std::int64_t id) -> std::optional<QString> {
         TQuery &q = *d->Form->Q_LocalizaPagamento;

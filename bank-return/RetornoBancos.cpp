@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 using korvaretorno::ChaveRetorno;
 using korvaretorno::NumeroRetorno;
 
@@ -82,6 +84,68 @@ int AnoDeDoisDigitos(int yy, int anoAtual)
     return ano;
 }
 
+// ---------------------------------------------------------------- frames
+
+namespace {
+
+// Records told apart by their first position: "0" the file header, "9" the
+// trailer, anything else a detail; no lots.
+TEstruturaArquivoRetorno EstruturaSemLotes(const char *leiaute, int largura, TPosicao registrosArquivo)
+{
+    TEstruturaArquivoRetorno e;
+    e.Leiaute = QLatin1String(leiaute);
+    e.Largura = largura;
+    e.TipoRegistro = TPosicao{1, 1};
+    e.Header = QStringLiteral("0");
+    e.Trailer = QStringLiteral("9");
+    e.RegistrosArquivo = registrosArquivo;
+    return e;
+}
+
+} // namespace
+
+const TEstruturaArquivoRetorno &EstruturaRetornoPagFor()
+{
+    static const TEstruturaArquivoRetorno e = EstruturaSemLotes("PAG-FOR", 500, TPosicao{2, 6});
+    return e;
+}
+
+// The bank's return layout gives no field of its trailer: only that the file
+// ends with one.
+const TEstruturaArquivoRetorno &EstruturaRetornoUnibanco()
+{
+    static const TEstruturaArquivoRetorno e = EstruturaSemLotes("Unibanco", 500, TPosicao{});
+    return e;
+}
+
+// The trailer's own sequence number is the number of records of the file.
+const TEstruturaArquivoRetorno &EstruturaRetornoSafra()
+{
+    static const TEstruturaArquivoRetorno e = EstruturaSemLotes("Safra", 400, TPosicao{395, 6});
+    return e;
+}
+
+void ConfereArquivoRetornoPagFor(const QStringList &linhas)
+{
+    ConfereArquivoRetorno(linhas, EstruturaRetornoPagFor());
+    const qsizetype ultima = linhas.size() - 1;
+    const QString &trailer = linhas.at(ultima);
+    const QString registro = QStringLiteral("trailer de arquivo");
+    korvaretorno::ConfereContagemRetorno(trailer, ultima, TPosicao{495, 6}, linhas.size(), registro,
+                                         "registros");
+    // An amount that is no number is left to the reading, which names it
+    // once the records before it are listed; the total is then not compared.
+    constexpr std::int64_t MaiorTotal = 99'999'999'999'999'999;   // 17 digits
+    std::int64_t soma = 0;
+    for (qsizetype i = 1; i < ultima; ++i) {
+        std::int64_t centavos = 0;
+        if (!ChaveRetorno(linhas.at(i).mid(204, 15), centavos)) return;
+        soma = std::min(soma + centavos, MaiorTotal + 1);
+    }
+    korvaretorno::ConfereContagemRetorno(trailer, ultima, TPosicao{8, 17}, soma, registro,
+                                         "centavos de valor total");
+}
+
 // ---------------------------------------------------------------- PAG-FOR
 
 const TLeiauteRetornoPagFor &LeiauteRetornoPagFor()
@@ -92,6 +156,7 @@ const TLeiauteRetornoPagFor &LeiauteRetornoPagFor()
 
 void TLeituraRetornoPagFor::Processa(const QStringList &linhas)
 {
+    ConfereArquivoRetornoPagFor(linhas);
     const TLeiauteRetornoPagFor &l = LeiauteRetornoPagFor();
     const QString header = linhas.value(0);
     if (Bruto(header, l.Direcao.Inicio, 1) == QLatin1String("0")) {
@@ -272,6 +337,7 @@ std::optional<TDateTime> TLeituraRetornoUnibanco::Data(const QString &texto, boo
 
 void TLeituraRetornoUnibanco::Processa(const QStringList &linhas)
 {
+    ConfereArquivoRetorno(linhas, EstruturaRetornoUnibanco());
     std::int64_t id = 0;
     for (qsizetype i = 1; i < linhas.size(); ++i) {
         const QString &linha = linhas.at(i);
@@ -289,7 +355,11 @@ void TLeituraRetornoUnibanco::Detalhe(const QString &linha, std::int64_t id, con
     const QString numero = Campo(linha, g.Numero);
     std::int64_t chave = 0;
     if (!ChaveRetorno(numero, chave)) return;
-    const std::optional<TItemRetorno> item = m_consulta.Item(chave, false);
+    // The payable items never answer for a transfer's number; a transfer is
+    // looked up among the transfers, with their own return state.
+    std::optional<TItemRetorno> item = m_consulta.Item(chave, false);
+    const bool transferencia = !item && m_consulta.TransferenciaEnviada && m_consulta.TransferenciaEnviada(chave);
+    if (transferencia) item = m_consulta.Item(chave, true);
     if (!item) return;
 
     TLinhaRetorno r;
@@ -330,10 +400,14 @@ void TLeituraRetornoUnibanco::Detalhe(const QString &linha, std::int64_t id, con
     }
     }
     r.CAMPO_TOTAL.truncate(LarguraCampoTotal);
-    r.TIPO = QStringLiteral("D");
     r.TIPO_DOCUMENTO = 0;
-    r.NUMERO_TITULO = Texto(item->SequencialTituloPagar);
-    r.ID_TITULO_PAGAR_MODALIDADE = item->IdTituloPagarModalidade;
+    if (transferencia) {
+        r.TIPO = QStringLiteral("T");   // no title and no modality, as on every transfer row
+    } else {
+        r.TIPO = QStringLiteral("D");
+        r.NUMERO_TITULO = Texto(item->SequencialTituloPagar);
+        r.ID_TITULO_PAGAR_MODALIDADE = item->IdTituloPagarModalidade;
+    }
     const QString vencimento = Campo(linha, g.DataVencimento);
     if (vencimento != QLatin1String("000000")) r.DATA_VENCIMENTO = Data(vencimento, g.AnoMesDia, false);
 
@@ -396,6 +470,7 @@ TLeituraRetornoSafra::TLeituraRetornoSafra(TConsultaRetornoBanco consulta, TGrav
 
 void TLeituraRetornoSafra::Processa(const QStringList &linhas)
 {
+    ConfereArquivoRetorno(linhas, EstruturaRetornoSafra());
     const TLeiauteRetornoSafra &l = LeiauteRetornoSafra();
     if (Bruto(linhas.value(0), l.Remessa.Inicio, 1) == QLatin1String("1")) {
         m_estado.RemessaRecusada = true;

@@ -26,6 +26,11 @@ struct TConsultaRetornoBanco {
     std::function<std::optional<std::int64_t>(const QString &codigoRastreamento)> Rastreamento;
     // The payment item number of a modality (the host form's Q_LocalizaPagamento).
     std::function<std::optional<QString>(std::int64_t idTituloPagarModalidade)> PagamentoDaModalidade;
+    // Whether the item sent under this number was a transfer. Payable-title
+    // items and transfers are numbered from one sequence when they are sent,
+    // so a number names one or the other, never both; Unibanco's records carry
+    // no kind, and this is how a transfer of its files is told apart.
+    std::function<bool(std::int64_t numero)> TransferenciaEnviada;
 };
 
 // A reader of one bank's return file. A conversion error ends the run with
@@ -61,6 +66,17 @@ struct TLeiauteRetornoPagFor {
     TPosicao NumeroTitulo{416, 35};
 };
 const TLeiauteRetornoPagFor &LeiauteRetornoPagFor();
+
+// The frames of the three files (record width, header and trailer kinds at
+// position 1, the counts their trailers carry). Each reader refuses a file
+// that does not hold together before it looks any record up, as the CNAB 240
+// reader does (ConfereArquivoRetorno).
+const TEstruturaArquivoRetorno &EstruturaRetornoPagFor();
+const TEstruturaArquivoRetorno &EstruturaRetornoUnibanco();
+const TEstruturaArquivoRetorno &EstruturaRetornoSafra();
+// The PAG-FOR frame and what its trailer adds: the record count again at
+// 495-500 and, at 8-24, the payment values (205-219) of the details in cents.
+void ConfereArquivoRetornoPagFor(const QStringList &linhas);
 
 class TLeituraRetornoPagFor : public TLeituraRetornoBanco {
 public:

@@ -451,35 +451,43 @@ const TEstruturaArquivoRetorno &EstruturaRetornoCnab240()
     return e;
 }
 
-namespace {
+namespace korvaretorno {
 
-[[noreturn]] void RecusaArquivo(qsizetype indice, const QString &motivo)
+[[noreturn]] void RecusaArquivoRetorno(qsizetype indice, const QString &motivo)
 {
     throw EConvertError(QStringLiteral("Arquivo de retorno recusado, linha %1: %2").arg(indice + 1).arg(motivo));
 }
 
-QString Trecho(const QString &linha, TPosicao p) { return linha.mid(p.Inicio - 1, p.Tamanho); }
-
 // A count of a trailer must be the number read: digits only, equal in value.
-void ConfereContagem(const QString &linha, qsizetype indice, TPosicao posicao, qsizetype lidos, const QString &registro,
-                     const char *oQue)
+void ConfereContagemRetorno(const QString &linha, qsizetype indice, TPosicao posicao, qsizetype lidos,
+                            const QString &registro, const char *oQue)
 {
-    const QString campo = Trecho(linha, posicao);
+    if (posicao.Tamanho <= 0) return;   // the layout's trailer does not carry this count
+    const QString campo = linha.mid(posicao.Inicio - 1, posicao.Tamanho);
     std::int64_t valor = -1;
     if (SoDigitos(campo) && NumeroDeDigitos(campo, valor) && valor == lidos) return;
-    RecusaArquivo(indice, QStringLiteral("o %1 indica '%2' %3 (posições %4-%5), mas foram lidos %6.")
-                              .arg(registro, campo, QLatin1String(oQue))
-                              .arg(posicao.Inicio)
-                              .arg(posicao.Inicio + posicao.Tamanho - 1)
-                              .arg(lidos));
+    RecusaArquivoRetorno(indice, QStringLiteral("o %1 indica '%2' %3 (posições %4-%5), mas foram lidos %6.")
+                                     .arg(registro, campo, QLatin1String(oQue))
+                                     .arg(posicao.Inicio)
+                                     .arg(posicao.Inicio + posicao.Tamanho - 1)
+                                     .arg(lidos));
 }
+
+} // namespace korvaretorno
+
+namespace {
+
+using korvaretorno::ConfereContagemRetorno;
+using korvaretorno::RecusaArquivoRetorno;
+
+QString Trecho(const QString &linha, TPosicao p) { return linha.mid(p.Inicio - 1, p.Tamanho); }
 
 } // namespace
 
 void ConfereArquivoRetorno(const QStringList &linhas, const TEstruturaArquivoRetorno &e)
 {
     const QString leiaute = e.Leiaute;
-    if (linhas.isEmpty()) RecusaArquivo(0, QStringLiteral("o arquivo está vazio; falta o header de arquivo %1.").arg(leiaute));
+    if (linhas.isEmpty()) RecusaArquivoRetorno(0, QStringLiteral("o arquivo está vazio; falta o header de arquivo %1.").arg(leiaute));
     const qsizetype ultima = linhas.size() - 1;
     qsizetype loteAberto = -1;   // the line of the open lot's header
     qsizetype lotes = 0;
@@ -487,14 +495,14 @@ void ConfereArquivoRetorno(const QStringList &linhas, const TEstruturaArquivoRet
         const QString &linha = linhas.at(i);
         const QString tipo = Trecho(linha, e.TipoRegistro);
         if (i == 0 && (linha.size() != e.Largura || tipo != e.Header))
-            RecusaArquivo(i, QStringLiteral("não é o header de arquivo %1 (registro de %2 posições com o tipo de "
+            RecusaArquivoRetorno(i, QStringLiteral("não é o header de arquivo %1 (registro de %2 posições com o tipo de "
                                             "registro %3 na posição %4).")
                                  .arg(leiaute)
                                  .arg(e.Largura)
                                  .arg(e.Header)
                                  .arg(e.TipoRegistro.Inicio));
         if (linha.size() != e.Largura)
-            RecusaArquivo(i, QStringLiteral("o registro tem %1 posições; o leiaute %2 tem %3.")
+            RecusaArquivoRetorno(i, QStringLiteral("o registro tem %1 posições; o leiaute %2 tem %3.")
                                  .arg(linha.size())
                                  .arg(leiaute)
                                  .arg(e.Largura));
@@ -502,35 +510,35 @@ void ConfereArquivoRetorno(const QStringList &linhas, const TEstruturaArquivoRet
         // would otherwise cut or hide a name on its way to the list.
         for (qsizetype c = 0; c < linha.size(); ++c)
             if (const char16_t u = linha.at(c).unicode(); u < 0x20 || (u >= 0x7F && u <= 0x9F))
-                RecusaArquivo(i, QStringLiteral("caractere de controle (código %1) na posição %2 do registro.")
+                RecusaArquivoRetorno(i, QStringLiteral("caractere de controle (código %1) na posição %2 do registro.")
                                      .arg(int(linha.at(c).unicode()))
                                      .arg(c + 1));
-        if (i > 0 && tipo == e.Header) RecusaArquivo(i, QStringLiteral("um segundo header de arquivo."));
+        if (i > 0 && tipo == e.Header) RecusaArquivoRetorno(i, QStringLiteral("um segundo header de arquivo."));
         if (tipo == e.HeaderLote) {
             if (loteAberto >= 0)
-                RecusaArquivo(i, QStringLiteral("header de lote antes do trailer do lote aberto na linha %1.")
+                RecusaArquivoRetorno(i, QStringLiteral("header de lote antes do trailer do lote aberto na linha %1.")
                                      .arg(loteAberto + 1));
             loteAberto = i;
             ++lotes;
         } else if (tipo == e.TrailerLote) {
-            if (loteAberto < 0) RecusaArquivo(i, QStringLiteral("trailer de lote sem o header do lote."));
-            ConfereContagem(linha, i, e.RegistrosLote, i - loteAberto + 1, QStringLiteral("trailer de lote"),
+            if (loteAberto < 0) RecusaArquivoRetorno(i, QStringLiteral("trailer de lote sem o header do lote."));
+            ConfereContagemRetorno(linha, i, e.RegistrosLote, i - loteAberto + 1, QStringLiteral("trailer de lote"),
                             "registros no lote");
             loteAberto = -1;
         } else if (tipo == e.Trailer) {
             if (i != ultima)
-                RecusaArquivo(i, QStringLiteral("trailer de arquivo antes do fim do arquivo, que segue até a linha %1.")
+                RecusaArquivoRetorno(i, QStringLiteral("trailer de arquivo antes do fim do arquivo, que segue até a linha %1.")
                                      .arg(ultima + 1));
             if (loteAberto >= 0)
-                RecusaArquivo(i, QStringLiteral("trailer de arquivo com o lote da linha %1 sem trailer de lote.")
+                RecusaArquivoRetorno(i, QStringLiteral("trailer de arquivo com o lote da linha %1 sem trailer de lote.")
                                      .arg(loteAberto + 1));
-            ConfereContagem(linha, i, e.LotesArquivo, lotes, QStringLiteral("trailer de arquivo"), "lotes");
-            ConfereContagem(linha, i, e.RegistrosArquivo, linhas.size(), QStringLiteral("trailer de arquivo"),
+            ConfereContagemRetorno(linha, i, e.LotesArquivo, lotes, QStringLiteral("trailer de arquivo"), "lotes");
+            ConfereContagemRetorno(linha, i, e.RegistrosArquivo, linhas.size(), QStringLiteral("trailer de arquivo"),
                             "registros");
         }
     }
     if (Trecho(linhas.at(ultima), e.TipoRegistro) != e.Trailer)
-        RecusaArquivo(ultima, QStringLiteral("falta o trailer de arquivo: o arquivo termina neste registro."));
+        RecusaArquivoRetorno(ultima, QStringLiteral("falta o trailer de arquivo: o arquivo termina neste registro."));
 }
 
 // ------------------------------------------------------------------ reader

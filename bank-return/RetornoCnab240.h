@@ -136,6 +136,16 @@ const TEstruturaArquivoRetorno &EstruturaRetornoCnab240();
 // from the records read.
 void ConfereArquivoRetorno(const QStringList &linhas, const TEstruturaArquivoRetorno &estrutura);
 
+namespace korvaretorno {
+// The refusal of a return file at a line (0-based index), as every reader
+// words it: "Arquivo de retorno recusado, linha N: <motivo>".
+[[noreturn]] void RecusaArquivoRetorno(qsizetype indice, const QString &motivo);
+// Refuses the file when the count a trailer carries at `posicao` (digits) is
+// not `lidos`; a position of length 0 is a count the layout does not carry.
+void ConfereContagemRetorno(const QString &linha, qsizetype indice, TPosicao posicao, qsizetype lidos,
+                            const QString &registro, const char *oQue);
+} // namespace korvaretorno
+
 const TLeiauteRetornoCnab240 &LeiauteRetornoBrasil();
 const TLeiauteRetornoCnab240 &LeiauteRetornoCNAB240();
 const TLeiauteRetornoCnab240 &LeiauteRetornoBradescoCNAB240();

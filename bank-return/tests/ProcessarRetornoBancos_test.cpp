@@ -40,6 +40,11 @@ QString HeaderPagFor(const char *tipo = "2", const char *direcao = "1")
     return Linha({{1, QStringLiteral("0")}, {68, QLatin1String(tipo)}, {106, QLatin1String(direcao)}}, 500);
 }
 
+QString HeaderSafra(const char *remessa = "2")
+{
+    return Linha({{1, QStringLiteral("0")}, {2, QLatin1String(remessa)}}, 400);
+}
+
 QString Unibanco(const char *numero, const char *confirmacao = "52")
 {
     return Linha({{1, QStringLiteral("2")}, {44, QStringLiteral("0341")}, {48, QStringLiteral("0987")},
@@ -72,8 +77,10 @@ protected:
             "  (sequencial_item_pagamento, sequencial_titulo_pagar, id_titulo_pagar_modalidade, retorno) VALUES "
             "  (3901, 93901, 73901, NULL), (3902, 93902, 73902, 'O'), (3903, 93903, 73903, 'N'),"
             "  (3904, 93904, 73904, NULL), (3905, 93905, 73905, 'O') ON CONFLICT DO NOTHING;"
+            "INSERT INTO korva_fin.item_pagamento_eletronico (sequencial_item_pagamento, tipo) VALUES (3910, 'T')"
+            "  ON CONFLICT DO NOTHING;"
             "INSERT INTO korva_fin.item_pagamento_transferencia (id_item_pagamento_transf, retorno) VALUES "
-            "  (3988, NULL), (3989, 'O') ON CONFLICT DO NOTHING;"
+            "  (3988, NULL), (3989, 'O'), (3910, NULL) ON CONFLICT DO NOTHING;"
             "INSERT INTO korva_fin.titulo_pagar_modalidade "
             "  (id_titulo_pagar_modalidade, sequencial_titulo_pagar, codigo_banco_modalidade, codigo_rastreamento) "
             "VALUES (73904, 93904, 237, 'RAST3904'), (73905, 93905, 237, 'RAST3905'), (73906, 93906, 237, 'RAST3906')"
@@ -108,10 +115,10 @@ protected:
 
 TEST_F(ProcessarRetornoBancos, PagForFillsTheListAndMatchesModalityThirtyByItsTrackingCode)
 {
-    Arquivo({HeaderPagFor(), PagFor("D000000000003901", "BW"), PagFor("D000000000003902", "BW"),
-             PagFor("T000000000003988", "BW"), PagFor("T000000000003989", "BW"),
-             PagFor("DRAST3904", "BW", "30"), PagFor("DRAST3905", "BW", "30"), PagFor("DRAST3906", "00", "30"),
-             PagFor("DRAST3907", "BW", "30"), HeaderPagFor()});
+    Arquivo(ComTotaisPagFor({HeaderPagFor(), PagFor("D000000000003901", "BW"), PagFor("D000000000003902", "BW"),
+                             PagFor("T000000000003988", "BW"), PagFor("T000000000003989", "BW"),
+                             PagFor("DRAST3904", "BW", "30"), PagFor("DRAST3905", "BW", "30"),
+                             PagFor("DRAST3906", "00", "30"), PagFor("DRAST3907", "BW", "30"), TrailerPagFor()}));
     korvaretorno::ProcessarRetornoBradesco(Variavel(), nullptr);
     // 3902 and the modality of 3905 were returned paid already: not listed again.
     EXPECT_EQ(Lista(), QStringLiteral("1:OK:000000000003901:NF 1234:73901:D 3:OK:000000000003988:NF 1234::T "
@@ -126,7 +133,7 @@ TEST_F(ProcessarRetornoBancos, PagForFillsTheListAndMatchesModalityThirtyByItsTr
     EXPECT_TRUE(Form()->b_processa->Enabled());
 
     // A scheduling confirmation whose records are all confirmed leaves nothing to process.
-    Arquivo({HeaderPagFor("1"), PagFor("D000000000003901", "BD"), HeaderPagFor()});
+    Arquivo(ComTotaisPagFor({HeaderPagFor("1"), PagFor("D000000000003901", "BD"), TrailerPagFor()}));
     korvaretorno::ProcessarRetornoBradesco(Variavel(), nullptr);
     EXPECT_EQ(Lista(), QStringLiteral("1:OK:000000000003901:NF 1234:73901:D"));
     EXPECT_EQ(Form()->Label8->Caption(), QStringLiteral("Confirmação de Agendamento"));
@@ -137,9 +144,9 @@ TEST_F(ProcessarRetornoBancos, PagForAndSafraRefuseARemittanceFile)
 {
     for (const auto &[processa, linhas] :
          {std::pair{&korvaretorno::ProcessarRetornoBradesco,
-                    QStringList{HeaderPagFor("2", "0"), PagFor("D000000000003901", "BW"), HeaderPagFor()}},
+                    ComTotaisPagFor({HeaderPagFor("2", "0"), PagFor("D000000000003901", "BW"), TrailerPagFor()})},
           std::pair{&korvaretorno::ProcessarRetornoSafra,
-                    QStringList{QStringLiteral("01"), Safra("000000000000000000003901"), QStringLiteral("9")}}}) {
+                    ComTotaisSafra({HeaderSafra("1"), Safra("000000000000000000003901"), TrailerSafra()})}}) {
         FormDriver driver;
         driver.ExpectMessage(QStringLiteral("Atenção! Não pode ser processado no Retorno um arquivo de Remessa!"), mrOk);
         Arquivo(linhas);
@@ -154,15 +161,17 @@ TEST_F(ProcessarRetornoBancos, UnibancoFillsTheListAndAlwaysEnablesTheButton)
     Form()->Label8->SetCaption(QStringLiteral("antes"));
     Form()->Tipo_Retorno = 1;
     Form()->b_processa->SetEnabled(false);
-    Arquivo({QStringLiteral("0HEADER"), Unibanco("000000000003901"), Unibanco("000000000003902"),
-             Unibanco("000000000003903", "99"), QStringLiteral("9TRAILER")});
+    // 3910 was sent as a transfer: the transfers answer for it, never a payable item.
+    Arquivo(ArquivoUnibanco({Unibanco("000000000003901"), Unibanco("000000000003902"),
+                             Unibanco("000000000003903", "99"), Unibanco("000000000003910")}));
     korvaretorno::ProcessarRetornoUnibanco(Variavel(), nullptr);
-    EXPECT_EQ(Lista(), QStringLiteral("1:OK:000000000003901:93901:73901:D 3::000000000003903:93903:73903:D"));
+    EXPECT_EQ(Lista(), QStringLiteral("1:OK:000000000003901:93901:73901:D 3::000000000003903:93903:73903:D "
+                                      "4:OK:000000000003910:::T"));
     TQuery &q = *Form()->Q_Retorno;
     q.First();
     EXPECT_EQ(q.FieldByName(u"PROCESSAR")->AsInteger(), 1);
     EXPECT_EQ(q.FieldByName(u"CODIGO_BANCO")->AsInteger(), 409);
-    q.Last();
+    q.Next();
     EXPECT_EQ(q.FieldByName(u"PROCESSAR")->AsInteger(), 0);
     EXPECT_EQ(Form()->Label8->Caption(), QStringLiteral("antes"));
     EXPECT_EQ(Form()->Tipo_Retorno, 1);
@@ -171,8 +180,8 @@ TEST_F(ProcessarRetornoBancos, UnibancoFillsTheListAndAlwaysEnablesTheButton)
 
 TEST_F(ProcessarRetornoBancos, SafraFillsTheListAndTheFormsKindOfFileDecidesTheButton)
 {
-    Arquivo({QStringLiteral("02"), Safra("000000000000000000003901"), Safra("000000000000000000003902"),
-             Safra("000000000000000000000000", "T", "000000000003988"), QStringLiteral("9")});
+    Arquivo(ComTotaisSafra({HeaderSafra(), Safra("000000000000000000003901"), Safra("000000000000000000003902"),
+                            Safra("000000000000000000000000", "T", "000000000003988"), TrailerSafra()}));
     for (const int tipo : {0, 1}) {
         Form()->Tipo_Retorno = tipo;
         korvaretorno::ProcessarRetornoSafra(Variavel(), nullptr);
@@ -190,15 +199,16 @@ TEST_F(ProcessarRetornoBancos, ADatabaseErrorReachesTheUserInAllThree)
         const char *tabela;
     } casos[] = {
         {&korvaretorno::ProcessarRetornoBradesco,
-         {HeaderPagFor(), PagFor("D000000000003901", "BW"), HeaderPagFor()}, "item_pagamento_eletronico"},
+         ComTotaisPagFor({HeaderPagFor(), PagFor("D000000000003901", "BW"), TrailerPagFor()}), "item_pagamento_eletronico"},
         {&korvaretorno::ProcessarRetornoBradesco,
-         {HeaderPagFor(), PagFor("DRAST3904", "BW", "30"), HeaderPagFor()}, "titulo_pagar_modalidade"},
+         ComTotaisPagFor({HeaderPagFor(), PagFor("DRAST3904", "BW", "30"), TrailerPagFor()}), "titulo_pagar_modalidade"},
         {&korvaretorno::ProcessarRetornoBradesco,
-         {HeaderPagFor(), PagFor("T000000000003988", "BW"), HeaderPagFor()}, "item_pagamento_transferencia"},
+         ComTotaisPagFor({HeaderPagFor(), PagFor("T000000000003988", "BW"), TrailerPagFor()}),
+         "item_pagamento_transferencia"},
         {&korvaretorno::ProcessarRetornoUnibanco,
-         {QStringLiteral("0"), Unibanco("000000000003901")}, "item_pagamento_eletronico"},
+         ArquivoUnibanco({Unibanco("000000000003901")}), "item_pagamento_eletronico"},
         {&korvaretorno::ProcessarRetornoSafra,
-         {QStringLiteral("02"), Safra("000000000000000000003901"), QStringLiteral("9")}, "item_pagamento_eletronico"},
+         ComTotaisSafra({HeaderSafra(), Safra("000000000000000000003901"), TrailerSafra()}), "item_pagamento_eletronico"},
     };
     for (const auto &k : casos) {
         Arquivo(k.linhas);

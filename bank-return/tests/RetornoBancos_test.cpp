@@ -5,6 +5,7 @@
 #include "bank-return/RetornoBancos.h"
 #include "bank-return/tests/RetornoFixture.h"
 
+#include "platform/rtl/BankFile.h"
 #include "platform/rtl/Exceptions.h"
 #include "remittance/PagFor500.h"
 #include "remittance/Safra400.h"
@@ -20,16 +21,25 @@ using namespace retornotest;
 namespace {
 
 // A lookup where every key is found (title key*10, modality key*100) except
-// the missing ones, a tracking code "RAST<n>" names modality n, and modality
+// the missing ones and, among payable items, the transfers, a tracking code "RAST<n>" names modality n, and modality
 // 777 has the payment item 4321.
 struct Consulta {
     ItensFalsos Itens;
     std::vector<QString> Rastreados;
+    // Numbers sent as transfers: no payable item answers for them.
+    std::set<std::int64_t> Transferencias;
 
     TConsultaRetornoBanco Dados()
     {
         TConsultaRetornoBanco c;
-        c.Item = Itens.Localiza();
+        c.Item = [this, itens = Itens.Localiza()](std::int64_t chave, bool transferencia) -> std::optional<TItemRetorno> {
+            if (!transferencia && Transferencias.count(chave)) {
+                Itens.Procurados.emplace_back(chave, false);
+                return std::nullopt;
+            }
+            return itens(chave, transferencia);
+        };
+        c.TransferenciaEnviada = [this](std::int64_t numero) { return Transferencias.count(numero) > 0; };
         c.Rastreamento = [this](const QString &codigo) -> std::optional<std::int64_t> {
             Rastreados.push_back(codigo);
             if (!codigo.startsWith(QLatin1String("RAST"))) return std::nullopt;
@@ -77,6 +87,17 @@ void EsperaLinha(const QString &esperado, const QString &obtido)
     EXPECT_EQ(esperado, obtido) << Diferencas(esperado, obtido).toStdString();
 }
 
+// The message of the refusal the call raises; "(no refusal)" when it raises none.
+QString MensagemDe(const std::function<void()> &chamada)
+{
+    try {
+        chamada();
+    } catch (const EConvertError &e) {
+        return e.Message();
+    }
+    return QStringLiteral("(no refusal)");
+}
+
 // The file a remittance generator writes for a title paid by credit (item
 // 501) and a transfer (502); a rejected record fails the test.
 template <class Gerador>
@@ -97,7 +118,6 @@ QString HeaderPagFor(const char *tipo = "2", const char *direcao = "1")
 {
     return Linha({{1, QStringLiteral("0")}, {68, QLatin1String(tipo)}, {106, QLatin1String(direcao)}}, 500);
 }
-QString TrailerPagFor() { return Linha({{1, QStringLiteral("9")}}, 500); }
 
 QString DetalhePagFor(const QString &numero, const char *ocorrencias, const char *pagamento = "20261218",
                       const char *modalidade = "01")
@@ -118,7 +138,7 @@ TEST(RetornoPagFor, HeaderAndTrailerOnlyGiveNoRowAndTheButtonByTheKindOfFile)
     for (const auto &[tipo, processa, legenda] :
          {std::tuple{"1", false, LegendaAgendamento}, std::tuple{"2", true, LegendaPagamentos},
           std::tuple{"0", true, LegendaPagamentos}}) {
-        const Resultado r = Le<TLeituraRetornoPagFor>({HeaderPagFor(tipo), TrailerPagFor()});
+        const Resultado r = Le<TLeituraRetornoPagFor>(ComTotaisPagFor({HeaderPagFor(tipo), TrailerPagFor()}));
         EXPECT_TRUE(r.Linhas.isEmpty());
         EXPECT_EQ(r.Estado.Processa, processa) << tipo;
         EXPECT_EQ(r.Estado.TipoRetorno, QString::fromLatin1(tipo).toInt());
@@ -131,10 +151,10 @@ TEST(RetornoPagFor, APaymentConfirmationGivesWholeRowsWithGapsInID)
     Consulta c;
     c.Itens.Ausentes = {502};
     const Resultado r = Le<TLeituraRetornoPagFor>(
-        {HeaderPagFor(), DetalhePagFor(QStringLiteral("D000000000000501"), "00BW"),
+        ComTotaisPagFor({HeaderPagFor(), DetalhePagFor(QStringLiteral("D000000000000501"), "00BW"),
          DetalhePagFor(QStringLiteral("D000000000000502"), "BW"),
          DetalhePagFor(QStringLiteral("D000000000000503"), "AABB", "20261219"),
-         DetalhePagFor(QStringLiteral("0000000000000504"), "BW", "00000000"), TrailerPagFor()},
+         DetalhePagFor(QStringLiteral("0000000000000504"), "BW", "00000000"), TrailerPagFor()}),
         c);
     ASSERT_EQ(r.Linhas.size(), 3);
     const QString comum = QStringLiteral(
@@ -173,7 +193,7 @@ TEST(RetornoPagFor, SchedulingConfirmationVerdictAndButton)
     };
     for (const Caso &k : casos) {
         const Resultado r = Le<TLeituraRetornoPagFor>(
-            {HeaderPagFor("1"), DetalhePagFor(QStringLiteral("D000000000000501"), k.ocorrencias), TrailerPagFor()});
+            ComTotaisPagFor({HeaderPagFor("1"), DetalhePagFor(QStringLiteral("D000000000000501"), k.ocorrencias), TrailerPagFor()}));
         ASSERT_EQ(r.Linhas.size(), 1) << k.ocorrencias;
         EXPECT_TRUE(r.Linhas[0].contains(QStringLiteral("SITUACAO=%1|").arg(QLatin1String(k.situacao))))
             << k.ocorrencias;
@@ -198,7 +218,7 @@ TEST(RetornoPagFor, ItemKindsAndTheirNumbers)
     for (const Caso &k : casos) {
         Consulta c;
         const Resultado r = Le<TLeituraRetornoPagFor>(
-            {HeaderPagFor(), DetalhePagFor(QLatin1String(k.campo), "BW"), TrailerPagFor()}, c);
+            ComTotaisPagFor({HeaderPagFor(), DetalhePagFor(QLatin1String(k.campo), "BW"), TrailerPagFor()}), c);
         if (k.chave < 0) {
             EXPECT_TRUE(c.Itens.Procurados.empty()) << k.campo;
             EXPECT_TRUE(r.Linhas.isEmpty()) << k.campo;
@@ -217,9 +237,9 @@ TEST(RetornoPagFor, ModalityThirtyIsMatchedByItsTrackingCode)
 {
     Consulta c;
     const Resultado r = Le<TLeituraRetornoPagFor>(
-        {HeaderPagFor(), DetalhePagFor(QStringLiteral("DRAST777"), "BW", "20261218", "30"),
+        ComTotaisPagFor({HeaderPagFor(), DetalhePagFor(QStringLiteral("DRAST777"), "BW", "20261218", "30"),
          DetalhePagFor(QStringLiteral("DRAST778"), "BW", "20261218", "30"),
-         DetalhePagFor(QStringLiteral("DOUTRO"), "BW", "20261218", "30"), TrailerPagFor()},
+         DetalhePagFor(QStringLiteral("DOUTRO"), "BW", "20261218", "30"), TrailerPagFor()}),
         c);
     EXPECT_TRUE(c.Itens.Procurados.empty());
     EXPECT_EQ(c.Rastreados, (std::vector<QString>{QStringLiteral("RAST777"), QStringLiteral("RAST778"),
@@ -231,25 +251,32 @@ TEST(RetornoPagFor, ModalityThirtyIsMatchedByItsTrackingCode)
     EXPECT_TRUE(r.Linhas[1].contains(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE=778|")));
 }
 
-TEST(RetornoPagFor, ALineAfterTheTrailerMakesTheTrailerADetailThatIsSkipped)
+// A file must end with its trailer: a line after it refuses the whole file
+// (a torn or glued file is never half read).
+TEST(RetornoPagFor, ALineAfterTheTrailerRefusesTheFile)
 {
     Consulta c;
-    const Resultado r = Le<TLeituraRetornoPagFor>(
-        {HeaderPagFor(), DetalhePagFor(QStringLiteral("D000000000000501"), "BW"), TrailerPagFor(), QStringLiteral(" ")},
-        c);
-    EXPECT_EQ(r.Linhas.size(), 1);
-    EXPECT_EQ(c.Itens.Procurados.size(), 1u);
+    QStringList rows;
+    TLeituraRetornoPagFor l(c.Dados(), [&rows](const TLinhaRetorno &r) { rows << Descreve(r); });
+    const QStringList arquivo =
+        ComTotaisPagFor({HeaderPagFor(), DetalhePagFor(QStringLiteral("D000000000000501"), "BW"), TrailerPagFor()}) +
+        QStringList{QStringLiteral(" ")};
+    EXPECT_EQ(MensagemDe([&] { l.Processa(arquivo); }),
+              QStringLiteral("Arquivo de retorno recusado, linha 3: trailer de arquivo antes do fim do arquivo, "
+                             "que segue até a linha 4."));
+    EXPECT_TRUE(rows.isEmpty());
+    EXPECT_TRUE(c.Itens.Procurados.empty());
 }
 
 TEST(RetornoPagFor, RemittanceFilesAndBadHeadersAndValues)
 {
     const Resultado remessa = Le<TLeituraRetornoPagFor>(
-        {HeaderPagFor("2", "0"), DetalhePagFor(QStringLiteral("D000000000000501"), "BW"), TrailerPagFor()});
+        ComTotaisPagFor({HeaderPagFor("2", "0"), DetalhePagFor(QStringLiteral("D000000000000501"), "BW"), TrailerPagFor()}));
     EXPECT_TRUE(remessa.Estado.RemessaRecusada);
     EXPECT_TRUE(remessa.Linhas.isEmpty());
     EXPECT_FALSE(remessa.Estado.Processa.has_value());
 
-    EXPECT_THROW(Le<TLeituraRetornoPagFor>({HeaderPagFor("A"), TrailerPagFor()}), EConvertError);
+    EXPECT_THROW(Le<TLeituraRetornoPagFor>(ComTotaisPagFor({HeaderPagFor("A"), TrailerPagFor()})), EConvertError);
     EXPECT_THROW(Le<TLeituraRetornoPagFor>(QStringList{}), EConvertError);
 
     // A bad amount stops the run; the rows before stay handed.
@@ -258,8 +285,8 @@ TEST(RetornoPagFor, RemittanceFilesAndBadHeadersAndValues)
     QStringList rows;
     Consulta c;
     TLeituraRetornoPagFor l2(c.Dados(), [&rows](const TLinhaRetorno &l) { rows << Descreve(l); });
-    EXPECT_THROW(l2.Processa({HeaderPagFor(), DetalhePagFor(QStringLiteral("D000000000000501"), "BW"), ruim,
-                              TrailerPagFor()}),
+    EXPECT_THROW(l2.Processa(ComTotaisPagFor({HeaderPagFor(), DetalhePagFor(QStringLiteral("D000000000000501"), "BW"), ruim,
+                              TrailerPagFor()})),
                  EConvertError);
     EXPECT_EQ(rows.size(), 1);
     EXPECT_EQ(l2.Estado().TipoRetorno, 2);
@@ -294,6 +321,7 @@ TEST(RetornoPagFor, RoundTripWithThePagForGenerator)
 // ---------------------------------------------------------------- Unibanco
 
 constexpr int AnoAtual = 2026;
+
 
 // A kind-"2" record of the given sub-kind with every group's field set at
 // its own positions, so that each group shows which ones it reads.
@@ -361,7 +389,7 @@ TEST(RetornoUnibanco, TheFourGroupsReadTheirOwnPositions)
         QString linha = *k.tipo == '1' ? DetalheUnibancoTipo1(k.confirmacao)
                                        : DetalheUnibanco(k.tipo, k.subtipo, k.confirmacao);
         if (QLatin1String(k.subtipo) == QLatin1String("6")) linha.replace(350, 6, QStringLiteral("240315"));
-        const Resultado r = Le<TLeituraRetornoUnibanco>({QStringLiteral("0HEADER"), linha}, AnoAtual);
+        const Resultado r = Le<TLeituraRetornoUnibanco>(ArquivoUnibanco({linha}), AnoAtual);
         ASSERT_EQ(r.Linhas.size(), 1) << k.tipo << k.subtipo;
         EsperaLinha(QLatin1String(k.esperado), r.Linhas[0]);
     }
@@ -395,7 +423,7 @@ TEST(RetornoUnibanco, OccurrenceCodesAndVerdict)
                                        : DetalheUnibanco(k.tipo, k.subtipo, k.confirmacao, "150324");
         for (int i = 0; i < 5; ++i)
             if (k.posicoes[size_t(i)]) linha.replace(k.posicoes[size_t(i)] - 1, 2, QStringLiteral("C%1").arg(i + 1));
-        const Resultado r = Le<TLeituraRetornoUnibanco>({QStringLiteral("0"), linha}, AnoAtual);
+        const Resultado r = Le<TLeituraRetornoUnibanco>(ArquivoUnibanco({linha}), AnoAtual);
         ASSERT_EQ(r.Linhas.size(), 1);
         EXPECT_TRUE(r.Linhas[0].contains(QStringLiteral("SITUACAO=%1|").arg(QLatin1String(k.situacao))))
             << k.tipo << k.subtipo << " " << k.confirmacao << " " << r.Linhas[0].toStdString();
@@ -417,9 +445,8 @@ TEST(RetornoUnibanco, RecordsCountedAndSkipped)
     QString tributo3 = DetalheUnibanco("2", "6");
     tributo3.replace(333, 1, QStringLiteral("3"));
     const Resultado r = Le<TLeituraRetornoUnibanco>(
-        {DetalheUnibanco("2", "3"),   // line 1 is the header, never read
-         DetalheUnibanco("2", "9"), QStringLiteral("9TRAILER"), DetalheUnibanco("2", "5"),
-         DetalheUnibanco("2", "3"), tributo3, QStringLiteral("")},
+        ArquivoUnibanco({DetalheUnibanco("2", "9"), Linha({{1, QStringLiteral("5")}}, 500), DetalheUnibanco("2", "5"),
+                         DetalheUnibanco("2", "3"), tributo3}),
         c, AnoAtual);
     ASSERT_EQ(r.Linhas.size(), 2);
     EXPECT_TRUE(r.Linhas[0].startsWith(QStringLiteral("ID=1|")));
@@ -431,7 +458,7 @@ TEST(RetornoUnibanco, RecordsCountedAndSkipped)
     EXPECT_FALSE(r.Estado.Legenda.has_value());
     EXPECT_FALSE(r.Estado.TipoRetorno.has_value());
 
-    const Resultado vazio = Le<TLeituraRetornoUnibanco>(QStringList{}, AnoAtual);
+    const Resultado vazio = Le<TLeituraRetornoUnibanco>(ArquivoUnibanco({}), AnoAtual);
     EXPECT_TRUE(vazio.Linhas.isEmpty());
     EXPECT_EQ(vazio.Estado.Processa, true);
 }
@@ -447,7 +474,7 @@ TEST(RetornoUnibanco, TwoDigitYearsFallInTheHundredYearsFromFiftyYearsBack)
     // The clock reaches the reader: the same file read in two years.
     for (const auto &[anoAtual, data] : {std::pair{2026, "15/03/1976"}, std::pair{2027, "15/03/2076"}}) {
         const Resultado r =
-            Le<TLeituraRetornoUnibanco>({QStringLiteral("0"), DetalheUnibanco("2", "3", "52", "150376")}, anoAtual);
+            Le<TLeituraRetornoUnibanco>(ArquivoUnibanco({DetalheUnibanco("2", "3", "52", "150376")}), anoAtual);
         ASSERT_EQ(r.Linhas.size(), 1);
         EXPECT_TRUE(r.Linhas[0].contains(QStringLiteral("DATA_PAGAMENTO=%1").arg(QLatin1String(data))))
             << r.Linhas[0].toStdString();
@@ -458,13 +485,13 @@ TEST(RetornoUnibanco, BadValuesAndDates)
 {
     QString valor = DetalheUnibanco("2", "3");
     valor.replace(70, 1, QStringLiteral("X"));
-    EXPECT_THROW(Le<TLeituraRetornoUnibanco>({QStringLiteral("0"), valor}, AnoAtual), EConvertError);
-    EXPECT_THROW(Le<TLeituraRetornoUnibanco>({QStringLiteral("0"), DetalheUnibanco("2", "3", "52", "310224")},
+    EXPECT_THROW(Le<TLeituraRetornoUnibanco>(ArquivoUnibanco({valor}), AnoAtual), EConvertError);
+    EXPECT_THROW(Le<TLeituraRetornoUnibanco>(ArquivoUnibanco({DetalheUnibanco("2", "3", "52", "310224")}),
                                              AnoAtual),
                  EConvertError);
     QString vencimento = DetalheUnibanco("2", "3");
     vencimento.replace(252, 6, QStringLiteral("999999"));
-    const Resultado r = Le<TLeituraRetornoUnibanco>({QStringLiteral("0"), vencimento}, AnoAtual);
+    const Resultado r = Le<TLeituraRetornoUnibanco>(ArquivoUnibanco({vencimento}), AnoAtual);
     ASSERT_EQ(r.Linhas.size(), 1);
     EXPECT_TRUE(r.Linhas[0].contains(QStringLiteral("DATA_VENCIMENTO=null")));
 }
@@ -610,17 +637,20 @@ TEST(RetornoUnibanco, RoundTripWithTheUnibancoGenerator)
     const QStringList enviado = plano.Arquivo.Linhas;
     ASSERT_EQ(enviado.size(), qsizetype(respostas.size()) + 2);
 
-    QStringList retorno{QStringLiteral("0RETORNO 409UNIBANCO")};
-    for (size_t i = 0; i < respostas.size(); ++i) retorno << RetornoDoEnvioUnibanco(enviado.at(qsizetype(i) + 1), respostas[i]);
-    retorno << QStringLiteral("9");
+    QStringList detalhes;
+    for (size_t i = 0; i < respostas.size(); ++i) detalhes << RetornoDoEnvioUnibanco(enviado.at(qsizetype(i) + 1), respostas[i]);
+    const QStringList retorno = ArquivoUnibanco(detalhes);
 
-    // The transfer's number names no payable item: Unibanco's return matches
-    // payable items only, so its answer makes no row.
+    // The transfer's number (3902, from the one sequence of items sent) names
+    // no payable item: the payable items do not answer for it, the transfers do.
     Consulta c;
-    c.Itens.Ausentes = {3902};
+    c.Transferencias = {3902};
     const Resultado r = Le<TLeituraRetornoUnibanco>(retorno, c, AnoAtual);
     std::vector<std::pair<std::int64_t, bool>> procurados;
-    for (const RespostaUnibanco &e : respostas) procurados.emplace_back(e.Item.SEQUENCIAL_ITEM_PAGAMENTO, false);
+    for (const RespostaUnibanco &e : respostas) {
+        procurados.emplace_back(e.Item.SEQUENCIAL_ITEM_PAGAMENTO, false);
+        if (e.Item.TIPO == QLatin1String("T")) procurados.emplace_back(e.Item.SEQUENCIAL_ITEM_PAGAMENTO, true);
+    }
     EXPECT_EQ(c.Itens.Procurados, procurados);
 
     struct Esperado {
@@ -632,6 +662,7 @@ TEST(RetornoUnibanco, RoundTripWithTheUnibancoGenerator)
     } esperados[] = {
         // The names as the generator writes them (its accents taken off).
         {0, "ID=1|SITUACAO=OK|FORNECEDOR=AcOUGUE SaO JORGE|", "000000000003901", "18/12/2026", "341/0123-4/123456-7"},
+        {1, "ID=2|SITUACAO=OK|FORNECEDOR=FILIAL CONCoRDIA|", "000000000003902", "18/12/2026", "341/0123-4/7788-1"},
         {2, "ID=3|SITUACAO=OK|FORNECEDOR=DISTRIBUIDORA SUL|", "000000000003903", "18/12/2026", "1/DISTRIBUIDORA SUL"},
         {3, "ID=4|SITUACAO=OK|FORNECEDOR=FRIGORIFICO TRES IRMAOS|", "00000003904", "18/12/2026",
          "409/DARF/FRIGORIFICO TRES IRMAOS"},
@@ -658,18 +689,21 @@ TEST(RetornoUnibanco, RoundTripWithTheUnibancoGenerator)
         else
             EXPECT_TRUE(linha.contains(QStringLiteral("|VALOR_DOCUMENTO=1500.0000|VALOR_PAGAMENTO=%1|").arg(face.ToString())));
         EXPECT_TRUE(linha.contains(QStringLiteral("|DATA_PAGAMENTO=%1|").arg(QLatin1String(e.pagamento))));
-        EXPECT_TRUE(linha.contains(QStringLiteral("|NUMERO_TITULO=%1|TIPO=D|CODIGO_BANCO=409|ID_TITULO_PAGAR_MODALIDADE=%2|")
-                                       .arg(chave * 10)
-                                       .arg(chave * 100)));
+        if (item.TIPO == QLatin1String("T"))   // a transfer: no title, no modality
+            EXPECT_TRUE(linha.contains(QStringLiteral("|NUMERO_TITULO=|TIPO=T|CODIGO_BANCO=409|ID_TITULO_PAGAR_MODALIDADE=null|")));
+        else
+            EXPECT_TRUE(linha.contains(QStringLiteral("|NUMERO_TITULO=%1|TIPO=D|CODIGO_BANCO=409|ID_TITULO_PAGAR_MODALIDADE=%2|")
+                                           .arg(chave * 10)
+                                           .arg(chave * 100)));
     }
-    EXPECT_EQ(r.Processar, (std::vector<std::optional<int>>{1, 1, 1, 1, 1, 0}));
+    EXPECT_EQ(r.Processar, (std::vector<std::optional<int>>{1, 1, 1, 1, 1, 1, 0}));
     EXPECT_EQ(r.Estado.Processa, true);
 }
 
 // ---------------------------------------------------------------- Safra
 
 QString HeaderSafra(const char *remessa = "2") { return Linha({{1, QStringLiteral("0")}, {2, QLatin1String(remessa)}}, 400); }
-QString TrailerSafra() { return Linha({{1, QStringLiteral("9")}}, 400); }
+
 
 QString DetalheSafra(const char *tipo, const char *ocorrencia, const QString &numero = QStringLiteral("000000000000000000012345"),
                      const char *item = "D", const char *rejeicoes = "")
@@ -696,8 +730,8 @@ QString DetalheSafra(const char *tipo, const char *ocorrencia, const QString &nu
 TEST(RetornoSafra, WholeRowsOfEachRecordKind)
 {
     const Resultado r = Le<TLeituraRetornoSafra>(
-        {HeaderSafra(), DetalheSafra("C", "00"), DetalheSafra("L", "00"), DetalheSafra("K", "00"),
-         DetalheSafra("L", "00", QStringLiteral("000000000000000000000000"), "T"), TrailerSafra()},
+        ComTotaisSafra({HeaderSafra(), DetalheSafra("C", "00"), DetalheSafra("L", "00"), DetalheSafra("K", "00"),
+         DetalheSafra("L", "00", QStringLiteral("000000000000000000000000"), "T"), TrailerSafra()}),
         0);
     ASSERT_EQ(r.Linhas.size(), 4);
     const QString fim = QStringLiteral("TIPO_DOCUMENTO=0|FORMA_PAGAMENTO=0|DATA_VENCIMENTO=31/12/2024|");
@@ -752,7 +786,7 @@ TEST(RetornoSafra, RejectionCodesAreComparedExactly)
     for (const Caso &k : casos) {
         QString linha = DetalheSafra("K", k.ocorrencia, QStringLiteral("000000000000000000012345"), "D", k.rejeicoes);
         linha.replace(165, 3, QString::fromLatin1(k.segundo).leftJustified(3));
-        const Resultado r = Le<TLeituraRetornoSafra>({HeaderSafra(), linha, TrailerSafra()}, 0);
+        const Resultado r = Le<TLeituraRetornoSafra>(ComTotaisSafra({HeaderSafra(), linha, TrailerSafra()}), 0);
         ASSERT_EQ(r.Linhas.size(), 1) << k.ocorrencia;
         EXPECT_TRUE(r.Linhas[0].contains(QStringLiteral("SITUACAO=%1|").arg(QLatin1String(k.situacao))))
             << k.ocorrencia << k.rejeicoes << " " << r.Linhas[0].toStdString();
@@ -764,9 +798,9 @@ TEST(RetornoSafra, RecordsWithoutALookupAreSkipped)
 {
     Consulta c;
     const Resultado r = Le<TLeituraRetornoSafra>(
-        {HeaderSafra(), DetalheSafra("A", "00"), DetalheSafra("K", "11"),
+        ComTotaisSafra({HeaderSafra(), DetalheSafra("A", "00"), DetalheSafra("K", "11"),
          DetalheSafra("L", "00", QStringLiteral("000000000000000000000000")),
-         DetalheSafra("L", "00", QStringLiteral("ABC")), DetalheSafra("K", "12"), TrailerSafra()},
+         DetalheSafra("L", "00", QStringLiteral("ABC")), DetalheSafra("K", "12"), TrailerSafra()}),
         c, 1);
     EXPECT_EQ(c.Itens.Procurados, (std::vector<std::pair<std::int64_t, bool>>{{12345, false}}));
     ASSERT_EQ(r.Linhas.size(), 1);
@@ -776,7 +810,7 @@ TEST(RetornoSafra, RecordsWithoutALookupAreSkipped)
 
 TEST(RetornoSafra, RemittanceFilesAndBadInput)
 {
-    const Resultado remessa = Le<TLeituraRetornoSafra>({HeaderSafra("1"), DetalheSafra("L", "00"), TrailerSafra()}, 0);
+    const Resultado remessa = Le<TLeituraRetornoSafra>(ComTotaisSafra({HeaderSafra("1"), DetalheSafra("L", "00"), TrailerSafra()}), 0);
     EXPECT_TRUE(remessa.Estado.RemessaRecusada);
     EXPECT_TRUE(remessa.Linhas.isEmpty());
 
@@ -785,12 +819,12 @@ TEST(RetornoSafra, RemittanceFilesAndBadInput)
     QString linha = DetalheSafra("L", "00");
     linha.replace(152, 13, QStringLiteral("00000X0150025"));
     linha.replace(146, 6, QStringLiteral("311324"));
-    const Resultado r = Le<TLeituraRetornoSafra>({HeaderSafra(), linha, TrailerSafra()}, 0);
+    const Resultado r = Le<TLeituraRetornoSafra>(ComTotaisSafra({HeaderSafra(), linha, TrailerSafra()}), 0);
     ASSERT_EQ(r.Linhas.size(), 1);
     EXPECT_TRUE(r.Linhas[0].contains(QStringLiteral("VALOR_DOCUMENTO=0.0000|")));
     EXPECT_TRUE(r.Linhas[0].contains(QStringLiteral("DATA_VENCIMENTO=null|")));
     linha.replace(384, 6, QStringLiteral("320125"));
-    EXPECT_THROW(Le<TLeituraRetornoSafra>({HeaderSafra(), linha, TrailerSafra()}, 0), EConvertError);
+    EXPECT_THROW(Le<TLeituraRetornoSafra>(ComTotaisSafra({HeaderSafra(), linha, TrailerSafra()}), 0), EConvertError);
 }
 
 // The generator's file, answered by the bank: the header says "return",
@@ -830,6 +864,132 @@ TEST(RetornoSafra, RoundTripWithTheSafraGenerator)
 }
 
 // ---------------------------------------------------------------- all three
+
+// Each reader with a whole file of its layout: two details that are found.
+struct LeitorBanco {
+    const char *Nome;
+    int Largura;
+    QStringList Inteiro;
+    std::function<void(Consulta &, const TGravaLinhaRetorno &, const QStringList &, TEstadoRetorno &)> Le;
+};
+
+std::vector<LeitorBanco> OsTresLeitores()
+{
+    auto le = [](auto cria) {
+        return [cria](Consulta &c, const TGravaLinhaRetorno &grava, const QStringList &linhas, TEstadoRetorno &estado) {
+            auto leitura = cria(c, grava);
+            try {
+                leitura.Processa(linhas);
+            } catch (...) {
+                estado = leitura.Estado();
+                throw;
+            }
+            estado = leitura.Estado();
+        };
+    };
+    return {
+        {"PAG-FOR", 500,
+         ComTotaisPagFor({HeaderPagFor(), DetalhePagFor(QStringLiteral("D000000000000501"), "BW"),
+                          DetalhePagFor(QStringLiteral("D000000000000502"), "BW"), TrailerPagFor()}),
+         le([](Consulta &c, const TGravaLinhaRetorno &g) { return TLeituraRetornoPagFor(c.Dados(), g); })},
+        {"Unibanco", 500, ArquivoUnibanco({DetalheUnibanco("2", "3"), DetalheUnibanco("2", "9")}),
+         le([](Consulta &c, const TGravaLinhaRetorno &g) { return TLeituraRetornoUnibanco(c.Dados(), g, AnoAtual); })},
+        {"Safra", 400, ComTotaisSafra({HeaderSafra(), DetalheSafra("L", "00"), DetalheSafra("K", "00"), TrailerSafra()}),
+         le([](Consulta &c, const TGravaLinhaRetorno &g) { return TLeituraRetornoSafra(c.Dados(), g, 0); })},
+    };
+}
+
+TEST(RetornoBancos, EachReaderReadsAWholeFileWithCrLfOrLfLineEnds)
+{
+    for (const LeitorBanco &leitor : OsTresLeitores()) {
+        for (const char *fim : {"\r\n", "\n"}) {
+            SCOPED_TRACE(std::string(leitor.Nome) + (fim[0] == '\r' ? " CR LF" : " LF"));
+            Consulta c;
+            QStringList linhas;
+            TEstadoRetorno estado;
+            leitor.Le(c, [&](const TLinhaRetorno &l) { linhas << Descreve(l); }, SplitBankLines(BytesDoArquivo(leitor.Inteiro, fim)),
+                      estado);
+            EXPECT_EQ(linhas.size(), 2);
+            EXPECT_EQ(estado.Processa, true);
+        }
+    }
+}
+
+// A file that does not hold together is refused whole, naming its line,
+// before any record is looked up: nothing listed, the form left as it was.
+TEST(RetornoBancos, EachReaderRefusesAFileThatDoesNotHoldTogetherAndKeepsNothing)
+{
+    const QString prefixo = QStringLiteral("Arquivo de retorno recusado, linha ");
+    struct Caso {
+        std::string Nome;
+        QStringList Linhas;
+        QString Erro;
+    };
+    for (const LeitorBanco &leitor : OsTresLeitores()) {
+        const QStringList &inteiro = leitor.Inteiro;
+        const QString nome = QLatin1String(leitor.Nome);
+        const int w = leitor.Largura;
+        auto com = [&](qsizetype indice, const QString &linha) { return ComLinha(inteiro, indice, linha); };
+        auto trocado = [&](qsizetype indice, int posicao, const QString &texto) {
+            return ComTrecho(inteiro, indice, posicao, texto);
+        };
+        const QString header =
+            QStringLiteral(": não é o header de arquivo %1 (registro de %2 posições com o tipo de registro 0 na posição 1).")
+                .arg(nome)
+                .arg(w);
+        std::vector<Caso> casos = {
+            {"empty file", {}, prefixo + QStringLiteral("1: o arquivo está vazio; falta o header de arquivo %1.").arg(nome)},
+            {"no file header", inteiro.mid(1), prefixo + QStringLiteral("1") + header},
+            {"a header of another width", com(0, inteiro.at(0) + QLatin1Char(' ')), prefixo + QStringLiteral("1") + header},
+            {"a record one position short", com(1, inteiro.at(1).left(w - 1)),
+             prefixo + QStringLiteral("2: o registro tem %1 posições; o leiaute %2 tem %3.").arg(w - 1).arg(nome).arg(w)},
+            {"a record one position long", com(2, inteiro.at(2) + QLatin1Char(' ')),
+             prefixo + QStringLiteral("3: o registro tem %1 posições; o leiaute %2 tem %3.").arg(w + 1).arg(nome).arg(w)},
+            {"a NUL in a record", trocado(1, 50, QString(QChar(0))),
+             prefixo + QStringLiteral("2: caractere de controle (código 0) na posição 50 do registro.")},
+            {"a tab in a record", trocado(2, 100, QStringLiteral("\t")),
+             prefixo + QStringLiteral("3: caractere de controle (código 9) na posição 100 do registro.")},
+            {"a lone CR closing a record", trocado(1, w, QStringLiteral("\r")),
+             prefixo + QStringLiteral("2: caractere de controle (código 13) na posição %1 do registro.").arg(w)},
+            {"a second file header", inteiro.mid(0, 1) + inteiro,
+             prefixo + QStringLiteral("2: um segundo header de arquivo.")},
+            {"no file trailer", inteiro.mid(0, 3),
+             prefixo + QStringLiteral("3: falta o trailer de arquivo: o arquivo termina neste registro.")},
+            {"a record after the file trailer", inteiro + inteiro.mid(1, 1),
+             prefixo + QStringLiteral("4: trailer de arquivo antes do fim do arquivo, que segue até a linha 5.")},
+        };
+        const QString trailer = prefixo + QStringLiteral("4: o trailer de arquivo indica ");
+        if (nome == QLatin1String("PAG-FOR")) {
+            casos.push_back({"records counted one more at 2-7", trocado(3, 2, QStringLiteral("000005")),
+                             trailer + QStringLiteral("'000005' registros (posições 2-7), mas foram lidos 4.")});
+            casos.push_back({"no record count", trocado(3, 2, QStringLiteral("      ")),
+                             trailer + QStringLiteral("'      ' registros (posições 2-7), mas foram lidos 4.")});
+            casos.push_back({"records counted one less at 495-500", trocado(3, 495, QStringLiteral("000003")),
+                             trailer + QStringLiteral("'000003' registros (posições 495-500), mas foram lidos 4.")});
+            // Each detail pays 1,499.75.
+            casos.push_back({"a total one cent over", trocado(3, 8, QStringLiteral("00000000000299951")),
+                             trailer + QStringLiteral("'00000000000299951' centavos de valor total (posições 8-24), mas "
+                                                      "foram lidos 299950.")});
+        } else if (nome == QLatin1String("Safra")) {
+            casos.push_back({"records counted one more at 395-400", trocado(3, 395, QStringLiteral("000005")),
+                             trailer + QStringLiteral("'000005' registros (posições 395-400), mas foram lidos 4.")});
+        }
+        for (const Caso &k : casos) {
+            SCOPED_TRACE(std::string(leitor.Nome) + ": " + k.Nome);
+            Consulta c;
+            QStringList linhas;
+            TEstadoRetorno estado;
+            EXPECT_EQ(MensagemDe([&] { leitor.Le(c, [&](const TLinhaRetorno &l) { linhas << Descreve(l); }, k.Linhas, estado); }),
+                      k.Erro);
+            EXPECT_TRUE(linhas.isEmpty());
+            EXPECT_TRUE(c.Itens.Procurados.empty());
+            EXPECT_FALSE(estado.Processa.has_value());
+            EXPECT_FALSE(estado.TipoRetorno.has_value());
+            EXPECT_FALSE(estado.Legenda.has_value());
+            EXPECT_FALSE(estado.RemessaRecusada);
+        }
+    }
+}
 
 TEST(RetornoBancos, MalformedInputNeverCrashes)
 {

@@ -471,20 +471,13 @@ QStringList ArquivoInteiro()
                          TrailerLote(), Trailer()});
 }
 
-QByteArray Bytes(const QStringList &linhas, const char *fim)
-{
-    QByteArray b;
-    for (const QString &l : linhas) b += ToWindows1252(l) + fim;
-    return b;
-}
-
 TEST(RetornoCnab240, EveryReaderReadsAWholeFileWithCrLfOrLfLineEnds)
 {
     for (auto leiaute : TodosOsLeitores()) {
         SCOPED_TRACE(leiaute().Nome.toStdString());
         for (const char *fim : {"\r\n", "\n"}) {
             Leitura l;
-            Le(leiaute(), SplitBankLines(Bytes(ArquivoInteiro(), fim)), l);
+            Le(leiaute(), SplitBankLines(BytesDoArquivo(ArquivoInteiro(), fim)), l);
             EXPECT_EQ(Resumo(l.Linhas), QStringLiteral("1:OK 2:OK")) << (fim[0] == '\r' ? "CR LF" : "LF");
         }
     }
@@ -493,19 +486,13 @@ TEST(RetornoCnab240, EveryReaderReadsAWholeFileWithCrLfOrLfLineEnds)
 TEST(RetornoCnab240, EveryReaderRefusesAFileThatDoesNotHoldTogetherAndKeepsNothing)
 {
     const QStringList inteiro = ArquivoInteiro();
-    auto com = [&](qsizetype indice, const QString &linha) {
-        QStringList l = inteiro;
-        l[indice] = linha;
-        return l;
-    };
+    auto com = [&](qsizetype indice, const QString &linha) { return ComLinha(inteiro, indice, linha); };
     auto trocado = [&](qsizetype indice, int posicao, const QString &texto) {
-        QString l = inteiro.at(indice);
-        l.replace(posicao - 1, texto.size(), texto);
-        return com(indice, l);
+        return ComTrecho(inteiro, indice, posicao, texto);
     };
     QByteArray aleatorios(4096, Qt::Uninitialized);
     QRandomGenerator(30122026).fillRange(reinterpret_cast<quint32 *>(aleatorios.data()), aleatorios.size() / 4);
-    QByteArray cortado = Bytes(inteiro, "\r\n");
+    QByteArray cortado = BytesDoArquivo(inteiro, "\r\n");
     cortado.truncate(3 * 242 + 120);
 
     const QString prefixo = QStringLiteral("Arquivo de retorno recusado, linha ");

@@ -5,6 +5,7 @@
 
 #include "bank-return/RetornoCnab240.h"
 
+#include "platform/rtl/BankFile.h"
 #include "platform/rtl/FormatSettings.h"
 
 #include <QString>
@@ -32,6 +33,27 @@ inline QString Linha(std::initializer_list<Campo> campos, int largura = 240)
     QString l(largura, QLatin1Char(' '));
     for (const Campo &c : campos) l.replace(c.Posicao - 1, c.Texto.size(), c.Texto);
     return l;
+}
+
+// A file with one line replaced, or with a text placed at a 1-based position of one line.
+inline QStringList ComLinha(QStringList linhas, qsizetype indice, const QString &linha)
+{
+    linhas[indice] = linha;
+    return linhas;
+}
+inline QStringList ComTrecho(const QStringList &linhas, qsizetype indice, int posicao, const QString &texto)
+{
+    QString l = linhas.at(indice);
+    l.replace(posicao - 1, texto.size(), texto);
+    return ComLinha(linhas, indice, l);
+}
+
+// The bytes of a file as a bank writes it: Windows-1252, each line ended by `fim`.
+inline QByteArray BytesDoArquivo(const QStringList &linhas, const char *fim)
+{
+    QByteArray b;
+    for (const QString &l : linhas) b += ToWindows1252(l) + fim;
+    return b;
 }
 
 // The file as the bank sends it: every lot trailer (type 5 at position 8)
@@ -101,6 +123,42 @@ inline QString Descreve(const TLinhaRetorno &r)
       << QStringLiteral("ID_TITULO_PAGAR_MODALIDADE=%1").arg(n(r.ID_TITULO_PAGAR_MODALIDADE))
       << QStringLiteral("AGENDAMENTO=%1").arg(r.AGENDAMENTO ? QString::number(*r.AGENDAMENTO) : QStringLiteral("-"));
     return c.join(QLatin1Char('|'));
+}
+
+// Whole files of the PAG-FOR (500), Unibanco (500) and Safra (400) layouts:
+// a header, the details and a trailer that counts what the layout's trailer
+// counts.
+inline QString TrailerPagFor() { return Linha({{1, QStringLiteral("9")}}, 500); }
+
+// The file with what its trailer (the last line) counts: its records at 2-7
+// and 495-500, its details' payment values (205-219) in cents at 8-24.
+inline QStringList ComTotaisPagFor(QStringList linhas)
+{
+    std::int64_t total = 0;
+    for (qsizetype i = 1; i + 1 < linhas.size(); ++i) total += linhas.at(i).mid(204, 15).toLongLong();
+    QString &trailer = linhas.last();
+    const QString registros = QStringLiteral("%1").arg(linhas.size(), 6, 10, QLatin1Char('0'));
+    trailer.replace(1, 6, registros);
+    trailer.replace(7, 17, QStringLiteral("%1").arg(total, 17, 10, QLatin1Char('0')));
+    trailer.replace(494, 6, registros);
+    return linhas;
+}
+
+inline QString TrailerSafra() { return Linha({{1, QStringLiteral("9")}}, 400); }
+
+// The file with its trailer's sequence number (395-400): its records.
+inline QStringList ComTotaisSafra(QStringList linhas)
+{
+    linhas.last().replace(394, 6, QStringLiteral("%1").arg(linhas.size(), 6, 10, QLatin1Char('0')));
+    return linhas;
+}
+
+inline QString HeaderUnibanco() { return Linha({{1, QStringLiteral("0")}, {2, QStringLiteral("RETORNO 409UNIBANCO")}}, 500); }
+inline QString TrailerUnibanco() { return Linha({{1, QStringLiteral("9")}}, 500); }
+
+inline QStringList ArquivoUnibanco(const QStringList &detalhes)
+{
+    return QStringList{HeaderUnibanco()} + detalhes + QStringList{TrailerUnibanco()};
 }
 
 // Items of a fake lookup: every key is found (title key*10, modality

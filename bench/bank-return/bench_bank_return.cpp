@@ -106,7 +106,8 @@ QStringList ArquivoRetornoBanco(int banco)
     const QString branco(largura, QLatin1Char(' '));
     QStringList l;
     l.reserve(kItens + 2);
-    l << (banco == 0 ? Campo(Campo(branco, 68, QStringLiteral("2")), 106, QStringLiteral("1"))
+    l << (banco == 0 ? Campo(Campo(Campo(branco, 1, QStringLiteral("0")), 68, QStringLiteral("2")), 106,
+                             QStringLiteral("1"))
                      : Campo(branco, 1, QStringLiteral("02")));
     QString d = branco;
     if (banco == 0) {
@@ -141,7 +142,18 @@ QStringList ArquivoRetornoBanco(int banco)
         else if (banco == 1) l << Campo(d, 79, n.rightJustified(15, QLatin1Char('0')));
         else l << Campo(d, 39, n.rightJustified(24, QLatin1Char('0')));
     }
-    l << Campo(branco, 1, QStringLiteral("9"));
+    // The trailer counts the records (PAG-FOR also at 495-500, with the
+    // payments' total at 8-24; Safra at 395-400).
+    const QString registros = QString::number(kItens + 2).rightJustified(6, QLatin1Char('0'));
+    QString trailer = Campo(branco, 1, QStringLiteral("9"));
+    if (banco == 0) {
+        trailer = Campo(trailer, 2, registros);
+        trailer = Campo(trailer, 8, QString::number(std::int64_t(kItens) * 150025).rightJustified(17, QLatin1Char('0')));
+        trailer = Campo(trailer, 495, registros);
+    } else if (banco == 2) {
+        trailer = Campo(trailer, 395, registros);
+    }
+    l << trailer;
     return l;
 }
 

@@ -671,9 +671,10 @@ TEST_F(HostReturn, TheScreenReadsAPagForAUnibancoAndASafraFile)
                      500);
     };
     const QString arquivoPagFor = grava(
-        "pagfor.ret", {Linha({{1, QStringLiteral("0")}, {68, QStringLiteral("1")}, {106, QStringLiteral("1")}}, 500),
-                       pagfor("D000000000000501", "BD"), pagfor("D000000000000999", "BD"),
-                       pagfor("D000000000000503", "HA"), Linha({{1, QStringLiteral("9")}}, 500)});
+        "pagfor.ret",
+        retornotest::ComTotaisPagFor({Linha({{1, QStringLiteral("0")}, {68, QStringLiteral("1")}, {106, QStringLiteral("1")}}, 500),
+                                      pagfor("D000000000000501", "BD"), pagfor("D000000000000999", "BD"),
+                                      pagfor("D000000000000503", "HA"), retornotest::TrailerPagFor()}));
     // Unibanco, account payments (kind "2", sub-kind 3): one paid, one refused.
     auto unibanco = [](const char *numero, const char *ocorrencia) {
         return Linha({{1, QStringLiteral("2")}, {44, QStringLiteral("0341")}, {48, QStringLiteral("0123")},
@@ -685,8 +686,8 @@ TEST_F(HostReturn, TheScreenReadsAPagForAUnibancoAndASafraFile)
                      500);
     };
     const QString arquivoUnibanco =
-        grava("unibanco.ret", {QStringLiteral("0"), unibanco("000000000000501", ""),
-                               unibanco("000000000000504", "XX"), QStringLiteral("9")});
+        grava("unibanco.ret", retornotest::ArquivoUnibanco({unibanco("000000000000501", ""),
+                                                            unibanco("000000000000504", "XX")}));
     // Safra, paid records of kind "L".
     auto safra = [](const char *numero) {
         return Linha({{1, QStringLiteral("1")}, {38, QStringLiteral("D")}, {39, QLatin1String(numero)},
@@ -696,8 +697,10 @@ TEST_F(HostReturn, TheScreenReadsAPagForAUnibancoAndASafraFile)
                       {296, QStringLiteral("ACOUGUE SAO JORGE")}, {385, QStringLiteral("030125")}},
                      400);
     };
-    const QString arquivoSafra = grava("safra.ret", {QStringLiteral("02"), safra("000000000000000000000504"),
-                                                     safra("000000000000000000000501"), QStringLiteral("9")});
+    const QString arquivoSafra =
+        grava("safra.ret", retornotest::ComTotaisSafra({Linha({{1, QStringLiteral("02")}}, 400),
+                                                        safra("000000000000000000000504"),
+                                                        safra("000000000000000000000501"), retornotest::TrailerSafra()}));
 
     THostSessao sessao(ConfiguracaoDeTeste());
     THostModulo modulo;
@@ -789,9 +792,9 @@ TEST_F(HostReturn, TheBatchModePrintsTheSafraRowsRead)
     const QString arquivo = m_pasta.filePath(QStringLiteral("safra.ret"));
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write((QStringList{QStringLiteral("02"), detalhe("000000000000000000000501", "00"),
-                         detalhe("000000000000000000000999", "00"), detalhe("000000000000000000000504", "12"),
-                         QStringLiteral("9")}
+    f.write((retornotest::ComTotaisSafra({Linha({{1, QStringLiteral("02")}}, 400), detalhe("000000000000000000000501", "00"),
+                                          detalhe("000000000000000000000999", "00"),
+                                          detalhe("000000000000000000000504", "12"), retornotest::TrailerSafra()})
                  .join(QLatin1String("\r\n")) +
              QLatin1String("\r\n"))
                 .toLatin1());
