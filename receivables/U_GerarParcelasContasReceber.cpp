@@ -10,6 +10,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
+#include "receivables/ConsultaReceber.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 
@@ -19,28 +20,12 @@ TF_GerarParcelasContasReceber *F_GerarParcelasContasReceber = nullptr;
 
 using formularios::Controle;
 
+using receber::Consulta;
+using receber::Liga;
+
 namespace {
 
 const QString PRG = QStringLiteral("/*PRG #6085*/");
-
-std::unique_ptr<TQuery> Consulta(const QString &sql)
-{
-    auto q = std::make_unique<TQuery>(QStringLiteral("Q_Parcelas"), QStringLiteral("Data_Base"));
-    q->SQL().SetText(sql);
-    return q;
-}
-
-// The model's value of a column, bound as it is stored (null stays null).
-void Liga(TQuery *q, const char *nome, TField *f)
-{
-    TParam &p = q->ParamByName(QString::fromLatin1(nome));
-    if (!f || f->IsNull())
-        p.Clear();
-    else if (f->DataType() == ftDateTime || f->DataType() == ftDate)
-        p.SetAsDateTime(f->AsDateTime());
-    else
-        p.SetAsUntypedText(f->AsString());
-}
 
 // The columns an installment copies from its model.
 const char *const ColunasCopiadas =

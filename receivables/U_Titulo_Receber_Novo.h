@@ -138,6 +138,8 @@ public:
     // Links every title of scratch list Chave to the invoice (and order, 0
     // for none); nothing when the invoice is not above 0.
     void RelacionaTitulosNota(double SequencialNotaSaida, double SequencialPedido, int Chave);
+    // The list on one title, whatever its company and status.
+    void AbreNaChave(double Chave);
     int QuantidadeSelecionados();
     int QuantidadeSelecionadosSemBoleto();
 

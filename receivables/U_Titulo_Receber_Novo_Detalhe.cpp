@@ -697,15 +697,8 @@ void TF_Titulo_Receber_Novo_Detalhe::b_parcelaClick(TObject *)
     double chave = parcelas->v_new_sequencial;
     if (chave == 0)
         chave = MainTable->FieldByName("CHAVE")->AsFloat();
-    TF_Titulo_Receber_Novo *lista = Lista();
-    TQuery *Q = lista->Q_Titulo_Receber;
-    Q->Close();
-    Q->ParamByName("EMPRESA").SetAsInteger(0);
-    Q->ParamByName("CHAVE").SetAsFloat(chave);
-    Q->ParamByName("ABERTO").SetAsString(QStringLiteral("S"));
-    Q->ParamByName("LIQUIDADO").SetAsString(QStringLiteral("S"));
-    Q->ParamByName("VENCIDO").SetAsString(QStringLiteral("S"));
-    Q->Open();
+    TQuery *Q = Lista()->Q_Titulo_Receber;
+    Lista()->AbreNaChave(chave);
     if (!Q->IsEmpty())
         Q->Edit();
     PageControl1->SetActivePage(TS_Documento);

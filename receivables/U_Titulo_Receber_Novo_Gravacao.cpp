@@ -20,9 +20,13 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "receivables/ConsultaReceber.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 
 #include <memory>
+
+using receber::Consulta;
+using receber::Liga;
 
 namespace {
 
@@ -115,23 +119,6 @@ QString Expressao(const TColunaTitulo &c)
         break;
     }
     return campo;
-}
-
-std::unique_ptr<TQuery> Consulta(const QString &sql)
-{
-    auto q = std::make_unique<TQuery>(QStringLiteral("Q_Regra"), QStringLiteral("Data_Base"));
-    q->SQL().SetText(sql);
-    return q;
-}
-
-// A key of the row as text the server converts; null when the row has none.
-void Liga(TQuery *q, const char *nome, TField *f)
-{
-    TParam &p = q->ParamByName(QString::fromLatin1(nome));
-    if (!f || f->IsNull())
-        p.Clear();
-    else
-        p.SetAsUntypedText(f->AsString());
 }
 
 bool Vazio(TField *f)
@@ -577,6 +564,18 @@ void TF_Titulo_Receber_Novo::GravaVinculos(TDataSet *d)
         q->ParamByName(QStringLiteral("id_cte")).SetAsFloat(id_cte);
         q->Open();
     }
+}
+
+void TF_Titulo_Receber_Novo::AbreNaChave(double Chave)
+{
+    TQuery *Q = Q_Titulo_Receber;
+    Q->Close();
+    Q->ParamByName("EMPRESA").SetAsInteger(0);
+    Q->ParamByName("CHAVE").SetAsFloat(Chave);
+    Q->ParamByName("ABERTO").SetAsString(QStringLiteral("S"));
+    Q->ParamByName("LIQUIDADO").SetAsString(QStringLiteral("S"));
+    Q->ParamByName("VENCIDO").SetAsString(QStringLiteral("S"));
+    Q->Open();
 }
 
 // ---------------------------------------------------------------- invoice links
