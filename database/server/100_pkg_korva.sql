@@ -58,17 +58,22 @@ LANGUAGE sql STABLE AS $$
          THEN 1 ELSE 0 END
 $$;
 
--- The company's number of a title installment: the title number, the
--- separator (the company's installment separator when none is given) and
--- the installment, zero-filled to the width of the format when one is
--- given. Empty texts arrive as null.
+-- A title installment's number: the title's number, the separator and the
+-- installment, zero-filled to the length of the format. A separator or
+-- format not given is taken from the company's parameters
+-- (SEPARADOR_SUFIXO_PARCELA, FORMATO_SUFIXO_PARCELA); none there writes the
+-- number and the installment side by side.
 CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_receber__formatanumerotituloreceber(
   p_codigo_empresa numeric, p_numero_titulo text, p_parcela numeric,
   p_separador text, p_formato text) RETURNS text
 LANGUAGE sql STABLE AS $$
-  SELECT coalesce(p_numero_titulo, '') ||
-         coalesce(p_separador, (SELECT p.separador_sufixo_parcela FROM korva_fin.parametros p
-                                 WHERE p.codigo_empresa = p_codigo_empresa), '') ||
-         CASE WHEN p_formato IS NULL THEN coalesce(trunc(p_parcela)::text, '')
-              ELSE lpad(coalesce(trunc(p_parcela)::text, ''), length(p_formato), '0') END
+  WITH p AS (
+    SELECT coalesce(p_separador, (SELECT pr.separador_sufixo_parcela FROM korva_fin.parametros pr
+                                   WHERE pr.codigo_empresa = p_codigo_empresa)) AS separador,
+           coalesce(p_formato, (SELECT pr.formato_sufixo_parcela FROM korva_fin.parametros pr
+                                 WHERE pr.codigo_empresa = p_codigo_empresa)) AS formato)
+  SELECT coalesce(p_numero_titulo, '') || coalesce(p.separador, '') ||
+         CASE WHEN p.formato IS NULL THEN coalesce(trunc(p_parcela)::text, '')
+              ELSE lpad(coalesce(trunc(p_parcela)::text, ''), length(p.formato), '0') END
+    FROM p
 $$;

@@ -23,26 +23,6 @@ BEGIN
 END
 $$;
 
--- An installment number: the title's number, the separator and the
--- installment, zero-filled to the length of the format. A separator or
--- format not given is taken from the company's parameters
--- (SEPARADOR_SUFIXO_PARCELA, FORMATO_SUFIXO_PARCELA); none there writes the
--- number and the installment side by side.
-CREATE OR REPLACE FUNCTION korva_fin.pkg_titulo_receber__formatanumerotituloreceber(
-  p_codigo_empresa numeric, p_numero_titulo text, p_parcela numeric,
-  p_separador text, p_formato text) RETURNS text
-LANGUAGE sql STABLE AS $$
-  WITH p AS (
-    SELECT coalesce(p_separador, (SELECT pr.separador_sufixo_parcela FROM korva_fin.parametros pr
-                                   WHERE pr.codigo_empresa = p_codigo_empresa)) AS separador,
-           coalesce(p_formato, (SELECT pr.formato_sufixo_parcela FROM korva_fin.parametros pr
-                                 WHERE pr.codigo_empresa = p_codigo_empresa)) AS formato)
-  SELECT coalesce(p_numero_titulo, '') || coalesce(p.separador, '') ||
-         CASE WHEN p.formato IS NULL THEN coalesce(trunc(p_parcela)::text, '')
-              ELSE lpad(coalesce(trunc(p_parcela)::text, ''), length(p.formato), '0') END
-    FROM p
-$$;
-
 -- Links a title to an outgoing invoice. For an invoice of an order
 -- (p_avulsa 0) the link of that title and invoice takes the order; a
 -- stand-alone invoice (p_avulsa 1) links without an order. A title and
