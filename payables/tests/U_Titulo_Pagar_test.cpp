@@ -326,6 +326,8 @@ TEST_F(TituloPagar, RowsAreColouredByStateAndThePagForCellShowsItsIcon)
             EXPECT_EQ(form->IconePagFor(r), form->Image1);
         }
     }
+    if (qEnvironmentVariableIsSet("KORVA_SHOT_DIR"))
+        FormDriver::Grab(form, QDir(qEnvironmentVariable("KORVA_SHOT_DIR")).filePath(QStringLiteral("TF_Titulo_Pagar.png")));
 }
 
 TEST_F(TituloPagar, AnApprovedTitleOpensViewOnlyUnlessTheCompanyAllowsChanges)
