@@ -22,26 +22,9 @@ using korvatest::FormDriver;
 
 namespace {
 
-QStringList Linhas(const QString &sql)
-{
-    QStringList linhas;
-    PGconn *c = PQconnectdb(korvatest::AdminConnInfo().toUtf8().constData());
-    PGresult *r = PQexec(c, sql.toUtf8().constData());
-    EXPECT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
-    for (int i = 0; i < PQntuples(r); ++i) {
-        QStringList colunas;
-        for (int j = 0; j < PQnfields(r); ++j)
-            colunas << (PQgetisnull(r, i, j) ? QStringLiteral("<null>") : QString::fromUtf8(PQgetvalue(r, i, j)));
-        linhas << colunas.join(u'|');
-    }
-    PQclear(r);
-    PQfinish(c);
-    return linhas;
-}
-
 QString Um(const QString &sql)
 {
-    const QStringList l = Linhas(sql);
+    const QStringList l = receivertest::Linhas(sql);
     return l.isEmpty() ? QString() : l.first();
 }
 
