@@ -387,6 +387,21 @@ TEST_F(TituloPagar, TheSaveChecksRefuseWithoutWritingAndKeepTheRowInEdit)
     EXPECT_THROW(Grava(8707, [this] { Q->FieldByName("CODIGO_FAVORECIDO")->Clear(); }), EAbort);
     Q->CancelUpdates();
 
+    // An academic title whose enrolment belongs to another company's course.
+    korvatest::AdminExec(QStringLiteral(
+        "DELETE FROM korva_acad.matricula WHERE id_matricula = 8701; DELETE FROM korva_acad.serie WHERE id_serie = 8701; "
+        "DELETE FROM korva_acad.curso WHERE id_curso = 8701; "
+        "INSERT INTO korva_acad.curso (id_curso, codigo_empresa, descricao) VALUES (8701, 872, 'Curso'); "
+        "INSERT INTO korva_acad.serie (id_serie, id_curso, descricao) VALUES (8701, 8701, 'Série'); "
+        "INSERT INTO korva_acad.matricula (id_matricula, id_serie, nome_aluno) VALUES (8701, 8701, 'Aluno')"));
+    driver.ExpectMessage(QStringLiteral("A matrícula informada não pertence a mesma empresa do título!"));
+    EXPECT_THROW(Grava(8701, [this] {
+                     Q->FieldByName("ORIGEM")->SetAsString(QStringLiteral("C"));
+                     Q->FieldByName("DOCUMENTO")->SetAsString(QStringLiteral("8701"));
+                 }),
+                 EAbort);
+    Q->CancelUpdates();
+
     // The horizon counts only with cost rows.
     korvatest::AdminExec(QStringLiteral("UPDATE korva_fin.parametros SET dias_vencimento_futuro_pagar = 30 WHERE codigo_empresa = 871"));
     auto longe = [this] {
