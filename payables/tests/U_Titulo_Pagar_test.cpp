@@ -594,4 +594,43 @@ TEST_F(TituloPagar, TheMerchandiseReturnCreatesATitleThroughTheHiddenList)
     korvatest::AdminExec(QStringLiteral("DELETE FROM korva_fin.titulo_pagar WHERE sequencial_titulo_pagar = %1").arg(chave));
 }
 
+// The list over the demo data, as the host's user sees it, every box
+// ticked: a database of its own made from the template with every demo file
+// applied, the module bound to it for the test; grabbed when asked.
+TEST_F(TituloPagar, OnTheDemoDataTheListShowsTheVisibleTitles)
+{
+    const receivertest::TBancoDemo banco(QStringLiteral("_pagar_demo"));
+    banco.Valor("UPDATE korva_rh.funcionario SET visualizar_titulo_pagar = 1 WHERE username = 'KORVA_APP' RETURNING 1");
+    const int esperados = banco.Valor("SELECT count(*) FROM korva_fin.titulo_pagar t "
+                                      "JOIN korva_fin.indice i ON i.codigo_indice = t.codigo_indice "
+                                      "JOIN korva_fin.especie_titulo s ON s.sequencial_especie_titulo = t.sequencial_especie_titulo "
+                                      "JOIN korva_fin.especie_titulo_usuario g ON g.id_especie_titulo = s.sequencial_especie_titulo "
+                                      " AND upper(g.usuario) = 'KORVA_APP' "
+                                      "JOIN korva_fis.empresa l ON l.codigo_empresa = t.codigo_empresa_local "
+                                      "WHERE t.codigo_empresa IN (SELECT codigo_empresa FROM korva.empresa_usuario WHERE usuario = 'KORVA_APP') "
+                                      "  AND t.codigo_empresa_local IN (SELECT codigo_empresa FROM korva.empresa_usuario "
+                                      "                                  WHERE usuario = 'KORVA_APP')")
+                              .toInt();
+    TComponent::Free(F_Titulo_Pagar);
+    auto demo = std::make_unique<HostSession>(banco.ConnInfo());
+    korvafin::DBSync(nullptr, demo.get(), nullptr);
+    {
+        FormDriver driver;
+        CreateForm<TF_Titulo_Pagar>(Application, F_Titulo_Pagar);
+        form = F_Titulo_Pagar;
+        Q = form->Q_TituloPagar;
+        form->Show();
+        Caixas(true, true, true);
+        FormDriver::Click(form->B_Pesquisa);
+        driver.ExpectNoErrors();
+        EXPECT_GT(esperados, 0);
+        EXPECT_EQ(Q->RecordCount(), esperados);
+        if (qEnvironmentVariableIsSet("KORVA_SHOT_DIR"))
+            FormDriver::Grab(form, QDir(qEnvironmentVariable("KORVA_SHOT_DIR")).filePath(QStringLiteral("TF_Titulo_Pagar_demo.png")));
+        TComponent::Free(F_Titulo_Pagar);
+    }
+    korvafin::DBSync(nullptr, host.get(), nullptr);
+    demo.reset();
+}
+
 } // namespace
