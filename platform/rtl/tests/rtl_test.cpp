@@ -328,4 +328,34 @@ TEST(BankLines, SplitsAnyLineEnd)
     EXPECT_EQ(ToWindows1252(QStringLiteral("Œ中")), QByteArray("\x8C?"));
 }
 
+TEST(BankLines, EveryByteAndLineEndReadsBackTheSame)
+{
+    const struct {
+        QByteArray Bytes;
+        QStringList Lines;
+    } cases[] = {
+        {"\r\r\nx", {"", "", "x"}},
+        {"a\n\rb\r", {"a", "", "b"}},
+        {"\n", {""}},
+        {"sem fim", {"sem fim"}},
+        {"S\xC3O \x80\r\nJO\xC3O\x9F", {QStringLiteral("SÃO €"), QStringLiteral("JOÃOŸ")}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(SplitBankLines(c.Bytes), c.Lines) << c.Bytes.toStdString();
+
+    // Every byte but the line ends, in one line: Latin-1 but for 0x80..0x9F.
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n') all.append(char(b));
+    const QStringList lines = SplitBankLines(all);
+    ASSERT_EQ(lines.size(), 1);
+    ASSERT_EQ(lines[0].size(), all.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const uchar b = uchar(all[i]);
+        const QString one = FromWindows1252(QByteArray(1, char(b)));
+        EXPECT_EQ(lines[0][i], one[0]) << int(b);
+        if (b < 0x80 || b >= 0xA0) EXPECT_EQ(one[0].unicode(), b) << int(b);
+        else EXPECT_EQ(ToWindows1252(one), one[0] == QChar(0xFFFD) ? QByteArray("?") : QByteArray(1, char(b))) << int(b);
+    }
+}
+
 } // namespace
