@@ -132,18 +132,29 @@ QStringList SplitBankLines(const QByteArray &bytes)
     // line kept after the list keeps only its own block alive.
     const char *const begin = bytes.constData();
     const char *const end = begin + bytes.size();
-    const auto lineEnd = [end](const char *p) {
-        while (p < end && *p != '\r' && *p != '\n') ++p;
-        return p;
+    // The next CR and LF are found with memchr and kept until passed, so the
+    // bytes are read once, whatever mix of line ends the file has.
+    const char *nextCr = nullptr, *nextLf = nullptr;   // null: not looked for yet
+    const auto lineEnd = [&](const char *p) {
+        const auto next = [&](const char *&found, char c) {
+            if (found && found >= p) return;
+            found = static_cast<const char *>(std::memchr(p, c, size_t(end - p)));
+            if (!found) found = end;
+        };
+        next(nextCr, '\r');
+        next(nextLf, '\n');
+        return std::min(nextCr, nextLf);
     };
     const auto nextLine = [end](const char *e) {
         if (e < end && *e == '\r' && e + 1 < end && e[1] == '\n') ++e;
         return e + 1;
     };
-    qsizetype count = 0;
-    for (const char *p = begin; p < end; p = nextLine(lineEnd(p))) ++count;
+    // Sized for lines as long as the first (64 bytes at least); the list
+    // grows if the lines are shorter.
+    const qsizetype first = bytes.isEmpty() ? 0 : nextLine(lineEnd(begin)) - begin;
+    nextCr = nextLf = nullptr;
     QStringList lines;
-    lines.reserve(count);
+    if (first > 0) lines.reserve(bytes.size() / std::max<qsizetype>(first, 64) + 1);
     constexpr qsizetype BlockUnits = 32 * 1024;
     using Block = QArrayDataPointer<char16_t>;
     Block block;   // the block being filled; this reference is the builder's

@@ -342,6 +342,26 @@ TEST(BankLines, EveryByteAndLineEndReadsBackTheSame)
     };
     for (const auto &c : cases) EXPECT_EQ(SplitBankLines(c.Bytes), c.Lines) << c.Bytes.toStdString();
 
+    // Lines share their storage: changing one, or one kept after the
+    // others, changes nothing else.
+    QString kept;
+    {
+        QStringList l = SplitBankLines("um\r\ndois\r\ntres");
+        l[0] += QStringLiteral("-mais");
+        l[1].replace(0, 1, QStringLiteral("D"));
+        EXPECT_EQ(l, (QStringList{"um-mais", "Dois", "tres"}));
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(l[2].utf16())), QStringLiteral("tres"));   // ends where it should
+        kept = l[1];
+    }
+    kept.append(QStringLiteral(" e tres"));
+    kept.prepend(QLatin1Char('<'));
+    EXPECT_EQ(kept, QStringLiteral("<Dois e tres"));
+    QStringList big = SplitBankLines(QByteArray(100000, 'x') + "\n" + QByteArray(70000, 'y') + "\ny");
+    ASSERT_EQ(big.size(), 3);
+    EXPECT_EQ(big[0], QString(100000, QLatin1Char('x')));
+    EXPECT_EQ(big[1], QString(70000, QLatin1Char('y')));
+    EXPECT_EQ(big[2], QStringLiteral("y"));
+
     // Every byte but the line ends, in one line: Latin-1 but for 0x80..0x9F.
     QByteArray all;
     for (int b = 0; b < 256; ++b)
