@@ -1,0 +1,220 @@
+// The merchandise returns' tables and server routines on the real PostgreSQL
+// of the test cluster, called as the module writes them (package naming rule).
+
+#include "tests/support/TestDatabase.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// One connection as the application role; every call fails loudly.
+class Sessao {
+public:
+    Sessao() : c_(PQconnectdb(korvatest::ConnInfo().toUtf8().constData()))
+    {
+        if (PQstatus(c_) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c_));
+        PQsetNoticeProcessor(c_, [](void *, const char *) {}, nullptr);
+    }
+    ~Sessao() { PQfinish(c_); }
+    Sessao(const Sessao &) = delete;
+    Sessao &operator=(const Sessao &) = delete;
+
+    // Runs a statement; throws with the server's message when it fails.
+    void Exec(const std::string &sql)
+    {
+        PGresult *r = PQexec(c_, sql.c_str());
+        const auto st = PQresultStatus(r);
+        const std::string msg = PQresultErrorMessage(r);
+        PQclear(r);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) throw std::runtime_error(sql + ": " + msg);
+    }
+    // The first value of the first row ("" when NULL, "<none>" without rows).
+    std::string Valor(const std::string &sql)
+    {
+        PGresult *r = PQexec(c_, sql.c_str());
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            const std::string msg = PQresultErrorMessage(r);
+            PQclear(r);
+            throw std::runtime_error(sql + ": " + msg);
+        }
+        std::string v = PQntuples(r) == 0 ? "<none>" : PQgetisnull(r, 0, 0) ? "" : PQgetvalue(r, 0, 0);
+        PQclear(r);
+        return v;
+    }
+    // A statement expected to fail: its message.
+    std::string Falha(const std::string &sql)
+    {
+        PGresult *r = PQexec(c_, sql.c_str());
+        const auto st = PQresultStatus(r);
+        std::string msg = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : "";
+        PQclear(r);
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) throw std::runtime_error(sql + ": did not fail");
+        return msg;
+    }
+    PGresult *Linhas(const std::string &sql) { return PQexec(c_, sql.c_str()); }
+
+private:
+    PGconn *c_;
+};
+
+// Rows the cases read; keys lie in the 104000s.
+void Prepara()
+{
+    static bool feito = false;
+    if (feito) return;
+    feito = true;
+    korvatest::AdminExec(QStringLiteral(R"SQL(
+INSERT INTO korva_ven.produto (sequencial_produto, codigo_produto, descricao, tipo_unidade_medida) VALUES
+  (104001, '104001', 'Costela bovina', 'P'), (104002, '104002', 'Picanha', 'P');
+INSERT INTO korva_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, codigo_cliente, situacao) VALUES
+  (104001, 104001, 1, 104001, 'F'), (104002, 104002, 1, 104001, 'A'), (104003, 104003, 1, 104001, 'A'),
+  (104004, 104004, 1, 104001, 'C'), (104005, 104005, 2, 104001, 'A');
+INSERT INTO korva_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, valor_total) VALUES
+  (104001, 104001, 104001, 500.00), (104002, 104002, 104001, 120.10), (104003, 104003, 104002, 80.25),
+  (104004, 104004, 104001, 999.00), (104005, 104005, 104001, 777.00);
+INSERT INTO korva_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, numero_caixa, peso, sequencial_produto) VALUES
+  (104001, 104001, 'CX104001', 10.5, 104001), (104002, 104001, 'CX104002', 12.0, 104001);
+INSERT INTO korva_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao_tabela_preco, codigo_empresa, tabela_preco_base) VALUES
+  (104001, 10, 'Base', 1, NULL), (104002, 20, 'Varejo', 1, 104001);
+INSERT INTO korva_ven.item_preco (sequencial_tabela_preco, sequencial_produto, preco_tabela, preco_minimo, preco_base,
+  preco_liberado, preco_promocao, peso_minimo_negociado) VALUES
+  (104001, 104001, 30.00, 28.00, NULL, NULL, NULL, NULL),
+  (104002, 104001, 35.50, 31.00, NULL, 33.00, 29.90, 100.000);
+INSERT INTO korva_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, sequencial_pedido) VALUES
+  (104001, 1, 5502, 104001), (104002, 1, 5501, 104001);
+)SQL"));
+}
+
+TEST(DevolucaoBanco, IncluiDevolucaoGuardaAbatimentoNuloEChaveNova)
+{
+    Prepara();
+    Sessao s;
+    const std::string a = s.Valor("CALL korva_ven.pkg_devolucao_pedido__inclui_devolucao(104001, 104001, NULL, 'D', NULL, NULL)");
+    const std::string b = s.Valor("CALL korva_ven.pkg_devolucao_pedido__inclui_devolucao(104001, 104001, NULL, 'R', 104002, NULL)");
+    ASSERT_FALSE(a.empty());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(s.Valor("SELECT sequencial_pedido_abatimento IS NULL FROM korva_ven.devolucao_pedido WHERE id_devolucao_pedido = " + a), "t");
+    EXPECT_EQ(s.Valor("SELECT sequencial_pedido_abatimento FROM korva_ven.devolucao_pedido WHERE id_devolucao_pedido = " + b), "104002");
+    // A letter outside D, R, B, O, Q is refused.
+    EXPECT_FALSE(s.Falha("CALL korva_ven.pkg_devolucao_pedido__inclui_devolucao(104001, 104001, NULL, 'X', NULL, NULL)").empty());
+}
+
+TEST(DevolucaoBanco, AtualizaPedidoDeProdutoForaDoPedidoFalhaSoEla)
+{
+    Prepara();
+    Sessao s;
+    const std::string id = s.Valor("CALL korva_ven.pkg_devolucao_pedido__inclui_devolucao(104001, 104001, NULL, 'D', NULL, NULL)");
+    s.Exec("BEGIN");
+    s.Exec("CALL korva_ven.pkg_devolucao_pedido__atualiza_pedido(" + id + ", 104001, NULL, 104001, 'D', 12.34, 2, NULL)");
+    s.Exec("SAVEPOINT passo");
+    EXPECT_NE(s.Falha("CALL korva_ven.pkg_devolucao_pedido__atualiza_pedido(" + id + ", 104001, NULL, 104002, 'D', 1, 1, NULL)")
+                  .find("104002"), std::string::npos);
+    s.Exec("ROLLBACK TO SAVEPOINT passo");
+    s.Exec("COMMIT");
+    EXPECT_EQ(s.Valor("SELECT valor_devolucao || '/' || quantidade_devolvida FROM korva_ven.item_pedido WHERE sequencial_item_pedido = 104001"),
+              "12.34/2.000");
+    s.Exec("CALL korva_ven.pkg_devolucao_pedido__relaciona_instrucao(" + id + ", 104077)");
+    EXPECT_EQ(s.Valor("SELECT sequencial_instrucao_receber FROM korva_ven.devolucao_pedido WHERE id_devolucao_pedido = " + id), "104077");
+    EXPECT_FALSE(s.Falha("CALL korva_ven.pkg_devolucao_pedido__relaciona_instrucao(-1, 1)").empty());
+}
+
+TEST(DevolucaoBanco, ItemSomaPesoEQuantidadeDasCaixas)
+{
+    Prepara();
+    Sessao s;
+    s.Exec("CALL korva_ven.pkg_item_pedido_lote__atualiza_item_pedido(104001)");
+    EXPECT_EQ(s.Valor("SELECT quantidade_peso || '/' || quantidade_caixas FROM korva_ven.item_pedido WHERE sequencial_item_pedido = 104001"),
+              "22.500/2.000");
+    // An item without boxes drops to zero rather than keeping stale figures.
+    s.Exec("CALL korva_ven.pkg_item_pedido_lote__atualiza_item_pedido(104002)");
+    EXPECT_EQ(s.Valor("SELECT quantidade_peso || '/' || quantidade_caixas FROM korva_ven.item_pedido WHERE sequencial_item_pedido = 104002"),
+              "0.000/0.000");
+}
+
+TEST(DevolucaoBanco, ConsistenciaSegueOPedidoDaCaixa)
+{
+    Prepara();
+    korvatest::AdminExec(QStringLiteral(
+        "INSERT INTO korva_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, numero_caixa, peso) "
+        "VALUES (104010, 104003, 'CX104010', 5); "
+        "INSERT INTO korva_ven.consistencia_item_recepcao (id_consistencia_item_recepcao, numero_caixa, sequencial_pedido, id_item_pedido_lote) "
+        "VALUES (104010, 'CX104010', 104001, 104010);"));
+    Sessao s;
+    s.Exec("CALL korva_ven.pkg_item_pedido_lote__atualiza_consist_item_recepcao(104010)");
+    EXPECT_EQ(s.Valor("SELECT sequencial_pedido FROM korva_ven.consistencia_item_recepcao WHERE id_consistencia_item_recepcao = 104010"), "104003");
+    EXPECT_FALSE(s.Falha("CALL korva_ven.pkg_item_pedido_lote__atualiza_consist_item_recepcao(-5)").empty());
+}
+
+TEST(DevolucaoBanco, PrecosDaTabela)
+{
+    Prepara();
+    Sessao s;
+    PGresult *r = s.Linhas("SELECT * FROM korva_ven.pkg_tabela_preco__ppl_tabela_preco(104002, 104001, 1, 104001, NULL, "
+                           "'2026-12-01', NULL, NULL, NULL, NULL, NULL, 10)");
+    ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK);
+    ASSERT_EQ(PQntuples(r), 1);
+    ASSERT_EQ(PQnfields(r), 9);
+    const char *nomes[] = {"preco_minimo", "tabela_preco_base", "preco_tabela", "sequencial_produto_base", "numero_tabela_base",
+                           "preco_base", "preco_liberado", "preco_promocao", "peso_minimo_negociado"};
+    const char *valores[] = {"31.0000", "104001", "35.5000", "104001", "10", "30.0000", "33.0000", "29.9000", "100.000"};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_STREQ(PQfname(r, i), nomes[i]);
+        EXPECT_STREQ(PQgetvalue(r, 0, i), valores[i]) << nomes[i];
+    }
+    PQclear(r);
+    EXPECT_EQ(s.Valor("SELECT korva_ven.pkg_tabela_preco__valor_unitario_tabela(104002, 104001, NULL, NULL, NULL, NULL)"), "35.5000");
+    EXPECT_EQ(s.Valor("SELECT korva_ven.pkg_tabela_preco__valor_unitario_tabela(104002, 104002, NULL, NULL, NULL, NULL)"), "");
+}
+
+TEST(DevolucaoBanco, PedidosPendentesDeixamDeForaOPedidoDigitado)
+{
+    Prepara();
+    Sessao s;
+    // Open orders 104002 and 104003 of company 1; invoiced, cancelled and the
+    // other company's orders never count.
+    EXPECT_EQ(s.Valor("SELECT korva_fin.pkg_cliente__pedidos_pendentes(104001, 1, NULL)"), "200.35");
+    EXPECT_EQ(s.Valor("SELECT korva_fin.pkg_cliente__pedidos_pendentes(104001, 1, 104002)"), "80.25");
+}
+
+TEST(DevolucaoBanco, NotasDoPedidoEComposicaoVirtual)
+{
+    Prepara();
+    korvatest::AdminExec(QStringLiteral(
+        "INSERT INTO korva_ven.produto (sequencial_produto, codigo_produto, codigo_material) VALUES (104020, '104020', 104020), "
+        "(104021, '104021', 104021); "
+        "INSERT INTO korva_ven.composicao (sequencial_produto, sequencial_produto_filho, quantidade) VALUES (104020, 104001, 1);"));
+    Sessao s;
+    EXPECT_EQ(s.Valor("SELECT korva_ven.notas_pedido(104001)"), "5501, 5502");
+    EXPECT_EQ(s.Valor("SELECT korva_ven.notas_pedido(104002)"), "");
+    EXPECT_EQ(s.Valor("SELECT korva_mat.composicao_virtual(104020)"), "1");
+    EXPECT_EQ(s.Valor("SELECT korva_mat.composicao_virtual(104021)"), "0");
+}
+
+TEST(DevolucaoBanco, ModoDeReplicacaoDaSessao)
+{
+    Sessao s;
+    s.Exec("BEGIN");
+    s.Exec("CALL korva.pkg_rpl__enable_replication_mode()");
+    EXPECT_EQ(s.Valor("SELECT korva.pkg_rpl__replication_mode()"), "1");
+    s.Exec("CALL korva.pkg_rpl__disable_replication_mode()");
+    EXPECT_EQ(s.Valor("SELECT korva.pkg_rpl__replication_mode()"), "0");
+    s.Exec("CALL korva.pkg_rpl__enable_replication_mode()");
+    s.Exec("ROLLBACK");
+    EXPECT_EQ(s.Valor("SELECT korva.pkg_rpl__replication_mode()"), "0");
+}
+
+TEST(DevolucaoBanco, ConfiguracaoEmTexto)
+{
+    Sessao s;
+    EXPECT_EQ(s.Valor("SELECT string_agg(column_name || ':' || data_type, ',' ORDER BY column_name) FROM information_schema.columns "
+                      "WHERE table_schema = 'korva' AND table_name = 'config_korva' AND column_name IN "
+                      "('calculo_faturamento', 'valor_unitario_tabela_preco', 'controla_numeracao_pedido', 'condicao_pagamento_vista')"),
+              "calculo_faturamento:character varying,condicao_pagamento_vista:numeric,"
+              "controla_numeracao_pedido:numeric,valor_unitario_tabela_preco:character varying");
+}
+
+} // namespace
