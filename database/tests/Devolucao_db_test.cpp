@@ -1,5 +1,7 @@
 // The merchandise returns' tables and server routines on the real PostgreSQL
-// of the test cluster, called as the module writes them (package naming rule).
+// of the test cluster, called as the module writes them (package naming rule),
+// and the link MASTER to the program's own master database: its writes join
+// the local transaction, savepoints included.
 
 #include "tests/support/TestDatabase.h"
 
@@ -14,7 +16,7 @@ namespace {
 // One connection as the application role; every call fails loudly.
 class Sessao {
 public:
-    Sessao() : c_(PQconnectdb(korvatest::ConnInfo().toUtf8().constData()))
+    explicit Sessao(const QString &conninfo = korvatest::ConnInfo()) : c_(PQconnectdb(conninfo.toUtf8().constData()))
     {
         if (PQstatus(c_) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c_));
         PQsetNoticeProcessor(c_, [](void *, const char *) {}, nullptr);
@@ -215,6 +217,162 @@ TEST(DevolucaoBanco, ConfiguracaoEmTexto)
                       "('calculo_faturamento', 'valor_unitario_tabela_preco', 'controla_numeracao_pedido', 'condicao_pagamento_vista')"),
               "calculo_faturamento:character varying,condicao_pagamento_vista:numeric,"
               "controla_numeracao_pedido:numeric,valor_unitario_tabela_preco:character varying");
+}
+
+// The program's master, as the cluster's administrator: where the tests
+// look at what the link left there.
+QString MasterAdmin()
+{
+    const QString db = korvatest::DatabaseName();
+    QString c = korvatest::AdminConnInfo();
+    c.replace(QStringLiteral("dbname='%1'").arg(db), QStringLiteral("dbname='%1_master'").arg(db));
+    return c;
+}
+
+// A box of a local order and an order that lives only on the master;
+// keys lie in the 104100s (local) and 104200s (master).
+void PreparaMaster()
+{
+    static bool feito = false;
+    if (feito) return;
+    feito = true;
+    korvatest::AdminExec(QStringLiteral(R"SQL(
+INSERT INTO korva_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, situacao) VALUES (104101, 104101, 1, 'F');
+INSERT INTO korva_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto) VALUES (104101, 104101, 104001);
+INSERT INTO korva_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote, numero_caixa, peso, quantidade,
+  sequencial_produto, sequencial_conta_corrente, distribuido, liberado) VALUES
+  (104101, 104101, 104101, 'CX104101', 10.5, 1, 104001, 77, 1, 0),
+  (104102, 104101, 104101, 'CX104102', 12.0, 1, 104001, 77, 1, 0);
+INSERT INTO korva_pcp.item_tabela_pcp (id_lote, sequencial_produto, codigo_sif, data_producao) VALUES
+  (104101, 104001, '1234', '2026-12-01'), (104102, 104001, '4321', '2026-12-02');
+)SQL"));
+    Sessao m(MasterAdmin());
+    m.Exec("INSERT INTO korva_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, situacao) VALUES (104201, 104201, 1, 'A');"
+           "INSERT INTO korva_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto) VALUES "
+           "(104201, 104201, 104001), (104202, 104201, 104002);"
+           "INSERT INTO korva_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote, numero_caixa, peso, sequencial_produto) "
+           "VALUES (104201, 104201, 104102, 'CX104201', 9.75, 104001), (104203, 104202, 104103, 'CX104203', 9.75, 104002);"
+           "SELECT setval('korva_ven.sq_item_pedido_lote', 104300);");
+}
+
+// The move of a local box to the master order, as the box transfer writes it.
+const std::string kCopiaParaMaster =
+    "INSERT INTO master_korva_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, id_lote, peso, numero_caixa, "
+    "  data_producao, sequencial_produto, sequencial_conta_corrente, quantidade, data_movimentacao, peso_embalagem, data_devolucao, "
+    "  id_item_recepcao_produto, distribuido, id_item_saida_produto, conta_corrente_cancelada, liberado, id_lote_validade, "
+    "  usuario_criacao, id_item_prateleira, codigo_almoxarifado) "
+    "SELECT (SELECT nextval FROM master_korva_ven.sq_item_pedido_lote), 104201, id_lote, peso, numero_caixa, data_producao, "
+    "  sequencial_produto, NULL, quantidade, data_movimentacao, peso_embalagem, NULL, NULL, distribuido, NULL, NULL, 1, "
+    "  id_lote_validade, upper(user), id_item_prateleira, codigo_almoxarifado "
+    "FROM korva_ven.item_pedido_lote WHERE id_item_pedido_lote = ";
+
+std::string NoMaster(const std::string &sql) { return Sessao(MasterAdmin()).Valor(sql); }
+
+TEST(LinkMaster, CaixaMovidaFicaEmNenhumLadoNoRollbackESoNoMasterNoCommit)
+{
+    Prepara();
+    PreparaMaster();
+    Sessao s;
+    const auto mover = [&s] {
+        s.Exec("BEGIN");
+        s.Exec("CALL korva.pkg_rpl__enable_replication_mode()");
+        s.Exec("CALL master_korva.pkg_rpl__enable_replication_mode()");
+        s.Exec(kCopiaParaMaster + "104101");
+        s.Exec("DELETE FROM korva_ven.item_pedido_lote WHERE id_item_pedido_lote = 104101");
+        s.Exec("CALL korva.pkg_rpl__disable_replication_mode()");
+        s.Exec("CALL master_korva.pkg_rpl__disable_replication_mode()");
+    };
+    mover();
+    s.Exec("ROLLBACK");
+    EXPECT_EQ(NoMaster("SELECT count(*) FROM korva_ven.item_pedido_lote WHERE numero_caixa = 'CX104101'"), "0");
+    EXPECT_EQ(s.Valor("SELECT sequencial_item_pedido FROM korva_ven.item_pedido_lote WHERE id_item_pedido_lote = 104101"), "104101");
+
+    mover();
+    s.Exec("COMMIT");
+    EXPECT_EQ(NoMaster("SELECT id_item_pedido_lote > 104300 AND sequencial_item_pedido = 104201 AND liberado = 1 "
+                       "AND sequencial_conta_corrente IS NULL AND peso = 10.5 FROM korva_ven.item_pedido_lote "
+                       "WHERE numero_caixa = 'CX104101'"),
+              "t");
+    EXPECT_EQ(s.Valor("SELECT count(*) FROM korva_ven.item_pedido_lote WHERE id_item_pedido_lote = 104101"), "0");
+}
+
+TEST(LinkMaster, ComandoQueFalhaDepoisDeEscreverNoMasterDesfazSoASiMesmo)
+{
+    Prepara();
+    PreparaMaster();
+    Sessao s;
+    s.Exec("BEGIN");
+    s.Exec("SAVEPOINT c1");
+    s.Exec("INSERT INTO master_korva_ven.controle_etiqueta (id_controle_etiqueta, numero_caixa, sequencial_pedido_origem, "
+           "sequencial_pedido_destino) VALUES (104201, 'CX104201', 104201, 104101)");
+    s.Exec("RELEASE SAVEPOINT c1");
+    s.Exec("SAVEPOINT c2");
+    // One statement: a local write, then two master rows, the second of
+    // which the master refuses (its key is taken).
+    EXPECT_FALSE(s.Falha("WITH l AS (UPDATE korva_ven.item_pedido SET expedido = 1 WHERE sequencial_item_pedido = 104101 RETURNING 1) "
+                         "INSERT INTO master_korva_ven.controle_etiqueta (id_controle_etiqueta, numero_caixa, sequencial_pedido_origem, "
+                         "sequencial_pedido_destino) SELECT v, 'CX1042' || v, 1, 2 FROM l, (VALUES (104202), (104201)) AS t(v)")
+                     .empty());
+    s.Exec("ROLLBACK TO SAVEPOINT c2");
+    s.Exec("COMMIT");
+    EXPECT_EQ(NoMaster("SELECT string_agg(id_controle_etiqueta::text, ',' ORDER BY 1) FROM korva_ven.controle_etiqueta "
+                       "WHERE id_controle_etiqueta BETWEEN 104200 AND 104299"),
+              "104201");
+    EXPECT_EQ(s.Valor("SELECT coalesce(expedido, 0) FROM korva_ven.item_pedido WHERE sequencial_item_pedido = 104101"), "0");
+}
+
+TEST(LinkMaster, RollbackAteOSavepointDesfazOQueOMasterEscreveuDepoisDele)
+{
+    Prepara();
+    PreparaMaster();
+    Sessao s;
+    s.Exec("BEGIN");
+    s.Exec("CALL master_korva_ven.pkg_item_pedido_lote__atualiza_item_pedido(104202)");
+    s.Exec("SAVEPOINT antes");
+    s.Exec("INSERT INTO master_korva_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido, numero_caixa, peso) "
+           "VALUES (104299, 104202, 'CX104299', 5.25)");
+    s.Exec("CALL master_korva_ven.pkg_item_pedido_lote__atualiza_item_pedido(104202)");
+    EXPECT_EQ(s.Valor("SELECT quantidade_peso FROM master_korva_ven.item_pedido WHERE sequencial_item_pedido = 104202"), "15.000");
+    s.Exec("ROLLBACK TO SAVEPOINT antes");
+    EXPECT_EQ(s.Valor("SELECT quantidade_peso FROM master_korva_ven.item_pedido WHERE sequencial_item_pedido = 104202"), "9.750");
+    s.Exec("COMMIT");
+    EXPECT_EQ(NoMaster("SELECT quantidade_peso || '/' || quantidade_caixas FROM korva_ven.item_pedido WHERE sequencial_item_pedido = 104202"),
+              "9.750/1.000");
+    EXPECT_EQ(NoMaster("SELECT count(*) FROM korva_ven.item_pedido_lote WHERE id_item_pedido_lote = 104299"), "0");
+}
+
+TEST(LinkMaster, ModoDeReplicacaoPeloLinkLidoNoMasterNaMesmaTransacao)
+{
+    Sessao s;
+    s.Exec("BEGIN");
+    s.Exec("CALL master_korva.pkg_rpl__enable_replication_mode()");
+    EXPECT_EQ(s.Valor("SELECT modo FROM master_korva.v_replicacao"), "1");
+    // The local session's own mode is another flag.
+    EXPECT_EQ(s.Valor("SELECT korva.pkg_rpl__replication_mode()"), "0");
+    s.Exec("CALL master_korva.pkg_rpl__disable_replication_mode()");
+    EXPECT_EQ(s.Valor("SELECT modo FROM master_korva.v_replicacao"), "0");
+    s.Exec("COMMIT");
+}
+
+TEST(LinkMaster, SoRotinasDaListaCorremNoMaster)
+{
+    Sessao s;
+    EXPECT_NE(s.Falha("INSERT INTO master_korva.chamada_remota (rotina) VALUES ('KORVA.PKG_OUTRA.QUALQUER')").find("não pode ser chamada"),
+              std::string::npos);
+    // A failure of a listed routine on the master surfaces here.
+    EXPECT_FALSE(s.Falha("CALL master_korva_ven.pkg_item_pedido_lote__atualiza_consist_item_recepcao(-1)").empty());
+    EXPECT_EQ(NoMaster("SELECT count(*) FROM korva.chamada_remota"), "0");
+}
+
+TEST(LinkMaster, CaixasDoMasterComOSifLocalNumSoComando)
+{
+    Prepara();
+    PreparaMaster();
+    Sessao s;
+    EXPECT_EQ(s.Valor("SELECT string_agg(l.numero_caixa || ':' || p.codigo_sif, ',') FROM master_korva_ven.item_pedido_lote l "
+                      "JOIN korva_pcp.item_tabela_pcp p ON p.id_lote = l.id_lote AND p.sequencial_produto = l.sequencial_produto "
+                      "WHERE l.numero_caixa = 'CX104201'"),
+              "CX104201:4321");
 }
 
 } // namespace

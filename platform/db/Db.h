@@ -13,11 +13,10 @@
 //     KORVA.PKG_KORVA.GET_EMPRESA          -> korva.pkg_korva__get_empresa()
 //     KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(:t)
 //                                           -> korva_fin.pkg_titulo_receber__valor_aberto($1)
-//
+//     OWNER.OBJECT@MASTER (the link MASTER) -> master_owner.object, e.g. master_korva.pkg_rpl__enable_replication_mode()
 // A three-part name is taken as a packaged routine when its middle part
 // begins with PKG_ (every package of the suite does); any other three-part
-// name (schema.table.column) is left alone.
-// Through the link MASTER, OWNER.OBJECT@MASTER is written master_owner.object (master_korva.pkg_rpl__enable_replication_mode()). A call written without an
+// name (schema.table.column) is left alone. A call written without an
 // argument list, as Oracle allows for routines without arguments, gets "()".
 // Server stand-ins in database/server/ are written under these names. A
 // server block is written as a CALL or SELECT of the routine; where the
