@@ -288,6 +288,7 @@ CREATE DATABASE $DEMO_MASTER TEMPLATE $MASTER_TEMPLATE OWNER $OWNER;
 CREATE DATABASE $DEMO TEMPLATE $TEMPLATE OWNER $OWNER;
 SQL
     point_link $DEMO $DEMO_MASTER
+    apply_folder $DEMO_MASTER demo_master
     apply_folder $DEMO demo
     grant_all $DEMO
     grant_all $DEMO_MASTER
