@@ -5,6 +5,8 @@
 
 #include "tests/support/TestDatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
@@ -373,6 +375,106 @@ TEST(LinkMaster, CaixasDoMasterComOSifLocalNumSoComando)
                       "JOIN korva_pcp.item_tabela_pcp p ON p.id_lote = l.id_lote AND p.sequencial_produto = l.sequencial_produto "
                       "WHERE l.numero_caixa = 'CX104201'"),
               "CX104201:4321");
+}
+
+// ------------------------------------------------------------------- demo
+
+// A demo pair of the program's own, built as scripts/pg.sh builds the demo:
+// a master from the master template with database/demo_master, the module's
+// database from the template, linked to it, with database/demo.
+class DemoDevolucao : public ::testing::Test {
+protected:
+    static QString Ambiente(const char *nome, const char *padrao)
+    {
+        const QString v = QString::fromLocal8Bit(qgetenv(nome));
+        return v.isEmpty() ? QString::fromLatin1(padrao) : v;
+    }
+    static QString ConexaoDe(const QString &db)
+    {
+        return korvatest::AdminConnInfo().replace(QStringLiteral("dbname='%1'").arg(korvatest::DatabaseName()),
+                                                   QStringLiteral("dbname='%1'").arg(db));
+    }
+    static void Aplica(Sessao &s, const QString &pasta, const QByteArray &dono)
+    {
+        const QDir dir(QString::fromLocal8Bit(qgetenv("KORVA_SOURCE_DIR")) + QStringLiteral("/database/") + pasta);
+        const QStringList arquivos = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+        ASSERT_FALSE(arquivos.isEmpty()) << dir.path().toStdString();
+        for (const QString &arquivo : arquivos) {
+            QFile f(dir.filePath(arquivo));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo.toStdString();
+            s.Exec(("SET ROLE " + dono + ";\n" + f.readAll() + "\nRESET ROLE;").toStdString());
+        }
+    }
+    static void SetUpTestSuite()
+    {
+        const QByteArray dono = Ambiente("KORVA_PG_OWNER", "korva_owner").toUtf8();
+        demo = korvatest::DatabaseName() + QStringLiteral("_demo");
+        master = demo + QStringLiteral("_master");
+        for (const QString &db : {demo, master})
+            korvatest::AdminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db));
+        korvatest::AdminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER %3")
+                                 .arg(master, Ambiente("KORVA_PG_MASTER_TEMPLATE", "korva_master_template"), QString::fromUtf8(dono)));
+        korvatest::AdminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER %3")
+                                 .arg(demo, Ambiente("KORVA_PG_TEMPLATE", "korva_template"), QString::fromUtf8(dono)));
+        Sessao m(ConexaoDe(master));
+        Aplica(m, QStringLiteral("demo_master"), dono);
+        Sessao d(ConexaoDe(demo));
+        d.Exec("ALTER SERVER master OPTIONS (SET dbname '" + master.toStdString() + "')");
+        Aplica(d, QStringLiteral("demo"), dono);
+    }
+    static void TearDownTestSuite()
+    {
+        for (const QString &db : {demo, master})
+            korvatest::AdminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db));
+    }
+    static inline QString demo, master;
+};
+
+TEST_F(DemoDevolucao, AmbasAsEmpresasTemOQueADevolucaoLe)
+{
+    Sessao s(ConexaoDe(demo));
+    struct Caso { const char *o_que, *sql; };
+    const Caso porEmpresa[] = {
+        {"invoiced orders with returned items and boxes on them",
+         "SELECT count(DISTINCT p.sequencial_pedido) FROM korva_ven.pedido p JOIN korva_ven.item_pedido i USING (sequencial_pedido) "
+         "JOIN korva_ven.item_pedido_lote l ON l.sequencial_item_pedido = i.sequencial_item_pedido "
+         "JOIN korva_ven.devolucao_pedido d ON d.sequencial_pedido = p.sequencial_pedido "
+         "WHERE p.codigo_empresa = %1 AND p.situacao = 'F' AND i.quantidade_devolvida > 0"},
+        {"open titles of a returned order",
+         "SELECT count(*) FROM korva_fin.titulo_receber t JOIN korva_fin.relacionamento_titulo_receber r USING (sequencial_titulo_receber) "
+         "JOIN korva_ven.devolucao_pedido d ON d.sequencial_pedido = r.sequencial_pedido "
+         "WHERE t.codigo_empresa = %1 AND t.data_baixa IS NULL"},
+        {"another open order of the same customer",
+         "SELECT count(*) FROM korva_ven.pedido f JOIN korva_ven.pedido a ON a.codigo_cliente = f.codigo_cliente "
+         "AND a.codigo_empresa = f.codigo_empresa AND a.situacao = 'A' WHERE f.codigo_empresa = %1 AND f.situacao = 'F'"},
+        {"price tables with base, released and promotional prices",
+         "SELECT count(*) FROM korva_ven.tabela_preco t JOIN korva_ven.item_preco i USING (sequencial_tabela_preco) "
+         "WHERE t.codigo_empresa = %1 AND t.tabela_preco_base IS NOT NULL AND i.preco_liberado IS NOT NULL "
+         "AND i.preco_promocao IS NOT NULL"},
+        {"categories", "SELECT count(*) FROM korva_ven.categoria_pedido_empresa WHERE codigo_empresa = %1"},
+        {"similar-product groups",
+         "SELECT count(*) FROM korva_ven.grupo_produto g JOIN korva_ven.item_preco i ON i.sequencial_produto = g.sequencial_produto "
+         "JOIN korva_ven.tabela_preco t USING (sequencial_tabela_preco) WHERE t.codigo_empresa = %1"},
+    };
+    for (int empresa : {1, 2})
+        for (const Caso &c : porEmpresa)
+            EXPECT_NE(s.Valor(QString::fromLatin1(c.sql).arg(empresa).toStdString()), "0") << c.o_que << ", company " << empresa;
+
+    const Caso gerais[] = {
+        {"an order with boxes only on the master",
+         "SELECT count(*) FROM master_korva_ven.pedido m JOIN master_korva_ven.item_pedido i USING (sequencial_pedido) "
+         "JOIN master_korva_ven.item_pedido_lote l ON l.sequencial_item_pedido = i.sequencial_item_pedido "
+         "WHERE NOT EXISTS (SELECT 1 FROM korva_ven.pedido p WHERE p.sequencial_pedido = m.sequencial_pedido)"},
+        {"two-level compositions",
+         "SELECT count(*) FROM korva_ven.composicao a JOIN korva_ven.composicao b ON b.sequencial_produto = a.sequencial_produto_filho"},
+        {"reasons with their sector",
+         "SELECT count(*) FROM korva_ven.motivo_devolucao_venda m JOIN korva_ven.setor_ocorrencia_devolucao s USING (id_setor_ocorrencia_devolucao)"},
+        {"a sales team with the demo login",
+         "SELECT count(*) FROM korva_ven.equipe_venda_usuario WHERE usuario = 'KORVA_APP'"},
+    };
+    for (const Caso &c : gerais) EXPECT_NE(s.Valor(c.sql), "0") << c.o_que;
+    // The master's box sequence sits above the demo's master boxes.
+    EXPECT_GT(std::stoll(s.Valor("SELECT nextval FROM master_korva_ven.sq_item_pedido_lote")), 10418);
 }
 
 } // namespace
