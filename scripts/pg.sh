@@ -16,6 +16,13 @@ APP=korva_app
 USERROLE=korva_user
 TEMPLATE=korva_template
 DEMO=korva_demo
+# The suite's master database, reached from the module's database through the
+# postgres_fdw server "master" (the link MASTER): built from the same files,
+# so both sides hold the same tables and routines. Every database cloned from
+# the template gets a master of its own (the demo's is DEMO_MASTER), and the
+# server of the clone is pointed at it.
+MASTER_TEMPLATE=korva_master_template
+DEMO_MASTER=korva_demo_master
 # The application role's password, known to the tests, and the one database
 # that demands it: the module's password check must prove itself there, since
 # every other connection of this cluster is trusted.
@@ -64,6 +71,8 @@ export KORVA_PG_OWNER=$OWNER
 export KORVA_PG_APP=$APP
 export KORVA_PG_TEMPLATE=$TEMPLATE
 export KORVA_PG_DEMO=$DEMO
+export KORVA_PG_MASTER_TEMPLATE=$MASTER_TEMPLATE
+export KORVA_PG_DEMO_MASTER=$DEMO_MASTER
 export KORVA_PG_APP_PASSWORD=$APP_PASSWORD
 export KORVA_PG_CHECKDB=$CHECKDB
 ENV
@@ -174,24 +183,47 @@ SQL
   done
 }
 
-build_template() {
-  local want have
-  want=$(database_hash)
-  have=$(value postgres "SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = '$TEMPLATE'" || true)
-  [ "$have" = "$want" ] && return 0
-  echo "pg.sh: building the template database ($want)"
-  value postgres "SELECT 1 FROM pg_database WHERE datname = '$TEMPLATE'" | grep -q 1 &&
-    sql postgres $ADMIN <<SQL
-ALTER DATABASE $TEMPLATE IS_TEMPLATE false;
-DROP DATABASE $TEMPLATE WITH (FORCE);
+# The link of a module's database to its master: the server "master" over the
+# cluster's own socket, one user mapping for every local role, signing in on
+# the master as the application role. This cluster trusts its socket, so no
+# password is stored; an installation keeps the master's password in the
+# user mapping instead.
+master_link() { # master_link DB MASTERDB
+  sql "$1" $ADMIN <<SQL
+CREATE EXTENSION IF NOT EXISTS postgres_fdw;
+CREATE SERVER IF NOT EXISTS master FOREIGN DATA WRAPPER postgres_fdw
+  OPTIONS (host '$SOCK', port '$PORT', dbname '$2');
+CREATE USER MAPPING IF NOT EXISTS FOR PUBLIC SERVER master
+  OPTIONS (user '$APP', password_required 'false');
+GRANT USAGE ON FOREIGN SERVER master TO $OWNER, $APP, $USERROLE;
 SQL
+}
+
+point_link() { # point_link DB MASTERDB: the clone's link reaches its own master
+  sql "$1" $ADMIN <<<"ALTER SERVER master OPTIONS (SET dbname '$2');"
+}
+
+drop_database() {
+  value postgres "SELECT 1 FROM pg_database WHERE datname = '$1'" | grep -q 1 || return 0
   sql postgres $ADMIN <<SQL
-CREATE DATABASE $TEMPLATE OWNER $OWNER;
+ALTER DATABASE $1 IS_TEMPLATE false;
+DROP DATABASE $1 WITH (FORCE);
 SQL
-  sql $TEMPLATE $ADMIN <<SQL
+}
+
+# build_one NAME HASH [MASTERDB]: a template from schema/ and server/; with
+# MASTERDB, linked to that master before the files run, so that the files
+# that reach through the link find it.
+build_one() {
+  local name=$1 want=$2 master=${3:-}
+  drop_database "$name"
+  sql postgres $ADMIN <<SQL
+CREATE DATABASE $name OWNER $OWNER;
+SQL
+  sql "$name" $ADMIN <<SQL
 CREATE EXTENSION IF NOT EXISTS orafce;
-GRANT CREATE ON DATABASE $TEMPLATE TO $OWNER;
-ALTER DATABASE $TEMPLATE SET search_path = oracle, pg_catalog, "\$user", public;
+GRANT CREATE ON DATABASE $name TO $OWNER;
+ALTER DATABASE $name SET search_path = oracle, pg_catalog, "\$user", public;
 ALTER DEFAULT PRIVILEGES FOR ROLE $OWNER GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO $APP;
 ALTER DEFAULT PRIVILEGES FOR ROLE $OWNER GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO $APP;
 ALTER DEFAULT PRIVILEGES FOR ROLE $OWNER GRANT EXECUTE ON FUNCTIONS TO $APP;
@@ -199,13 +231,30 @@ ALTER DEFAULT PRIVILEGES FOR ROLE $OWNER GRANT SELECT, INSERT, UPDATE, DELETE ON
 ALTER DEFAULT PRIVILEGES FOR ROLE $OWNER GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO $USERROLE;
 ALTER DEFAULT PRIVILEGES FOR ROLE $OWNER GRANT EXECUTE ON FUNCTIONS TO $USERROLE;
 SQL
-  apply_folder $TEMPLATE schema server
-  grant_all $TEMPLATE
+  if [ -n "$master" ]; then master_link "$name" "$master"; fi
+  apply_folder "$name" schema server
+  grant_all "$name"
   sql postgres $ADMIN <<SQL
-ALTER DATABASE $TEMPLATE IS_TEMPLATE true;
-REVOKE CONNECT ON DATABASE $TEMPLATE FROM PUBLIC;
-COMMENT ON DATABASE $TEMPLATE IS '$want';
+ALTER DATABASE $name IS_TEMPLATE true;
+REVOKE CONNECT ON DATABASE $name FROM PUBLIC;
+COMMENT ON DATABASE $name IS '$want';
 SQL
+}
+
+comment_of() {
+  value postgres "SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = '$1'" || true
+}
+
+build_template() {
+  local want
+  want=$(database_hash)
+  [ "$(comment_of $TEMPLATE)" = "$want" ] && [ "$(comment_of $MASTER_TEMPLATE)" = "$want" ] && return 0
+  echo "pg.sh: building the template databases ($want)"
+  # The module's template goes first: a half-built pair is never taken as
+  # current, since its hash is written last.
+  drop_database $TEMPLATE
+  build_one $MASTER_TEMPLATE "$want"
+  build_one $TEMPLATE "$want" $MASTER_TEMPLATE
 }
 
 start() {
@@ -229,14 +278,20 @@ demo() {
   local want have
   want="$(database_hash)-$(hash_of "$DEMO_DIR")"
   have=$(value postgres "SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = '$DEMO'" || true)
-  if [ "$have" != "$want" ]; then
+  # Its master goes with it: a demo whose master is gone is built again.
+  if [ "$have" != "$want" ] || ! value postgres "SELECT 1 FROM pg_database WHERE datname = '$DEMO_MASTER'" | grep -q 1; then
     echo "pg.sh: creating the demo database"
     sql postgres $ADMIN <<SQL
 DROP DATABASE IF EXISTS $DEMO WITH (FORCE);
+DROP DATABASE IF EXISTS $DEMO_MASTER WITH (FORCE);
+CREATE DATABASE $DEMO_MASTER TEMPLATE $MASTER_TEMPLATE OWNER $OWNER;
 CREATE DATABASE $DEMO TEMPLATE $TEMPLATE OWNER $OWNER;
 SQL
+    point_link $DEMO $DEMO_MASTER
+    apply_folder $DEMO_MASTER demo_master
     apply_folder $DEMO demo
     grant_all $DEMO
+    grant_all $DEMO_MASTER
     "$BIN/psql" -X -q -v ON_ERROR_STOP=1 -h "$SOCK" -p $PORT -d $DEMO -U $ADMIN -v "pasta=$DEMO_DIR/" >/dev/null <<'SQL'
 UPDATE korva_fin.parametro_pagamento_eletronico SET diretorio_arquivo_remessa = :'pasta';
 SQL

@@ -13,7 +13,7 @@
 //     KORVA.PKG_KORVA.GET_EMPRESA          -> korva.pkg_korva__get_empresa()
 //     KORVA_FIN.PKG_TITULO_RECEBER.VALOR_ABERTO(:t)
 //                                           -> korva_fin.pkg_titulo_receber__valor_aberto($1)
-//
+//     OWNER.OBJECT@MASTER (the link MASTER) -> master_owner.object, e.g. master_korva.pkg_rpl__enable_replication_mode()
 // A three-part name is taken as a packaged routine when its middle part
 // begins with PKG_ (every package of the suite does); any other three-part
 // name (schema.table.column) is left alone. A call written without an

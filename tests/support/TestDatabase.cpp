@@ -60,12 +60,17 @@ struct Database {
     ~Database()
     {
         if (!created || qEnvironmentVariableIsSet("KORVA_KEEP_TEST_DB")) return;
-        try {
-            Run(Conn(QStringLiteral("postgres"), Env("KORVA_PG_ADMIN", "postgres")),
-                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-        } catch (...) {
+        for (const QString &db : {name, MasterName()}) {
+            try {
+                Run(Conn(QStringLiteral("postgres"), Env("KORVA_PG_ADMIN", "postgres")),
+                    QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db));
+            } catch (...) {
+            }
         }
     }
+
+    // The program's own master, which the link MASTER of its database reaches.
+    QString MasterName() const { return name + QStringLiteral("_master"); }
 
     void Ensure()
     {
@@ -75,12 +80,17 @@ struct Database {
         for (QChar ch : program.toLower()) safe += ch.isLetterOrNumber() ? ch : QLatin1Char('_');
         name = QStringLiteral("t_%1_%2").arg(safe).arg(::getpid());
         const QString admin = Env("KORVA_PG_ADMIN", "postgres");
-        Run(Conn(QStringLiteral("postgres"), admin),
-            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        const QString owner = Env("KORVA_PG_OWNER", "korva_owner");
+        for (const QString &db : {name, MasterName()})
+            Run(Conn(QStringLiteral("postgres"), admin), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db));
         Run(Conn(QStringLiteral("postgres"), admin),
             QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER %3")
-                .arg(name, Env("KORVA_PG_TEMPLATE", "korva_template"), Env("KORVA_PG_OWNER", "korva_owner")));
+                .arg(MasterName(), Env("KORVA_PG_MASTER_TEMPLATE", "korva_master_template"), owner));
         created = true;
+        Run(Conn(QStringLiteral("postgres"), admin),
+            QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER %3")
+                .arg(name, Env("KORVA_PG_TEMPLATE", "korva_template"), owner));
+        Run(Conn(name, admin), QStringLiteral("ALTER SERVER master OPTIONS (SET dbname '%1')").arg(MasterName()));
     }
 };
 
