@@ -52,6 +52,28 @@ QString TextoDouble(double d)
     return QString::number(d, 'g', 17);
 }
 
+// An object kind holding no object: written as nothing (or nil).
+bool Vazio(const TSoapDado &d)
+{
+    if (auto r = std::get_if<std::unique_ptr<TRemotable>>(&d)) return !*r;
+    if (auto l = std::get_if<std::unique_ptr<TSoapLista>>(&d)) return !*l;
+    if (auto x = std::get_if<std::unique_ptr<TXSDecimal>>(&d)) return !*x;
+    if (auto h = std::get_if<std::unique_ptr<TXSDateTime>>(&d)) return !*h;
+    return false;
+}
+
+// A variant's XML Schema type name and its text.
+std::pair<QString, QString> TipoETextoDaVariante(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: return {QStringLiteral("int"), v.toString()};
+    case QMetaType::LongLong: return {QStringLiteral("long"), v.toString()};
+    case QMetaType::Bool: return {QStringLiteral("boolean"), v.toBool() ? QStringLiteral("true") : QStringLiteral("false")};
+    case QMetaType::Double: return {QStringLiteral("double"), TextoDouble(v.toDouble())};
+    default: return {QStringLiteral("string"), v.toString()};
+    }
+}
+
 class TEscritor {
 public:
     explicit TEscritor(QByteArray *saida) : w(saida) {}
@@ -74,15 +96,6 @@ public:
     }
 
 private:
-    static bool Vazio(const TSoapDado &d)
-    {
-        if (auto r = std::get_if<std::unique_ptr<TRemotable>>(&d)) return !*r;
-        if (auto l = std::get_if<std::unique_ptr<TSoapLista>>(&d)) return !*l;
-        if (auto x = std::get_if<std::unique_ptr<TXSDecimal>>(&d)) return !*x;
-        if (auto h = std::get_if<std::unique_ptr<TXSDateTime>>(&d)) return !*h;
-        return false;
-    }
-
     void Conteudo(const TEncaixe &e, const TSoapDado &d)
     {
         if (!DadoDoTipo(d, e.Tipo))
@@ -117,15 +130,7 @@ private:
 
     void Qualquer(const QVariant &v)
     {
-        QString tipo = QStringLiteral("string");
-        QString texto = v.toString();
-        switch (v.typeId()) {
-        case QMetaType::Int: tipo = QStringLiteral("int"); break;
-        case QMetaType::LongLong: tipo = QStringLiteral("long"); break;
-        case QMetaType::Bool: tipo = QStringLiteral("boolean"); texto = v.toBool() ? QStringLiteral("true") : QStringLiteral("false"); break;
-        case QMetaType::Double: tipo = QStringLiteral("double"); texto = TextoDouble(v.toDouble()); break;
-        default: break;
-        }
+        const auto [tipo, texto] = TipoETextoDaVariante(v);
         w.writeAttribute(kXsiNs, QStringLiteral("type"), QStringLiteral("xsd:") + tipo);
         w.writeCharacters(texto);
     }
@@ -576,15 +581,6 @@ public:
     }
 
 private:
-    static bool Vazio(const TSoapDado &d)
-    {
-        if (auto r = std::get_if<std::unique_ptr<TRemotable>>(&d)) return !*r;
-        if (auto l = std::get_if<std::unique_ptr<TSoapLista>>(&d)) return !*l;
-        if (auto x = std::get_if<std::unique_ptr<TXSDecimal>>(&d)) return !*x;
-        if (auto h = std::get_if<std::unique_ptr<TXSDateTime>>(&d)) return !*h;
-        return false;
-    }
-
     QString Prefixo(const QString &ns)
     {
         if (ns == kXsdNs)
@@ -673,19 +669,11 @@ private:
 
     void Variante(const QVariant &v)
     {
-        QString tipo = QStringLiteral("string");
-        QString texto = v.toString();
-        switch (v.typeId()) {
-        case QMetaType::Int: tipo = QStringLiteral("int"); break;
-        case QMetaType::LongLong: tipo = QStringLiteral("long"); break;
-        case QMetaType::Bool: tipo = QStringLiteral("boolean"); texto = v.toBool() ? QStringLiteral("true") : QStringLiteral("false"); break;
-        case QMetaType::Double: tipo = QStringLiteral("double"); texto = TextoDouble(v.toDouble()); break;
-        default: break;
-        }
         if (!v.isValid()) {
             w.writeAttribute(kXsiNs, QStringLiteral("nil"), QStringLiteral("true"));
             return;
         }
+        const auto [tipo, texto] = TipoETextoDaVariante(v);
         AtributoTipo(kXsdNs, tipo);
         w.writeCharacters(texto);
     }
