@@ -9,10 +9,13 @@
 #include <cstddef>
 
 struct TNsDado {
-    enum Tipo { Contrato, Arrays, Mensagem };
+    // Uri: a fixed URI in Caminho. Ajuste: the [SOAPNamespaces] setting named
+    // by Caminho, whose value when missing is Padrao.
+    enum Tipo { Contrato, Arrays, Mensagem, Uri, Ajuste };
     const char *Chave;
     Tipo Espaco;
     const char *Caminho; // after the data-contract prefix; "{firma}" is the firm setting
+    const char *Padrao = "";
 };
 
 struct TCampoDado {
@@ -39,9 +42,43 @@ struct TDeclaracaoDado {
     std::size_t NumCampos;
 };
 
+// A parameter or result of an operation; Marcas as a field's, plus the
+// direction of an RPC parameter.
+struct TParametroDado {
+    enum Direcao : unsigned { EntradaSaida = 32, Saida = 64 };
+    const char *Nome;
+    TSoapTipoCampo Tipo;
+    const char *NsChave;
+    const char *NomeTipo;
+    unsigned Marcas;
+    const char *NomeItem;
+};
+
+struct TOperacaoDado {
+    const char *Nome;
+    const TParametroDado *Parametros;
+    std::size_t NumParametros;
+    const TParametroDado *Retorno; // none for a procedure
+};
+
+// An invokable interface: its namespace (a key), the declared encoding
+// (empty: none declared), the default SOAP action with "%operationName%"
+// and whether it is document/literal (otherwise RPC/encoded).
+struct TInterfaceDado {
+    const char *Nome;
+    const char *NsChave;
+    const char *Codificacao;
+    const char *Acao;
+    bool Documento;
+    const TOperacaoDado *Operacoes;
+    std::size_t NumOperacoes;
+};
+
 struct TContratoDados {
     const TNsDado *Namespaces;
     std::size_t NumNamespaces;
     const TDeclaracaoDado *Declaracoes;
     std::size_t NumDeclaracoes;
+    const TInterfaceDado *Interfaces = nullptr;
+    std::size_t NumInterfaces = 0;
 };

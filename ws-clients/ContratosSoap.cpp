@@ -5,6 +5,9 @@
 #include "ws-clients/ContratosDados.h"
 
 extern const TContratoDados kContratoTms;
+extern const TContratoDados kContratoSivira;
+extern const TContratoDados kContratoSdm;
+extern const TContratoDados kContratoServicos;
 
 namespace {
 
@@ -15,7 +18,26 @@ QString ComFirma(const char *texto, const QString &firma)
     return Utf8(texto).replace(QStringLiteral("{firma}"), firma);
 }
 
-TDescritoresContrato Descritores(const TContratoDados &dados, const TNamespacesTms &ns)
+TSoapParametro Parametro(const TParametroDado &p, const TDescritoresContrato &d)
+{
+    TSoapParametro r;
+    r.Nome = Utf8(p.Nome);
+    r.Tipo = p.Tipo;
+    r.NsTipo = *p.NsChave ? d.Namespace(Utf8(p.NsChave)) : QString();
+    r.NomeTipo = Utf8(p.NomeTipo);
+    r.NomeItem = Utf8(p.NomeItem);
+    r.Nulavel = p.Marcas & TCampoDado::Nulavel;
+    r.NaoQualificado = p.Marcas & TCampoDado::NaoQualificado;
+    r.EmLinha = p.Marcas & TCampoDado::EmLinha;
+    if (p.Marcas & TParametroDado::EntradaSaida)
+        r.Sentido = TSoapParametro::EntradaSaida;
+    else if (p.Marcas & TParametroDado::Saida)
+        r.Sentido = TSoapParametro::Saida;
+    return r;
+}
+
+TDescritoresContrato Descritores(const TContratoDados &dados, const TNamespacesTms &ns,
+                                 const QHash<QString, QString> &configuracao = {})
 {
     TDescritoresContrato d;
     for (size_t i = 0; i < dados.NumNamespaces; ++i) {
@@ -25,6 +47,13 @@ TDescritoresContrato Descritores(const TContratoDados &dados, const TNamespacesT
         case TNsDado::Contrato: uri = ns.PrefixoContrato + ComFirma(n.Caminho, ns.Firma); break;
         case TNsDado::Arrays: uri = ns.HostEsquema + QStringLiteral("/2003/10/Serialization/Arrays"); break;
         case TNsDado::Mensagem: uri = ns.HostEsquema + QStringLiteral("/Message"); break;
+        case TNsDado::Uri: uri = Utf8(n.Caminho); break;
+        case TNsDado::Ajuste: {
+            uri = configuracao.value(Utf8(n.Caminho)).trimmed();
+            if (uri.isEmpty())
+                uri = Utf8(n.Padrao);
+            break;
+        }
         }
         d.Namespaces.emplace_back(Utf8(n.Chave), uri);
     }
@@ -66,6 +95,28 @@ TDescritoresContrato Descritores(const TContratoDados &dados, const TNamespacesT
         }
         }
     }
+    for (size_t i = 0; i < dados.NumInterfaces; ++i) {
+        const TInterfaceDado &it = dados.Interfaces[i];
+        TSoapInterface interface;
+        interface.Nome = Utf8(it.Nome);
+        interface.Ns = d.Namespace(Utf8(it.NsChave));
+        interface.Codificacao = Utf8(it.Codificacao);
+        interface.AcaoPadrao = Utf8(it.Acao).replace(QStringLiteral("{ns}"), interface.Ns);
+        interface.Documento = it.Documento;
+        for (size_t k = 0; k < it.NumOperacoes; ++k) {
+            const TOperacaoDado &o = it.Operacoes[k];
+            TSoapOperacao op;
+            op.Nome = Utf8(o.Nome);
+            for (size_t p = 0; p < o.NumParametros; ++p)
+                op.Parametros.push_back(Parametro(o.Parametros[p], d));
+            if (o.Retorno)
+                op.Retorno = Parametro(*o.Retorno, d);
+            else
+                op.SemRetorno = true;
+            interface.Operacoes.push_back(std::move(op));
+        }
+        d.Interfaces.push_back(std::move(interface));
+    }
     return d;
 }
 
@@ -100,9 +151,27 @@ TNamespacesTms NamespacesTms(const QHash<QString, QString> &configuracao)
 
 TDescritoresContrato DescritoresTms(const TNamespacesTms &ns) { return Descritores(kContratoTms, ns); }
 
-void RegistraContratosSoap(const TNamespacesTms &tms)
+std::vector<TDescritoresContrato> DescritoresServicosMenores(const QHash<QString, QString> &configuracao)
 {
-    const TDescritoresContrato d = DescritoresTms(tms);
+    std::vector<TDescritoresContrato> d;
+    for (const TContratoDados *dados : {&kContratoSivira, &kContratoSdm, &kContratoServicos})
+        d.push_back(Descritores(*dados, TNamespacesTms{}, configuracao));
+    return d;
+}
+
+namespace {
+
+void Registra(const TDescritoresContrato &d)
+{
+    // Interfaces first, then their types, as each contract orders them.
+    TSoapRegistroInterfaces &interfaces = TSoapRegistroInterfaces::Instancia();
+    for (const TSoapInterface &i : d.Interfaces) {
+        interfaces.RegisterInterface(i.Nome, i.Ns, i.Codificacao);
+        interfaces.RegisterDefaultSOAPAction(i.Nome, i.AcaoPadrao);
+        interfaces.RegisterInvokeOptions(i.Nome, i.Documento);
+        for (const TSoapOperacao &o : i.Operacoes)
+            interfaces.RegisterMethodInfo(i.Nome, o);
+    }
     TSoapRegistroTipos &tipos = TSoapRegistroTipos::Instancia();
     for (const TSoapTipoRegistro &r : d.Registros)
         tipos.RegisterXSClass(r);
@@ -112,4 +181,17 @@ void RegistraContratosSoap(const TNamespacesTms &tms)
         tipos.RegisterXSInfo(e);
 }
 
-void RegistraContratosSoap() { RegistraContratosSoap(NamespacesTms(LeConfiguracaoSoap().Namespaces)); }
+} // namespace
+
+void RegistraContratosSoap(const TNamespacesTms &tms, const QHash<QString, QString> &configuracao)
+{
+    Registra(DescritoresTms(tms));
+    for (const TDescritoresContrato &d : DescritoresServicosMenores(configuracao))
+        Registra(d);
+}
+
+void RegistraContratosSoap()
+{
+    const QHash<QString, QString> ns = LeConfiguracaoSoap().Namespaces;
+    RegistraContratosSoap(NamespacesTms(ns), ns);
+}

@@ -36,10 +36,20 @@ struct TDescritoresContrato {
     std::vector<TSoapTipoLista> Listas;
     std::vector<TSoapTipoRegistro> Registros;
     std::vector<std::pair<QString, QString>> Bytes; // namespace, XML name
+    std::vector<TSoapInterface> Interfaces;
     QString Namespace(const QString &chave) const;
 };
 
 TDescritoresContrato DescritoresTms(const TNamespacesTms &ns);
 
-// Registers every contract's types; idempotent.
-void RegistraContratosSoap(const TNamespacesTms &tms);
+// The trip-monitoring, data-server and five small services' contracts, in
+// that order. Their namespaces that are settings of [SOAPNamespaces]:
+//     SiviraNamespace=http://tempuri.org/sivirafull/Service.asmx   the trip-monitoring provider
+//     ServicoPadraoNamespace=http://tempuri.org/    the default namespace (custody and routing services)
+//     TransacionalNamespace=http://tempuri.org/     the card provider
+//     LeitorCarnesNamespace=http://tempuri.org/     the meat-traceability provider
+// A missing key keeps the value shown.
+std::vector<TDescritoresContrato> DescritoresServicosMenores(const QHash<QString, QString> &configuracao);
+
+// Registers every contract's interfaces and types; idempotent.
+void RegistraContratosSoap(const TNamespacesTms &tms, const QHash<QString, QString> &configuracao = {});

@@ -29,18 +29,59 @@ TSoapCliente::TSoapCliente(const QString &interfaceNome, const QString &endereco
                                   .arg(url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
 }
 
-TSoapValor TSoapCliente::Chama(const QString &operacao, const std::vector<TSoapValor> &argumentos)
+const TSoapOperacao &TSoapCliente::Operacao(const QString &operacao) const
 {
     const TSoapOperacao *o = m_interface->Operacao(operacao);
     if (!o)
         throw ESoapTipo(QStringLiteral("A interface %1 não tem a operação %2.").arg(m_interface->Nome, operacao));
-    if (!m_interface->Documento)
-        throw ESoapTipo(QStringLiteral("A interface %1 não está registrada no estilo documento.").arg(m_interface->Nome));
-    const QByteArray requisicao = EscreveRequisicaoSoap(*m_interface, *o, argumentos);
+    return *o;
+}
+
+TSoapValor TSoapCliente::Chama(const QString &operacao, const std::vector<TSoapValor> &argumentos)
+{
+    const TSoapOperacao &o = Operacao(operacao);
+    if (!m_interface->Documento) {
+        // What comes back in in-out and out parameters would have nowhere to go.
+        for (const TSoapParametro &p : o.Parametros)
+            if (p.Sentido != TSoapParametro::Entrada)
+                throw ESoapTipo(QStringLiteral("A operação %1 devolve parâmetros: chame-a com ChamaDevolvendo.").arg(o.Nome));
+        return ChamaRpc(o, argumentos, nullptr);
+    }
+    const QByteArray requisicao = EscreveRequisicaoSoap(*m_interface, o, argumentos);
+    return Le(o, requisicao, [&](const QByteArray &corpo) {
+        return LeRespostaSoap(corpo, *m_interface, o, m_limites.ProfundidadeMaxima);
+    });
+}
+
+TSoapValor TSoapCliente::ChamaDevolvendo(const QString &operacao, std::vector<TSoapValor> &argumentos)
+{
+    const TSoapOperacao &o = Operacao(operacao);
+    if (m_interface->Documento)
+        return Chama(operacao, argumentos);
+    return ChamaRpc(o, argumentos, &argumentos);
+}
+
+TSoapValor TSoapCliente::ChamaRpc(const TSoapOperacao &o, const std::vector<TSoapValor> &argumentos,
+                                  std::vector<TSoapValor> *devolvidos)
+{
+    const QByteArray requisicao = EscreveRequisicaoRpc(*m_interface, o, argumentos);
+    TRespostaRpc resposta = Le(o, requisicao, [&](const QByteArray &corpo) {
+        return LeRespostaRpc(corpo, *m_interface, o, m_limites.ProfundidadeMaxima);
+    });
+    // Only now, with the whole reply read, do the caller's arguments change.
+    if (devolvidos)
+        for (auto &[indice, valor] : resposta.Devolvidos)
+            (*devolvidos)[size_t(indice)] = std::move(valor);
+    return std::move(resposta.Resultado);
+}
+
+template <typename Leitura>
+auto TSoapCliente::Le(const TSoapOperacao &o, const QByteArray &requisicao, Leitura leitura) -> decltype(leitura(QByteArray()))
+{
     int status = 0;
-    const QByteArray corpo = Envia(*o, requisicao, &status);
+    const QByteArray corpo = Envia(o, requisicao, &status);
     if (status == 200)
-        return LeRespostaSoap(corpo, *m_interface, *o, m_limites.ProfundidadeMaxima);
+        return leitura(corpo);
     // A fault travels with an error status (500): it is the service's answer.
     LevantaFaultSeHouver(corpo, m_limites.ProfundidadeMaxima);
     throw ESoapHttp(status, QStringLiteral("O serviço %1 respondeu HTTP %2 sem envelope SOAP.")
@@ -52,7 +93,9 @@ QByteArray TSoapCliente::Envia(const TSoapOperacao &operacao, const QByteArray &
 {
     const QUrl url(m_endereco);
     QNetworkRequest pedido(url);
-    pedido.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml; charset=") + m_interface->Codificacao);
+    pedido.setHeader(QNetworkRequest::ContentTypeHeader,
+                     QStringLiteral("text/xml; charset=")
+                         + (m_interface->Codificacao.isEmpty() ? QStringLiteral("utf-8") : m_interface->Codificacao));
     pedido.setRawHeader("SOAPAction", '"' + m_interface->Acao(operacao.Nome).toUtf8() + '"');
     pedido.setTransferTimeout(m_limites.TempoLimiteMs);
     pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);

@@ -1,6 +1,6 @@
 #pragma once
-// A client of one registered interface at one endpoint: each call is an HTTP
-// POST of the request envelope with the operation's SOAPAction and
+// A client of one registered interface at one endpoint, document/literal or
+// RPC/encoded as registered: each call is an HTTP POST of the request envelope with the operation's SOAPAction and
 // "text/xml; charset=" the interface's encoding, waiting in a local event
 // loop that takes no user input. The reply is read as it arrives and
 // refused as soon as it passes the size limit, so a huge reply never sits in
@@ -43,10 +43,19 @@ public:
     const TSoapLimites &Limites() const { return m_limites; }
 
     // Calls the operation; argumentos in its parameter order. Returns the
-    // result element's value (Presente false when the reply had none).
+    // result element's value (Presente false when the reply had none). An
+    // RPC operation with in-out or out parameters is refused here.
     TSoapValor Chama(const QString &operacao, const std::vector<TSoapValor> &argumentos);
+    // As Chama, and the in-out and out arguments take the values the reply
+    // carried, only once the whole reply was read: after any error they
+    // hold what they held before.
+    TSoapValor ChamaDevolvendo(const QString &operacao, std::vector<TSoapValor> &argumentos);
 
 private:
+    const TSoapOperacao &Operacao(const QString &operacao) const;
+    TSoapValor ChamaRpc(const TSoapOperacao &o, const std::vector<TSoapValor> &argumentos, std::vector<TSoapValor> *devolvidos);
+    template <typename Leitura>
+    auto Le(const TSoapOperacao &o, const QByteArray &requisicao, Leitura leitura) -> decltype(leitura(QByteArray()));
     QByteArray Envia(const TSoapOperacao &operacao, const QByteArray &requisicao, int *status);
 
     const TSoapInterface *m_interface;

@@ -20,6 +20,12 @@ struct TSoapParametro {
     QString NomeTipo; // XML name of that type
     bool Nulavel = false;
     QString NomeItem; // a list parameter's item element name
+    // RPC calls: an in-out parameter goes out and comes back, an out
+    // parameter only comes back.
+    enum Direcao { Entrada, EntradaSaida, Saida };
+    Direcao Sentido = Entrada;
+    bool NaoQualificado = false; // (unq): the element has no namespace
+    bool EmLinha = false;        // (inline): a list's items without a wrapper
 };
 
 struct TSoapOperacao {
@@ -28,6 +34,7 @@ struct TSoapOperacao {
     // The return element: the operation's name followed by "Result",
     // optional and nillable.
     TSoapParametro Retorno;
+    bool SemRetorno = false; // a procedure: the reply carries no result
 };
 
 struct TSoapInterface {

@@ -28,6 +28,9 @@ QString NomeXsd(TSoapTipoCampo tipo)
     case TSoapTipoCampo::DataHora: return QStringLiteral("dateTime");
     case TSoapTipoCampo::Bytes: return QStringLiteral("base64Binary");
     case TSoapTipoCampo::Qualquer: return QStringLiteral("anyType");
+    case TSoapTipoCampo::Int16: return QStringLiteral("short");
+    case TSoapTipoCampo::UInt8: return QStringLiteral("unsignedByte");
+    case TSoapTipoCampo::Xml: return QStringLiteral("schema");
     default: return {};
     }
 }
@@ -136,6 +139,11 @@ bool DadoDoTipo(const TSoapDado &dado, TSoapTipoCampo tipo)
     case TSoapTipoCampo::Enumeracao: return std::holds_alternative<TSoapEnum>(dado);
     case TSoapTipoCampo::Registro: return std::holds_alternative<std::unique_ptr<TRemotable>>(dado);
     case TSoapTipoCampo::Lista: return std::holds_alternative<std::unique_ptr<TSoapLista>>(dado);
+    case TSoapTipoCampo::Int16:
+        return std::holds_alternative<qint32>(dado) && std::get<qint32>(dado) >= -32768 && std::get<qint32>(dado) <= 32767;
+    case TSoapTipoCampo::UInt8:
+        return std::holds_alternative<qint32>(dado) && std::get<qint32>(dado) >= 0 && std::get<qint32>(dado) <= 255;
+    case TSoapTipoCampo::Xml: return std::holds_alternative<QString>(dado);
     }
     return false;
 }
@@ -155,6 +163,9 @@ TSoapDado DadoInicial(TSoapTipoCampo tipo)
     case TSoapTipoCampo::Enumeracao: return TSoapEnum{0};
     case TSoapTipoCampo::Registro: return std::unique_ptr<TRemotable>();
     case TSoapTipoCampo::Lista: return std::unique_ptr<TSoapLista>();
+    case TSoapTipoCampo::Int16:
+    case TSoapTipoCampo::UInt8: return qint32(0);
+    case TSoapTipoCampo::Xml: return QString();
     }
     return {};
 }

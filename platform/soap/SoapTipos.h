@@ -30,7 +30,11 @@ class ESoapTipo : public ESoapError { using ESoapError::ESoapError; };
 
 // What a field, parameter or list item holds.
 enum class TSoapTipoCampo {
-    Texto, Int32, Int64, Booleano, Double, Decimal, DataHora, Bytes, Qualquer, Enumeracao, Registro, Lista
+    Texto, Int32, Int64, Booleano, Double, Decimal, DataHora, Bytes, Qualquer, Enumeracao, Registro, Lista,
+    // Narrow integers, held as a 32-bit value checked against their range.
+    Int16, UInt8,
+    // An XML Schema element kept as received: the element's markup as text.
+    Xml
 };
 
 // Objects a record may own count themselves, so that tests can see that a

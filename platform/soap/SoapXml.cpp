@@ -2,6 +2,7 @@
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <QStringEncoder>
 #include <cmath>
 #include <limits>
 
@@ -51,6 +52,28 @@ QString TextoDouble(double d)
     return QString::number(d, 'g', 17);
 }
 
+// An object kind holding no object: written as nothing (or nil).
+bool Vazio(const TSoapDado &d)
+{
+    if (auto r = std::get_if<std::unique_ptr<TRemotable>>(&d)) return !*r;
+    if (auto l = std::get_if<std::unique_ptr<TSoapLista>>(&d)) return !*l;
+    if (auto x = std::get_if<std::unique_ptr<TXSDecimal>>(&d)) return !*x;
+    if (auto h = std::get_if<std::unique_ptr<TXSDateTime>>(&d)) return !*h;
+    return false;
+}
+
+// A variant's XML Schema type name and its text.
+std::pair<QString, QString> TipoETextoDaVariante(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: return {QStringLiteral("int"), v.toString()};
+    case QMetaType::LongLong: return {QStringLiteral("long"), v.toString()};
+    case QMetaType::Bool: return {QStringLiteral("boolean"), v.toBool() ? QStringLiteral("true") : QStringLiteral("false")};
+    case QMetaType::Double: return {QStringLiteral("double"), TextoDouble(v.toDouble())};
+    default: return {QStringLiteral("string"), v.toString()};
+    }
+}
+
 class TEscritor {
 public:
     explicit TEscritor(QByteArray *saida) : w(saida) {}
@@ -73,22 +96,16 @@ public:
     }
 
 private:
-    static bool Vazio(const TSoapDado &d)
-    {
-        if (auto r = std::get_if<std::unique_ptr<TRemotable>>(&d)) return !*r;
-        if (auto l = std::get_if<std::unique_ptr<TSoapLista>>(&d)) return !*l;
-        if (auto x = std::get_if<std::unique_ptr<TXSDecimal>>(&d)) return !*x;
-        if (auto h = std::get_if<std::unique_ptr<TXSDateTime>>(&d)) return !*h;
-        return false;
-    }
-
     void Conteudo(const TEncaixe &e, const TSoapDado &d)
     {
         if (!DadoDoTipo(d, e.Tipo))
             throw ESoapTipo(QStringLiteral("Valor de outro tipo para %1.").arg(e.NomeTipo.isEmpty() ? NomeXsd(e.Tipo) : e.NomeTipo));
         switch (e.Tipo) {
         case TSoapTipoCampo::Texto: w.writeCharacters(std::get<QString>(d)); break;
-        case TSoapTipoCampo::Int32: w.writeCharacters(QString::number(std::get<qint32>(d))); break;
+        case TSoapTipoCampo::Int32:
+        case TSoapTipoCampo::Int16:
+        case TSoapTipoCampo::UInt8: w.writeCharacters(QString::number(std::get<qint32>(d))); break;
+        case TSoapTipoCampo::Xml: w.writeCharacters(std::get<QString>(d)); break;
         case TSoapTipoCampo::Int64: w.writeCharacters(QString::number(std::get<qint64>(d))); break;
         case TSoapTipoCampo::Booleano:
             w.writeCharacters(std::get<bool>(d) ? QStringLiteral("true") : QStringLiteral("false"));
@@ -113,15 +130,7 @@ private:
 
     void Qualquer(const QVariant &v)
     {
-        QString tipo = QStringLiteral("string");
-        QString texto = v.toString();
-        switch (v.typeId()) {
-        case QMetaType::Int: tipo = QStringLiteral("int"); break;
-        case QMetaType::LongLong: tipo = QStringLiteral("long"); break;
-        case QMetaType::Bool: tipo = QStringLiteral("boolean"); texto = v.toBool() ? QStringLiteral("true") : QStringLiteral("false"); break;
-        case QMetaType::Double: tipo = QStringLiteral("double"); texto = TextoDouble(v.toDouble()); break;
-        default: break;
-        }
+        const auto [tipo, texto] = TipoETextoDaVariante(v);
         w.writeAttribute(kXsiNs, QStringLiteral("type"), QStringLiteral("xsd:") + tipo);
         w.writeCharacters(texto);
     }
@@ -276,12 +285,31 @@ public:
             v.Dado = std::move(lista);
             return v;
         }
+        case TSoapTipoCampo::Xml:
+            v.Dado = Marcacao();
+            return v;
         default:
             break;
         }
         const QString texto = Texto();
         v.Dado = Simples(e, nome, texto);
         return v;
+    }
+
+    // The markup inside the element just started, as received, read to its end.
+    QString Marcacao()
+    {
+        QString texto;
+        QXmlStreamWriter saida(&texto);
+        const int fim = m_profundidade - 1;
+        for (;;) {
+            Le();
+            if (m_profundidade <= fim)
+                return texto;
+            if (r.tokenType() == QXmlStreamReader::EndDocument)
+                Falha();
+            saida.writeCurrentToken(r);
+        }
     }
 
     TSoapDado Simples(const TEncaixe &e, const QString &nome, const QString &bruto)
@@ -303,6 +331,13 @@ public:
         case TSoapTipoCampo::Int64: {
             const qint64 n = t.toLongLong(&ok);
             if (!ok) throw invalido();
+            return n;
+        }
+        case TSoapTipoCampo::Int16:
+        case TSoapTipoCampo::UInt8: {
+            // Out of the kind's range is a wrong value, never a wrapped one.
+            const qint32 n = t.toInt(&ok);
+            if (!ok || !DadoDoTipo(n, e.Tipo)) throw invalido();
             return n;
         }
         case TSoapTipoCampo::Booleano:
@@ -466,7 +501,7 @@ QByteArray EscreveRequisicaoSoap(const TSoapInterface &interface, const TSoapOpe
     for (size_t i = 0; i < argumentos.size(); ++i) {
         // Every parameter element is written, present or not.
         const TSoapParametro &p = operacao.Parametros[i];
-        e.Elemento(interface.Ns, p.Nome, DoParametro(p), argumentos[i]);
+        e.Elemento(p.NaoQualificado ? QString() : interface.Ns, p.Nome, DoParametro(p), argumentos[i]);
     }
     e.w.writeEndElement();
     e.w.writeEndElement();
@@ -505,4 +540,369 @@ void LevantaFaultSeHouver(const QByteArray &corpo, int profundidadeMaxima)
         throw;
     } catch (const ESoapError &) {
     }
+}
+
+// ================================================================= RPC/encoded
+
+namespace {
+
+const QString kSoapEncNs = QStringLiteral("http://schemas.xmlsoap.org/soap/encoding/");
+
+// The lexical XML Schema form of a value handed to a text parameter, so a
+// caller's boolean, number or date reaches a service that takes only text
+// as the service expects it ("true", "1.5", "2024-05-01T10:00:00").
+QString TextoDeParametro(const TSoapDado &d)
+{
+    if (auto t = std::get_if<QString>(&d)) return *t;
+    if (auto b = std::get_if<bool>(&d)) return *b ? QStringLiteral("true") : QStringLiteral("false");
+    if (auto n = std::get_if<qint32>(&d)) return QString::number(*n);
+    if (auto n = std::get_if<qint64>(&d)) return QString::number(*n);
+    if (auto x = std::get_if<std::unique_ptr<TXSDecimal>>(&d); x && *x) return (*x)->Texto();
+    if (auto h = std::get_if<std::unique_ptr<TXSDateTime>>(&d); h && *h) return (*h)->Texto();
+    throw ESoapTipo(QStringLiteral("Valor que não se escreve como texto."));
+}
+
+class TEscritorRpc {
+public:
+    explicit TEscritorRpc(QString *saida) : w(saida) {}
+    QXmlStreamWriter w;
+
+    // An accessor: unqualified, with its xsi:type, or xsi:nil when it holds nothing.
+    void Acessor(const QString &nome, const TEncaixe &e, const TSoapValor &v)
+    {
+        w.writeStartElement(nome);
+        if (v.Nulo || Vazio(v.Dado)) {
+            w.writeAttribute(kXsiNs, QStringLiteral("nil"), QStringLiteral("true"));
+            w.writeEndElement();
+            return;
+        }
+        Conteudo(e, v.Dado);
+        w.writeEndElement();
+    }
+
+private:
+    QString Prefixo(const QString &ns)
+    {
+        if (ns == kXsdNs)
+            return QStringLiteral("xsd");
+        if (ns == kSoapEncNs)
+            return QStringLiteral("SOAP-ENC");
+        auto it = m_prefixos.find(ns);
+        if (it == m_prefixos.end())
+            it = m_prefixos.insert(ns, QStringLiteral("ns%1").arg(m_prefixos.size() + 1));
+        return *it;
+    }
+
+    // xsi:type names a type by a prefix that must be declared where it is used.
+    void AtributoTipo(const QString &ns, const QString &nome)
+    {
+        const QString prefixo = Prefixo(ns);
+        if (ns != kXsdNs && ns != kSoapEncNs)
+            w.writeNamespace(ns, prefixo);
+        w.writeAttribute(kXsiNs, QStringLiteral("type"), prefixo + u':' + nome);
+    }
+
+    void Conteudo(const TEncaixe &e, const TSoapDado &d)
+    {
+        if (e.Tipo == TSoapTipoCampo::Texto) {
+            AtributoTipo(kXsdNs, QStringLiteral("string"));
+            w.writeCharacters(TextoDeParametro(d));
+            return;
+        }
+        if (!DadoDoTipo(d, e.Tipo))
+            throw ESoapTipo(QStringLiteral("Valor de outro tipo para %1.").arg(e.NomeTipo.isEmpty() ? NomeXsd(e.Tipo) : e.NomeTipo));
+        switch (e.Tipo) {
+        case TSoapTipoCampo::Qualquer: Variante(std::get<QVariant>(d)); return;
+        case TSoapTipoCampo::Registro: {
+            const TRemotable &r = *std::get<std::unique_ptr<TRemotable>>(d);
+            AtributoTipo(r.Tipo().Ns, r.Tipo().NomeXml);
+            Campos(r);
+            return;
+        }
+        case TSoapTipoCampo::Lista: {
+            const TSoapLista &l = *std::get<std::unique_ptr<TSoapLista>>(d);
+            const TEncaixe item = DoItem(l.Tipo());
+            AtributoTipo(kSoapEncNs, QStringLiteral("Array"));
+            const bool composto = item.Tipo == TSoapTipoCampo::Registro || item.Tipo == TSoapTipoCampo::Enumeracao;
+            const QString nsItem = composto ? item.NsTipo : kXsdNs;
+            const QString prefixo = Prefixo(nsItem);
+            if (composto)
+                w.writeNamespace(nsItem, prefixo);
+            w.writeAttribute(kSoapEncNs, QStringLiteral("arrayType"),
+                             QStringLiteral("%1:%2[%3]").arg(prefixo, composto ? item.NomeTipo : NomeXsd(item.Tipo)).arg(l.Tamanho()));
+            for (int k = 0; k < l.Tamanho(); ++k) {
+                w.writeStartElement(QStringLiteral("item"));
+                if (Vazio(l.Item(k)))
+                    w.writeAttribute(kXsiNs, QStringLiteral("nil"), QStringLiteral("true"));
+                else
+                    Conteudo(item, l.Item(k));
+                w.writeEndElement();
+            }
+            return;
+        }
+        case TSoapTipoCampo::Enumeracao: {
+            const TSoapTipoEnum &en = Tipos().EnumeracaoExigida(e.NsTipo, e.NomeTipo);
+            const int i = std::get<TSoapEnum>(d).Indice;
+            if (i < 0 || i >= en.Valores.size())
+                throw ESoapTipo(QStringLiteral("Valor %1 fora da enumeração %2.").arg(i).arg(en.NomeXml));
+            AtributoTipo(en.Ns, en.NomeXml);
+            w.writeCharacters(en.Valores.at(i));
+            return;
+        }
+        default: break;
+        }
+        AtributoTipo(kXsdNs, NomeXsd(e.Tipo));
+        switch (e.Tipo) {
+        case TSoapTipoCampo::Int32:
+        case TSoapTipoCampo::Int16:
+        case TSoapTipoCampo::UInt8: w.writeCharacters(QString::number(std::get<qint32>(d))); break;
+        case TSoapTipoCampo::Int64: w.writeCharacters(QString::number(std::get<qint64>(d))); break;
+        case TSoapTipoCampo::Booleano: w.writeCharacters(std::get<bool>(d) ? QStringLiteral("true") : QStringLiteral("false")); break;
+        case TSoapTipoCampo::Double: w.writeCharacters(TextoDouble(std::get<double>(d))); break;
+        case TSoapTipoCampo::Decimal: w.writeCharacters(std::get<std::unique_ptr<TXSDecimal>>(d)->Texto()); break;
+        case TSoapTipoCampo::DataHora: w.writeCharacters(std::get<std::unique_ptr<TXSDateTime>>(d)->Texto()); break;
+        case TSoapTipoCampo::Bytes: w.writeCharacters(QString::fromLatin1(std::get<QByteArray>(d).toBase64())); break;
+        case TSoapTipoCampo::Xml: w.writeCharacters(std::get<QString>(d)); break;
+        default: break;
+        }
+    }
+
+    void Variante(const QVariant &v)
+    {
+        if (!v.isValid()) {
+            w.writeAttribute(kXsiNs, QStringLiteral("nil"), QStringLiteral("true"));
+            return;
+        }
+        const auto [tipo, texto] = TipoETextoDaVariante(v);
+        AtributoTipo(kXsdNs, tipo);
+        w.writeCharacters(texto);
+    }
+
+    // Every required field, and every optional field that was set, as an
+    // accessor; an empty text is still an element.
+    void Campos(const TRemotable &r)
+    {
+        const TSoapTipoRegistro &t = r.Tipo();
+        for (size_t i = 0; i < t.Campos.size(); ++i) {
+            const TSoapCampo &c = t.Campos[i];
+            const TSoapValor &v = r.Valor(int(i));
+            if (c.Obrigatorio || v.Presente)
+                Acessor(c.Nome, DoCampo(c), v);
+        }
+    }
+
+    QHash<QString, QString> m_prefixos;
+};
+
+// An element of a reply, read whole so that href references can be
+// followed to elements written after them.
+struct TNo {
+    QString Nome;
+    QString Id;
+    QString Href;
+    bool Nulo = false;
+    QString Texto;
+    std::vector<std::unique_ptr<TNo>> Filhos;
+};
+
+class TLeitorRpc {
+public:
+    TLeitorRpc(const QByteArray &corpo, int profundidadeMaxima) : l(corpo, profundidadeMaxima), m_max(profundidadeMaxima) {}
+    TLeitor l;
+
+    // The body's elements: the response first, then any multi-referenced values.
+    std::vector<std::unique_ptr<TNo>> Corpo()
+    {
+        std::vector<std::unique_ptr<TNo>> nos;
+        if (!l.Corpo())
+            throw ESoapRespostaInvalida(QStringLiteral("Resposta SOAP com corpo vazio."));
+        do {
+            nos.push_back(No());
+        } while (l.Proximo() == QXmlStreamReader::StartElement);
+        l.Fim();
+        for (const auto &n : nos)
+            Indexa(*n);
+        return nos;
+    }
+
+    // The element a reference points to, or the element itself.
+    const TNo &Alvo(const TNo &n, int saltos = 0) const
+    {
+        if (n.Href.isEmpty())
+            return n;
+        if (saltos > m_max)
+            throw ESoapRespostaInvalida(QStringLiteral("Referências SOAP em ciclo."));
+        if (!n.Href.startsWith(u'#'))
+            throw ESoapRespostaInvalida(QStringLiteral("Referência SOAP externa não aceita: %1.").arg(n.Href.left(60)));
+        const TNo *alvo = m_ids.value(n.Href.mid(1));
+        if (!alvo)
+            throw ESoapRespostaInvalida(QStringLiteral("Referência SOAP a um id inexistente: %1.").arg(n.Href.left(60)));
+        return Alvo(*alvo, saltos + 1);
+    }
+
+    TSoapValor Valor(const TNo &no, const TEncaixe &e, int nivel = 0)
+    {
+        if (nivel > m_max)
+            throw ESoapProfundidade(QStringLiteral("Resposta SOAP com valores aninhados além de %1 níveis.").arg(m_max));
+        // Shared references are copied where they are used; a small reply
+        // must not unfold into an unbounded number of values.
+        if (++m_valores > kMaximoValores)
+            throw ESoapRespostaInvalida(QStringLiteral("Resposta SOAP com referências que se desdobram em valores demais."));
+        const TNo &n = Alvo(no);
+        TSoapValor v;
+        v.Presente = true;
+        if (n.Nulo) {
+            v.Nulo = true;
+            v.Dado = DadoInicial(e.Tipo);
+            return v;
+        }
+        switch (e.Tipo) {
+        case TSoapTipoCampo::Registro: {
+            const TSoapTipoRegistro &t = Tipos().RegistroExigido(e.NsTipo, e.NomeTipo);
+            auto registro = std::make_unique<TRemotable>(t);
+            for (const auto &filho : n.Filhos) {
+                const int i = t.IndiceCampo(filho->Nome);
+                if (i < 0)
+                    continue;
+                registro->Define(i, Valor(*filho, DoCampo(t.Campos[size_t(i)]), nivel + 1));
+            }
+            v.Dado = std::move(registro);
+            return v;
+        }
+        case TSoapTipoCampo::Lista: {
+            const TSoapTipoLista &lt = Tipos().ListaExigida(e.NsTipo, e.NomeTipo);
+            auto lista = std::make_unique<TSoapLista>(lt);
+            for (const auto &filho : n.Filhos)
+                lista->Adiciona(std::move(Valor(*filho, DoItem(lt), nivel + 1).Dado));
+            v.Dado = std::move(lista);
+            return v;
+        }
+        default: break;
+        }
+        if (!n.Filhos.empty() && e.Tipo != TSoapTipoCampo::Qualquer)
+            throw ESoapRespostaInvalida(QStringLiteral("Elemento %1 inesperado dentro de um valor simples.").arg(n.Filhos[0]->Nome));
+        v.Dado = l.Simples(e, n.Nome, n.Texto);
+        return v;
+    }
+
+private:
+    std::unique_ptr<TNo> No()
+    {
+        auto n = std::make_unique<TNo>();
+        n->Nome = l.r.name().toString();
+        const QXmlStreamAttributes a = l.r.attributes();
+        n->Id = a.value(QStringLiteral("id")).toString();
+        n->Href = a.value(QStringLiteral("href")).toString();
+        n->Nulo = l.Nulo();
+        for (;;) {
+            const QXmlStreamReader::TokenType t = l.Le();
+            if (t == QXmlStreamReader::Characters)
+                n->Texto += l.r.text();
+            else if (t == QXmlStreamReader::StartElement)
+                n->Filhos.push_back(No());
+            else if (t == QXmlStreamReader::EndElement)
+                return n;
+            else if (t == QXmlStreamReader::EndDocument)
+                l.Falha();
+        }
+    }
+
+    void Indexa(const TNo &n)
+    {
+        if (!n.Id.isEmpty())
+            m_ids.insert(n.Id, &n);
+        for (const auto &f : n.Filhos)
+            Indexa(*f);
+    }
+
+    static constexpr int kMaximoValores = 1000000;
+    int m_max;
+    int m_valores = 0;
+    QHash<QString, const TNo *> m_ids;
+};
+
+} // namespace
+
+QByteArray CodificaMensagem(const QString &xml, const QString &codificacao)
+{
+    const QString nome = codificacao.isEmpty() ? QStringLiteral("UTF-8") : codificacao;
+    QStringEncoder codificador(nome.toLatin1().constData());
+    if (!codificador.isValid())
+        throw ESoapCodificacao(QStringLiteral("Codificação de mensagem SOAP desconhecida: %1.").arg(nome));
+    const QString declarada = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(nome) + xml;
+    QByteArray saida = codificador.encode(declarada);
+    if (codificador.hasError()) {
+        // Name the character, never the text around it (it may be a password).
+        for (const QChar c : xml) {
+            QStringEncoder um(nome.toLatin1().constData());
+            (void)QByteArray(um.encode(QString(c)));
+            if (um.hasError())
+                throw ESoapCodificacao(QStringLiteral("O caractere U+%1 não pode ser enviado na codificação %2.")
+                                           .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'), nome));
+        }
+        throw ESoapCodificacao(QStringLiteral("A mensagem não pode ser enviada na codificação %1.").arg(nome));
+    }
+    return saida;
+}
+
+QByteArray EscreveRequisicaoRpc(const TSoapInterface &interface, const TSoapOperacao &operacao,
+                                const std::vector<TSoapValor> &argumentos)
+{
+    if (argumentos.size() != operacao.Parametros.size())
+        throw ESoapTipo(QStringLiteral("A operação %1 recebe %2 parâmetro(s), não %3.")
+                            .arg(operacao.Nome)
+                            .arg(operacao.Parametros.size())
+                            .arg(argumentos.size()));
+    QString xml;
+    TEscritorRpc e(&xml);
+    e.w.writeNamespace(kSoapEnvelopeNs, QStringLiteral("SOAP-ENV"));
+    e.w.writeNamespace(kSoapEncNs, QStringLiteral("SOAP-ENC"));
+    e.w.writeNamespace(kXsiNs, QStringLiteral("xsi"));
+    e.w.writeNamespace(kXsdNs, QStringLiteral("xsd"));
+    e.w.writeStartElement(kSoapEnvelopeNs, QStringLiteral("Envelope"));
+    e.w.writeAttribute(kSoapEnvelopeNs, QStringLiteral("encodingStyle"), kSoapEncNs);
+    e.w.writeStartElement(kSoapEnvelopeNs, QStringLiteral("Body"));
+    e.w.writeNamespace(interface.Ns, QStringLiteral("NS1"));
+    e.w.writeStartElement(interface.Ns, operacao.Nome);
+    for (size_t i = 0; i < argumentos.size(); ++i) {
+        // Out parameters come back only.
+        const TSoapParametro &p = operacao.Parametros[i];
+        if (p.Sentido != TSoapParametro::Saida)
+            e.Acessor(p.Nome, DoParametro(p), argumentos[i]);
+    }
+    e.w.writeEndElement();
+    e.w.writeEndElement();
+    e.w.writeEndElement();
+    return CodificaMensagem(xml, interface.Codificacao);
+}
+
+TRespostaRpc LeRespostaRpc(const QByteArray &corpo, const TSoapInterface &interface, const TSoapOperacao &operacao,
+                           int profundidadeMaxima)
+{
+    TLeitorRpc l(corpo, profundidadeMaxima);
+    const std::vector<std::unique_ptr<TNo>> nos = l.Corpo();
+    const TNo &resposta = l.Alvo(*nos.front());
+    const QString esperado = operacao.Nome + QStringLiteral("Response");
+    if (resposta.Nome != esperado)
+        throw ESoapRespostaInvalida(QStringLiteral("Resposta SOAP inesperada: %1 em vez de %2.").arg(resposta.Nome, esperado));
+    Q_UNUSED(interface);
+    TRespostaRpc r;
+    r.Resultado.Dado = DadoInicial(operacao.Retorno.Tipo);
+    for (const auto &filho : resposta.Filhos) {
+        bool parametro = false;
+        for (size_t i = 0; i < operacao.Parametros.size(); ++i) {
+            const TSoapParametro &p = operacao.Parametros[i];
+            if (p.Sentido != TSoapParametro::Entrada && p.Nome == filho->Nome) {
+                r.Devolvidos.emplace_back(int(i), l.Valor(*filho, DoParametro(p)));
+                parametro = true;
+                break;
+            }
+        }
+        if (parametro || operacao.SemRetorno || r.Resultado.Presente)
+            continue;
+        if (filho->Nome == operacao.Retorno.Nome || filho->Nome == QLatin1String("return")
+            || filho->Nome == QLatin1String("result"))
+            r.Resultado = l.Valor(*filho, DoParametro(operacao.Retorno));
+    }
+    return r;
 }

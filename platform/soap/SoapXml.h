@@ -52,6 +52,32 @@ QByteArray EscreveRequisicaoSoap(const TSoapInterface &interface, const TSoapOpe
 TSoapValor LeRespostaSoap(const QByteArray &corpo, const TSoapInterface &interface, const TSoapOperacao &operacao,
                           int profundidadeMaxima = 256);
 
+// A request that its message encoding cannot carry (a character outside it,
+// or an encoding this run time does not know); nothing was sent.
+class ESoapCodificacao : public ESoapError { using ESoapError::ESoapError; };
+
+// The XML of a message with its declaration, in the encoding named (UTF-8
+// when none); raises ESoapCodificacao before anything leaves.
+QByteArray CodificaMensagem(const QString &xml, const QString &codificacao);
+
+// RPC style with SOAP 1.1 section-5 encoding: the operation element in the
+// interface namespace holds one unqualified accessor per in and in-out
+// parameter, each with its xsi:type (arrays as SOAP-encoded arrays with their
+// arrayType); the body carries the envelope's encodingStyle. Written in the
+// interface's registered encoding.
+QByteArray EscreveRequisicaoRpc(const TSoapInterface &interface, const TSoapOperacao &operacao,
+                                const std::vector<TSoapValor> &argumentos);
+
+// An RPC reply read whole: the result (Presente false when absent) and the
+// in-out and out parameters it carried, by their index in the operation.
+// href references are followed to the element with that id.
+struct TRespostaRpc {
+    TSoapValor Resultado;
+    std::vector<std::pair<int, TSoapValor>> Devolvidos;
+};
+TRespostaRpc LeRespostaRpc(const QByteArray &corpo, const TSoapInterface &interface, const TSoapOperacao &operacao,
+                           int profundidadeMaxima = 256);
+
 // A fault carried by a body, if the body is a SOAP envelope holding one;
 // nothing otherwise (a body that is not an envelope raises nothing here).
 void LevantaFaultSeHouver(const QByteArray &corpo, int profundidadeMaxima = 256);

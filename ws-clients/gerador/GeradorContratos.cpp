@@ -6,9 +6,11 @@
 //
 //   korva_gerador_contratos --nome kContratoTms --saida Contrato.cpp a.txt b.txt ...
 //
-// Lines of a data file ('#' starts a comment):
+// Lines of a data file ('#' opening a word starts a comment):
 //   namespace <key> contrato <path>   data-contract prefix + path ({firma}: the firm setting)
 //   namespace <key> arrays|mensagem   the serializer's namespaces on the schema host
+//   namespace <key> uri <URI>         a fixed URI
+//   namespace <key> ajuste <Key> <default>   the [SOAPNamespaces] setting Key
 //   em <key>                          the namespace of the declarations that follow
 //   enum <Name>: <value> <value> ...  values in declaration order
 //   lista <Name> <item>               a list type (ArrayOf...) and the kind or type of its items
@@ -16,7 +18,14 @@
 //   tipo <Name>                       a data type; its fields follow, one a line:
 //     <field> <kind or type>[(<key>)] [(req)] [(nil)] [(unq)] [(inline)] [(ref)] [item=<name>]
 //   fim                               ends the data type
-//   total namespaces|enumeracoes|valores|listas|tipos|bytes <n>   what this file declares
+//   interface <Name> <key> <encoding|-> <action|-> documento|rpc
+//                                     an invokable interface in namespace <key>;
+//                                     in the action "{ns}" is the namespace URI
+//   op <Name> [-> <kind or type> [retorno=<element>] [marks] [item=<name>]]
+//                                     an operation of the last interface and its
+//                                     result; its parameters follow as fields do,
+//                                     with (inout) or (out) for RPC directions; fim
+//   total namespaces|enumeracoes|valores|listas|tipos|bytes|interfaces|operacoes <n>
 
 #include <cstdio>
 #include <fstream>
@@ -44,10 +53,10 @@ struct Local {
 const std::map<std::string, std::string> kSimples = {
     {"text", "Texto"},        {"int32", "Int32"},     {"int64", "Int64"},       {"boolean", "Booleano"},
     {"double", "Double"},     {"decimal", "Decimal"}, {"date-time", "DataHora"}, {"bytes", "Bytes"},
-    {"any", "Qualquer"},
+    {"any", "Qualquer"},      {"int16", "Int16"},     {"uint8", "UInt8"},       {"xml", "Xml"},
 };
 const std::map<std::string, unsigned> kMarcas = {
-    {"(req)", 1}, {"(nil)", 2}, {"(unq)", 4}, {"(inline)", 8}, {"(ref)", 16},
+    {"(req)", 1}, {"(nil)", 2}, {"(unq)", 4}, {"(inline)", 8}, {"(ref)", 16}, {"(inout)", 32}, {"(out)", 64},
 };
 
 struct Referencia {
@@ -76,8 +85,26 @@ struct Declaracao {
 
 struct Namespace {
     std::string chave;
-    std::string tipo; // contrato, arrays, mensagem
+    std::string tipo; // contrato, arrays, mensagem, uri, ajuste
     std::string caminho;
+    std::string padrao;
+};
+
+struct Operacao {
+    std::string nome;
+    std::vector<Campo> parametros;
+    bool temRetorno = false;
+    Campo retorno;
+};
+
+struct Interface {
+    std::string nome;
+    std::string ns;
+    std::string codificacao;
+    std::string acao;
+    bool documento = false;
+    std::vector<Operacao> operacoes;
+    Local onde;
 };
 
 std::vector<std::string> Palavras(const std::string &linha)
@@ -113,7 +140,28 @@ Referencia LeReferencia(const std::string &texto, const std::string &nsAtual, co
 struct Leitor {
     std::vector<Namespace> namespaces;
     std::vector<Declaracao> declaracoes;
+    std::vector<Interface> interfaces;
     std::set<std::string> chaves;
+
+    bool NamespaceExiste(const std::string &chave) const
+    {
+        for (const Namespace &n : namespaces)
+            if (n.chave == chave)
+                return true;
+        return false;
+    }
+
+    static void Marcas(const std::vector<std::string> &p, size_t de, Campo &c, const Local &l)
+    {
+        for (size_t i = de; i < p.size(); ++i) {
+            if (p[i].rfind("item=", 0) == 0)
+                c.item = p[i].substr(5);
+            else if (kMarcas.count(p[i]))
+                c.marcas |= kMarcas.at(p[i]);
+            else
+                Erro(l, "marca desconhecida: " + p[i]);
+        }
+    }
 
     void Arquivo(const std::string &caminho)
     {
@@ -124,14 +172,36 @@ struct Leitor {
         std::map<std::string, long> contagem;
         std::string nsAtual;
         Declaracao *tipoAberto = nullptr;
+        Operacao *opAberta = nullptr;
         for (std::string linha; std::getline(in, linha);) {
             ++l.linha;
-            const auto comentario = linha.find('#');
-            if (comentario != std::string::npos)
-                linha.erase(comentario);
+            // A comment starts at a '#' that opens a word, so a SOAP action
+            // such as "urn:x#%operationName%" stays whole.
+            for (size_t k = 0; k < linha.size(); ++k)
+                if (linha[k] == '#' && (k == 0 || linha[k - 1] == ' ' || linha[k - 1] == '\t')) {
+                    linha.erase(k);
+                    break;
+                }
             const std::vector<std::string> p = Palavras(linha);
             if (p.empty())
                 continue;
+            if (opAberta) {
+                if (p[0] == "fim") {
+                    opAberta = nullptr;
+                    continue;
+                }
+                if (p.size() < 2)
+                    Erro(l, "parâmetro sem tipo: " + p[0]);
+                Campo c;
+                c.nome = p[0];
+                c.tipo = LeReferencia(p[1], interfaces.back().ns, l);
+                Marcas(p, 2, c, l);
+                for (const Campo &outro : opAberta->parametros)
+                    if (outro.nome == c.nome)
+                        Erro(l, "parâmetro repetido: " + c.nome);
+                opAberta->parametros.push_back(c);
+                continue;
+            }
             if (tipoAberto) {
                 if (p[0] == "fim") {
                     tipoAberto = nullptr;
@@ -158,23 +228,59 @@ struct Leitor {
             }
             const std::string &palavra = p[0];
             if (palavra == "namespace") {
-                if (p.size() < 3 || (p[2] == "contrato" && p.size() != 4) || (p[2] != "contrato" && p.size() != 3)
-                    || (p[2] != "contrato" && p[2] != "arrays" && p[2] != "mensagem"))
+                const bool comCaminho = p.size() > 2 && (p[2] == "contrato" || p[2] == "uri");
+                const bool ajuste = p.size() > 2 && p[2] == "ajuste";
+                if (p.size() < 3 || (comCaminho && p.size() != 4) || (ajuste && p.size() != 5)
+                    || (!comCaminho && !ajuste && p.size() != 3)
+                    || (!comCaminho && !ajuste && p[2] != "arrays" && p[2] != "mensagem"))
                     Erro(l, "namespace mal declarado");
-                for (const Namespace &n : namespaces)
-                    if (n.chave == p[1])
-                        Erro(l, "namespace declarado duas vezes: " + p[1]);
-                namespaces.push_back({p[1], p[2], p[2] == "contrato" ? p[3] : std::string()});
+                if (NamespaceExiste(p[1]))
+                    Erro(l, "namespace declarado duas vezes: " + p[1]);
+                namespaces.push_back({p[1], p[2], comCaminho || ajuste ? p[3] : std::string(), ajuste ? p[4] : std::string()});
                 ++contagem["namespaces"];
             } else if (palavra == "em") {
                 if (p.size() != 2)
                     Erro(l, "em: uma chave de namespace");
                 nsAtual = p[1];
-                bool existe = false;
-                for (const Namespace &n : namespaces)
-                    existe = existe || n.chave == nsAtual;
-                if (!existe)
+                if (!NamespaceExiste(nsAtual))
                     Erro(l, "namespace não declarado: " + nsAtual);
+            } else if (palavra == "interface") {
+                if (p.size() != 6 || (p[5] != "documento" && p[5] != "rpc"))
+                    Erro(l, "interface <Nome> <chave> <codificação|-> <ação|-> documento|rpc");
+                if (!NamespaceExiste(p[2]))
+                    Erro(l, "namespace não declarado: " + p[2]);
+                for (const Interface &i : interfaces)
+                    if (i.nome == p[1])
+                        Erro(l, "interface declarada duas vezes: " + p[1]);
+                interfaces.push_back({p[1], p[2], p[3] == "-" ? "" : p[3], p[4] == "-" ? "" : p[4], p[5] == "documento", {}, l});
+                ++contagem["interfaces"];
+            } else if (palavra == "op") {
+                if (interfaces.empty())
+                    Erro(l, "op antes de \"interface\"");
+                if (p.size() < 2 || (p.size() > 2 && (p[2] != "->" || p.size() < 4)))
+                    Erro(l, "op <Nome> [-> <tipo> ...]");
+                Interface &i = interfaces.back();
+                for (const Operacao &o : i.operacoes)
+                    if (o.nome == p[1])
+                        Erro(l, "operação declarada duas vezes: " + p[1]);
+                Operacao o;
+                o.nome = p[1];
+                if (p.size() > 2) {
+                    o.temRetorno = true;
+                    o.retorno.nome = o.nome + "Result";
+                    o.retorno.tipo = LeReferencia(p[3], i.ns, l);
+                    std::vector<std::string> resto;
+                    for (size_t k = 4; k < p.size(); ++k) {
+                        if (p[k].rfind("retorno=", 0) == 0)
+                            o.retorno.nome = p[k].substr(8);
+                        else
+                            resto.push_back(p[k]);
+                    }
+                    Marcas(resto, 0, o.retorno, l);
+                }
+                i.operacoes.push_back(o);
+                opAberta = &i.operacoes.back();
+                ++contagem["operacoes"];
             } else if (palavra == "enum" || palavra == "lista" || palavra == "bytes" || palavra == "tipo") {
                 if (nsAtual.empty())
                     Erro(l, palavra + " antes de \"em\"");
@@ -220,8 +326,8 @@ struct Leitor {
             } else if (palavra == "total") {
                 if (p.size() != 3)
                     Erro(l, "total <o que> <n>");
-                static const std::set<std::string> coisas = {"namespaces", "enumeracoes", "valores",
-                                                              "listas", "tipos", "bytes"};
+                static const std::set<std::string> coisas = {"namespaces", "enumeracoes", "valores", "listas",
+                                                              "tipos", "bytes", "interfaces", "operacoes"};
                 if (!coisas.count(p[1]))
                     Erro(l, "total de quê? " + p[1]);
                 const long esperado = std::stol(p[2]);
@@ -233,6 +339,8 @@ struct Leitor {
         }
         if (tipoAberto)
             Erro(l, "tipo sem fim: " + tipoAberto->nome);
+        if (opAberta)
+            Erro(l, "operação sem fim: " + opAberta->nome);
     }
 
     const Declaracao *Resolve(const Referencia &r) const
@@ -258,6 +366,13 @@ struct Leitor {
             for (const Campo &c : d.campos)
                 confere(c.tipo);
         }
+        for (const Interface &i : interfaces)
+            for (const Operacao &o : i.operacoes) {
+                for (const Campo &c : o.parametros)
+                    confere(c.tipo);
+                if (o.temRetorno)
+                    confere(o.retorno.tipo);
+            }
     }
 };
 
@@ -292,6 +407,48 @@ std::string Tipo(const Leitor &l, const Referencia &r)
     return "TSoapTipoCampo::Registro";
 }
 
+std::string Parametro(const Leitor &l, const Campo &c)
+{
+    return "{" + Literal(c.nome) + ", " + Tipo(l, c.tipo) + ", " + Literal(c.tipo.simples.empty() ? c.tipo.ns : "") + ", "
+           + Literal(c.tipo.nome) + ", " + std::to_string(c.marcas) + "u, " + Literal(c.item) + "}";
+}
+
+void EscreveInterfaces(const Leitor &l, std::ostringstream &o)
+{
+    for (size_t i = 0; i < l.interfaces.size(); ++i) {
+        const Interface &it = l.interfaces[i];
+        for (size_t k = 0; k < it.operacoes.size(); ++k) {
+            const Operacao &op = it.operacoes[k];
+            const std::string sufixo = std::to_string(i) + "_" + std::to_string(k);
+            if (!op.parametros.empty()) {
+                o << "const TParametroDado kParametros" << sufixo << "[] = {\n";
+                for (const Campo &c : op.parametros)
+                    o << "    " << Parametro(l, c) << ",\n";
+                o << "};\n";
+            }
+            if (op.temRetorno)
+                o << "const TParametroDado kRetorno" << sufixo << " = " << Parametro(l, op.retorno) << ";\n";
+        }
+        o << "const TOperacaoDado kOperacoes" << i << "[] = {\n";
+        for (size_t k = 0; k < it.operacoes.size(); ++k) {
+            const Operacao &op = it.operacoes[k];
+            const std::string sufixo = std::to_string(i) + "_" + std::to_string(k);
+            o << "    {" << Literal(op.nome) << ", " << (op.parametros.empty() ? "nullptr" : "kParametros" + sufixo) << ", "
+              << op.parametros.size() << ", " << (op.temRetorno ? "&kRetorno" + sufixo : std::string("nullptr")) << "},\n";
+        }
+        o << "};\n\n";
+    }
+    if (l.interfaces.empty())
+        return;
+    o << "const TInterfaceDado kInterfaces[] = {\n";
+    for (size_t i = 0; i < l.interfaces.size(); ++i) {
+        const Interface &it = l.interfaces[i];
+        o << "    {" << Literal(it.nome) << ", " << Literal(it.ns) << ", " << Literal(it.codificacao) << ", " << Literal(it.acao)
+          << ", " << (it.documento ? "true" : "false") << ", kOperacoes" << i << ", " << it.operacoes.size() << "},\n";
+    }
+    o << "};\n\n";
+}
+
 void Escreve(const Leitor &l, const std::string &nome, const std::string &saida)
 {
     std::ostringstream o;
@@ -299,8 +456,9 @@ void Escreve(const Leitor &l, const std::string &nome, const std::string &saida)
          "#include \"ws-clients/ContratosDados.h\"\n\nnamespace {\n\n";
     o << "const TNsDado kNamespaces[] = {\n";
     for (const Namespace &n : l.namespaces)
-        o << "    {" << Literal(n.chave) << ", TNsDado::" << (n.tipo == "contrato" ? "Contrato" : n.tipo == "arrays" ? "Arrays" : "Mensagem")
-          << ", " << Literal(n.caminho) << "},\n";
+        o << "    {" << Literal(n.chave) << ", TNsDado::"
+          << (n.tipo == "contrato" ? "Contrato" : n.tipo == "arrays" ? "Arrays" : n.tipo == "mensagem" ? "Mensagem" : n.tipo == "uri" ? "Uri" : "Ajuste")
+          << ", " << Literal(n.caminho) << ", " << Literal(n.padrao) << "},\n";
     o << "};\n\n";
     int i = 0;
     for (const Declaracao &d : l.declaracoes) {
@@ -335,9 +493,12 @@ void Escreve(const Leitor &l, const std::string &nome, const std::string &saida)
               << (d.campos.empty() ? std::string("nullptr") : "kCampos" + std::to_string(i)) << ", " << d.campos.size() << "},\n";
         ++i;
     }
-    o << "};\n\n} // namespace\n\n";
+    o << "};\n\n";
+    EscreveInterfaces(l, o);
+    o << "} // namespace\n\n";
     o << "extern const TContratoDados " << nome << " = {kNamespaces, " << l.namespaces.size() << ", kDeclaracoes, "
-      << l.declaracoes.size() << "};\n";
+      << l.declaracoes.size() << ", " << (l.interfaces.empty() ? "nullptr" : "kInterfaces") << ", " << l.interfaces.size()
+      << "};\n";
 
     // Written only when it changed, so an unchanged table is not compiled again.
     std::ifstream antigo(saida);

@@ -54,6 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         (void)v;
     } catch (const ESoapError &) {
     }
+    // The same bytes as an RPC reply: references followed, none left dangling.
+    try {
+        const TRespostaRpc r = LeRespostaRpc(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)),
+                                             itf, op, 64);
+        (void)r;
+    } catch (const ESoapError &) {
+    }
     // Nothing read survives the call: no object is left behind.
     if (TSoapObjeto::Vivos() != vivos)
         __builtin_trap();
