@@ -303,7 +303,26 @@ TEST(TiposTmsNaRede, CodecCases)
              ASSERT_EQ(l->Tamanho(), 1);
              EXPECT_EQ(std::get<std::unique_ptr<TRemotable>>(l->Item(0))->Tipo().Ns, Ns("Radiziroda.Documentos"));
          }},
-        {"BlocoCarregamento e NotaFiscal de WebService.Carga", "WebService.Carga", "CargaIntegracao", {},
+        {"NotaFiscal de Radiziroda.NFe na sua página", "ZOV.WebService",
+         "PaginacaoOfNotaFiscal6G1AQy_Sx", {},
+         "<z:Itens><n:NotaFiscal xmlns:n=\"" + Ns("Radiziroda.NFe").toUtf8() + "\"/></z:Itens>",
+         [&](const Troca &t) {
+             const TSoapLista *l = Registro(t.valor).Lista(u"Itens");
+             ASSERT_NE(l, nullptr);
+             ASSERT_EQ(l->Tamanho(), 1);
+             EXPECT_EQ(std::get<std::unique_ptr<TRemotable>>(l->Item(0))->Tipo().Ns, Ns("Radiziroda.NFe"));
+         }},
+        {"NotaFiscal de WebService.Carga no Pedido", "WebService.Carga", "Pedido", {},
+         "<t:NotasFiscais><t:NotaFiscal><t:Numero>9</t:Numero></t:NotaFiscal></t:NotasFiscais>",
+         [&](const Troca &t) {
+             const TSoapLista *l = Registro(t.valor).Lista(u"NotasFiscais");
+             ASSERT_NE(l, nullptr);
+             ASSERT_EQ(l->Tamanho(), 1);
+             const TRemotable &nota = *std::get<std::unique_ptr<TRemotable>>(l->Item(0));
+             EXPECT_EQ(nota.Tipo().Ns, carga);
+             EXPECT_EQ(nota.Int32(u"Numero"), 9);
+         }},
+        {"BlocoCarregamento de Radiziroda.Carga na CargaIntegracao", "WebService.Carga", "CargaIntegracao", {},
          "<t:BlocosCarregamento><b:BlocoCarregamento xmlns:b=\"" + Ns("Radiziroda.Carga").toUtf8()
              + "\"/></t:BlocosCarregamento>",
          [&](const Troca &t) {
