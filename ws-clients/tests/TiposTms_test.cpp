@@ -459,6 +459,12 @@ TEST(TiposTmsNaRede, DeepRecordsAreFreedOnce)
         ASSERT_NE(l, nullptr);
         const TRemotable &filho = *std::get<std::unique_ptr<TRemotable>>(l->Item(0));
         EXPECT_EQ(std::get<std::unique_ptr<TRemotable>>(filho.Lista(u"Reboques")->Item(0))->Texto(u"Placa"), QStringLiteral("ABC1D23"));
+        const Troca f = Eco("Radiziroda.Logistica", "Fronteira", std::move(fronteira),
+                            "<t:FronteiraOutroLado><t:FronteiraOutroLado><t:Descricao>Uruguaiana</t:Descricao>"
+                            "</t:FronteiraOutroLado></t:FronteiraOutroLado>");
+        EXPECT_EQ(korvatest::Canonico(f.pedido).count(QStringLiteral("}FronteiraOutroLado\n")), 2);
+        EXPECT_EQ(Registro(f.valor).Registro(u"FronteiraOutroLado")->Registro(u"FronteiraOutroLado")->Texto(u"Descricao"),
+                  QStringLiteral("Uruguaiana"));
     }
     EXPECT_EQ(TSoapObjeto::Vivos(), antes);
 }
