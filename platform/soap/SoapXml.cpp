@@ -532,6 +532,10 @@ TSoapValor LeRespostaSoap(const QByteArray &corpo, const TSoapInterface &interfa
             l.Pula();
     }
     l.Fim();
+    // A list result the reply leaves out is an empty list, so the caller
+    // walks it like any other.
+    if (!resultado.Presente && operacao.Retorno.Tipo == TSoapTipoCampo::Lista)
+        resultado.Dado = std::make_unique<TSoapLista>(Tipos().ListaExigida(operacao.Retorno.NsTipo, operacao.Retorno.NomeTipo));
     return resultado;
 }
 

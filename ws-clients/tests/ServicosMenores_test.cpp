@@ -422,12 +422,13 @@ TEST_F(Chamadas, TransactionalExecute)
     ASSERT_EQ(itens.Tamanho(), 2);
     EXPECT_EQ(std::get<std::unique_ptr<TRemotable>>(itens.Item(1))->Texto(u"value"), QStringLiteral("2"));
 
-    // No "return": no list.
+    // No "return": an empty list.
     resposta = Envelope(QStringLiteral("<ns:executeResponse xmlns:ns=\"http://tempuri.org/\"/>"));
     const TSoapValor vazio = cliente.Chama(QStringLiteral("execute"), argumentos);
     EXPECT_FALSE(vazio.Presente);
     const auto &semLista = std::get<std::unique_ptr<TSoapLista>>(vazio.Dado);
-    EXPECT_TRUE(!semLista || semLista->Tamanho() == 0);
+    ASSERT_TRUE(semLista);
+    EXPECT_EQ(semLista->Tamanho(), 0);
 }
 
 const QString kSivira = QStringLiteral("http://tempuri.org/sivirafull/Service.asmx");
@@ -441,6 +442,9 @@ TEST_F(Chamadas, TripMonitoringDocumentCalls)
                             .arg(kSivira));
     auto viagem = std::make_unique<TRemotable>(*tipos.Registro(kSivira, QStringLiteral("Viagem")));
     viagem->SetTexto(u"Identificador", QStringLiteral("V1"));
+    // Its two estimates are required and may not be nil: a trip goes with them.
+    viagem->SetDataHora(u"EstimativaInicio", std::make_unique<TXSDateTime>(QDate(2026, 12, 18), QTime(6, 0), -3 * 3600));
+    viagem->SetDataHora(u"EstimativaFim", std::make_unique<TXSDateTime>(QDate(2026, 12, 18), QTime(18, 0), -3 * 3600));
     std::vector<TSoapValor> argumentos;
     argumentos.push_back(Texto("login"));
     argumentos.push_back(Texto("senha"));
@@ -463,9 +467,12 @@ TEST_F(Chamadas, TripMonitoringDocumentCalls)
     for (const char *d : {"A", "B", "C"}) {
         auto dest = std::make_unique<TRemotable>(*tipos.Registro(kSivira, QStringLiteral("DestinatarioProgramacao")));
         dest->SetTexto(u"dsCliDestino", QString::fromLatin1(d));
+        dest->SetDataHora(u"dtPrevChegada", std::make_unique<TXSDateTime>(QDate(2026, 12, 18), QTime(9, 0), -3 * 3600));
         destinatarios->Adiciona(std::move(dest));
     }
     programacao->SetLista(u"destinatarios", std::move(destinatarios));
+    for (const char16_t *data : {u"dtPrevIniCarreg", u"dtPrevFimCarreg", u"dtConfirmacao"})
+        programacao->SetDataHora(data, std::make_unique<TXSDateTime>(QDate(2026, 12, 18), QTime(7, 0), -3 * 3600));
     std::vector<TSoapValor> prog;
     prog.push_back(Texto("l"));
     prog.push_back(Texto("s"));
