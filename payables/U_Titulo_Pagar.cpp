@@ -1,6 +1,7 @@
 #include "payables/U_Titulo_Pagar.h"
 
 #include "forms-base/ControleNomeado.h"
+#include "forms-base/OperadorCriterio.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_KORVA_SQL.h"
 #include "frame/U_KORVA_Sessao.h"
@@ -376,16 +377,7 @@ void DefineProvedorNotaEntrada(TProvedorNotaEntrada Provedor)
 
 QString OperadorPesquisaPagar(const QString &Item)
 {
-    static const QList<QPair<QString, QString>> tabela = {
-        {QStringLiteral("Contendo"), QStringLiteral("LIKE")}, {QStringLiteral("Iniciado"), QStringLiteral("LIKE")},
-        {QStringLiteral("Finalizado"), QStringLiteral("LIKE")}, {QStringLiteral("="), QStringLiteral("=")},
-        {QStringLiteral("<"), QStringLiteral("<")}, {QStringLiteral("<="), QStringLiteral("<=")},
-        {QStringLiteral(">"), QStringLiteral(">")}, {QStringLiteral(">="), QStringLiteral(">=")},
-        {QStringLiteral("<>"), QStringLiteral("<>")}};
-    for (const auto &p : tabela)
-        if (p.first == Item)
-            return p.second;
-    return {};
+    return formularios::OperadorDoCriterio(Item);
 }
 
 // ---------------------------------------------------------------- creation

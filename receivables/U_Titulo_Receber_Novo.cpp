@@ -1,6 +1,7 @@
 #include "receivables/U_Titulo_Receber_Novo.h"
 
 #include "forms-base/ControleNomeado.h"
+#include "forms-base/OperadorCriterio.h"
 #include "forms-base/U_Preview.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_KORVA_SQL.h"
@@ -342,16 +343,7 @@ TPanel *Painel(TForm *form, TWinControl *parent, const char *nome, TAlign alinha
 
 QString OperadorDoCriterio(const QString &Item)
 {
-    static const QList<QPair<QString, QString>> tabela = {
-        {QStringLiteral("Contendo"), QStringLiteral("LIKE")}, {QStringLiteral("Iniciado"), QStringLiteral("LIKE")},
-        {QStringLiteral("Finalizado"), QStringLiteral("LIKE")}, {QStringLiteral("="), QStringLiteral("=")},
-        {QStringLiteral("<"), QStringLiteral("<")}, {QStringLiteral("<="), QStringLiteral("<=")},
-        {QStringLiteral(">"), QStringLiteral(">")}, {QStringLiteral(">="), QStringLiteral(">=")},
-        {QStringLiteral("<>"), QStringLiteral("<>")}};
-    for (const auto &p : tabela)
-        if (p.first == Item)
-            return p.second;
-    return {};
+    return formularios::OperadorDoCriterio(Item);
 }
 
 // ---------------------------------------------------------------- creation
