@@ -196,9 +196,7 @@ public:
     };
     CellView ReadCell(const TField *field) const;
     CellView ReadOldCell(const TField *field) const;
-    void WriteCell(TField *field, const QByteArray &text);   // a null array writes NULL
-    // The same for bytes held anywhere (copied before anything else happens).
-    void WriteCell(TField *field, const char *data, qsizetype length, bool null);
+    void WriteCell(TField *field, const QByteArray &text);
     bool BlobModified(const TField *field) const;
     void DataEvent(TDataEvent event, TField *field = nullptr);
     void DatabaseClosing();
@@ -217,14 +215,11 @@ protected:
 private:
     friend class TUpdateSQL;
     friend class TField;
-    using Cells = std::vector<QByteArray>;   // calculated values, one per calculated field; a null array is NULL
+    using Cells = std::vector<QByteArray>;   // one per data field; a null array is NULL
 
-    // A posted row keeps its data cells in one block (PackRow): a row costs
-    // one allocation whatever its width, and rows share the block by
-    // reference, as the current and base versions of a row often do.
     struct RecordExtra {
-        QByteArray Cur;    // packed cells; null: the result row
-        QByteArray Base;   // packed cells; null: the result row (inserted rows: all NULL)
+        std::shared_ptr<const Cells> Cur;    // null: the result row
+        std::shared_ptr<const Cells> Base;   // null: the result row (inserted rows: all NULL)
         Cells Calc;
         bool CalcValid = false;
         bool Applied = false;
@@ -249,9 +244,7 @@ private:
     CellView ResultCell(int src, int col) const;
     CellView RecordCell(const Record &r, int col) const;
     CellView BaseCell(const Record &r, int col) const;
-    // Loads the edit buffer with the record's values.
-    void LoadEdit(const Record &r);
-    QByteArray PackEdit() const;
+    Cells RecordValues(const Record &r) const;
     struct ReadTarget {
         const Record *Rec = nullptr;
         bool Edit = false;   // the edit buffer
@@ -301,16 +294,8 @@ private:
     quint64 m_ridCounter = 0;
     quint64 m_seqCounter = 0;
 
-    // ---- edit buffer: the cells of the row being edited, their bytes kept
-    // one after the other in m_editBytes (a rewritten cell takes new room;
-    // the buffer starts over with each edit).
-    struct EditSlot {
-        qsizetype Offset = 0;
-        qsizetype Length = 0;
-        bool Null = true;
-    };
-    std::vector<EditSlot> m_edit;
-    QByteArray m_editBytes;
+    // ---- edit buffer
+    Cells m_edit;
     std::vector<bool> m_editChanged;
     Cells m_editCalc;
     bool m_editCalcValid = false;
