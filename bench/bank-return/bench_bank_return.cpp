@@ -2,8 +2,9 @@
 // one lot): the reader alone over an in-memory lookup, from the file's bytes
 // to the rows; and the whole processor, file on disk, one lookup statement
 // per record against the private cluster and the rows posted into the host's
-// return list with its grid bound, for 100,000 and 200,000 items; the same
-// for the PAG-FOR, Unibanco and Safra processors, 100,000 items each. The
+// return list with its grid bound, for 100,000, 108,000 and 200,000 items;
+// the same for the PAG-FOR, Unibanco and Safra processors, 100,000 items
+// each. The
 // processor reports its rate as a share of the reader alone over the same
 // file in the same run, and the peak memory of the process after its run.
 // Needs the cluster for the second (scripts/pg.sh start;
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <sys/resource.h>
 
 namespace {
@@ -62,6 +64,13 @@ QByteArray ArquivoRetorno(int itens = kItens)
     linha(Campo(Campo(Campo(Campo(branco, 1, QStringLiteral("001")), 8, QStringLiteral("9")), 18, contagem(1)), 24,
                 contagem(2 * itens + 4)));
     return bytes;
+}
+
+double CpuDaThread()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // The reader alone over the file's bytes; returns the lines read.
@@ -221,11 +230,13 @@ void BM_ProcessarRetornoCNAB240(benchmark::State &state)
     TF_Processar_Retorno form(nullptr);
     form.Edit2->SetText(nome);
     TF_Processar_Retorno *variavel = &form;
-    double segundos = 0;
+    double segundos = 0, cpu = 0;
     for (auto _ : state) {
         QElapsedTimer relogio;
         relogio.start();
+        const double cpuAntes = CpuDaThread();
         korvaretorno::ProcessarRetornoCNAB240(&variavel, nullptr);
+        cpu += CpuDaThread() - cpuAntes;
         segundos += double(relogio.nsecsElapsed()) / 1e9;
     }
     if (form.Q_Retorno->RecordCount() != itens) state.SkipWithError("not every item was matched");
@@ -238,14 +249,23 @@ void BM_ProcessarRetornoCNAB240(benchmark::State &state)
     // The baseline: the reader alone over the same bytes, in this run.
     QElapsedTimer relogio;
     relogio.start();
+    const double cpuAntes = CpuDaThread();
     constexpr int rodadas = 3;
     for (int i = 0; i < rodadas; ++i) benchmark::DoNotOptimize(LeRetorno(bytes));
     const double leitura = double(relogio.nsecsElapsed()) / 1e9 / rodadas;
+    const double cpuLeitura = (CpuDaThread() - cpuAntes) / rodadas;
     const double processamento = segundos / double(state.iterations());
     state.counters["reader_items_per_s"] = double(itens) / leitura;
     state.counters["pct_of_reader"] = 100.0 * leitura / processamento;
+    // The same in the thread's CPU time: on a shared machine the wall time
+    // also counts waiting for a core. The processor's figure leaves out the
+    // server's work, the reader has none.
+    state.counters["cpu_seconds"] = cpu / double(state.iterations());
+    state.counters["cpu_pct_of_reader"] = 100.0 * cpuLeitura / (cpu / double(state.iterations()));
 }
-BENCHMARK(BM_ProcessarRetornoCNAB240)->Arg(kItens)->Arg(kItensMaximo)->Unit(benchmark::kSecond)->Iterations(1);
+// 108,000 items are 216,004 records, a file of 52 MB: the size of the
+// largest return file seen in use.
+BENCHMARK(BM_ProcessarRetornoCNAB240)->Arg(kItens)->Arg(108000)->Arg(kItensMaximo)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The PAG-FOR (0), Unibanco (1) and Safra (2) processors over a file of
 // 100,000 items on disk: one lookup statement per record against the private

@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <charconv>
+#include <ctime>
+#include <utility>
 #include <libpq-fe.h>
 
 namespace {
@@ -41,8 +43,18 @@ TDatabase &Db()
 struct WalkTimes {
     double opened = 0;
     double total = 0;
+    double walkCpu = 0;   // the thread's CPU time of the walk after Open
     qint64 rows = 0;
 };
+
+// The calling thread's CPU time in seconds: on a machine shared with other
+// work, wall time also counts the time the benchmark waited for a core.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 template <class Row>
 WalkTimes TimedWalk(TQuery &q, Row row)
@@ -53,11 +65,13 @@ WalkTimes TimedWalk(TQuery &q, Row row)
     q.Open();
     WalkTimes t;
     t.opened = double(timer.nsecsElapsed()) / 1e9;
+    const double cpu = ThreadCpuSeconds();
     while (!q.Eof()) {
         row();
         ++t.rows;
         q.Next();
     }
+    t.walkCpu = ThreadCpuSeconds() - cpu;
     t.total = double(timer.nsecsElapsed()) / 1e9;
     const double execution = StatementLog::Entries().last().Seconds;
     q.Close();
@@ -155,10 +169,12 @@ const WideQuery &Wide()
     return w;
 }
 
-double WidePlainSeconds(PGresult *r)
+// Wall and thread CPU seconds of the plain loop over the result.
+std::pair<double, double> WidePlainSeconds(PGresult *r)
 {
     QElapsedTimer timer;
     timer.start();
+    const double cpu = ThreadCpuSeconds();
     const int n = PQntuples(r);
     for (int row = 0; row < n; ++row)
         for (int i = 0; i < kWidePerKind; ++i) {
@@ -173,7 +189,7 @@ double WidePlainSeconds(PGresult *r)
             const TDateTime data = korvadb::ParseDateTime(PQgetvalue(r, row, c), PQgetlength(r, row, c));
             Consume(id, nome, valor, data);
         }
-    return double(timer.nsecsElapsed()) / 1e9;
+    return {double(timer.nsecsElapsed()) / 1e9, ThreadCpuSeconds() - cpu};
 }
 
 void BM_DataSetEightyNamedFields(benchmark::State &state)
@@ -183,11 +199,13 @@ void BM_DataSetEightyNamedFields(benchmark::State &state)
     const QByteArray sql = w.sql.toUtf8();
     TQuery q(QStringLiteral("Q"), QStringLiteral("Bench_Base"));
     q.SQL().Add(w.sql);
-    double plainSeconds = 0, dataSetSeconds = 0;
+    double plainSeconds = 0, dataSetSeconds = 0, plainCpu = 0, walkCpu = 0;
     for (auto _ : state) {
         PGresult *r = PQexec(conn, sql.constData());
         if (PQntuples(r) != kWideRows) state.SkipWithError("wrong row count");
-        plainSeconds += WidePlainSeconds(r);
+        const auto [wall, cpu] = WidePlainSeconds(r);
+        plainSeconds += wall;
+        plainCpu += cpu;
         PQclear(r);
 
         const WalkTimes t = TimedWalk(q, [&] {
@@ -200,10 +218,14 @@ void BM_DataSetEightyNamedFields(benchmark::State &state)
         if (t.rows != kWideRows) state.SkipWithError("wrong row count");
         state.SetIterationTime(t.total);
         dataSetSeconds += t.total;
+        walkCpu += t.walkCpu;
     }
     state.SetItemsProcessed(state.iterations() * kWideRows);
     state.counters["plain_ms"] = benchmark::Counter(1000 * plainSeconds / double(state.iterations()));
     state.counters["ratio_to_plain"] = benchmark::Counter(plainSeconds > 0 ? dataSetSeconds / plainSeconds : 0);
+    // The same in CPU time, the walk after Open against the plain loop (Open's
+    // own share beside the server's execution is in BM_DataSetFieldByName's open_ms).
+    state.counters["cpu_ratio_to_plain"] = benchmark::Counter(plainCpu > 0 ? walkCpu / plainCpu : 0);
 }
 
 BENCHMARK(BM_PlainLibpq)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -306,24 +306,72 @@ TDataSet::CellView TDataSet::ResultCell(int src, int col) const
     return {PQgetvalue(r, src, col), length, false, true};
 }
 
+namespace {
+
+// A packed row: the cell count, then for each cell where its bytes end
+// (counted from the first cell's start; the top bit marks NULL), then the
+// bytes of every cell one after the other.
+constexpr quint32 PackedNull = 0x80000000u;
+constexpr quint32 PackedEnd = 0x7FFFFFFFu;
+
+quint32 PackedWord(const char *p, qsizetype index)
+{
+    quint32 w;
+    std::memcpy(&w, p + index * qsizetype(sizeof w), sizeof w);
+    return w;
+}
+
+TDataSet::CellView PackedCell(const QByteArray &row, int col)
+{
+    const char *p = row.constData();
+    const quint32 count = PackedWord(p, 0);
+    if (quint32(col) >= count) return {};
+    const quint32 end = PackedWord(p, 1 + col);
+    if (end & PackedNull) return {};
+    const quint32 start = col > 0 ? PackedWord(p, col) & PackedEnd : 0;
+    return {p + (qsizetype(count) + 1) * qsizetype(sizeof(quint32)) + start, int(end - start), false, false};
+}
+
+// Posted rows are carved from blocks of 16 KB that the rows in them share
+// by reference (one allocation per block, not per row; a row never changes
+// once packed). A row bigger than a quarter block gets its own allocation.
+// Each thread fills its own block; a block lives while any row in it does.
+std::pair<QByteArray, char *> NewPackedRow(qsizetype size)
+{
+    constexpr qsizetype BlockBytes = 16 * 1024;
+    if (size + 1 > BlockBytes / 4) {
+        QByteArray row(size, Qt::Uninitialized);
+        char *p = row.data();
+        return {std::move(row), p};
+    }
+    using Block = QArrayDataPointer<char>;
+    thread_local Block block;   // the block being filled; this reference is the builder's
+    thread_local qsizetype used = 0;
+    if (!block.d_ptr() || used + size + 1 > block.constAllocatedCapacity()) {
+        auto [header, data] = QTypedArrayData<char>::allocate(BlockBytes);
+        if (!header) qBadAlloc();
+        block = Block(header, data, 0);
+        used = 0;
+    }
+    char *p = block.data() + used;
+    p[size] = '\0';
+    used += size + 1;
+    block.d_ptr()->ref();
+    return {QByteArray(Block(block.d_ptr(), p, size)), p};
+}
+
+} // namespace
+
 TDataSet::CellView TDataSet::RecordCell(const Record &r, int col) const
 {
-    if (r.X && r.X->Cur) {
-        const QByteArray &b = (*r.X->Cur)[size_t(col)];
-        if (b.isNull()) return {};
-        return {b.constData(), int(b.size()), false, false};
-    }
+    if (r.X && !r.X->Cur.isNull()) return PackedCell(r.X->Cur, col);
     if (r.Src >= 0) return ResultCell(r.Src, col);
     return {};
 }
 
 TDataSet::CellView TDataSet::BaseCell(const Record &r, int col) const
 {
-    if (r.X && r.X->Base) {
-        const QByteArray &b = (*r.X->Base)[size_t(col)];
-        if (b.isNull()) return {};
-        return {b.constData(), int(b.size()), false, false};
-    }
+    if (r.X && !r.X->Base.isNull()) return PackedCell(r.X->Base, col);
     if (r.Src >= 0) return ResultCell(r.Src, col);
     return {};
 }
@@ -331,9 +379,51 @@ TDataSet::CellView TDataSet::BaseCell(const Record &r, int col) const
 TDataSet::CellView TDataSet::EditCell(int col) const
 {
     if (size_t(col) >= m_edit.size()) return {};
-    const QByteArray &b = m_edit[size_t(col)];
-    if (b.isNull()) return {};
-    return {b.constData(), int(b.size()), false, false};
+    const EditSlot &e = m_edit[size_t(col)];
+    if (e.Null) return {};
+    return {m_editBytes.constData() + e.Offset, int(e.Length), false, false};
+}
+
+QByteArray TDataSet::PackEdit() const
+{
+    const qsizetype header = (qsizetype(m_edit.size()) + 1) * qsizetype(sizeof(quint32));
+    qsizetype bytes = 0;
+    for (const EditSlot &e : m_edit) bytes += e.Null ? 0 : e.Length;
+    if (bytes > qsizetype(PackedEnd))
+        throw EDatabaseError(QStringLiteral("%1: Record too large").arg(Name));
+    auto [row, p] = NewPackedRow(header + bytes);
+    const quint32 count = quint32(m_edit.size());
+    std::memcpy(p, &count, sizeof count);
+    char *data = p + header;
+    quint32 end = 0;
+    for (size_t i = 0; i < m_edit.size(); ++i) {
+        const EditSlot &e = m_edit[i];
+        quint32 word = end | PackedNull;
+        if (!e.Null) {
+            if (e.Length) std::memcpy(data + end, m_editBytes.constData() + e.Offset, size_t(e.Length));
+            end += quint32(e.Length);
+            word = end;
+        }
+        std::memcpy(p + (qsizetype(i) + 1) * qsizetype(sizeof word), &word, sizeof word);
+    }
+    return row;
+}
+
+void TDataSet::LoadEdit(const Record &r)
+{
+    m_edit.assign(size_t(m_dataFieldCount), EditSlot());
+    m_editBytes.resize(0);
+    for (int col = 0; col < m_dataFieldCount; ++col) {
+        const CellView c = RecordCell(r, col);
+        if (c.Null) continue;
+        EditSlot &e = m_edit[size_t(col)];
+        e.Null = false;
+        e.Offset = m_editBytes.size();
+        const TFieldType t = m_dataFields[size_t(col)]->DataType();
+        if (c.FromResult && (t == ftBlob || t == ftGraphic)) m_editBytes.append(UnescapeBytea(c.Data, c.Length));
+        else m_editBytes.append(c.Data, c.Length);
+        e.Length = m_editBytes.size() - e.Offset;
+    }
 }
 
 bool TDataSet::Editing() const
@@ -365,6 +455,14 @@ TDataSet::ReadTarget TDataSet::Target() const
 
 TDataSet::CellView TDataSet::ReadCell(const TField *field) const
 {
+    // A walk over the rows read reads the result itself: nothing to decide
+    // beyond the current row.
+    if (m_state == dsBrowse && m_readRow < 0 && m_readRecordIdx < 0 && !field->Calculated() &&
+        unsigned(m_cur) < unsigned(m_view.size())) {
+        const Record &r = m_records[size_t(m_view[size_t(m_cur)])];
+        if (!r.X && r.Src >= 0) return ResultCell(r.Src, field->Slot());
+        return RecordCell(r, field->Slot());
+    }
     if (m_state == dsInactive) return {};
     const ReadTarget t = Target();
     if (field->Calculated()) return CalcCell(field, t);
@@ -450,19 +548,6 @@ TDataSet::RecordExtra &TDataSet::Extra(Record &r)
     return *r.X;
 }
 
-TDataSet::Cells TDataSet::RecordValues(const Record &r) const
-{
-    Cells cells(static_cast<size_t>(m_dataFieldCount));
-    for (int col = 0; col < m_dataFieldCount; ++col) {
-        const CellView c = RecordCell(r, col);
-        if (c.Null) continue;
-        const TFieldType t = m_dataFields[size_t(col)]->DataType();
-        cells[size_t(col)] = c.FromResult && (t == ftBlob || t == ftGraphic) ? UnescapeBytea(c.Data, c.Length)
-                                                                                : QByteArray(c.Data, c.Length);
-    }
-    return cells;
-}
-
 bool TDataSet::BlobModified(const TField *field) const
 {
     if (!Editing() || field->Calculated()) return false;
@@ -477,14 +562,44 @@ void TDataSet::WriteCell(TField *field, const QByteArray &text)
         (*m_calcTarget)[size_t(field->Slot())] = text;
         return;
     }
+    WriteCell(field, text.constData(), text.size(), text.isNull());
+}
+
+void TDataSet::WriteCell(TField *field, const char *data, qsizetype length, bool null)
+{
+    if (m_state == dsCalcFields) {
+        WriteCell(field, null ? QByteArray() : QByteArray(length ? data : "", length));
+        return;
+    }
     if (m_state != dsEdit && m_state != dsInsert)
         throw EDatabaseError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(Name));
     if (field->Calculated() || field->ReadOnly)
         throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->DisplayName()));
     const size_t slot = size_t(field->Slot());
-    QByteArray previous = m_edit[slot];
+    const EditSlot previous = m_edit[slot];
     const bool previousChanged = m_editChanged[slot];
-    m_edit[slot] = text;
+    const bool same = previous.Null == null &&
+                      (null || (previous.Length == length &&
+                                (length == 0 || std::memcmp(m_editBytes.constData() + previous.Offset, data, size_t(length)) == 0)));
+    EditSlot now;
+    now.Null = null;
+    if (!null && length > 0) {
+        // Bytes read from this very buffer are copied out before it may move.
+        QByteArray own;
+        const char *begin = m_editBytes.constData();
+        if (data >= begin && data < begin + m_editBytes.size()) {
+            own = QByteArray(data, length);
+            data = own.constData();
+        }
+        // A value rewritten at once (nothing after it, no validation that may
+        // want it back) gives its room to the new one.
+        if (!field->OnValidate && !previous.Null && previous.Offset + previous.Length == m_editBytes.size())
+            m_editBytes.resize(previous.Offset);
+        now.Offset = m_editBytes.size();
+        now.Length = length;
+        m_editBytes.append(data, length);
+    }
+    m_edit[slot] = now;
     if (field->OnValidate) {
         try {
             field->OnValidate(field);
@@ -493,7 +608,7 @@ void TDataSet::WriteCell(TField *field, const QByteArray &text)
             throw;
         }
     }
-    m_editChanged[slot] = previousChanged || previous != text || previous.isNull() != text.isNull();
+    m_editChanged[slot] = previousChanged || !same;
     m_modified = true;
     m_editCalcValid = false;
     if (field->OnChange) field->OnChange(field);
@@ -587,6 +702,25 @@ bool FoldHashAscii(QAnyStringView name, char16_t *out, qsizetype &size, size_t &
     return ascii;
 }
 
+// Names are short: eight bytes a step (the last step overlapping), no call.
+inline bool SameBytes(const char *a, const char *b, qsizetype n)
+{
+    if (n < 8) {
+        for (qsizetype i = 0; i < n; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    quint64 x, y;
+    for (qsizetype i = 0; i + 8 < n; i += 8) {
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    std::memcpy(&x, a + n - 8, 8);
+    std::memcpy(&y, b + n - 8, 8);
+    return x == y;
+}
+
 } // namespace
 
 void TDataSet::RebuildNameIndex()
@@ -638,7 +772,7 @@ TField *TDataSet::FindField(QAnyStringView name) const
         &m_nameHits[size_t((quint64(quintptr(data)) * 0x9E3779B97F4A7C15ull) >> m_nameHitShift) * 2];
     for (int way = 0; way < 2; ++way) {
         const NameHit &h = bucket[way];
-        if (h.Data == data && h.Tag == tag && std::memcmp(h.Text, data, size_t(bytes)) == 0)
+        if (h.Data == data && h.Tag == tag && SameBytes(h.Text, static_cast<const char *>(data), bytes))
             return h.Field < 0 ? nullptr : m_fields[size_t(h.Field)];
     }
     TField *f = FindFieldByIndex(name);
@@ -826,7 +960,7 @@ void TDataSet::Edit()
     CheckCanModify();
     if (BeforeEdit) BeforeEdit(this);
     m_editRecord = m_view[size_t(m_cur)];
-    m_edit = RecordValues(m_records[size_t(m_editRecord)]);
+    LoadEdit(m_records[size_t(m_editRecord)]);
     m_editChanged.assign(size_t(m_dataFieldCount), false);
     m_editCalcValid = false;
     m_modified = false;
@@ -851,7 +985,8 @@ void TDataSet::StartEdit(bool, bool append)
         m_insertRecord = m_view[size_t(m_cur)];
     }
     m_editRecord = -1;
-    m_edit.assign(size_t(m_dataFieldCount), QByteArray());
+    m_edit.assign(size_t(m_dataFieldCount), EditSlot());
+    m_editBytes.resize(0);
     m_editChanged.assign(size_t(m_dataFieldCount), false);
     m_editCalcValid = false;
     m_eof = m_bof = false;
@@ -871,7 +1006,7 @@ void TDataSet::StartEdit(bool, bool append)
 void TDataSet::CheckRequired()
 {
     for (auto &f : m_dataFields)
-        if (f->Required && m_edit[size_t(f->Slot())].isNull())
+        if (f->Required && m_edit[size_t(f->Slot())].Null)
             throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayName()));
 }
 
@@ -890,7 +1025,7 @@ void TDataSet::Post()
     if (BeforePost) BeforePost(this);
     CheckRequired();
     const bool inserting = m_state == dsInsert;
-    auto cells = std::make_shared<const Cells>(m_edit);
+    const QByteArray cells = PackEdit();
     int posted = m_editRecord;   // the record the row lands in
     if (inserting) {
         Record rec;

@@ -196,7 +196,9 @@ public:
     };
     CellView ReadCell(const TField *field) const;
     CellView ReadOldCell(const TField *field) const;
-    void WriteCell(TField *field, const QByteArray &text);
+    void WriteCell(TField *field, const QByteArray &text);   // a null array writes NULL
+    // The same for bytes held anywhere (copied before anything else happens).
+    void WriteCell(TField *field, const char *data, qsizetype length, bool null);
     bool BlobModified(const TField *field) const;
     void DataEvent(TDataEvent event, TField *field = nullptr);
     void DatabaseClosing();
@@ -215,11 +217,14 @@ protected:
 private:
     friend class TUpdateSQL;
     friend class TField;
-    using Cells = std::vector<QByteArray>;   // one per data field; a null array is NULL
+    using Cells = std::vector<QByteArray>;   // calculated values, one per calculated field; a null array is NULL
 
+    // A posted row keeps its data cells in one block (PackRow): a row costs
+    // one allocation whatever its width, and rows share the block by
+    // reference, as the current and base versions of a row often do.
     struct RecordExtra {
-        std::shared_ptr<const Cells> Cur;    // null: the result row
-        std::shared_ptr<const Cells> Base;   // null: the result row (inserted rows: all NULL)
+        QByteArray Cur;    // packed cells; null: the result row
+        QByteArray Base;   // packed cells; null: the result row (inserted rows: all NULL)
         Cells Calc;
         bool CalcValid = false;
         bool Applied = false;
@@ -244,7 +249,9 @@ private:
     CellView ResultCell(int src, int col) const;
     CellView RecordCell(const Record &r, int col) const;
     CellView BaseCell(const Record &r, int col) const;
-    Cells RecordValues(const Record &r) const;
+    // Loads the edit buffer with the record's values.
+    void LoadEdit(const Record &r);
+    QByteArray PackEdit() const;
     struct ReadTarget {
         const Record *Rec = nullptr;
         bool Edit = false;   // the edit buffer
@@ -294,8 +301,16 @@ private:
     quint64 m_ridCounter = 0;
     quint64 m_seqCounter = 0;
 
-    // ---- edit buffer
-    Cells m_edit;
+    // ---- edit buffer: the cells of the row being edited, their bytes kept
+    // one after the other in m_editBytes (a rewritten cell takes new room;
+    // the buffer starts over with each edit).
+    struct EditSlot {
+        qsizetype Offset = 0;
+        qsizetype Length = 0;
+        bool Null = true;
+    };
+    std::vector<EditSlot> m_edit;
+    QByteArray m_editBytes;
     std::vector<bool> m_editChanged;
     Cells m_editCalc;
     bool m_editCalcValid = false;

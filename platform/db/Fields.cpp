@@ -6,6 +6,8 @@
 #include "platform/rtl/FormatSettings.h"
 
 #include <QFile>
+#include <QVarLengthArray>
+#include <charconv>
 
 using namespace korvadb;
 
@@ -247,12 +249,59 @@ QByteArray TField::AsBytes() const
 
 void TField::Write(const QByteArray &text) { m_dataSet->WriteCell(this, text); }
 
-void TField::SetAsString(const QString &value) { Write(FromString(m_type, value)); }
-void TField::SetAsInteger(int value) { Write(FromInt(m_type, value)); }
-void TField::SetAsLargeInt(qint64 value) { Write(FromInt(m_type, value)); }
+// The setters the module calls row after row write the server's text from
+// the stack; every other type and value takes the general conversion above.
+void TField::SetAsString(const QString &value)
+{
+    if (IsTextType(m_type) && !value.isEmpty()) {
+        // ASCII text is its own UTF-8.
+        QVarLengthArray<char, 256> bytes(value.size());
+        const char16_t *units = reinterpret_cast<const char16_t *>(value.constData());
+        bool ascii = true;
+        for (qsizetype i = 0; i < value.size() && ascii; ++i) {
+            ascii = units[i] < 0x80;
+            bytes[i] = char(units[i]);
+        }
+        if (ascii) {
+            m_dataSet->WriteCell(this, bytes.constData(), bytes.size(), false);
+            return;
+        }
+    }
+    Write(FromString(m_type, value));
+}
+
+void TField::SetAsInteger(int value) { SetAsLargeInt(value); }
+
+void TField::SetAsLargeInt(qint64 value)
+{
+    if (IsDateType(m_type) || m_type == ftBoolean) {
+        Write(FromInt(m_type, value));
+        return;
+    }
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    m_dataSet->WriteCell(this, text, end - text, false);
+}
+
 void TField::SetAsFloat(double value) { Write(FromFloat(m_type, value)); }
-void TField::SetAsCurrency(Currency value) { Write(FromCurrency(m_type, value)); }
-void TField::SetAsDateTime(TDateTime value) { Write(FromDateTime(m_type, value)); }
+
+void TField::SetAsCurrency(Currency value)
+{
+    char text[CurrencyCharsMax];
+    const int n = IsIntegerType(m_type) || IsDateType(m_type) || IsTextType(m_type) ? -1 : CurrencyChars(value, text);
+    if (n < 0) Write(FromCurrency(m_type, value));
+    else m_dataSet->WriteCell(this, text, n, false);
+}
+
+void TField::SetAsDateTime(TDateTime value)
+{
+    if (m_type != ftDate && m_type != ftDateTime) {
+        Write(FromDateTime(m_type, value));
+        return;
+    }
+    char text[DateTimeCharsMax];
+    m_dataSet->WriteCell(this, text, DateTimeChars(value, text), false);
+}
 void TField::SetAsBoolean(bool value) { Write(m_type == ftBoolean ? QByteArray(value ? "t" : "f") : FromInt(m_type, value ? 1 : 0)); }
 void TField::SetValue(const QVariant &value)
 {

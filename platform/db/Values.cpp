@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <libpq-fe.h>
+#include <limits>
 
 namespace korvadb {
 
@@ -155,11 +156,40 @@ QByteArray TrimDecimal(const char *p, int len)
 
 QByteArray CurrencyText(Currency v)
 {
+    char buf[CurrencyCharsMax];
+    const int n = CurrencyChars(v, buf);
+    if (n >= 0) return QByteArray(buf, n);
     const QByteArray t = v.ToString().toLatin1();
     return TrimDecimal(t.constData(), int(t.size()));
 }
 
-QByteArray DateTimeText(TDateTime v)
+int CurrencyChars(Currency v, char *out)
+{
+    // As ToString then TrimDecimal: sign, units, and the decimals without
+    // their trailing zeros.
+    const std::int64_t raw = v.Raw();
+    if (raw == std::numeric_limits<std::int64_t>::min()) return -1;
+    const std::uint64_t a = std::uint64_t(raw < 0 ? -raw : raw);
+    char *p = out;
+    if (raw < 0) *p++ = '-';
+    p = std::to_chars(p, out + CurrencyCharsMax, a / std::uint64_t(Currency::Scale)).ptr;
+    int fraction = int(a % std::uint64_t(Currency::Scale));
+    if (fraction) {
+        *p++ = '.';
+        char digits[4];
+        for (int i = 3; i >= 0; --i) {
+            digits[i] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        int used = 4;
+        while (digits[used - 1] == '0') --used;
+        std::memcpy(p, digits, size_t(used));
+        p += used;
+    }
+    return int(p - out);
+}
+
+int DateTimeChars(TDateTime v, char *out)
 {
     const double value = v.Value();
     const qint64 day = qint64(std::trunc(value));
@@ -167,10 +197,15 @@ QByteArray DateTimeText(TDateTime v)
     qint64 ms = std::llround(std::fabs(value - std::trunc(value)) * 86400000.0);
     if (ms >= 86400000) ms = 86399999;
     const int h = int(ms / 3600000), mi = int(ms / 60000 % 60), s = int(ms / 1000 % 60), z = int(ms % 1000);
-    char buf[64];
-    int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(), h, mi, s);
-    if (z) n += std::snprintf(buf + n, sizeof buf - size_t(n), ".%03d", z);
-    return QByteArray(buf, n);
+    int n = std::snprintf(out, DateTimeCharsMax, "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(), h, mi, s);
+    if (z) n += std::snprintf(out + n, DateTimeCharsMax - size_t(n), ".%03d", z);
+    return n;
+}
+
+QByteArray DateTimeText(TDateTime v)
+{
+    char buf[DateTimeCharsMax];
+    return QByteArray(buf, DateTimeChars(v, buf));
 }
 
 QByteArray TimeText(TDateTime v)

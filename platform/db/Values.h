@@ -20,6 +20,13 @@ QByteArray IntText(qint64 v);
 QByteArray FloatText(double v);              // shortest text that reads back the same double
 QByteArray CurrencyText(Currency v);         // "10.005", "-3", "0.5"
 QByteArray DateTimeText(TDateTime v);        // "2024-01-31 10:20:30[.123]"
+// The same written to `out` (room for DateTimeChars bytes); returns the size.
+constexpr int DateTimeCharsMax = 64;
+int DateTimeChars(TDateTime v, char *out);
+// Currency text written to `out` (room for CurrencyCharsMax bytes); returns
+// the size, or -1 for the one value without a text of its own (the lowest).
+constexpr int CurrencyCharsMax = 32;
+int CurrencyChars(Currency v, char *out);
 QByteArray TimeText(TDateTime v);
 // "10.0050" -> "10.005", "7.000" -> "7", "-0.50" -> "-0.5"
 QByteArray TrimDecimal(const char *p, int len);

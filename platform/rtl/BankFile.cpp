@@ -4,6 +4,7 @@
 #include "platform/rtl/Exceptions.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -40,15 +41,32 @@ QByteArray ToWindows1252(const QString &text)
     return out;
 }
 
+namespace {
+
+// Every byte's character, so a line decodes in one pass with no branch.
+struct Windows1252Table {
+    char16_t Unit[256];
+    constexpr Windows1252Table() : Unit()
+    {
+        for (int b = 0; b < 256; ++b) Unit[b] = b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b);
+    }
+};
+constexpr Windows1252Table kWindows1252;
+
+QString DecodeWindows1252(const char *bytes, qsizetype size)
+{
+    QString out(size, Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    const unsigned char *from = reinterpret_cast<const unsigned char *>(bytes);
+    for (qsizetype i = 0; i < size; ++i) to[i] = kWindows1252.Unit[from[i]];
+    return out;
+}
+
+} // namespace
+
 QString FromWindows1252(const QByteArray &bytes)
 {
-    QString out;
-    out.reserve(bytes.size());
-    for (char b : bytes) {
-        const unsigned char u = static_cast<unsigned char>(b);
-        out.append(u >= 0x80 && u < 0xA0 ? QChar(kHigh[u - 0x80]) : QChar(u));
-    }
-    return out;
+    return DecodeWindows1252(bytes.constData(), bytes.size());
 }
 
 TBankFileWriter::TBankFileWriter(const QString &path) : m_path(path), m_target(std::make_unique<TAtomicFile>(path))
@@ -106,17 +124,63 @@ void TBankFileWriter::Discard()
 
 QStringList SplitBankLines(const QByteArray &bytes)
 {
+    // A file has hundreds of thousands of lines: they are decoded straight
+    // from the file's bytes into blocks of about 64 KB that the lines of a
+    // block share (one allocation per block, not per line). Each line keeps
+    // its block by reference and ends in a NUL like any string; a line that
+    // is changed gets a buffer of its own as any shared string does, and a
+    // line kept after the list keeps only its own block alive.
+    const char *const begin = bytes.constData();
+    const char *const end = begin + bytes.size();
+    // The next CR and LF are found with memchr and kept until passed, so the
+    // bytes are read once, whatever mix of line ends the file has.
+    const char *nextCr = nullptr, *nextLf = nullptr;   // null: not looked for yet
+    const auto lineEnd = [&](const char *p) {
+        const auto next = [&](const char *&found, char c) {
+            if (found && found >= p) return;
+            found = static_cast<const char *>(std::memchr(p, c, size_t(end - p)));
+            if (!found) found = end;
+        };
+        next(nextCr, '\r');
+        next(nextLf, '\n');
+        return std::min(nextCr, nextLf);
+    };
+    const auto nextLine = [end](const char *e) {
+        if (e < end && *e == '\r' && e + 1 < end && e[1] == '\n') ++e;
+        return e + 1;
+    };
+    // Sized for lines as long as the first (64 bytes at least); the list
+    // grows if the lines are shorter.
+    const qsizetype first = bytes.isEmpty() ? 0 : nextLine(lineEnd(begin)) - begin;
+    nextCr = nextLf = nullptr;
     QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c == '\r' || c == '\n') {
-            lines << FromWindows1252(bytes.mid(start, i - start));
-            if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') ++i;
-            start = i + 1;
+    if (first > 0) lines.reserve(bytes.size() / std::max<qsizetype>(first, 64) + 1);
+    constexpr qsizetype BlockUnits = 32 * 1024;
+    using Block = QArrayDataPointer<char16_t>;
+    Block block;   // the block being filled; this reference is the builder's
+    qsizetype used = 0;
+    for (const char *p = begin; p < end;) {
+        const char *e = lineEnd(p);
+        const qsizetype size = e - p;
+        if (size == 0) {
+            lines.append(QString(0, Qt::Uninitialized));
+        } else {
+            if (!block.d_ptr() || used + size + 1 > block.constAllocatedCapacity()) {
+                auto [header, data] = QTypedArrayData<char16_t>::allocate(std::max(BlockUnits, size + 1));
+                if (!header) qBadAlloc();
+                block = Block(header, data, 0);
+                used = 0;
+            }
+            char16_t *to = block.data() + used;
+            const unsigned char *from = reinterpret_cast<const unsigned char *>(p);
+            for (qsizetype i = 0; i < size; ++i) to[i] = kWindows1252.Unit[from[i]];
+            to[size] = u'\0';
+            block.d_ptr()->ref();
+            lines.append(QString(Block(block.d_ptr(), to, size)));
+            used += size + 1;
         }
+        p = nextLine(e);
     }
-    if (start < bytes.size()) lines << FromWindows1252(bytes.mid(start));
     return lines;
 }
 

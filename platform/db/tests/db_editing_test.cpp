@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <optional>
 
 using namespace dbtest;
@@ -347,6 +348,110 @@ TEST(Editing, CalculatedFieldsAndModifiedBlob)
     EXPECT_THROW(dobro->SetAsInteger(1), EDatabaseError);
     l.q.Cancel();
     EXPECT_EQ(dobro->AsString(), QStringLiteral("20"));
+}
+
+TEST(Editing, ValuesWrittenAgainAndAgainKeepTheirLastTextThroughPostAndCommit)
+{
+    const auto Momento = [](int msec) { return TDateTime(EncodeDate(2026, 12, 18).Value() + EncodeTime(10, 20, 30, msec).Value()); };
+    CachedList l;
+    l.q.Close();
+    l.q.SQL().Clear();
+    l.q.SQL().Add(QStringLiteral("SELECT ID, NOME, VALOR, DATA, QUANTIDADE, OBSERVACAO FROM korva_fin.teste_valor"));
+    l.q.SQL().Add(QStringLiteral(" WHERE ID BETWEEN 1000 AND 1999 ORDER BY ID"));
+    l.upd.InsertSQL().Clear();
+    l.upd.InsertSQL().Add(QStringLiteral("INSERT INTO korva_fin.teste_valor (id, nome, valor, data, quantidade, observacao)"));
+    l.upd.InsertSQL().Add(QStringLiteral("VALUES (:ID, :NOME, :VALOR, :DATA, :QUANTIDADE, :OBSERVACAO)"));
+    l.q.Open();
+    TField *id = l.q.FieldByName("ID");
+    TField *nome = l.q.FieldByName("NOME");
+    TField *valor = l.q.FieldByName("VALOR");
+    TField *data = l.q.FieldByName("DATA");
+    TField *quantidade = l.q.FieldByName("QUANTIDADE");
+    TField *observacao = l.q.FieldByName("OBSERVACAO");
+
+    // Amounts as the server gets them: exact, no trailing zeros.
+    const struct {
+        Currency Value;
+        const char *Text;
+    } amounts[] = {
+        {Currency::FromRaw(0), "0"},           {Currency::FromRaw(5000), "0.5"},
+        {Currency::FromRaw(-5000), "-0.5"},    {Currency::FromRaw(100050), "10.005"},
+        {Currency::FromRaw(-30000), "-3"},     {Currency::FromRaw(12345678901234), "1234567890.1234"},
+        {Currency::FromRaw(1), "0.0001"},      {Currency::FromRaw(-1), "-0.0001"},
+    };
+    const QString texts[] = {QStringLiteral("curto"), QStringLiteral("um texto bem mais comprido que o primeiro"),
+                             QStringLiteral("açougue"), QStringLiteral("x")};
+    int n = 0;
+    for (const auto &a : amounts) {
+        l.q.Append();
+        id->SetAsInteger(1100 + n);
+        // Each field written several times, others in between, and a value
+        // built from the field's own current text.
+        for (const QString &t : texts) {
+            nome->SetAsString(t);
+            valor->SetAsCurrency(a.Value);
+            nome->SetAsString(nome->AsString() + QLatin1Char('!'));
+        }
+        quantidade->SetAsLargeInt(-7 - n);
+        quantidade->SetAsInteger(n);
+        data->SetAsDateTime(Momento(n * 50));
+        observacao->SetValue(QVariant(QString()));   // empty text is NULL
+        EXPECT_EQ(valor->AsString(), QString::fromLatin1(a.Text));
+        EXPECT_EQ(nome->AsString(), QStringLiteral("x!"));
+        l.q.Post();
+        ++n;
+    }
+    // A field read while writing the same field: the edit keeps the new text.
+    l.q.Append();
+    id->SetAsInteger(1199);
+    nome->SetAsString(QStringLiteral("abc"));
+    l.q.WriteCell(nome, l.q.ReadCell(nome).Data + 1, 2, false);
+    EXPECT_EQ(nome->AsString(), QStringLiteral("bc"));
+    l.q.WriteCell(nome, QByteArray(""));   // an empty text written as such stays empty, not NULL
+    EXPECT_FALSE(nome->IsNull());
+    l.q.Post();
+
+    l.q.ApplyUpdates();
+    l.q.CommitUpdates();
+    TQuery r;
+    r.SetDatabase(l.db.get());
+    r.SQL().Add(QStringLiteral("SELECT id, nome, valor::text v, to_char(data, 'YYYY-MM-DD HH24:MI:SS') d, quantidade,"));
+    r.SQL().Add(QStringLiteral(" observacao IS NULL o FROM korva_fin.teste_valor WHERE id BETWEEN 1100 AND 1199 ORDER BY id"));
+    r.Open();
+    ASSERT_EQ(r.RecordCount(), n + 1);
+    for (int i = 0; i < n; ++i, r.Next()) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.FieldByName("NOME")->AsString(), QStringLiteral("x!"));
+        EXPECT_EQ(Currency::FromString(r.FieldByName("V")->AsString()), amounts[i].Value);
+        EXPECT_EQ(r.FieldByName("D")->AsString(), QStringLiteral("2026-12-18 10:20:30"));
+        EXPECT_EQ(r.FieldByName("QUANTIDADE")->AsInteger(), i);
+        EXPECT_TRUE(r.FieldByName("O")->AsBoolean());
+    }
+    EXPECT_FALSE(r.FieldByName("NOME")->IsNull());
+    EXPECT_EQ(r.FieldByName("NOME")->AsString(), QString());
+
+    // The posted rows read back from the dataset as they were written.
+    ASSERT_TRUE(l.q.Locate(QStringLiteral("ID"), 1103));
+    EXPECT_EQ(valor->AsString(), QStringLiteral("10.005"));
+    EXPECT_EQ(std::llround(data->AsDateTime().Value() * 86400000.0), std::llround(Momento(150).Value() * 86400000.0));
+    EXPECT_TRUE(observacao->IsNull());
+    ASSERT_TRUE(l.q.Locate(QStringLiteral("ID"), 1199));
+    EXPECT_FALSE(nome->IsNull());
+    EXPECT_TRUE(valor->IsNull());
+
+    // A validation that refuses puts the earlier value back; the edit of a
+    // posted row starts from its posted values.
+    l.q.Edit();
+    nome->OnValidate = [](TField *f) {
+        if (f->AsString() == QStringLiteral("recusado")) throw EDatabaseError(QStringLiteral("recusado"));
+    };
+    nome->SetAsString(QStringLiteral("aceito"));
+    EXPECT_THROW(nome->SetAsString(QStringLiteral("recusado")), EDatabaseError);
+    EXPECT_EQ(nome->AsString(), QStringLiteral("aceito"));
+    EXPECT_EQ(id->AsInteger(), 1199);
+    l.q.Cancel();
+    EXPECT_EQ(nome->AsString(), QString());
+    nome->OnValidate = nullptr;
 }
 
 // ---------------------------------------------------------------- navigation extras

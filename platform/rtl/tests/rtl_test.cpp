@@ -328,4 +328,54 @@ TEST(BankLines, SplitsAnyLineEnd)
     EXPECT_EQ(ToWindows1252(QStringLiteral("Œ中")), QByteArray("\x8C?"));
 }
 
+TEST(BankLines, EveryByteAndLineEndReadsBackTheSame)
+{
+    const struct {
+        QByteArray Bytes;
+        QStringList Lines;
+    } cases[] = {
+        {"\r\r\nx", {"", "", "x"}},
+        {"a\n\rb\r", {"a", "", "b"}},
+        {"\n", {""}},
+        {"sem fim", {"sem fim"}},
+        {"S\xC3O \x80\r\nJO\xC3O\x9F", {QStringLiteral("SÃO €"), QStringLiteral("JOÃOŸ")}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(SplitBankLines(c.Bytes), c.Lines) << c.Bytes.toStdString();
+
+    // Lines share their storage: changing one, or one kept after the
+    // others, changes nothing else.
+    QString kept;
+    {
+        QStringList l = SplitBankLines("um\r\ndois\r\ntres");
+        l[0] += QStringLiteral("-mais");
+        l[1].replace(0, 1, QStringLiteral("D"));
+        EXPECT_EQ(l, (QStringList{"um-mais", "Dois", "tres"}));
+        EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t *>(l[2].utf16())), QStringLiteral("tres"));   // ends where it should
+        kept = l[1];
+    }
+    kept.append(QStringLiteral(" e tres"));
+    kept.prepend(QLatin1Char('<'));
+    EXPECT_EQ(kept, QStringLiteral("<Dois e tres"));
+    QStringList big = SplitBankLines(QByteArray(100000, 'x') + "\n" + QByteArray(70000, 'y') + "\ny");
+    ASSERT_EQ(big.size(), 3);
+    EXPECT_EQ(big[0], QString(100000, QLatin1Char('x')));
+    EXPECT_EQ(big[1], QString(70000, QLatin1Char('y')));
+    EXPECT_EQ(big[2], QStringLiteral("y"));
+
+    // Every byte but the line ends, in one line: Latin-1 but for 0x80..0x9F.
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n') all.append(char(b));
+    const QStringList lines = SplitBankLines(all);
+    ASSERT_EQ(lines.size(), 1);
+    ASSERT_EQ(lines[0].size(), all.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const uchar b = uchar(all[i]);
+        const QString one = FromWindows1252(QByteArray(1, char(b)));
+        EXPECT_EQ(lines[0][i], one[0]) << int(b);
+        if (b < 0x80 || b >= 0xA0) EXPECT_EQ(one[0].unicode(), b) << int(b);
+        else EXPECT_EQ(ToWindows1252(one), one[0] == QChar(0xFFFD) ? QByteArray("?") : QByteArray(1, char(b))) << int(b);
+    }
+}
+
 } // namespace
