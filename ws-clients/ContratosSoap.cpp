@@ -83,7 +83,10 @@ TDescritoresContrato Descritores(const TContratoDados &dados, const TNamespacesT
                 campo.NsTipo = *f.NsChave ? d.Namespace(Utf8(f.NsChave)) : QString();
                 campo.NomeTipo = Utf8(f.NomeTipo);
                 campo.Obrigatorio = f.Marcas & TCampoDado::Obrigatorio;
-                campo.Nulavel = f.Marcas & TCampoDado::Nulavel;
+                // Text, records, lists and any values may travel as nil without a mark.
+                campo.Nulavel = (f.Marcas & TCampoDado::Nulavel) || f.Tipo == TSoapTipoCampo::Texto
+                                || f.Tipo == TSoapTipoCampo::Registro || f.Tipo == TSoapTipoCampo::Lista
+                                || f.Tipo == TSoapTipoCampo::Qualquer;
                 campo.NaoQualificado = f.Marcas & TCampoDado::NaoQualificado;
                 campo.EmLinha = f.Marcas & TCampoDado::EmLinha;
                 campo.Referencia = f.Marcas & TCampoDado::Referencia;

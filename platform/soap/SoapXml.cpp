@@ -143,6 +143,10 @@ private:
             const TSoapValor &v = r.Valor(int(i));
             if (!c.Obrigatorio && !v.Presente)
                 continue;
+            // A required element that may not be nil has no form for "no value":
+            // refused before anything leaves, rather than sent empty.
+            if (c.Obrigatorio && !c.Nulavel && (v.Nulo || Vazio(v.Dado)))
+                throw ESoapTipo(QStringLiteral("O campo obrigatório %1.%2 está sem valor.").arg(t.NomeXml, c.Nome));
             const QString ns = c.NaoQualificado ? QString() : t.Ns;
             if (c.EmLinha && c.Tipo == TSoapTipoCampo::Lista) {
                 if (const auto &l = std::get<std::unique_ptr<TSoapLista>>(v.Dado))

@@ -25,7 +25,11 @@
 //                                     an operation of the last interface and its
 //                                     result; its parameters follow as fields do,
 //                                     with (inout) or (out) for RPC directions; fim
-//   total namespaces|enumeracoes|valores|listas|tipos|bytes|interfaces|operacoes <n>
+//   modelo <Shape> <P>                a generic data type; its fields follow as for "tipo",
+//                                    where <P> stands for the argument and lista(<P>)
+//                                    for the argument's list type in its own namespace
+//   instancia <Name> <Shape> <arg>    a data type made from a shape, under its own XML name
+//   total namespaces|enumeracoes|valores|listas|tipos|bytes|interfaces|operacoes <n>   what this file declares
 
 #include <cstdio>
 #include <fstream>
@@ -64,6 +68,7 @@ struct Referencia {
     std::string ns;      // the type's namespace key
     std::string nome;    // the type's XML name
     Local onde;
+    bool listaDe = false; // the list type of the kind or type named, found once all is read
 };
 
 struct Campo {
@@ -81,6 +86,21 @@ struct Declaracao {
     Referencia item;
     std::vector<Campo> campos;
     Local onde;
+};
+
+// A shape's field: its kind or type is kept as written, the parameter
+// standing for the argument of each instance.
+struct CampoModelo {
+    std::string nome;
+    std::string tipo;
+    unsigned marcas = 0;
+    Local onde;
+};
+
+struct Modelo {
+    std::string ns;
+    std::string parametro;
+    std::vector<CampoModelo> campos;
 };
 
 struct Namespace {
@@ -142,6 +162,41 @@ struct Leitor {
     std::vector<Declaracao> declaracoes;
     std::vector<Interface> interfaces;
     std::set<std::string> chaves;
+    std::map<std::string, Modelo> modelos;
+
+    static unsigned Marcas(const std::vector<std::string> &p, size_t desde, std::string *item, const Local &l)
+    {
+        unsigned marcas = 0;
+        for (size_t i = desde; i < p.size(); ++i) {
+            if (item && p[i].rfind("item=", 0) == 0)
+                *item = p[i].substr(5);
+            else if (kMarcas.count(p[i]))
+                marcas |= kMarcas.at(p[i]);
+            else
+                Erro(l, "marca desconhecida: " + p[i]);
+        }
+        return marcas;
+    }
+
+    // A data type of a shape: the shape's fields, its parameter replaced by the argument.
+    void Instancia(Declaracao &d, const Modelo &m, const std::string &argumento, const Local &l)
+    {
+        const std::string lista = "lista(" + m.parametro + ")";
+        for (const CampoModelo &cm : m.campos) {
+            Campo c;
+            c.nome = cm.nome;
+            c.marcas = cm.marcas;
+            if (cm.tipo == m.parametro) {
+                c.tipo = LeReferencia(argumento, d.ns, l);
+            } else if (cm.tipo == lista) {
+                c.tipo = LeReferencia(argumento, d.ns, l);
+                c.tipo.listaDe = true;
+            } else {
+                c.tipo = LeReferencia(cm.tipo, m.ns, cm.onde);
+            }
+            d.campos.push_back(c);
+        }
+    }
 
     bool NamespaceExiste(const std::string &chave) const
     {
@@ -153,14 +208,7 @@ struct Leitor {
 
     static void Marcas(const std::vector<std::string> &p, size_t de, Campo &c, const Local &l)
     {
-        for (size_t i = de; i < p.size(); ++i) {
-            if (p[i].rfind("item=", 0) == 0)
-                c.item = p[i].substr(5);
-            else if (kMarcas.count(p[i]))
-                c.marcas |= kMarcas.at(p[i]);
-            else
-                Erro(l, "marca desconhecida: " + p[i]);
-        }
+        c.marcas |= Marcas(p, de, &c.item, l);
     }
 
     void Arquivo(const std::string &caminho)
@@ -173,6 +221,7 @@ struct Leitor {
         std::string nsAtual;
         Declaracao *tipoAberto = nullptr;
         Operacao *opAberta = nullptr;
+        Modelo *modeloAberto = nullptr;
         for (std::string linha; std::getline(in, linha);) {
             ++l.linha;
             // A comment starts at a '#' that opens a word, so a SOAP action
@@ -202,6 +251,19 @@ struct Leitor {
                 opAberta->parametros.push_back(c);
                 continue;
             }
+            if (modeloAberto) {
+                if (p[0] == "fim") {
+                    modeloAberto = nullptr;
+                    continue;
+                }
+                if (p.size() < 2)
+                    Erro(l, "campo sem tipo: " + p[0]);
+                for (const CampoModelo &outro : modeloAberto->campos)
+                    if (outro.nome == p[0])
+                        Erro(l, "campo repetido: " + p[0]);
+                modeloAberto->campos.push_back({p[0], p[1], Marcas(p, 2, nullptr, l), l});
+                continue;
+            }
             if (tipoAberto) {
                 if (p[0] == "fim") {
                     tipoAberto = nullptr;
@@ -212,14 +274,7 @@ struct Leitor {
                 Campo c;
                 c.nome = p[0];
                 c.tipo = LeReferencia(p[1], nsAtual, l);
-                for (size_t i = 2; i < p.size(); ++i) {
-                    if (p[i].rfind("item=", 0) == 0)
-                        c.item = p[i].substr(5);
-                    else if (kMarcas.count(p[i]))
-                        c.marcas |= kMarcas.at(p[i]);
-                    else
-                        Erro(l, "marca desconhecida: " + p[i]);
-                }
+                c.marcas = Marcas(p, 2, &c.item, l);
                 for (const Campo &outro : tipoAberto->campos)
                     if (outro.nome == c.nome)
                         Erro(l, "campo repetido: " + c.nome);
@@ -281,7 +336,18 @@ struct Leitor {
                 i.operacoes.push_back(o);
                 opAberta = &i.operacoes.back();
                 ++contagem["operacoes"];
-            } else if (palavra == "enum" || palavra == "lista" || palavra == "bytes" || palavra == "tipo") {
+            } else if (palavra == "modelo") {
+                if (nsAtual.empty())
+                    Erro(l, "modelo antes de \"em\"");
+                if (p.size() != 3)
+                    Erro(l, "modelo <Nome> <parâmetro>");
+                if (modelos.count(p[1]))
+                    Erro(l, "modelo declarado duas vezes: " + p[1]);
+                modeloAberto = &modelos[p[1]];
+                modeloAberto->ns = nsAtual;
+                modeloAberto->parametro = p[2];
+            } else if (palavra == "enum" || palavra == "lista" || palavra == "bytes" || palavra == "tipo"
+                       || palavra == "instancia") {
                 if (nsAtual.empty())
                     Erro(l, palavra + " antes de \"em\"");
                 if (p.size() < 2)
@@ -313,6 +379,15 @@ struct Leitor {
                     if (p.size() != 2)
                         Erro(l, "bytes <Nome>");
                     ++contagem["bytes"];
+                } else if (palavra == "instancia") {
+                    if (p.size() != 4)
+                        Erro(l, "instancia <Nome> <modelo> <argumento>");
+                    const auto m = modelos.find(p[2]);
+                    if (m == modelos.end())
+                        Erro(l, "modelo não declarado: " + p[2]);
+                    d.tipo = "tipo";
+                    Instancia(d, m->second, p[3], l);
+                    ++contagem["tipos"];
                 } else {
                     if (p.size() != 2)
                         Erro(l, "tipo <Nome>");
@@ -341,6 +416,8 @@ struct Leitor {
             Erro(l, "tipo sem fim: " + tipoAberto->nome);
         if (opAberta)
             Erro(l, "operação sem fim: " + opAberta->nome);
+        if (modeloAberto)
+            Erro(l, "modelo sem fim");
     }
 
     const Declaracao *Resolve(const Referencia &r) const
@@ -349,6 +426,30 @@ struct Leitor {
             if (d.ns == r.ns && d.nome == r.nome)
                 return &d;
         return nullptr;
+    }
+
+    // lista(<arg>) of a shape: the list type whose items are the argument,
+    // declared in the argument's namespace (a simple kind's in the serializer's).
+    void ResolveListas()
+    {
+        for (Declaracao &d : declaracoes)
+            for (Campo &c : d.campos) {
+                if (!c.tipo.listaDe)
+                    continue;
+                const Declaracao *achada = nullptr;
+                for (const Declaracao &lista : declaracoes)
+                    if (lista.tipo == "lista" && lista.item.simples == c.tipo.simples
+                        && (c.tipo.simples.empty() ? lista.item.ns == c.tipo.ns && lista.item.nome == c.tipo.nome && lista.ns == c.tipo.ns
+                                                   : true))
+                        achada = &lista;
+                if (!achada)
+                    Erro(c.tipo.onde, "nenhuma lista de " + (c.tipo.simples.empty() ? c.tipo.nome + " (" + c.tipo.ns + ")" : c.tipo.simples));
+                Referencia r;
+                r.ns = achada->ns;
+                r.nome = achada->nome;
+                r.onde = c.tipo.onde;
+                c.tipo = r;
+            }
     }
 
     void ConfereReferencias() const
@@ -534,6 +635,7 @@ int main(int argc, char **argv)
     Leitor l;
     for (const std::string &a : arquivos)
         l.Arquivo(a);
+    l.ResolveListas();
     l.ConfereReferencias();
     Escreve(l, nome, saida);
     return 0;

@@ -258,6 +258,11 @@ TEST(GeradorContratos, BadDataFailsWithFileAndLine)
         {"tipo desconhecido", "em WebService\ntipo Carga\n  Peso float\nfim\n",
          "tipos.txt:3: referência a um tipo inexistente: float (WebService)"},
         {"marca desconhecida", "em WebService\ntipo Carga\n  Peso decimal (opt)\nfim\n", "tipos.txt:3: marca desconhecida: (opt)"},
+        {"instância de modelo inexistente", "em ZOV.WebService\ninstancia RetornoOfint RetornoOf int32\n",
+         "tipos.txt:2: modelo não declarado: RetornoOf"},
+        {"página de um tipo sem lista", "em WebService\ntipo Carga\nfim\nem ZOV.WebService\nmodelo PaginacaoOf X\n  Itens lista(X)\nfim\n"
+                                         "instancia PaginacaoOfCarga PaginacaoOf Carga(WebService)\n",
+         "tipos.txt:8: nenhuma lista de Carga (WebService)"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
