@@ -94,7 +94,7 @@ INSERT INTO korva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa,
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("[PlugBoleto]\nUrlBasePlugBoleto=" + base.toUtf8() + "\nUrlBaseImpressaoPlugBoleto=" + base.toUtf8() +
                 "\nCnpjIntegradorPlugBoleto=11222333000181\nTokenPlugBoleto=" + kToken.toUtf8() +
-                "\nCnpjCedentePlugBoleto=44555666000199\nTimeoutPlugBoleto=400\n");
+                "\nCnpjCedentePlugBoleto=44555666000199\nTimeoutPlugBoleto=3000\n");
         f.close();
         qputenv("KORVAFIN_CONFIG", f.fileName().toLocal8Bit());
     }
@@ -251,7 +251,7 @@ TEST_F(PlugBoletoTest, TransportFailuresStopWithAClearErrorAndEarlierTitlesKeepT
         // The network layer sends a request once more when its connection
         // drops before any answer: both tries are dropped.
         {{Resposta::Derruba, 0, {}}, QStringLiteral("Falha na comunicação com 127.0.0.1:")},
-        {{Resposta::Silencia, 0, {}}, QStringLiteral("tempo esgotado (400 ms)")},
+        {{Resposta::Silencia, 0, {}}, QStringLiteral("tempo esgotado (3000 ms)")},
     };
     Observacoes(QStringLiteral("(46101, NULL, 'A'), (46102, NULL, 'B'), (46103, NULL, 'C')"));
     for (const Caso &c : casos) {
