@@ -545,6 +545,52 @@ TEST_F(InterfacesTmsNaRede, AtualizarSituacaoMDFeAquaviarioWritesDataEventoAsADa
                                                                                                    "{http://tempuri.org/}motivo\n")));
 }
 
+// dataEvento, a plain decimal or an enumeration has no form for "no value":
+// such a call is refused before anything reaches the service.
+TEST_F(InterfacesTmsNaRede, AValueThatMayNotBeNilIsRefusedWithoutOneBeforeSending)
+{
+    struct Caso {
+        const char *interface, *operacao;
+        int posicao;
+        std::function<TSoapValor()> valor;
+        size_t parametros;
+    };
+    const Caso casos[] = {
+        {"IMDFe", "AtualizarSituacaoMDFeAquaviario", 3, [] { return Nulo(std::unique_ptr<TXSDateTime>()); }, 6},
+        {"IMDFe", "AtualizarSituacaoMDFeAquaviario", 3, [] { return Valor(std::unique_ptr<TXSDateTime>()); }, 6},
+        {"ICargas", "CriarFaixaTemperatura", 2, [] { return Nulo(std::unique_ptr<TXSDecimal>()); }, 4},
+        {"IMDFe", "AtualizarSituacaoMDFeAquaviario", 1, [] { return Nulo(TSoapEnum{0}); }, 6},
+        {"ICTe", "BuscarCTesPorCarga", 0, [] { return Nulo(qint32(0)); }, 4},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.operacao) + " " + std::to_string(c.posicao));
+        const TSoapOperacao &o = Operacao(QString::fromLatin1(c.interface), c.operacao);
+        ASSERT_EQ(o.Parametros.size(), c.parametros);
+        std::vector<TSoapValor> a(o.Parametros.size());
+        for (size_t k = 0; k < a.size(); ++k) {
+            switch (o.Parametros[k].Tipo) {
+            case TSoapTipoCampo::Texto: a[k] = Texto("x"); break;
+            case TSoapTipoCampo::Int32: a[k] = Valor(qint32(1)); break;
+            case TSoapTipoCampo::Enumeracao: a[k] = Valor(TSoapEnum{0}); break;
+            case TSoapTipoCampo::Decimal: a[k] = Valor(std::make_unique<TXSDecimal>(QStringLiteral("1"))); break;
+            case TSoapTipoCampo::DataHora: a[k] = Valor(std::make_unique<TXSDateTime>(QDate(2026, 1, 2), QTime(3, 4))); break;
+            default: a[k] = Valor(std::unique_ptr<TRemotable>()); break;
+            }
+        }
+        a[size_t(c.posicao)] = c.valor();
+        TServidorSoap s;
+        TSoapCliente cliente(QString::fromLatin1(c.interface), s.Endereco());
+        try {
+            cliente.Chama(QString::fromLatin1(c.operacao), a);
+            ADD_FAILURE() << "sent without a value";
+        } catch (const ESoapTipo &e) {
+            EXPECT_TRUE(e.Message().contains(o.Parametros[size_t(c.posicao)].Nome)) << e.Message().toStdString();
+        }
+        EXPECT_TRUE(s.Pedidos.isEmpty());
+        EXPECT_EQ(s.Conexoes, 0);
+    }
+}
+
 TEST_F(InterfacesTmsNaRede, AnEmptyTextIsAnElementAndAMissingRecordIsNil)
 {
     std::vector<TSoapValor> texto(1);
