@@ -20,8 +20,15 @@ QString ComFirma(const char *texto, const QString &firma)
     return Utf8(texto).replace(QStringLiteral("{firma}"), firma);
 }
 
-// nulavelPorFamilia: the transport-management rule, under which text, record
-// and list parameters and results may travel as nil without a mark.
+// Text, records, lists and any values may travel as nil without a mark.
+bool NulavelPelaFamilia(TSoapTipoCampo tipo)
+{
+    return tipo == TSoapTipoCampo::Texto || tipo == TSoapTipoCampo::Registro || tipo == TSoapTipoCampo::Lista
+           || tipo == TSoapTipoCampo::Qualquer;
+}
+
+// nulavelPorFamilia: the transport-management contract, whose parameters and
+// results follow the fields' rule.
 TSoapParametro Parametro(const TParametroDado &p, const TDescritoresContrato &d, bool nulavelPorFamilia)
 {
     TSoapParametro r;
@@ -30,9 +37,7 @@ TSoapParametro Parametro(const TParametroDado &p, const TDescritoresContrato &d,
     r.NsTipo = *p.NsChave ? d.Namespace(Utf8(p.NsChave)) : QString();
     r.NomeTipo = Utf8(p.NomeTipo);
     r.NomeItem = Utf8(p.NomeItem);
-    r.Nulavel = (p.Marcas & TCampoDado::Nulavel)
-                || (nulavelPorFamilia
-                    && (p.Tipo == TSoapTipoCampo::Texto || p.Tipo == TSoapTipoCampo::Registro || p.Tipo == TSoapTipoCampo::Lista));
+    r.Nulavel = (p.Marcas & TCampoDado::Nulavel) || (nulavelPorFamilia && NulavelPelaFamilia(p.Tipo));
     r.NaoQualificado = p.Marcas & TCampoDado::NaoQualificado;
     r.EmLinha = p.Marcas & TCampoDado::EmLinha;
     if (p.Marcas & TParametroDado::EntradaSaida)
@@ -89,10 +94,7 @@ TDescritoresContrato Descritores(const TContratoDados &dados, const TNamespacesT
                 campo.NsTipo = *f.NsChave ? d.Namespace(Utf8(f.NsChave)) : QString();
                 campo.NomeTipo = Utf8(f.NomeTipo);
                 campo.Obrigatorio = f.Marcas & TCampoDado::Obrigatorio;
-                // Text, records, lists and any values may travel as nil without a mark.
-                campo.Nulavel = (f.Marcas & TCampoDado::Nulavel) || f.Tipo == TSoapTipoCampo::Texto
-                                || f.Tipo == TSoapTipoCampo::Registro || f.Tipo == TSoapTipoCampo::Lista
-                                || f.Tipo == TSoapTipoCampo::Qualquer;
+                campo.Nulavel = (f.Marcas & TCampoDado::Nulavel) || NulavelPelaFamilia(f.Tipo);
                 campo.NaoQualificado = f.Marcas & TCampoDado::NaoQualificado;
                 campo.EmLinha = f.Marcas & TCampoDado::EmLinha;
                 campo.Referencia = f.Marcas & TCampoDado::Referencia;
@@ -108,7 +110,10 @@ TDescritoresContrato Descritores(const TContratoDados &dados, const TNamespacesT
         const TInterfaceDado &it = dados.Interfaces[i];
         TSoapInterface interface;
         interface.Nome = Utf8(it.Nome);
-        interface.Ns = *it.NsChave ? d.Namespace(Utf8(it.NsChave)) : ns.Servico;
+        // The service namespace as a string of its own: the registries outlive
+        // the module, and a default may be a literal of the module's image,
+        // gone once the host unloads it.
+        interface.Ns = *it.NsChave ? d.Namespace(Utf8(it.NsChave)) : QString(ns.Servico.constData(), ns.Servico.size());
         interface.Codificacao = Utf8(it.Codificacao);
         interface.AcaoPadrao = Utf8(it.Acao).replace(QStringLiteral("{ns}"), interface.Ns);
         interface.Documento = it.Documento;
@@ -224,15 +229,14 @@ TDescritoresContrato Fecho(const TDescritoresContrato &todos, const TSoapInterfa
     TDescritoresContrato c;
     c.Namespaces = todos.Namespaces;
     c.Interfaces.push_back(interface);
-    for (const TSoapTipoRegistro &r : todos.Registros)
-        if (vistos[0].contains(ChaveTipo(r.Ns, r.NomeXml)))
-            c.Registros.push_back(r);
-    for (const TSoapTipoLista &l : todos.Listas)
-        if (vistos[1].contains(ChaveTipo(l.Ns, l.NomeXml)))
-            c.Listas.push_back(l);
-    for (const TSoapTipoEnum &e : todos.Enumeracoes)
-        if (vistos[2].contains(ChaveTipo(e.Ns, e.NomeXml)))
-            c.Enumeracoes.push_back(e);
+    const auto alcancados = [](const auto &tipos, const QSet<QString> &vistos, auto &destino) {
+        for (const auto &t : tipos)
+            if (vistos.contains(ChaveTipo(t.Ns, t.NomeXml)))
+                destino.push_back(t);
+    };
+    alcancados(todos.Registros, vistos[0], c.Registros);
+    alcancados(todos.Listas, vistos[1], c.Listas);
+    alcancados(todos.Enumeracoes, vistos[2], c.Enumeracoes);
     for (const auto &b : todos.Bytes)
         if (vistos[3].contains(ChaveTipo(b.first, b.second)))
             c.Bytes.push_back(b);

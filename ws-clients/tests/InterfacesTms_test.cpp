@@ -254,20 +254,28 @@ TEST(InterfacesTms, RegisteredAtLoadInDeclaredOrder)
 
 // ------------------------------------------------ the service namespace
 
+TSoapValor Valor(TSoapDado d) { return {true, false, std::move(d)}; }
+TSoapValor Nulo(TSoapDado d) { return {true, true, std::move(d)}; }
+TSoapValor Texto(const char *t) { return Valor(QString::fromUtf8(t)); }
+
+// The arguments of a call, in parameter order.
+template <typename... V>
+std::vector<TSoapValor> Argumentos(V &&...valores)
+{
+    std::vector<TSoapValor> a;
+    (a.push_back(std::forward<V>(valores)), ...);
+    return a;
+}
+
 std::vector<TSoapValor> ArgumentosBuscarCTes(const TDescritoresContrato &c)
 {
-    std::vector<TSoapValor> a(4);
     const TSoapTipoRegistro *protocolos = nullptr;
     for (const TSoapTipoRegistro &r : c.Registros)
         if (r.NomeXml == QLatin1String("Protocolos") && r.Ns == c.Namespace(QStringLiteral("WebService.Carga")))
             protocolos = &r;
     auto p = std::make_unique<TRemotable>(*protocolos);
     p->SetInt32(u"protocoloIntegracaoCarga", 77);
-    a[0].Dado = std::move(p);
-    a[1].Dado = TSoapEnum{0};
-    a[2].Dado = qint32(0);
-    a[3].Dado = qint32(50);
-    return a;
+    return Argumentos(Valor(std::move(p)), Valor(TSoapEnum{0}), Valor(qint32(0)), Valor(qint32(50)));
 }
 
 TEST(InterfacesTms, TheServiceNamespaceSettingChangesEveryActionAndOperationElementOnly)
@@ -331,9 +339,6 @@ protected:
     {
         return std::make_unique<TRemotable>(TSoapRegistroTipos::Instancia().RegistroExigido(Ns(chave), QString::fromLatin1(nome)));
     }
-    static TSoapValor Valor(TSoapDado d) { return {true, false, std::move(d)}; }
-    static TSoapValor Nulo(TSoapDado d) { return {true, true, std::move(d)}; }
-    static TSoapValor Texto(const char *t) { return Valor(QString::fromUtf8(t)); }
 
     struct Chamada {
         TPedido pedido;
@@ -382,15 +387,10 @@ TEST_F(InterfacesTmsNaRede, BuscarCTesSendsItsProtocolAndPageAndReadsAPageOfTwo)
 {
     const QString carga = Ns("WebService.Carga");
     const QString cte = Ns("WebService.CTe");
-    std::vector<TSoapValor> a(4);
     auto protocolo = Novo("WebService.Carga", "Protocolos");
     protocolo->SetInt32(u"protocoloIntegracaoCarga", 77);
     protocolo->SetTexto(u"RastreamentoPedido", QStringLiteral("R-1"));
-    a[0] = Valor(std::move(protocolo));
-    a[1] = Valor(TSoapEnum{0});
-    a[2] = Valor(qint32(0));
-    a[3] = Valor(qint32(50));
-    const Chamada c = Chama("ICTe", "BuscarCTes", std::move(a),
+    const Chamada c = Chama("ICTe", "BuscarCTes", Argumentos(Valor(std::move(protocolo)), Valor(TSoapEnum{0}), Valor(qint32(0)), Valor(qint32(50))),
                             "<z:Objeto><z:Itens>"
                             "<c:CTe><c:Chave>35261200000000000000570010000000011000000010</c:Chave><c:Numero>1</c:Numero></c:CTe>"
                             "<c:CTe><c:Chave>35261200000000000000570010000000021000000020</c:Chave><c:Numero>2</c:Numero></c:CTe>"
@@ -426,8 +426,7 @@ TEST_F(InterfacesTmsNaRede, EnviarStreamImagemCanhotoCarriesAMegabyteAsBase64)
     QByteArray imagem(1024 * 1024, '\0');
     for (int i = 0; i < imagem.size(); ++i)
         imagem[i] = char((i * 131 + 7) & 0xff);
-    std::vector<TSoapValor> a(1);
-    a[0] = Valor(imagem);
+    std::vector<TSoapValor> a = Argumentos(Valor(imagem));
     const Chamada c = Chama("INFe", "EnviarStreamImagemCanhoto", std::move(a),
                             "<z:Objeto>token-1</z:Objeto><z:Status>true</z:Status>");
     EXPECT_EQ(c.pedido.Cabecalho("SOAPAction"), QByteArray("\"http://tempuri.org/INFe/EnviarStreamImagemCanhoto\""));
@@ -447,11 +446,10 @@ TEST_F(InterfacesTmsNaRede, AnOperationWithoutParametersSendsAnEmptyElement)
 
 TEST_F(InterfacesTmsNaRede, AtualizarFaixaTemperaturaSendsBothLimitsNil)
 {
-    std::vector<TSoapValor> a(4);
-    a[0] = Texto("T-18");
-    a[1] = Texto("Congelados");
-    a[2] = Nulo(std::unique_ptr<TXSDecimal>());
-    a[3] = Nulo(std::unique_ptr<TXSDecimal>());
+    std::vector<TSoapValor> a = Argumentos(Texto("T-18"),
+                                           Texto("Congelados"),
+                                           Nulo(std::unique_ptr<TXSDecimal>()),
+                                           Nulo(std::unique_ptr<TXSDecimal>()));
     const Chamada c = Chama("ICargas", "AtualizarFaixaTemperatura", std::move(a));
     const QString nil = QStringLiteral(" {http://www.w3.org/2001/XMLSchema-instance}nil=true");
     EXPECT_EQ(Canonico(c.pedido.Corpo), Envelope("AtualizarFaixaTemperatura", QStringLiteral("{http://tempuri.org/}codigoIntegracao\n"
@@ -464,11 +462,10 @@ TEST_F(InterfacesTmsNaRede, AtualizarFaixaTemperaturaSendsBothLimitsNil)
     EXPECT_TRUE(std::get<bool>(Registro(c.resultado).Valor(u"Status").Dado));
 
     // The same limits with values, and CriarFaixaTemperatura's plain decimals.
-    std::vector<TSoapValor> b(4);
-    b[0] = Texto("T-18");
-    b[1] = Texto("Congelados");
-    b[2] = Valor(std::make_unique<TXSDecimal>(QStringLiteral("-25.5")));
-    b[3] = Valor(std::make_unique<TXSDecimal>(QStringLiteral("-12")));
+    std::vector<TSoapValor> b = Argumentos(Texto("T-18"),
+                                           Texto("Congelados"),
+                                           Valor(std::make_unique<TXSDecimal>(QStringLiteral("-25.5"))),
+                                           Valor(std::make_unique<TXSDecimal>(QStringLiteral("-12"))));
     const QString criar = Canonico(Chama("ICargas", "CriarFaixaTemperatura", std::move(b)).pedido.Corpo);
     EXPECT_TRUE(criar.contains(QStringLiteral("{http://tempuri.org/}faixaInicial\n        \"-25.5\"\n")));
     EXPECT_TRUE(criar.contains(QStringLiteral("{http://tempuri.org/}faixaFinal\n        \"-12\"\n")));
@@ -476,11 +473,8 @@ TEST_F(InterfacesTmsNaRede, AtualizarFaixaTemperaturaSendsBothLimitsNil)
 
 TEST_F(InterfacesTmsNaRede, ConsultaStatusMDFePorChaveCTeReadsAnEnumeration)
 {
-    const Chamada c = Chama("IMDFe", "ConsultaStatusMDFePorChaveCTe", [] {
-        std::vector<TSoapValor> a;
-        a.push_back(Texto("35261200000000000000570010000000011000000010"));
-        return a;
-    }(), "<z:Objeto>Encerrado</z:Objeto><z:Status>true</z:Status>");
+    const Chamada c = Chama("IMDFe", "ConsultaStatusMDFePorChaveCTe", Argumentos(Texto("35261200000000000000570010000000011000000010")),
+                            "<z:Objeto>Encerrado</z:Objeto><z:Status>true</z:Status>");
     EXPECT_EQ(c.pedido.Cabecalho("SOAPAction"), QByteArray("\"http://tempuri.org/IMDFe/ConsultaStatusMDFePorChaveCTe\""));
     EXPECT_EQ(Canonico(c.pedido.Corpo), Envelope("ConsultaStatusMDFePorChaveCTe", QStringLiteral("{http://tempuri.org/}chaveCTe\n"
                                                                                                  "  \"35261200000000000000570010000000011000000010\"\n")));
@@ -492,9 +486,8 @@ TEST_F(InterfacesTmsNaRede, ConsultaStatusMDFePorChaveCTeReadsAnEnumeration)
 TEST_F(InterfacesTmsNaRede, SolicitarCancelamentoDoPedidoDiffersBetweenInterfacesOnlyInItsAction)
 {
     const auto chama = [](const char *interface) {
-        std::vector<TSoapValor> a(2);
-        a[0] = Valor(qint32(4510));
-        a[1] = Texto("Pedido em duplicidade");
+        std::vector<TSoapValor> a = Argumentos(Valor(qint32(4510)),
+                                               Texto("Pedido em duplicidade"));
         return Chama(interface, "SolicitarCancelamentoDoPedido", std::move(a),
                      "<z:Objeto>EmCancelamento</z:Objeto><z:Status>true</z:Status>");
     };
@@ -524,13 +517,12 @@ TEST_F(InterfacesTmsNaRede, SolicitarCancelamentoDoPedidoDiffersBetweenInterface
 
 TEST_F(InterfacesTmsNaRede, AtualizarSituacaoMDFeAquaviarioWritesDataEventoAsADateTime)
 {
-    std::vector<TSoapValor> a(6);
-    a[0] = Texto("35261200000000000000580010000000011000000010");
-    a[1] = Valor(TSoapEnum{4}); // Autorizado
-    a[2] = Texto("135260000000001");
-    a[3] = Valor(std::make_unique<TXSDateTime>(QDate(2026, 12, 18), QTime(10, 30, 5), -3 * 3600));
-    a[4] = Texto("Autorizado o uso do MDF-e");
-    a[5] = Texto("");
+    std::vector<TSoapValor> a = Argumentos(Texto("35261200000000000000580010000000011000000010"),
+                                           Valor(TSoapEnum{4}), // Autorizado
+                                           Texto("135260000000001"),
+                                           Valor(std::make_unique<TXSDateTime>(QDate(2026, 12, 18), QTime(10, 30, 5), -3 * 3600)),
+                                           Texto("Autorizado o uso do MDF-e"),
+                                           Texto(""));
     const Chamada c = Chama("IMDFe", "AtualizarSituacaoMDFeAquaviario", std::move(a));
     EXPECT_EQ(Canonico(c.pedido.Corpo), Envelope("AtualizarSituacaoMDFeAquaviario", QStringLiteral("{http://tempuri.org/}chaveMDFe\n"
                                                                                                    "  \"35261200000000000000580010000000011000000010\"\n"
@@ -593,13 +585,11 @@ TEST_F(InterfacesTmsNaRede, AValueThatMayNotBeNilIsRefusedWithoutOneBeforeSendin
 
 TEST_F(InterfacesTmsNaRede, AnEmptyTextIsAnElementAndAMissingRecordIsNil)
 {
-    std::vector<TSoapValor> texto(1);
-    texto[0] = Texto("");
+    std::vector<TSoapValor> texto = Argumentos(Texto(""));
     const Chamada vazio = Chama("ICargas", "ConsultarCargaAtivaPorNumero", std::move(texto), "<z:Status>false</z:Status>");
     EXPECT_EQ(Canonico(vazio.pedido.Corpo), Envelope("ConsultarCargaAtivaPorNumero", QStringLiteral("{http://tempuri.org/}numeroCarga\n")));
 
-    std::vector<TSoapValor> registro(1);
-    registro[0] = Valor(std::unique_ptr<TRemotable>());
+    std::vector<TSoapValor> registro = Argumentos(Valor(std::unique_ptr<TRemotable>()));
     const Chamada nulo = Chama("ICargas", "ConfirmarFrete", std::move(registro));
     EXPECT_EQ(Canonico(nulo.pedido.Corpo),
               Envelope("ConfirmarFrete", QStringLiteral("{http://tempuri.org/}protocolo {http://www.w3.org/2001/XMLSchema-instance}nil=true\n")));
@@ -610,30 +600,27 @@ TEST_F(InterfacesTmsNaRede, MisspelledNamesGoOnTheWireAsDeclared)
     auto postagens = std::make_unique<TSoapLista>(
         TSoapRegistroTipos::Instancia().ListaExigida(Ns("WebService.Carga"), QStringLiteral("ArrayOfPostagemCorreios")));
     postagens->Adiciona(Novo("WebService.Carga", "PostagemCorreios"));
-    std::vector<TSoapValor> plp(1);
-    plp[0] = Valor(std::move(postagens));
+    std::vector<TSoapValor> plp = Argumentos(Valor(std::move(postagens)));
     const Chamada c1 = Chama("ICargas", "AtualizarPLPeObejtoPostalCorreios", std::move(plp));
     EXPECT_EQ(c1.pedido.Cabecalho("SOAPAction"), QByteArray("\"http://tempuri.org/ICargas/AtualizarPLPeObejtoPostalCorreios\""));
     EXPECT_EQ(Canonico(c1.pedido.Corpo), Envelope("AtualizarPLPeObejtoPostalCorreios", QStringLiteral("{http://tempuri.org/}postagensCorreios\n"
                                                                                                      "  {%1}PostagemCorreios\n")
                                                                                           .arg(Ns("WebService.Carga"))));
 
-    std::vector<TSoapValor> os(5);
-    os[0] = Valor(qint32(1));
-    os[1] = Valor(qint32(2));
-    os[2] = Texto("BK-3");
-    os[3] = Valor(qint32(4));
-    os[4] = Texto("OS-5");
+    std::vector<TSoapValor> os = Argumentos(Valor(qint32(1)),
+                                            Valor(qint32(2)),
+                                            Texto("BK-3"),
+                                            Valor(qint32(4)),
+                                            Texto("OS-5"));
     const Chamada c2 = Chama("ICargas", "BloquearCancelamentoCarga", std::move(os));
     EXPECT_TRUE(Canonico(c2.pedido.Corpo).contains(QStringLiteral("{http://tempuri.org/}numeroOrgemServico\n        \"OS-5\"\n")));
 
-    std::vector<TSoapValor> anular(6);
-    anular[0] = Valor(qint32(9));
-    anular[1] = Texto("18/12/2026");
-    anular[2] = Valor(std::make_unique<TXSDecimal>(QStringLiteral("1234.56")));
-    anular[3] = Texto("00000000000191");
-    anular[4] = Texto("Anulação");
-    anular[5] = Texto("Substituto");
+    std::vector<TSoapValor> anular = Argumentos(Valor(qint32(9)),
+                                                Texto("18/12/2026"),
+                                                Valor(std::make_unique<TXSDecimal>(QStringLiteral("1234.56"))),
+                                                Texto("00000000000191"),
+                                                Texto("Anulação"),
+                                                Texto("Substituto"));
     const Chamada c3 = Chama("ICTe", "AnularCTe", std::move(anular));
     EXPECT_EQ(Canonico(c3.pedido.Corpo), Envelope("AnularCTe", QStringLiteral("{http://tempuri.org/}protocoloCTe\n  \"9\"\n"
                                                                               "{http://tempuri.org/}dataEventoDesacordo\n  \"18/12/2026\"\n"
