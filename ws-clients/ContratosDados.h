@@ -61,7 +61,8 @@ struct TOperacaoDado {
     const TParametroDado *Retorno; // none for a procedure
 };
 
-// An invokable interface: its namespace (a key), the declared encoding
+// An invokable interface: its namespace (a key; empty: the service namespace
+// setting of the transport-management contract), the declared encoding
 // (empty: none declared), the default SOAP action with "%operationName%"
 // and whether it is document/literal (otherwise RPC/encoded).
 struct TInterfaceDado {

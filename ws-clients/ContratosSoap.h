@@ -42,6 +42,13 @@ struct TDescritoresContrato {
 
 TDescritoresContrato DescritoresTms(const TNamespacesTms &ns);
 
+// The transport-management service's four contracts, ICargas, INFe, ICTe and
+// IMDFe in that order, each with its interface and exactly the types its
+// operations reach; a type several of them reach is in each. The service
+// namespace (TmsServico) is the interfaces' namespace and begins every SOAP
+// action.
+std::vector<TDescritoresContrato> ContratosTms(const TNamespacesTms &ns);
+
 // The trip-monitoring, data-server and five small services' contracts, in
 // that order. Their namespaces that are settings of [SOAPNamespaces]:
 //     SiviraNamespace=http://tempuri.org/sivirafull/Service.asmx   the trip-monitoring provider

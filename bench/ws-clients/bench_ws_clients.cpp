@@ -1,6 +1,6 @@
 // The transport-management contract on the wire: reading a result page of
 // 1,000 CT-e and writing 1,000 fully set load-integration records, each
-// beside the bare XML parser over the same bytes.
+// beside the bare XML parser over the same bytes; and its start-up cost.
 
 #include "platform/soap/SoapRegistro.h"
 #include "platform/soap/SoapXml.h"
@@ -232,6 +232,23 @@ void BM_EscreveCargaIntegracao_SoParser(benchmark::State &state)
     Parser(state, xml);
 }
 BENCHMARK(BM_EscreveCargaIntegracao_SoParser)->Unit(benchmark::kMillisecond);
+
+// Start-up: the four transport-management contracts with the types each one
+// reaches, as the module builds them before registering, beside building the
+// service's descriptors once, which they start from.
+void BM_ContratosTms(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ContratosTms(TNamespacesTms{}));
+}
+BENCHMARK(BM_ContratosTms)->Unit(benchmark::kMillisecond);
+
+void BM_ContratosTms_SoDescritores(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DescritoresTms(TNamespacesTms{}));
+}
+BENCHMARK(BM_ContratosTms_SoDescritores)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -505,6 +505,12 @@ QByteArray EscreveRequisicaoSoap(const TSoapInterface &interface, const TSoapOpe
     for (size_t i = 0; i < argumentos.size(); ++i) {
         // Every parameter element is written, present or not.
         const TSoapParametro &p = operacao.Parametros[i];
+        // A simple value that may not be nil has no form for "no value" (an
+        // empty dateTime or decimal is not one): refused before anything
+        // leaves, rather than sent empty.
+        const bool semValor = argumentos[i].Nulo || Vazio(argumentos[i].Dado);
+        if (semValor && !p.Nulavel && p.Tipo != TSoapTipoCampo::Registro && p.Tipo != TSoapTipoCampo::Lista)
+            throw ESoapTipo(QStringLiteral("O parâmetro %1 de %2 está sem valor.").arg(p.Nome, operacao.Nome));
         e.Elemento(p.NaoQualificado ? QString() : interface.Ns, p.Nome, DoParametro(p), argumentos[i]);
     }
     e.w.writeEndElement();

@@ -19,7 +19,8 @@
 //     <field> <kind or type>[(<key>)] [(req)] [(nil)] [(unq)] [(inline)] [(ref)] [item=<name>]
 //   fim                               ends the data type
 //   interface <Name> <key> <encoding|-> <action|-> documento|rpc
-//                                     an invokable interface in namespace <key>;
+//                                     an invokable interface in namespace <key>, or in
+//                                     the service namespace setting for the key "servico";
 //                                     in the action "{ns}" is the namespace URI
 //   op <Name> [-> <kind or type> [retorno=<element>] [marks] [item=<name>]]
 //                                     an operation of the last interface and its
@@ -59,6 +60,9 @@ const std::map<std::string, std::string> kSimples = {
     {"double", "Double"},     {"decimal", "Decimal"}, {"date-time", "DataHora"}, {"bytes", "Bytes"},
     {"any", "Qualquer"},      {"int16", "Int16"},     {"uint8", "UInt8"},       {"xml", "Xml"},
 };
+// The interface key of the service namespace, a setting rather than a declared namespace.
+const std::string kServico = "servico";
+
 const std::map<std::string, unsigned> kMarcas = {
     {"(req)", 1}, {"(nil)", 2}, {"(unq)", 4}, {"(inline)", 8}, {"(ref)", 16}, {"(inout)", 32}, {"(out)", 64},
 };
@@ -302,7 +306,7 @@ struct Leitor {
             } else if (palavra == "interface") {
                 if (p.size() != 6 || (p[5] != "documento" && p[5] != "rpc"))
                     Erro(l, "interface <Nome> <chave> <codificação|-> <ação|-> documento|rpc");
-                if (!NamespaceExiste(p[2]))
+                if (p[2] != kServico && !NamespaceExiste(p[2]))
                     Erro(l, "namespace não declarado: " + p[2]);
                 for (const Interface &i : interfaces)
                     if (i.nome == p[1])
@@ -544,7 +548,7 @@ void EscreveInterfaces(const Leitor &l, std::ostringstream &o)
     o << "const TInterfaceDado kInterfaces[] = {\n";
     for (size_t i = 0; i < l.interfaces.size(); ++i) {
         const Interface &it = l.interfaces[i];
-        o << "    {" << Literal(it.nome) << ", " << Literal(it.ns) << ", " << Literal(it.codificacao) << ", " << Literal(it.acao)
+        o << "    {" << Literal(it.nome) << ", " << Literal(it.ns == kServico ? std::string() : it.ns) << ", " << Literal(it.codificacao) << ", " << Literal(it.acao)
           << ", " << (it.documento ? "true" : "false") << ", kOperacoes" << i << ", " << it.operacoes.size() << "},\n";
     }
     o << "};\n\n";

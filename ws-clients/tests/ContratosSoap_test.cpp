@@ -263,6 +263,12 @@ TEST(GeradorContratos, BadDataFailsWithFileAndLine)
         {"página de um tipo sem lista", "em WebService\ntipo Carga\nfim\nem ZOV.WebService\nmodelo PaginacaoOf X\n  Itens lista(X)\nfim\n"
                                          "instancia PaginacaoOfCarga PaginacaoOf Carga(WebService)\n",
          "tipos.txt:8: nenhuma lista de Carga (WebService)"},
+        {"parâmetro sem a chave do seu tipo numa interface do serviço",
+         "interface ICargas servico utf-8 {ns}ICargas/%operationName% documento\nop ConfirmarFrete -> RetornoOfboolean(ZOV.WebService)\n"
+         "  protocolo Protocolos\nfim\n",
+         "tipos.txt:3: referência a um tipo inexistente: Protocolos (servico)"},
+        {"operações a menos", "interface IMDFe servico utf-8 {ns}IMDFe/%operationName% documento\nop BuscarMDFes\nfim\ntotal operacoes 11\n",
+         "tipos.txt:4: total de operacoes declarado 11, o arquivo tem 1"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
