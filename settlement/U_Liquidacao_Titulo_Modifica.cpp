@@ -51,6 +51,27 @@ QList<double> TitulosDaTransacao(double Transacao)
     return titulos;
 }
 
+// The title of that key in the opener's company (any when 0) and local
+// company, with the columns asked and the further condition, opened.
+std::unique_ptr<TQuery> TituloDaEmpresa(const QString &Colunas, const QString &Condicao, double Chave,
+                                        IContextoLiquidacao &Contexto,
+                                        const std::function<void(TQuery &)> &Vincula = {})
+{
+    auto q = Consulta(QStringLiteral("SELECT %1 ") + Colunas +
+                      QStringLiteral("\n  FROM KORVA_FIN.TITULO_RECEBER TR\n"
+                                     " WHERE TR.SEQUENCIAL_TITULO_RECEBER = :chave\n"
+                                     "   AND (:empresa = 0 OR TR.CODIGO_EMPRESA = :empresa)\n"
+                                     "   AND TR.CODIGO_EMPRESA_LOCAL = :local") +
+                      Condicao);
+    q->ParamByName(QStringLiteral("chave")).SetAsFloat(Chave);
+    q->ParamByName(QStringLiteral("empresa")).SetAsInteger(Contexto.Empresa());
+    q->ParamByName(QStringLiteral("local")).SetAsInteger(Contexto.EmpresaLocal());
+    if (Vincula)
+        Vincula(*q);
+    q->Open();
+    return q;
+}
+
 // The flags of the company's parameters, in the order they are applied:
 // each an edit of the line it names, account edits with their lookup.
 struct TFlag {
@@ -401,20 +422,14 @@ void TF_Liquidacao_Titulo_Modifica::AdicionaNoCancelamento(double Chave)
 {
     TF_Liquidacao_Titulo_Detalhe &d = Detalhe();
     IContextoLiquidacao &contexto = d.Contexto();
-    auto titulo = Consulta(QStringLiteral(
-        "SELECT %1 TR.DATA_BAIXA,\n"
-        "       (SELECT COUNT(*) FROM KORVA_FIN.TRANSACAO_TITULO_RECEBER T\n"
-        "         WHERE T.ID_TRANSACAO_LIQUIDACAO = :transacao\n"
-        "           AND T.SEQUENCIAL_TITULO_RECEBER = TR.SEQUENCIAL_TITULO_RECEBER) PERTENCE\n"
-        "  FROM KORVA_FIN.TITULO_RECEBER TR\n"
-        " WHERE TR.SEQUENCIAL_TITULO_RECEBER = :chave\n"
-        "   AND (:empresa = 0 OR TR.CODIGO_EMPRESA = :empresa)\n"
-        "   AND TR.CODIGO_EMPRESA_LOCAL = :local"));
-    titulo->ParamByName(QStringLiteral("transacao")).SetAsFloat(d.v_id_transacao_liquidacao_cancela);
-    titulo->ParamByName(QStringLiteral("chave")).SetAsFloat(Chave);
-    titulo->ParamByName(QStringLiteral("empresa")).SetAsInteger(contexto.Empresa());
-    titulo->ParamByName(QStringLiteral("local")).SetAsInteger(contexto.EmpresaLocal());
-    titulo->Open();
+    auto titulo = TituloDaEmpresa(
+        QStringLiteral("TR.DATA_BAIXA,\n"
+                       "       (SELECT COUNT(*) FROM KORVA_FIN.TRANSACAO_TITULO_RECEBER T\n"
+                       "         WHERE T.ID_TRANSACAO_LIQUIDACAO = :transacao\n"
+                       "           AND T.SEQUENCIAL_TITULO_RECEBER = TR.SEQUENCIAL_TITULO_RECEBER) PERTENCE"),
+        QString(), Chave, contexto, [&](TQuery &q) {
+            q.ParamByName(QStringLiteral("transacao")).SetAsFloat(d.v_id_transacao_liquidacao_cancela);
+        });
     if (titulo->IsEmpty())
         RecusaTitulo(QStringLiteral("Título receber inexistente nesta empresa ou não pertence a esta Liquidação!"));
     if (!titulo->FieldByName(QStringLiteral("DATA_BAIXA"))->IsNull() &&
@@ -484,16 +499,7 @@ void TF_Liquidacao_Titulo_Modifica::AdicionaNaLista(double Chave)
 {
     TF_Liquidacao_Titulo_Detalhe &d = Detalhe();
     IContextoLiquidacao &contexto = d.Contexto();
-    auto titulo = Consulta(QStringLiteral(
-        "SELECT %1 1 FROM KORVA_FIN.TITULO_RECEBER TR\n"
-        " WHERE TR.SEQUENCIAL_TITULO_RECEBER = :chave\n"
-        "   AND (:empresa = 0 OR TR.CODIGO_EMPRESA = :empresa)\n"
-        "   AND TR.CODIGO_EMPRESA_LOCAL = :local\n"
-        "   AND TR.DATA_BAIXA IS NULL"));
-    titulo->ParamByName(QStringLiteral("chave")).SetAsFloat(Chave);
-    titulo->ParamByName(QStringLiteral("empresa")).SetAsInteger(contexto.Empresa());
-    titulo->ParamByName(QStringLiteral("local")).SetAsInteger(contexto.EmpresaLocal());
-    titulo->Open();
+    auto titulo = TituloDaEmpresa(QStringLiteral("1"), QStringLiteral("\n   AND TR.DATA_BAIXA IS NULL"), Chave, contexto);
     if (titulo->IsEmpty())
         RecusaTitulo(QStringLiteral("Título receber inexistente nesta empresa ou já liquidado!"));
     // Refused before the lists change, so a refusal leaves nothing behind.

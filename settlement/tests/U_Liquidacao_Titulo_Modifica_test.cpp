@@ -8,6 +8,7 @@
 #include "settlement/U_Cancelamento_Liquidacao_Titulo.h"
 #include "settlement/U_Liquidacao_Titulo_Detalhe.h"
 #include "settlement/tests/OperadorCaixa.h"
+#include "settlement/tests/TransacaoLiquidacaoTeste.h"
 #include "forms-base/C_PesquisaGlobal.h"
 #include "forms-base/C_PesquisaGlobal5.h"
 #include "forms-base/tests/FormsBaseTestSupport.h"
@@ -103,28 +104,16 @@ INSERT INTO korva_fin.transacao_tipo_baixa (id_transacao_tipo_baixa, id_transaca
   VALUES (1, 500, 1, 160.00), (2, 501, 1, 100.00);
 )SQL";
 
-QStringList Linhas(const QString &sql) { return formsbasetest::LinhasDe(sql); }
-std::string Junta(const QStringList &linhas) { return linhas.join(QLatin1Char('|')).toStdString(); }
-
-std::string Transacao(double id)
-{
-    return Junta(Linhas(QStringLiteral(
-        "SELECT 'T ' || (SELECT COUNT(*) FROM KORVA_FIN.TRANSACAO_LIQUIDACAO WHERE ID_TRANSACAO_LIQUIDACAO = %1) ||"
-        " ' TR ' || (SELECT COUNT(*) FROM KORVA_FIN.TRANSACAO_TITULO_RECEBER WHERE ID_TRANSACAO_LIQUIDACAO = %1) ||"
-        " ' TB ' || (SELECT COUNT(*) FROM KORVA_FIN.TRANSACAO_TIPO_BAIXA WHERE ID_TRANSACAO_LIQUIDACAO = %1) L")
-                                .arg(id)));
-}
+using liquidacaoteste::Clausula;
+using liquidacaoteste::Junta;
+using liquidacaoteste::Linhas;
+using liquidacaoteste::Transacao;
 
 QStringList Titulos(double id)
 {
     return Linhas(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER L FROM KORVA_FIN.TRANSACAO_TITULO_RECEBER"
                                  " WHERE ID_TRANSACAO_LIQUIDACAO = %1 ORDER BY 1")
                       .arg(id));
-}
-
-QStringList Clausula(int chave)
-{
-    return Linhas(QStringLiteral("SELECT NUMERO L FROM KORVA.CLAUSULA_IN WHERE CHAVE = %1 ORDER BY 1").arg(chave));
 }
 
 QString Campo(TDataSet *d, const char *campo) { return d->FieldByName(QString::fromLatin1(campo))->AsString(); }
@@ -532,7 +521,11 @@ TEST_F(ModificaTest, CancellationModeReplacesTheMirrorWithOneThatHoldsTheAddedTi
             driver.ExpectNoErrors();
 
             // Two open titles numbered alike: the lookup; cancelling adds nothing.
-            m->ComboBox1->SetItemIndex(1);
+            // Choosing the criterion clears what was typed.
+            m->Edit1->SetText(QStringLiteral("64"));
+            FormDriver::PressKey(m->ComboBox1, Qt::Key_Down);
+            EXPECT_EQ(m->ComboBox1->Text(), QStringLiteral("Número Título"));
+            EXPECT_TRUE(m->Edit1->Text().isEmpty());
             FormDriver::Type(m->Edit1, QStringLiteral("D64"));
             QStringList oferecidos;
             driver.ExpectModal(QStringLiteral("F_PesquisaGlobal5"), [&](TForm *p) {
