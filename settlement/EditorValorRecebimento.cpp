@@ -121,8 +121,10 @@ TEditorValorRecebimento::TEditorValorRecebimento(TForm *Form, TWinControl *Pai, 
         Conta[i] = Edit(Form, Pai, l.EditConta, Fonte, l.Conta, 240, top, 90);
         Pesquisa[i] = Controle<TButton>(Form, Pai, l.Botao, 332, top, 21, 21, "...");
         Descricao[i] = Controle<TDBText>(Form, Pai, l.Texto, 360, top + 2, 260, 16);
-        Descricao[i]->SetDataSource(Fonte);
-        Descricao[i]->SetDataField(Texto(l.Descricao));
+        if (!Politica.DescricaoEmRotulo) {
+            Descricao[i]->SetDataSource(Fonte);
+            Descricao[i]->SetDataField(Texto(l.Descricao));
+        }
 
         Valor[i]->OnExit = [this](TObject *) { Atualiza_Valor(); };
         Conta[i]->OnExit = [this, i](TObject *) { ContaExit(i); };
@@ -179,7 +181,7 @@ void TEditorValorRecebimento::AtualizaContaLinha(int i)
         ContaExit(i);
     } else if (ValorDe(d, l.Valor) == Currency()) {
         Limpa(conta);
-        Limpa(d->FieldByName(Texto(l.Descricao)));
+        Limpa(d->FindField(Texto(l.Descricao)));
         if (Politica.ValidaConta)
             Limpa(d->FindField(Texto(l.Chave)));
     }
@@ -273,6 +275,10 @@ void TEditorValorRecebimento::ContaExit(int i)
         conta->IsNull() ? QVariant()
                         : BuscaValor(QStringLiteral("KORVA_FIS.Conta_Contabil"), QStringLiteral("Descricao"),
                                      QStringLiteral("Conta"), condicao, QVariant(conta->AsString()));
+    if (Politica.DescricaoEmRotulo) {
+        Descricao[i]->SetCaption(descricao.isNull() ? QString() : descricao.toString());
+        return;
+    }
     TField *campoDescricao = d->FieldByName(Texto(l.Descricao));
     if (descricao.isNull())
         Limpa(campoDescricao);

@@ -35,6 +35,9 @@ struct TPoliticaValorRecebimento {
     std::array<bool, 4> VisivelFinanceiro{};
     // The description lookup also wants the account active.
     bool DescricaoSoAtiva = false;
+    // The description is shown in the line's label instead of the row's
+    // DESCRICAO_CONTA_* field (the row has none).
+    bool DescricaoEmRotulo = false;
     // Account exit refuses an account that is not of the last level, of the
     // company or (where the line asks) visible to finance; the account's key
     // then goes to the row's key column of the line.
