@@ -107,6 +107,10 @@ public:
     QList<double> TitulosSelecionados() const override { return {}; }
     void AtualizaMoedaLiquidacao(double, int) override {}
     void AtualizaLista() override {}
+    double CriarEspelhoTransacao(double TransacaoModelo) override
+    {
+        return m_form->CriarEspelhoTransacao(TransacaoModelo);
+    }
 
 private:
     TF_Cancelamento_Liquidacao_Titulo *m_form;

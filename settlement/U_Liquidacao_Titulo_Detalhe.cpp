@@ -436,6 +436,11 @@ TF_Liquidacao_Titulo_Detalhe::~TF_Liquidacao_Titulo_Detalhe()
         grade->SetDataSource(nullptr);
 }
 
+double IContextoLiquidacao::CriarEspelhoTransacao(double)
+{
+    throw Exception(QStringLiteral("Rotina não disponível neste módulo: CriarEspelhoTransacao."));
+}
+
 IContextoLiquidacao &TF_Liquidacao_Titulo_Detalhe::Contexto() const
 {
     if (!m_contexto)
@@ -696,10 +701,13 @@ void TF_Liquidacao_Titulo_Detalhe::AbreModifica(TAcaoTitulo Acao)
         modifica->NovoRegistro(titulos);
         return;
     }
-    if (v_consultando)
+    if (v_consultando) {
         for (TDBEdit *e : {modifica->DBEdit1, modifica->DBEdit6, modifica->DBEdit7, modifica->DBEdit8,
                            modifica->DBEdit9, modifica->DBEdit10})
             e->SetReadOnly(true);
+        for (TDBEdit *e : modifica->Editor->Conta)
+            e->SetReadOnly(true);
+    }
     modifica->AlteraRegistro(titulos);
 }
 

@@ -57,6 +57,9 @@ public:
     virtual void AtualizaMoedaLiquidacao(double Chave, int Moeda) = 0;
     // Reopens the list after a settlement was posted.
     virtual void AtualizaLista() = 0;
+    // A new mirror of the settlement given, holding the titles of list 2
+    // (cancellation mode only); 0 when none was made.
+    virtual double CriarEspelhoTransacao(double TransacaoModelo);
 };
 
 class TF_Liquidacao_Titulo_Detalhe : public TFilter {

@@ -8,6 +8,7 @@
 #include "settlement/U_Cancelamento_Liquidacao_Titulo.h"
 #include "settlement/U_Liquidacao_Titulo_Modifica.h"
 #include "settlement/tests/OperadorCaixa.h"
+#include "settlement/tests/TransacaoLiquidacaoTeste.h"
 #include "forms-base/tests/FormsBaseTestSupport.h"
 #include "frame/U_KORVA_SQL.h"
 #include "platform/report/Printers.h"
@@ -85,23 +86,10 @@ INSERT INTO korva_fin.transacao_tipo_baixa (id_transacao_tipo_baixa, id_transaca
   VALUES (1, 500, 1, 150.00);
 )SQL";
 
-QStringList Linhas(const QString &sql) { return formsbasetest::LinhasDe(sql); }
-std::string Junta(const QStringList &linhas) { return linhas.join(QLatin1Char('|')).toStdString(); }
-
-// What the transaction id holds in the three settlement tables.
-std::string Transacao(double id)
-{
-    return Junta(Linhas(QStringLiteral(
-        "SELECT 'T ' || (SELECT COUNT(*) FROM KORVA_FIN.TRANSACAO_LIQUIDACAO WHERE ID_TRANSACAO_LIQUIDACAO = %1) ||"
-        " ' TR ' || (SELECT COUNT(*) FROM KORVA_FIN.TRANSACAO_TITULO_RECEBER WHERE ID_TRANSACAO_LIQUIDACAO = %1) ||"
-        " ' TB ' || (SELECT COUNT(*) FROM KORVA_FIN.TRANSACAO_TIPO_BAIXA WHERE ID_TRANSACAO_LIQUIDACAO = %1) L")
-                                .arg(id)));
-}
-
-QStringList Clausula(int chave)
-{
-    return Linhas(QStringLiteral("SELECT NUMERO L FROM KORVA.CLAUSULA_IN WHERE CHAVE = %1 ORDER BY 1").arg(chave));
-}
+using liquidacaoteste::Clausula;
+using liquidacaoteste::Junta;
+using liquidacaoteste::Linhas;
+using liquidacaoteste::Transacao;
 
 // Each row of a dataset as its fields' display texts.
 QStringList Exibe(TDataSet *d, const QStringList &campos)
