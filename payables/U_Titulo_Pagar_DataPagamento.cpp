@@ -1,6 +1,7 @@
 #include "payables/U_Titulo_Pagar_DataPagamento.h"
 
 #include "frame/U_KORVA_Sessao.h"
+#include "payables/RelatorioPagar.h"
 #include "platform/report/ReportFonts.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
@@ -297,16 +298,7 @@ Currency Dinheiro(TQuery *Q, const char *Campo)
     return Q->FieldByName(QString::fromLatin1(Campo))->AsCurrency();
 }
 
-// A label of the receipt, placed on its band.
-TppLabel *Rotulo(TppBand *Band, double Left, double Top, double Width, const QString &Caption, int Pontos = 8,
-                 bool Negrito = false)
-{
-    auto *l = Band->Create<TppLabel>();
-    l->Caption = Caption;
-    l->SetBounds(Left, Top, Width, Pontos > 8 ? Pontos * 2 : 14);
-    l->Font = ReportFontPt(QStringLiteral("Arial"), Pontos, Negrito);
-    return l;
-}
+using relatoriopagar::Rotulo;
 
 // A label whose text is computed as the receipt prints.
 TppLabel *Calculado(TppBand *Band, double Left, double Top, double Width, std::function<QString()> Valor,

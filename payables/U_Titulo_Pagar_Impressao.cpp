@@ -8,6 +8,7 @@
 #include "frame/U_KORVA.h"
 #include "frame/U_KORVA_SQL.h"
 #include "frame/U_KORVA_Sessao.h"
+#include "payables/RelatorioPagar.h"
 #include "payables/U_Relatorio_Solicitacao_Cheque.h"
 #include "payables/U_Titulo_Pagar_DataPagamento.h"
 #include "platform/db/Database.h"
@@ -15,12 +16,9 @@
 #include "platform/report/PageReport.h"
 #include "platform/report/ReportFonts.h"
 #include "platform/rtl/Exceptions.h"
-#include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
 
 namespace {
-
-const QString MascaraValor = QStringLiteral("##,##0.00");
 
 // Freezes the list's controls while a routine walks it; they follow the
 // list again however the routine ends.
@@ -35,14 +33,26 @@ QString Marca(TCheckBox *Caixa)
     return (Caixa->Checked() ? QStringLiteral("[X] ") : QStringLiteral("[ ] ")) + Caixa->Caption();
 }
 
-TppLabel *Rotulo(TppBand *Band, double Left, double Top, double Width, const QString &Caption, double Pontos = 8,
-                 bool Negrito = false)
+using relatoriopagar::Rotulo;
+
+// Shows the report in a new preview window, released afterwards whatever
+// happens, also when the report fails while it is laid out.
+void Previa(TCustomReport *Relatorio)
 {
-    auto *l = Band->Create<TppLabel>();
-    l->Caption = Caption;
-    l->SetBounds(Left, Top, Width, Pontos > 8 ? 2 * Pontos : 14);
-    l->Font = ReportFontPt(QStringLiteral("Arial"), Pontos, Negrito);
-    return l;
+    TF_Preview *preview = nullptr;
+    CreateForm<TF_Preview>(Application, preview);
+    struct Libera {
+        TF_Preview *p;
+        ~Libera()
+        {
+            if (::F_Preview == p)
+                ::F_Preview = nullptr;
+            TComponent::Free(p);
+        }
+    } libera{preview};
+    ::F_Preview = preview;
+    Relatorio->Prepare();
+    preview->Execute(Relatorio);
 }
 
 } // namespace
@@ -120,20 +130,7 @@ void TF_Titulo_Pagar::B_ReciboClick(TObject *Sender)
 
     relatorio->DeviceType = Sender == B_Recibo ? dtScreen : dtPrinter;
     relatorio->ShowPrintDialog = true;
-    TF_Preview *preview = nullptr;
-    CreateForm<TF_Preview>(Application, preview);
-    struct Libera {
-        TF_Preview *p;
-        ~Libera()
-        {
-            if (::F_Preview == p)
-                ::F_Preview = nullptr;
-            TComponent::Free(p);
-        }
-    } libera{preview};
-    ::F_Preview = preview;
-    relatorio->Prepare();
-    preview->Execute(relatorio);
+    Previa(relatorio);
 }
 
 // ---------------------------------------------------------------- list print
@@ -162,54 +159,34 @@ void TF_Titulo_Pagar::CriaRelatorio()
     Rotulo(cab, 200, 52, 60, QStringLiteral("Empresa:"), 8, true);
     Rotulo(cab, 262, 52, 400, QString())->OnPrint = [this](TQRCustomLabel *, QString &t) { t = Combo_Empresa->Text(); };
 
-    struct Coluna {
-        const char *Titulo;
-        const char *Campo;
-        double Left, Width;
-        bool Valor;
-    };
-    const Coluna colunas[] = {
-        {"Emp.", "CODIGO_EMPRESA", 0, 28, false},        {"Chave", "SEQUENCIAL_TITULO_PAGAR", 30, 45, false},
-        {"Esp.", "CODIGO_ESPECIE", 77, 30, false},       {"Número", "NUMERO_TITULO", 109, 70, false},
-        {"Favorecido", "RAZAO_SOCIAL_FORNECEDOR", 181, 150, false},
-        {"Emissão", "DATA_EMISSAO", 333, 55, false},     {"Vencimento", "DATA_VENCIMENTO", 390, 58, false},
-        {"Vr. Original", "VALOR", 450, 72, true},        {"Vr. Aberto", "VALOR_ABERTO", 524, 72, true},
-        {"Vr. Atualizado", "VALOR_ATUALIZADO", 598, 74, true}, {"Vr.Pago", "VALOR_PAGO", 674, 70, true},
-    };
     TppBand *det = r->DetailBand(15);
     TppBand *sumario = r->SummaryBand(22);
     Rotulo(sumario, 390, 4, 58, QStringLiteral("Total"), 8, true);
-    for (const Coluna &c : colunas) {
-        auto *t = Rotulo(cab, c.Left, 78, c.Width, QString::fromUtf8(c.Titulo), 8, true);
-        const QString campo = QString::fromLatin1(c.Campo);
-        if (!c.Valor) {
-            auto *d = det->Create<TppDBText>(campo);
-            d->DataSet = dados;
-            d->DataField = campo;
-            d->SetBounds(c.Left, 1, c.Width, 13);
-            if (campo.startsWith(QStringLiteral("DATA")))
-                d->Mask = QStringLiteral("dd/mm/yyyy");
-            continue;
-        }
-        t->Alignment = taRightJustify;
-        // Amounts from the exact value of each row, summed exactly.
-        auto *v = Rotulo(det, c.Left, 1, c.Width, QString());
-        v->Name = campo;
-        v->Alignment = taRightJustify;
-        v->OnPrint = [this, campo](TQRCustomLabel *, QString &s) {
-            s = FormatCurr(MascaraValor, Q_TituloPagar->FieldByName(campo)->AsCurrency());
-        };
-        auto *total = Rotulo(sumario, c.Left, 4, c.Width, QString(), 8, true);
+    relatoriopagar::Colunas(cab, 78, det, dados, Q_TituloPagar,
+                            {{"Emp.", "CODIGO_EMPRESA", 0, 28, false},
+                             {"Chave", "SEQUENCIAL_TITULO_PAGAR", 30, 45, false},
+                             {"Esp.", "CODIGO_ESPECIE", 77, 30, false},
+                             {"Número", "NUMERO_TITULO", 109, 70, false},
+                             {"Favorecido", "RAZAO_SOCIAL_FORNECEDOR", 181, 150, false},
+                             {"Emissão", "DATA_EMISSAO", 333, 55, false},
+                             {"Vencimento", "DATA_VENCIMENTO", 390, 58, false},
+                             {"Vr. Original", "VALOR", 450, 72, true},
+                             {"Vr. Aberto", "VALOR_ABERTO", 524, 72, true},
+                             {"Vr. Atualizado", "VALOR_ATUALIZADO", 598, 74, true},
+                             {"Vr.Pago", "VALOR_PAGO", 674, 70, true}});
+    // The four totals, each summed exactly over the rows.
+    struct Total {
+        const char *Campo;
+        double Left, Width;
+    };
+    const Total totais[] = {
+        {"VALOR", 450, 72}, {"VALOR_ABERTO", 524, 72}, {"VALOR_ATUALIZADO", 598, 74}, {"VALOR_PAGO", 674, 70}};
+    for (const Total &t : totais) {
+        const QString campo = QString::fromLatin1(t.Campo);
+        auto *total = Rotulo(sumario, t.Left, 4, t.Width, QString(), 8, true);
         total->Name = QStringLiteral("Total_") + campo;
         total->Alignment = taRightJustify;
-        total->OnPrint = [this, campo](TQRCustomLabel *, QString &s) {
-            Currency soma;
-            for (int i = 0; i < Q_TituloPagar->RecordCount(); ++i) {
-                TDataSet::TRowScope linha(Q_TituloPagar, i);
-                soma += Q_TituloPagar->FieldByName(campo)->AsCurrency();
-            }
-            s = FormatCurr(MascaraValor, soma);
-        };
+        total->OnPrint = [this, campo](TQRCustomLabel *, QString &s) { s = relatoriopagar::Total(Q_TituloPagar, campo); };
     }
     auto *linha = cab->Create<TppShape>();
     linha->Shape = qrsHorLine;
@@ -250,27 +227,19 @@ void TF_Titulo_Pagar::B_PrintClick(TObject *Sender)
     const bool aberta = Q->Active() && !Q->IsEmpty();
     const TBookmark atual = aberta ? Q->GetBookmark() : TBookmark();
     ControlesCongelados congelados(Q);
-    TF_Preview *preview = nullptr;
-    CreateForm<TF_Preview>(Application, preview);
-    struct Libera {
-        TF_Preview *p;
+    // The report walked the list: it comes back to the user's row.
+    struct Volta {
         TQuery *q;
         bool aberta;
         TBookmark atual;
-        ~Libera()
+        ~Volta()
         {
-            if (::F_Preview == p)
-                ::F_Preview = nullptr;
-            TComponent::Free(p);
-            // The report walked the list: it comes back to the user's row.
             if (aberta && q->Active() && q->BookmarkValid(atual))
                 q->GotoBookmark(atual);
         }
-    } libera{preview, Q, aberta, atual};
-    ::F_Preview = preview;
+    } volta{Q, aberta, atual};
     ppRelatorio->DeviceType = dtScreen;
-    ppRelatorio->Prepare();
-    preview->Execute(ppRelatorio);
+    Previa(ppRelatorio);
 }
 
 // ---------------------------------------------------------------- cheque request
