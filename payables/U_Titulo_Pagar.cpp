@@ -5,6 +5,7 @@
 #include "frame/U_KORVA.h"
 #include "frame/U_KORVA_SQL.h"
 #include "frame/U_KORVA_Sessao.h"
+#include "payables/U_Titulo_Pagar_DataPagamento.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Currency.h"
@@ -399,6 +400,13 @@ TF_Titulo_Pagar::TF_Titulo_Pagar(TComponent *AOwner) : TF_EntryGrid2(AOwner)
 
     CriaConsulta();
     CriaTela();
+    CriaRelatorio();
+    B_Recibo->SetHint(QStringLiteral("Imprime o recibo de pagamento"));
+    B_Recibo->OnClick = [this](TObject *s) { B_ReciboClick(s); };
+    B_Print->OnClick = [this](TObject *s) { B_PrintClick(s); };
+    Imprime1->OnClick = [this](TObject *s) { B_PrintClick(s); };
+    b_solicitacao->SetVisible(false);
+    b_solicitacao->OnClick = [this](TObject *s) { b_solicitacaoClick(s); };
 
     B_Novo->OnClick = [this](TObject *s) { B_NovoClick(s); };
     auto criacao = OnCreate;
@@ -429,6 +437,7 @@ TF_Titulo_Pagar::~TF_Titulo_Pagar()
     delete Q_Empresa;
     delete Q_TituloPagar;
     delete UpdateSQL1;
+    delete ppRelatorio;
 }
 
 void TF_Titulo_Pagar::CriaConsulta()
@@ -566,6 +575,8 @@ void TF_Titulo_Pagar::CriaTela()
 void TF_Titulo_Pagar::FormCreate(TObject *)
 {
     CreateForm<TF_Titulo_Pagar_Detalhe>(this, F_Titulo_Pagar_Detalhe);
+    CreateForm<TF_Titulo_Pagar_DataPagamento>(this, F_Titulo_Pagar_DataPagamento);
+    ::F_Titulo_Pagar_DataPagamento = F_Titulo_Pagar_DataPagamento;
     ::F_Titulo_Pagar_Detalhe = F_Titulo_Pagar_Detalhe;
     MainTable = Q_TituloPagar;
     F_Titulo_Pagar_Detalhe->MainTable = Q_TituloPagar;
@@ -598,6 +609,12 @@ void TF_Titulo_Pagar::FormShow(TObject *Sender)
 
 void TF_Titulo_Pagar::FormDestroy(TObject *)
 {
+    if (F_Titulo_Pagar_DataPagamento) {
+        if (::F_Titulo_Pagar_DataPagamento == F_Titulo_Pagar_DataPagamento)
+            ::F_Titulo_Pagar_DataPagamento = nullptr;
+        TComponent::Free(F_Titulo_Pagar_DataPagamento);
+        F_Titulo_Pagar_DataPagamento = nullptr;
+    }
     if (F_Titulo_Pagar_Detalhe) {
         if (::F_Titulo_Pagar_Detalhe == F_Titulo_Pagar_Detalhe)
             ::F_Titulo_Pagar_Detalhe = nullptr;

@@ -18,6 +18,10 @@
 #include <functional>
 
 class TF_Titulo_Pagar_Detalhe;
+class TF_Titulo_Pagar_DataPagamento;
+class TppReport;
+class TQRImage;
+class TQRLabel;
 
 // The current row of an entry-note screen of the host, as the insert
 // defaults read it.
@@ -83,6 +87,16 @@ public:
     QString sql_titulo_pagar;
 
     TF_Titulo_Pagar_Detalhe *F_Titulo_Pagar_Detalhe = nullptr;
+    TF_Titulo_Pagar_DataPagamento *F_Titulo_Pagar_DataPagamento = nullptr;
+
+    // The printed list (U_Titulo_Pagar_Impressao.cpp).
+    TppReport *ppRelatorio = nullptr;
+    TQRImage *ppImageLogo = nullptr;      // TppImage
+    TQRLabel *ppLabelUsuario = nullptr;   // TppLabel
+    TQRLabel *ppCheckAbertos = nullptr;
+    TQRLabel *ppCheckLiquidados = nullptr;
+    TQRLabel *ppCheckVencidos = nullptr;
+    TQRLabel *ppCheckPagFor = nullptr;
 
     // ---- operations
     bool habilitarDataEmissao(TDataSet *dataSet);
@@ -117,10 +131,16 @@ public:
     void Q_TituloPagarAfterPost(TDataSet *DataSet);
     void Q_TituloPagarAfterEdit(TDataSet *DataSet);
     void Q_TituloPagarBeforeDelete(TDataSet *DataSet);
+    // The prints of the list (U_Titulo_Pagar_Impressao.cpp).
+    void B_ReciboClick(TObject *Sender);
+    void B_PrintClick(TObject *Sender);
+    void b_solicitacaoClick(TObject *Sender);
+    void ppRelatorioBeforePrint(TObject *Sender);
 
 private:
     void CriaConsulta();
     void CriaTela();
+    void CriaRelatorio();
     void ParametrosEstado();
     bool RestringeTitulosUsuario();
     void AplicaOperadorPesquisa(const QString &Secao);
