@@ -11,6 +11,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/rtl/Currency.h"
+#include "platform/rtl/Relogio.h"
 #include "platform/ui/TestDriver.h"
 #include "receivables/tests/ReceberTestSupport.h"
 #include "tests/support/TestDatabase.h"
@@ -97,6 +98,14 @@ QSet<int> Chaves(TDataSet *d)
     }
     return s;
 }
+
+// The workstation's clock fixed at a known moment while it lives.
+struct RelogioFixo {
+    explicit RelogioFixo(TDateTime agora) { DefineRelogioEstacao([agora] { return agora; }); }
+    ~RelogioFixo() { DefineRelogioEstacao({}); }
+    RelogioFixo(const RelogioFixo &) = delete;
+    RelogioFixo &operator=(const RelogioFixo &) = delete;
+};
 
 bool VaiPara(TDataSet *d, int chave)
 {
@@ -276,6 +285,30 @@ TEST_F(TituloPagar, SearchValuesAreBoundAndTheOperatorComesFromItsTable)
     EXPECT_TRUE(Q->SQL().Text().contains(QStringLiteral("T.VALOR >= :VALOR")));
     EXPECT_EQ(Chaves(Q), (QSet<int>{8701, 8702}));
     Q_UNUSED(antes);
+
+    // A sort chosen by a column title stays across a company change.
+    TColumn *valor = nullptr;
+    for (int i = 0; i < form->DBGrid1->ColumnCount(); ++i)
+        if (form->DBGrid1->Columns(i)->FieldName == QLatin1String("VALOR"))
+            valor = form->DBGrid1->Columns(i);
+    ASSERT_NE(valor, nullptr);
+    form->DBGrid1->OnTitleClick(form->DBGrid1, valor);
+    const QString ordem = form->ULTIMO_ORDER_BY_Filtro;
+    EXPECT_TRUE(ordem.contains(QStringLiteral("VALOR"))) << ordem.toStdString();
+    EXPECT_TRUE(Q->SQL().Text().contains(ordem));
+    auto valores = [this] {
+        QList<int> chaves;
+        for (Q->First(); !Q->Eof(); Q->Next())
+            if (Q->FieldByName("SEQUENCIAL_TITULO_PAGAR")->AsInteger() / 100 == 87)
+                chaves << Q->FieldByName("SEQUENCIAL_TITULO_PAGAR")->AsInteger();
+        return chaves;
+    };
+    const QList<int> antesDaTroca = valores();
+    form->Combo_Empresa->SetKeyValue(0);
+    form->Combo_EmpresaCloseUp(form->Combo_Empresa);
+    EXPECT_TRUE(Q->SQL().Text().contains(ordem));
+    EXPECT_EQ(form->ULTIMO_ORDER_BY_Filtro, ordem);
+    EXPECT_EQ(valores(), antesDaTroca);
 }
 
 TEST_F(TituloPagar, RowsAreColouredByStateAndThePagForCellShowsItsIcon)
@@ -345,6 +378,7 @@ TEST_F(TituloPagar, AnApprovedTitleOpensViewOnlyUnlessTheCompanyAllowsChanges)
 TEST_F(TituloPagar, ANewTitleTakesItsDefaults)
 {
     FormDriver driver;
+    const RelogioFixo hoje(EncodeDate(2024, 2, 29) + EncodeTime(15, 30, 0));
     AbreComoChamador(0, 0);
     korvatest::AdminExec(QStringLiteral("INSERT INTO korva_fin.especie_titulo_usuario (id_especie_titulo, usuario) "
                                         "VALUES (8703, 'KORVA_APP')"));
@@ -355,7 +389,7 @@ TEST_F(TituloPagar, ANewTitleTakesItsDefaults)
     EXPECT_EQ(Q->FieldByName("ORIGEM")->AsString(), QStringLiteral("D"));
     EXPECT_EQ(Q->FieldByName("MODALIDADE_PAGAMENTO")->AsString(), QStringLiteral("00"));
     EXPECT_EQ(Q->FieldByName("TIPO_DESCONTO")->AsString(), QStringLiteral("P"));
-    EXPECT_EQ(Q->FieldByName("DATA_EMISSAO")->AsDateTime().DateOnly(), Date());
+    EXPECT_EQ(Q->FieldByName("DATA_EMISSAO")->AsDateTime(), EncodeDate(2024, 2, 29));
     EXPECT_EQ(Q->FieldByName("VALOR")->AsCurrency(), Currency());
     // "TIT" granted without "DUP": "TIT" is the default species.
     EXPECT_EQ(Q->FieldByName("CODIGO_ESPECIE")->AsString(), QStringLiteral("TIT"));
@@ -430,15 +464,16 @@ TEST_F(TituloPagar, TheSaveChecksRefuseWithoutWritingAndKeepTheRowInEdit)
 TEST_F(TituloPagar, TheIssueDateWindowHoldsForNewOtherExpenseTitlesOnly)
 {
     FormDriver driver;
+    const RelogioFixo hoje(EncodeDate(2024, 3, 2) + EncodeTime(8, 0, 0));
     AbreComoChamador(0, 0);
     korvatest::AdminExec(QStringLiteral("INSERT INTO korva_fis.parametro_contabil (nome, valor_n) VALUES ('p$dias_emissao_titulo_avulso', 3)"));
     Q->Insert();
     EXPECT_TRUE(form->habilitarDataEmissao(Q));
-    Q->FieldByName("DATA_EMISSAO")->SetAsDateTime(TDateTime(Date().Value() - 3));
+    Q->FieldByName("DATA_EMISSAO")->SetAsDateTime(EncodeDate(2024, 2, 28));
     EXPECT_TRUE(form->ValidaDataEmissao(Q));
     EXPECT_FALSE(form->F_Titulo_Pagar_Detalhe->DBDateEdit1->Enabled());
-    Q->FieldByName("DATA_EMISSAO")->SetAsDateTime(TDateTime(Date().Value() - 4));
-    driver.ExpectMessageContaining(QStringLiteral("Data de Emissão não permitida!"));
+    Q->FieldByName("DATA_EMISSAO")->SetAsDateTime(EncodeDate(2024, 2, 27));
+    driver.ExpectMessage(QStringLiteral("Data de Emissão não permitida!\r Informe uma data entre 28/02/2024 e 02/03/2024"));
     EXPECT_FALSE(form->ValidaDataEmissao(Q));
     Q->FieldByName("ORIGEM")->SetAsString(QStringLiteral("M"));
     EXPECT_FALSE(form->habilitarDataEmissao(Q));
@@ -472,22 +507,16 @@ TEST_F(TituloPagar, DeletionsAreCheckedByOriginAndApproval)
         driver.ExpectMessageContaining(QString::fromUtf8(c.texto));
         EXPECT_THROW(form->B_ExcluiClick(form->B_Exclui), EAbort) << c.tipo;
     }
-    // With the approval off the checks let it through: what stops it now
-    // is the database's own link to its approval history, and the row
-    // comes back.
+    // With the approval off the checks let it through and the title goes
+    // with its approval history.
     korvatest::AdminExec(QStringLiteral("UPDATE korva.config_korva SET aprovacao_pagamento = 0"));
     ASSERT_TRUE(VaiPara(Q, 8702));
     driver.ExpectMessage(QStringLiteral("Deseja excluir registro?"), mrYes);
-    try {
-        form->B_ExcluiClick(form->B_Exclui);
-        ADD_FAILURE() << "the approval history should keep the title";
-    } catch (const EAbort &) {
-        ADD_FAILURE() << "refused by the approval check with the approval off";
-    } catch (const Exception &e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("titulo_pagar_aprovacao"))) << e.Message().toStdString();
-    }
-    EXPECT_EQ(Um(QStringLiteral("SELECT count(*) FROM korva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 8702")), QStringLiteral("1"));
-    EXPECT_TRUE(VaiPara(Q, 8702));
+    form->B_ExcluiClick(form->B_Exclui);
+    EXPECT_EQ(Um(QStringLiteral("SELECT (SELECT count(*) FROM korva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 8702) || '|' || "
+                                "(SELECT count(*) FROM korva_fin.titulo_pagar_aprovacao WHERE sequencial_titulo_pagar = 8702)")),
+              QStringLiteral("0|0"));
+    EXPECT_FALSE(VaiPara(Q, 8702));
 
     // A caller that never showed the list may delete a contract title.
     TComponent::Free(F_Titulo_Pagar);
