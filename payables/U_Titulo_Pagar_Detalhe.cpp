@@ -286,7 +286,7 @@ void TF_Titulo_Pagar_Detalhe::CriaControles()
         {&dbMoraPerc, "dbMoraPerc", "JUROS_MORA", "% Mora", nullptr, nullptr, 280, 116, 60},
         {&DBEdit12, "DBEdit12", "VALOR_JUROS", "Juros", nullptr, nullptr, 350, 116, 90},
         {&DBEdit10, "DBEdit10", "CODIGO_BANCO", "Banco Portador", &b_Banco, "b_Banco", 460, 116, 50},
-        {&dbEdtTaxaBoleto, "dbEdtTaxaBoleto", "TAXA_BOLETO", "Taxa Boleto", nullptr, nullptr, 560, 116, 80},
+        {&dbEdtTaxaBoleto, "dbEdtTaxaBoleto", "TAXA_BOLETO", "Taxa Boleto", nullptr, nullptr, 580, 116, 80},
     };
     for (const Campo &c : documento) {
         rotulo(doc, "", c.Rotulo, c.Left, c.Top - 18);
@@ -305,7 +305,7 @@ void TF_Titulo_Pagar_Detalhe::CriaControles()
     const Data datas[] = {
         {&DBDateEdit1, "DBDateEdit1", "DATA_EMISSAO", nullptr, 8, 24},
         {&DBDateEdit2, "DBDateEdit2", "DATA_VENCIMENTO_ORIGINAL", "Vencimento Original", 130, 24},
-        {&DBDateEdit3, "DBDateEdit3", "DATA_VENCIMENTO", "Vencimento", 250, 24},
+        {&DBDateEdit3, "DBDateEdit3", "DATA_VENCIMENTO", "Vencimento", 256, 24},
         {&DBDateEdit4, "DBDateEdit4", "DATA_DESCONTO", "Data Desconto", 280, 70},
     };
     for (const Data &d : datas) {

@@ -39,7 +39,8 @@ DELETE FROM korva_mat.vencimentos_nota WHERE sequencial_titulo_pagar BETWEEN 880
 DELETE FROM korva_fin.historico_ocorrencia WHERE sequencial_titulo_pagar BETWEEN 8801 AND 8899;
 DELETE FROM korva_fin.custo_titulo_pagar WHERE sequencial_titulo_pagar BETWEEN 8801 AND 8899;
 DELETE FROM korva_fin.titulo_pagar_aprovacao WHERE sequencial_titulo_pagar BETWEEN 8801 AND 8899;
-DELETE FROM korva_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN 8801 AND 8899 OR codigo_empresa = 881;
+DELETE FROM korva_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN 8801 AND 8899 OR codigo_empresa = 881
+   OR numero_titulo IN ('NOVO-88', 'DEV-88');
 DELETE FROM korva.clausula_in;
 DELETE FROM korva.config_korva;
 INSERT INTO korva.config_korva (moeda_nacional, ativa_log_auditoria, aprovacao_pagamento) VALUES (1, 0, 0);
@@ -561,6 +562,39 @@ TEST_F(TituloPagarDetalhe, SaveAndCloseAskCheckAndKeepTheMinimumTerm)
         det->AlteraRegistro(Q);
         EXPECT_FALSE(det->Visible()) << chave;
     }
+    driver.ExpectNoErrors();
+}
+
+TEST_F(TituloPagarDetalhe, NewSavesTheTitleAndStartsTheNextOneWithTheCompanyOpen)
+{
+    FormDriver driver;
+    AbreOculta(0);
+    det->AtivaOuDesativa = true;
+    driver.ExpectModal(QStringLiteral("F_Titulo_Pagar_Detalhe"), [&](TForm *) {
+        Q->FieldByName("CODIGO_EMPRESA")->SetAsInteger(881);
+        Q->FieldByName("CODIGO_EMPRESA_LOCAL")->SetAsInteger(881);
+        Q->FieldByName("CODIGO_INDICE")->SetAsInteger(1);
+        Q->FieldByName("CODIGO_FORNECEDOR")->SetAsInteger(8801);
+        Q->FieldByName("RAZAO_SOCIAL_FORNECEDOR")->SetAsString(QStringLiteral("Charqueada Detalhe Ltda"));
+        Q->FieldByName("NUMERO_TITULO")->SetAsString(QStringLiteral("NOVO-88"));
+        Q->FieldByName("CODIGO_ESPECIE")->SetAsString(QStringLiteral("D88"));
+        Q->FieldByName("VALOR")->SetAsCurrency(Currency::FromString(QStringLiteral("10.01")));
+        Q->FieldByName("DATA_VENCIMENTO")->SetAsDateTime(TDateTime(Date().Value() + 20));
+        det->DBEdit20->SetEnabled(false);
+        det->b_parcela->SetEnabled(false);
+        FormDriver::Click(det->B_Novo);
+        EXPECT_EQ(Q->State(), dsInsert);
+        EXPECT_EQ(Estado(det, QStringLiteral("DBEdit20")), QStringLiteral("E"));
+        EXPECT_EQ(det->DBEdit20->Color(), clWindow);
+        EXPECT_TRUE(det->b_parcela->Enabled());
+        EXPECT_TRUE(det->b_Empresa->Enabled());
+        Q->Cancel();
+        det->AtivaOuDesativa = false;
+        det->Close();
+    });
+    det->NovoRegistro(Q);
+    EXPECT_EQ(Um(QStringLiteral("SELECT valor || '|' || codigo_empresa FROM korva_fin.titulo_pagar WHERE numero_titulo = 'NOVO-88'")),
+              QStringLiteral("10.01|881"));
     driver.ExpectNoErrors();
 }
 

@@ -17,6 +17,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSet>
 
 using korvatest::FormDriver;
@@ -660,6 +661,51 @@ TEST_F(TituloPagar, OnTheDemoDataTheListShowsTheVisibleTitles)
     }
     korvafin::DBSync(nullptr, host.get(), nullptr);
     demo.reset();
+}
+
+// The demo's auditor may not see every payable: the list shows the
+// titles the auditor created, of the species granted to the auditor, and
+// none of the operator's.
+TEST_F(TituloPagar, TheRestrictedDemoUserSeesOwnTitlesOfGrantedSpecies)
+{
+    const receivertest::TBancoDemo banco(QStringLiteral("_pagar_auditor"));
+    korvatest::AdminExec(QStringLiteral(
+        "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'auditor') THEN "
+        "CREATE ROLE auditor LOGIN; END IF; END $$; GRANT korva_app TO auditor"));
+    const QString esperados = banco.Valor(
+        "SELECT string_agg(sequencial_titulo_pagar::text, ',' ORDER BY sequencial_titulo_pagar) "
+        "FROM korva_fin.titulo_pagar WHERE usuario_criacao = 'AUDITOR' AND sequencial_especie_titulo IN "
+        "(SELECT id_especie_titulo FROM korva_fin.especie_titulo_usuario WHERE usuario = 'AUDITOR')");
+    ASSERT_FALSE(esperados.isEmpty());
+    EXPECT_EQ(banco.Valor("SELECT count(*) FROM korva_fin.titulo_pagar WHERE usuario_criacao = 'AUDITOR' "
+                          "AND sequencial_especie_titulo = 3"),
+              QStringLiteral("1"));
+    TComponent::Free(F_Titulo_Pagar);
+    QString conexao = banco.ConnInfo();
+    conexao.replace(QRegularExpression(QStringLiteral("user=\\S+")), QStringLiteral("user=auditor"));
+    auto auditor = std::make_unique<HostSession>(conexao);
+    korvafin::DBSync(nullptr, auditor.get(), nullptr);
+    {
+        FormDriver driver;
+        CreateForm<TF_Titulo_Pagar>(Application, F_Titulo_Pagar);
+        form = F_Titulo_Pagar;
+        Q = form->Q_TituloPagar;
+        EXPECT_EQ(UsuarioBanco(), QStringLiteral("AUDITOR"));
+        form->Show();
+        Caixas(true, true, true);
+        FormDriver::Click(form->B_Pesquisa);
+        driver.ExpectNoErrors();
+        QStringList vistos;
+        for (Q->First(); !Q->Eof(); Q->Next())
+            vistos << Q->FieldByName("SEQUENCIAL_TITULO_PAGAR")->AsString();
+        vistos.sort();
+        QStringList ordenados = esperados.split(u',');
+        ordenados.sort();
+        EXPECT_EQ(vistos, ordenados);
+        TComponent::Free(F_Titulo_Pagar);
+    }
+    korvafin::DBSync(nullptr, host.get(), nullptr);
+    auditor.reset();
 }
 
 } // namespace
