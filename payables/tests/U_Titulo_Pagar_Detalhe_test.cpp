@@ -200,6 +200,10 @@ TEST_F(TituloPagarDetalhe, EachKindOfTitleOpensWithItsOwnScreenState)
         {"new title", "", 0, true, nada,
          {{"RG_Origem", "E"}, {"DBEdit20", "E"}, {"DBEdit15", "E"}, {"DBEdit1", "E"}, {"DBEdit7", "E"},
           {"DBEdit4", "E"}, {"DBDateEdit2", "E"}, {"TabSheet6", "EH"}, {"B_Novo", "E"}, {"b_parcela", "E"}}},
+        {"changed from the shown list: identity, value and dates locked", "", 8801, true, nada,
+         {{"RG_Origem", "D"}, {"DBEdit20", "D"}, {"DBEdit15", "D"}, {"DBEdit1", "D"}, {"DBEdit2", "D"},
+          {"DBDateEdit2", "D"}, {"DBDateEdit3", "D"}, {"DBEdit4", "D"}, {"DBEdit7", "D"}, {"DBEdit11", "D"},
+          {"AdrockDBCalcEdit4", "D"}, {"DBDateEdit4", "D"}, {"DBEdit8", "E"}, {"edmObservacao", "E"}}},
         {"pending, approval on, origin D", "aprovacao_pagamento = 1", 8801, false, nada,
          {{"RG_Origem", "E"}, {"DBEdit15", "E"}, {"DBEdit1", "E"}, {"DBEdit7", "E"}, {"DBEdit20", "E"},
           {"AdrockDBCalcEdit4", "E"}, {"TabSheet6", "EH"}}},
@@ -374,6 +378,28 @@ TEST_F(TituloPagarDetalhe, TheOriginChoicesFollowTheTitle)
             [&] {
                 EXPECT_FALSE(det->RG_Origem->ItemEnabled(det->ItemOrigem(u'O'))) << chave;
                 EXPECT_FALSE(det->RG_Origem->ItemEnabled(det->ItemOrigem(u'L'))) << chave;
+            });
+    }
+
+    // A pending or visaed forecast may become an expense; from contract
+    // registration also an entry-note or contract title, with the contract
+    // group shown and no New.
+    for (bool contrato : {false, true}) {
+        NovaLista();
+        lista->v_CadastroContrato = contrato;
+        Mostra(
+            driver,
+            [&] {
+                AbreOculta(8803);
+                det->AtivaOuDesativa = true;
+                det->AlteraRegistro(Q);
+            },
+            [&] {
+                for (int i = 0; i < det->RG_Origem->Items().size(); ++i)
+                    EXPECT_EQ(det->RG_Origem->ItemEnabled(i), i == 3 || (contrato && i <= 1)) << contrato << " " << i;
+                EXPECT_EQ(det->Label40->Visible(), contrato);
+                EXPECT_EQ(det->DBEdit18->Visible(), contrato);
+                EXPECT_EQ(det->B_Novo->Visible(), !contrato);
             });
     }
 
