@@ -23,40 +23,42 @@ using formularios::Controle;
 
 // ------------------------------------------------------------ owned forms
 
+namespace {
+void Identifica(TForm *Form, const char *Nome, const char *Titulo)
+{
+    Form->SetName(QString::fromLatin1(Nome));
+    Form->SetCaption(QString::fromUtf8(Titulo));
+}
+} // namespace
+
 TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(TComponent *AOwner) : TForm(AOwner)
 {
-    SetName(QStringLiteral("F_Titulo_Pagar_Detalhe_Custo"));
-    SetCaption(QStringLiteral("Distribuição Financeira"));
+    Identifica(this, "F_Titulo_Pagar_Detalhe_Custo", "Distribuição Financeira");
 }
 
 TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(TComponent *AOwner) : TForm(AOwner)
 {
-    SetName(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"));
-    SetCaption(QStringLiteral("Modalidade de Pagamento"));
+    Identifica(this, "F_Titulo_Pagar_Detalhe_Modalidade", "Modalidade de Pagamento");
 }
 
 TF_GerarParcelasContasPagar::TF_GerarParcelasContasPagar(TComponent *AOwner) : TForm(AOwner)
 {
-    SetName(QStringLiteral("F_GerarParcelasContasPagar"));
-    SetCaption(QStringLiteral("Gerar Parcelas Contas Pagar"));
+    Identifica(this, "F_GerarParcelasContasPagar", "Gerar Parcelas Contas Pagar");
 }
 
 TF_Titulo_Pagar_Detalhe_Ocorrencia::TF_Titulo_Pagar_Detalhe_Ocorrencia(TComponent *AOwner) : TForm(AOwner)
 {
-    SetName(QStringLiteral("F_Titulo_Pagar_Detalhe_Ocorrencia"));
-    SetCaption(QStringLiteral("Detalhes Ocorrências"));
+    Identifica(this, "F_Titulo_Pagar_Detalhe_Ocorrencia", "Detalhes Ocorrências");
 }
 
 TF_Titulo_Pagar_Detalhe_Anexos::TF_Titulo_Pagar_Detalhe_Anexos(TComponent *AOwner) : TForm(AOwner)
 {
-    SetName(QStringLiteral("F_Titulo_Pagar_Detalhe_Anexos"));
-    SetCaption(QStringLiteral("Título Pagar Detalhe Anexos"));
+    Identifica(this, "F_Titulo_Pagar_Detalhe_Anexos", "Título Pagar Detalhe Anexos");
 }
 
 TF_Titulo_Pagar_Ocorrencia::TF_Titulo_Pagar_Ocorrencia(TComponent *AOwner) : TForm(AOwner)
 {
-    SetName(QStringLiteral("F_Titulo_Pagar_Ocorrencia"));
-    SetCaption(QStringLiteral("Observação"));
+    Identifica(this, "F_Titulo_Pagar_Ocorrencia", "Observação");
     SetBounds(0, 0, 480, 300);
     mObservacao = Controle<TMemo>(this, this, "mObservacao", 0, 0, 480, 300);
     mObservacao->SetAlign(alClient);
@@ -108,6 +110,14 @@ void CorPorEstado(std::initializer_list<TControl *> controles)
 {
     for (TControl *c : controles)
         c->SetColor(c->Enabled() ? clWindow : clBtnFace);
+}
+
+// The commands a menu item or a double click stands in for run only when
+// they can be used.
+void ClicaSeHabilitado(TControl *Comando)
+{
+    if (Comando->Enabled())
+        Comando->Click();
 }
 
 void Reabre(TQuery *q, const QVariant &chave, const char *parametro = "CHAVE")
@@ -1318,35 +1328,15 @@ void TF_Titulo_Pagar_Detalhe::VerificaPermissaoDistribuicao(int Acao)
 
 // ---------------------------------------------------------- small handlers
 
-void TF_Titulo_Pagar_Detalhe::DBGrid3DblClick(TObject *)
-{
-    if (SpeedButton2->Enabled())
-        SpeedButton2->Click();
-}
+void TF_Titulo_Pagar_Detalhe::DBGrid3DblClick(TObject *) { ClicaSeHabilitado(SpeedButton2); }
 
-void TF_Titulo_Pagar_Detalhe::MenuItem6Click(TObject *)
-{
-    if (b_imprimir->Enabled())
-        b_imprimir->Click();
-}
+void TF_Titulo_Pagar_Detalhe::MenuItem6Click(TObject *) { ClicaSeHabilitado(b_imprimir); }
 
-void TF_Titulo_Pagar_Detalhe::Vencimentos1Click(TObject *)
-{
-    if (SpeedButton6->Enabled())
-        SpeedButton6->Click();
-}
+void TF_Titulo_Pagar_Detalhe::Vencimentos1Click(TObject *) { ClicaSeHabilitado(SpeedButton6); }
 
-void TF_Titulo_Pagar_Detalhe::Adiciona2Click(TObject *)
-{
-    if (b_add_ocorrencia->Enabled())
-        b_add_ocorrencia->Click();
-}
+void TF_Titulo_Pagar_Detalhe::Adiciona2Click(TObject *) { ClicaSeHabilitado(b_add_ocorrencia); }
 
-void TF_Titulo_Pagar_Detalhe::Exclui2Click(TObject *)
-{
-    if (b_del_ocorrencia->Enabled())
-        b_del_ocorrencia->Click();
-}
+void TF_Titulo_Pagar_Detalhe::Exclui2Click(TObject *) { ClicaSeHabilitado(b_del_ocorrencia); }
 
 void TF_Titulo_Pagar_Detalhe::DBGrid4CellClick(TObject *, TColumn *Column)
 {

@@ -11,6 +11,7 @@
 #include "platform/db/StatementLog.h"
 #include "platform/rtl/Currency.h"
 #include "platform/ui/TestDriver.h"
+#include "payables/tests/PagarTestSupport.h"
 #include "receivables/tests/ReceberTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
@@ -21,11 +22,7 @@ using korvatest::FormDriver;
 
 namespace {
 
-QString Um(const QString &sql)
-{
-    const QStringList l = receivertest::Linhas(sql);
-    return l.isEmpty() ? QString() : l.first();
-}
+using pagartest::Um;
 
 // Titles of company 881, issued today and due in five days: 8801 pending,
 // 8802 visaed, 8803 visaed forecast, 8804 approved, 8805 payroll, 8806
@@ -137,14 +134,7 @@ protected:
         det = lista->F_Titulo_Pagar_Detalhe;
     }
     // The list as a caller that never shows it opens it on one title.
-    void AbreOculta(double chave)
-    {
-        lista->Q_Empresa->Open();
-        Q->Close();
-        Q->ParamByName("empresa").SetAsInteger(0);
-        Q->ParamByName("Chave").SetAsFloat(chave);
-        Q->Open();
-    }
+    void AbreOculta(double chave) { pagartest::AbreComoChamador(lista, 0, chave); }
     // The list shown, every title in view, on title `chave`.
     void AbreMostrada(int chave)
     {
@@ -756,6 +746,31 @@ TEST_F(TituloPagarDetalhe, TheObservationOpensFromItsColumn)
             EXPECT_EQ(visto, QStringLiteral("Fornecedor pediu prorrogação"));
         });
     driver.ExpectNoErrors();
+}
+
+TEST_F(TituloPagarDetalhe, MenuItemsAndDoubleClicksRunTheirCommandOnlyWhenEnabled)
+{
+    struct Caso {
+        TSpeedButton *Comando;
+        std::function<void()> Aciona;
+    };
+    const Caso casos[] = {
+        {det->SpeedButton2, [this] { det->DBGrid3DblClick(det->DBGrid3); }},
+        {det->b_imprimir, [this] { det->MenuItem6Click(det->MenuItem6); }},
+        {det->SpeedButton6, [this] { det->Vencimentos1Click(det->Vencimentos1); }},
+        {det->b_add_ocorrencia, [this] { det->Adiciona2Click(det->Adiciona2); }},
+        {det->b_del_ocorrencia, [this] { det->Exclui2Click(det->Exclui2); }},
+    };
+    for (const Caso &c : casos) {
+        int cliques = 0;
+        c.Comando->OnClick = [&cliques](TObject *) { ++cliques; };
+        c.Comando->SetEnabled(false);
+        c.Aciona();
+        c.Comando->SetEnabled(true);
+        c.Aciona();
+        EXPECT_EQ(cliques, 1) << c.Comando->Name().toStdString();
+        c.Comando->OnClick = nullptr;
+    }
 }
 
 // The form on a demo title, as the user sees it; grabbed when asked.

@@ -13,6 +13,7 @@
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Relogio.h"
 #include "platform/ui/TestDriver.h"
+#include "payables/tests/PagarTestSupport.h"
 #include "receivables/tests/ReceberTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
@@ -24,11 +25,7 @@ using korvatest::FormDriver;
 
 namespace {
 
-QString Um(const QString &sql)
-{
-    const QStringList l = receivertest::Linhas(sql);
-    return l.isEmpty() ? QString() : l.first();
-}
+using pagartest::Um;
 
 // Titles: 8701 open not yet due, 8702 overdue, 8703 settled, 8704 created
 // by another login, 8705 open and waiting for the bank's return, 8706 of a
@@ -140,14 +137,7 @@ protected:
         ModuleTest::TearDown();
     }
     // As a caller that did not show the list opens it.
-    void AbreComoChamador(int empresa, double chave)
-    {
-        form->Q_Empresa->Open();
-        Q->Close();
-        Q->ParamByName("empresa").SetAsInteger(empresa);
-        Q->ParamByName("Chave").SetAsFloat(chave);
-        Q->Open();
-    }
+    void AbreComoChamador(int empresa, double chave) { pagartest::AbreComoChamador(form, empresa, chave); }
     void Caixas(bool a, bool l, bool v)
     {
         form->CheckBox4->SetChecked(false);
