@@ -1240,12 +1240,14 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterPost(TDataSet *DataSet)
         F_Titulo_Pagar_Detalhe->DBEdit20->SetColor(clBtnFace);
         F_Titulo_Pagar_Detalhe->b_Empresa->SetEnabled(false);
     }
+    F_Titulo_Pagar_Detalhe->OpcoesOrigem();
 }
 
 void TF_Titulo_Pagar::Q_TituloPagarAfterEdit(TDataSet *DataSet)
 {
     if (TField *f = DataSet->FindField(QStringLiteral("VALOR_LIQUIDO")))
         f->DisplayFormat = QStringLiteral("##,###,##0.00");
+    F_Titulo_Pagar_Detalhe->OpcoesOrigem();
     TQuery q(QStringLiteral("Q_Situacao"), QStringLiteral("Data_Base"));
     q.SQL().SetText(Prg + QStringLiteral(
         " SELECT SITUACAO_APROVACAO, CASE SITUACAO_APROVACAO WHEN 'V' THEN 'Vistado' WHEN 'A' THEN 'Aprovado'"

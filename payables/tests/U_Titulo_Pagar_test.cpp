@@ -11,22 +11,21 @@
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/rtl/Currency.h"
+#include "platform/rtl/Relogio.h"
 #include "platform/ui/TestDriver.h"
+#include "payables/tests/PagarTestSupport.h"
 #include "receivables/tests/ReceberTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSet>
 
 using korvatest::FormDriver;
 
 namespace {
 
-QString Um(const QString &sql)
-{
-    const QStringList l = receivertest::Linhas(sql);
-    return l.isEmpty() ? QString() : l.first();
-}
+using pagartest::Um;
 
 // Titles: 8701 open not yet due, 8702 overdue, 8703 settled, 8704 created
 // by another login, 8705 open and waiting for the bank's return, 8706 of a
@@ -98,6 +97,14 @@ QSet<int> Chaves(TDataSet *d)
     return s;
 }
 
+// The workstation's clock fixed at a known moment while it lives.
+struct RelogioFixo {
+    explicit RelogioFixo(TDateTime agora) { DefineRelogioEstacao([agora] { return agora; }); }
+    ~RelogioFixo() { DefineRelogioEstacao({}); }
+    RelogioFixo(const RelogioFixo &) = delete;
+    RelogioFixo &operator=(const RelogioFixo &) = delete;
+};
+
 bool VaiPara(TDataSet *d, int chave)
 {
     d->First();
@@ -130,14 +137,7 @@ protected:
         ModuleTest::TearDown();
     }
     // As a caller that did not show the list opens it.
-    void AbreComoChamador(int empresa, double chave)
-    {
-        form->Q_Empresa->Open();
-        Q->Close();
-        Q->ParamByName("empresa").SetAsInteger(empresa);
-        Q->ParamByName("Chave").SetAsFloat(chave);
-        Q->Open();
-    }
+    void AbreComoChamador(int empresa, double chave) { pagartest::AbreComoChamador(form, empresa, chave); }
     void Caixas(bool a, bool l, bool v)
     {
         form->CheckBox4->SetChecked(false);
@@ -276,6 +276,30 @@ TEST_F(TituloPagar, SearchValuesAreBoundAndTheOperatorComesFromItsTable)
     EXPECT_TRUE(Q->SQL().Text().contains(QStringLiteral("T.VALOR >= :VALOR")));
     EXPECT_EQ(Chaves(Q), (QSet<int>{8701, 8702}));
     Q_UNUSED(antes);
+
+    // A sort chosen by a column title stays across a company change.
+    TColumn *valor = nullptr;
+    for (int i = 0; i < form->DBGrid1->ColumnCount(); ++i)
+        if (form->DBGrid1->Columns(i)->FieldName == QLatin1String("VALOR"))
+            valor = form->DBGrid1->Columns(i);
+    ASSERT_NE(valor, nullptr);
+    form->DBGrid1->OnTitleClick(form->DBGrid1, valor);
+    const QString ordem = form->ULTIMO_ORDER_BY_Filtro;
+    EXPECT_TRUE(ordem.contains(QStringLiteral("VALOR"))) << ordem.toStdString();
+    EXPECT_TRUE(Q->SQL().Text().contains(ordem));
+    auto valores = [this] {
+        QList<int> chaves;
+        for (Q->First(); !Q->Eof(); Q->Next())
+            if (Q->FieldByName("SEQUENCIAL_TITULO_PAGAR")->AsInteger() / 100 == 87)
+                chaves << Q->FieldByName("SEQUENCIAL_TITULO_PAGAR")->AsInteger();
+        return chaves;
+    };
+    const QList<int> antesDaTroca = valores();
+    form->Combo_Empresa->SetKeyValue(0);
+    form->Combo_EmpresaCloseUp(form->Combo_Empresa);
+    EXPECT_TRUE(Q->SQL().Text().contains(ordem));
+    EXPECT_EQ(form->ULTIMO_ORDER_BY_Filtro, ordem);
+    EXPECT_EQ(valores(), antesDaTroca);
 }
 
 TEST_F(TituloPagar, RowsAreColouredByStateAndThePagForCellShowsItsIcon)
@@ -345,6 +369,7 @@ TEST_F(TituloPagar, AnApprovedTitleOpensViewOnlyUnlessTheCompanyAllowsChanges)
 TEST_F(TituloPagar, ANewTitleTakesItsDefaults)
 {
     FormDriver driver;
+    const RelogioFixo hoje(EncodeDate(2024, 2, 29) + EncodeTime(15, 30, 0));
     AbreComoChamador(0, 0);
     korvatest::AdminExec(QStringLiteral("INSERT INTO korva_fin.especie_titulo_usuario (id_especie_titulo, usuario) "
                                         "VALUES (8703, 'KORVA_APP')"));
@@ -355,7 +380,7 @@ TEST_F(TituloPagar, ANewTitleTakesItsDefaults)
     EXPECT_EQ(Q->FieldByName("ORIGEM")->AsString(), QStringLiteral("D"));
     EXPECT_EQ(Q->FieldByName("MODALIDADE_PAGAMENTO")->AsString(), QStringLiteral("00"));
     EXPECT_EQ(Q->FieldByName("TIPO_DESCONTO")->AsString(), QStringLiteral("P"));
-    EXPECT_EQ(Q->FieldByName("DATA_EMISSAO")->AsDateTime().DateOnly(), Date());
+    EXPECT_EQ(Q->FieldByName("DATA_EMISSAO")->AsDateTime(), EncodeDate(2024, 2, 29));
     EXPECT_EQ(Q->FieldByName("VALOR")->AsCurrency(), Currency());
     // "TIT" granted without "DUP": "TIT" is the default species.
     EXPECT_EQ(Q->FieldByName("CODIGO_ESPECIE")->AsString(), QStringLiteral("TIT"));
@@ -430,15 +455,16 @@ TEST_F(TituloPagar, TheSaveChecksRefuseWithoutWritingAndKeepTheRowInEdit)
 TEST_F(TituloPagar, TheIssueDateWindowHoldsForNewOtherExpenseTitlesOnly)
 {
     FormDriver driver;
+    const RelogioFixo hoje(EncodeDate(2024, 3, 2) + EncodeTime(8, 0, 0));
     AbreComoChamador(0, 0);
     korvatest::AdminExec(QStringLiteral("INSERT INTO korva_fis.parametro_contabil (nome, valor_n) VALUES ('p$dias_emissao_titulo_avulso', 3)"));
     Q->Insert();
     EXPECT_TRUE(form->habilitarDataEmissao(Q));
-    Q->FieldByName("DATA_EMISSAO")->SetAsDateTime(TDateTime(Date().Value() - 3));
+    Q->FieldByName("DATA_EMISSAO")->SetAsDateTime(EncodeDate(2024, 2, 28));
     EXPECT_TRUE(form->ValidaDataEmissao(Q));
     EXPECT_FALSE(form->F_Titulo_Pagar_Detalhe->DBDateEdit1->Enabled());
-    Q->FieldByName("DATA_EMISSAO")->SetAsDateTime(TDateTime(Date().Value() - 4));
-    driver.ExpectMessageContaining(QStringLiteral("Data de Emissão não permitida!"));
+    Q->FieldByName("DATA_EMISSAO")->SetAsDateTime(EncodeDate(2024, 2, 27));
+    driver.ExpectMessage(QStringLiteral("Data de Emissão não permitida!\r Informe uma data entre 28/02/2024 e 02/03/2024"));
     EXPECT_FALSE(form->ValidaDataEmissao(Q));
     Q->FieldByName("ORIGEM")->SetAsString(QStringLiteral("M"));
     EXPECT_FALSE(form->habilitarDataEmissao(Q));
@@ -472,22 +498,16 @@ TEST_F(TituloPagar, DeletionsAreCheckedByOriginAndApproval)
         driver.ExpectMessageContaining(QString::fromUtf8(c.texto));
         EXPECT_THROW(form->B_ExcluiClick(form->B_Exclui), EAbort) << c.tipo;
     }
-    // With the approval off the checks let it through: what stops it now
-    // is the database's own link to its approval history, and the row
-    // comes back.
+    // With the approval off the checks let it through and the title goes
+    // with its approval history.
     korvatest::AdminExec(QStringLiteral("UPDATE korva.config_korva SET aprovacao_pagamento = 0"));
     ASSERT_TRUE(VaiPara(Q, 8702));
     driver.ExpectMessage(QStringLiteral("Deseja excluir registro?"), mrYes);
-    try {
-        form->B_ExcluiClick(form->B_Exclui);
-        ADD_FAILURE() << "the approval history should keep the title";
-    } catch (const EAbort &) {
-        ADD_FAILURE() << "refused by the approval check with the approval off";
-    } catch (const Exception &e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("titulo_pagar_aprovacao"))) << e.Message().toStdString();
-    }
-    EXPECT_EQ(Um(QStringLiteral("SELECT count(*) FROM korva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 8702")), QStringLiteral("1"));
-    EXPECT_TRUE(VaiPara(Q, 8702));
+    form->B_ExcluiClick(form->B_Exclui);
+    EXPECT_EQ(Um(QStringLiteral("SELECT (SELECT count(*) FROM korva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 8702) || '|' || "
+                                "(SELECT count(*) FROM korva_fin.titulo_pagar_aprovacao WHERE sequencial_titulo_pagar = 8702)")),
+              QStringLiteral("0|0"));
+    EXPECT_FALSE(VaiPara(Q, 8702));
 
     // A caller that never showed the list may delete a contract title.
     TComponent::Free(F_Titulo_Pagar);
@@ -631,6 +651,51 @@ TEST_F(TituloPagar, OnTheDemoDataTheListShowsTheVisibleTitles)
     }
     korvafin::DBSync(nullptr, host.get(), nullptr);
     demo.reset();
+}
+
+// The demo's auditor may not see every payable: the list shows the
+// titles the auditor created, of the species granted to the auditor, and
+// none of the operator's.
+TEST_F(TituloPagar, TheRestrictedDemoUserSeesOwnTitlesOfGrantedSpecies)
+{
+    const receivertest::TBancoDemo banco(QStringLiteral("_pagar_auditor"));
+    korvatest::AdminExec(QStringLiteral(
+        "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'auditor') THEN "
+        "CREATE ROLE auditor LOGIN; END IF; END $$; GRANT korva_app TO auditor"));
+    const QString esperados = banco.Valor(
+        "SELECT string_agg(sequencial_titulo_pagar::text, ',' ORDER BY sequencial_titulo_pagar) "
+        "FROM korva_fin.titulo_pagar WHERE usuario_criacao = 'AUDITOR' AND sequencial_especie_titulo IN "
+        "(SELECT id_especie_titulo FROM korva_fin.especie_titulo_usuario WHERE usuario = 'AUDITOR')");
+    ASSERT_FALSE(esperados.isEmpty());
+    EXPECT_EQ(banco.Valor("SELECT count(*) FROM korva_fin.titulo_pagar WHERE usuario_criacao = 'AUDITOR' "
+                          "AND sequencial_especie_titulo = 3"),
+              QStringLiteral("1"));
+    TComponent::Free(F_Titulo_Pagar);
+    QString conexao = banco.ConnInfo();
+    conexao.replace(QRegularExpression(QStringLiteral("user=\\S+")), QStringLiteral("user=auditor"));
+    auto auditor = std::make_unique<HostSession>(conexao);
+    korvafin::DBSync(nullptr, auditor.get(), nullptr);
+    {
+        FormDriver driver;
+        CreateForm<TF_Titulo_Pagar>(Application, F_Titulo_Pagar);
+        form = F_Titulo_Pagar;
+        Q = form->Q_TituloPagar;
+        EXPECT_EQ(UsuarioBanco(), QStringLiteral("AUDITOR"));
+        form->Show();
+        Caixas(true, true, true);
+        FormDriver::Click(form->B_Pesquisa);
+        driver.ExpectNoErrors();
+        QStringList vistos;
+        for (Q->First(); !Q->Eof(); Q->Next())
+            vistos << Q->FieldByName("SEQUENCIAL_TITULO_PAGAR")->AsString();
+        vistos.sort();
+        QStringList ordenados = esperados.split(u',');
+        ordenados.sort();
+        EXPECT_EQ(vistos, ordenados);
+        TComponent::Free(F_Titulo_Pagar);
+    }
+    korvafin::DBSync(nullptr, host.get(), nullptr);
+    auditor.reset();
 }
 
 } // namespace

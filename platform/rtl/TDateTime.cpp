@@ -1,4 +1,5 @@
 #include "platform/rtl/TDateTime.h"
+#include "platform/rtl/Relogio.h"
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
@@ -86,9 +87,15 @@ void DecodeTime(TDateTime value, int &hour, int &minute, int &second, int &msec)
     msec = t.msec();
 }
 
-TDateTime Date() { return TDateTime::FromDate(QDate::currentDate()); }
+namespace {
+std::function<TDateTime()> g_relogioEstacao;
+}
 
-TDateTime Now() { return TDateTime::FromDateTime(QDateTime::currentDateTime()); }
+void DefineRelogioEstacao(std::function<TDateTime()> Relogio) { g_relogioEstacao = std::move(Relogio); }
+
+TDateTime Date() { return g_relogioEstacao ? g_relogioEstacao().DateOnly() : TDateTime::FromDate(QDate::currentDate()); }
+
+TDateTime Now() { return g_relogioEstacao ? g_relogioEstacao() : TDateTime::FromDateTime(QDateTime::currentDateTime()); }
 
 TDateTime IncDay(TDateTime value, int days) { return TDateTime(value.Value() + days); }
 
