@@ -35,11 +35,15 @@ INSERT INTO korva_fis.empresa (codigo_empresa, razao_social) VALUES (471, 'Frigo
 DELETE FROM korva.empresa_usuario WHERE codigo_empresa = 471;
 INSERT INTO korva.empresa_usuario (usuario, codigo_empresa) VALUES (upper('korva_app'), 471);
 INSERT INTO korva_ger.empenho (codigo_empenho, descricao) VALUES (47601, 'Vendas') ON CONFLICT DO NOTHING;
+INSERT INTO korva_ger.grupo_empenho (id_grupo_empenho, descricao, tipo) VALUES (47601, 'Receitas', 'R') ON CONFLICT DO NOTHING;
+UPDATE korva_ger.empenho SET id_grupo_empenho = 47601 WHERE codigo_empenho = 47601;
 INSERT INTO korva_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao)
   VALUES (47601, 'DM', 'Duplicata') ON CONFLICT DO NOTHING;
-INSERT INTO korva_fin.cliente (codigo_cliente, razao_social, cgc)
-  VALUES (47601, 'Açougue Detalhe Ltda', '12.345.678/0001-90')
-  ON CONFLICT (codigo_cliente) DO UPDATE SET cgc = excluded.cgc;
+INSERT INTO korva_ven.entidade (id_entidade, nome, ativa) VALUES (47601, 'Açougue Detalhe', 1)
+  ON CONFLICT (id_entidade) DO UPDATE SET ativa = excluded.ativa;
+INSERT INTO korva_fin.cliente (codigo_cliente, razao_social, cgc, id_entidade)
+  VALUES (47601, 'Açougue Detalhe Ltda', '12.345.678/0001-90', 47601)
+  ON CONFLICT (codigo_cliente) DO UPDATE SET cgc = excluded.cgc, id_entidade = excluded.id_entidade;
 INSERT INTO korva_fin.instrucao_cobranca (codigo_instrucao_cobranca, descricao, campo_modificacao) VALUES
   (47601, 'Conceder desconto', 'T'), (47602, 'Trocar empresa local', 'L');
 INSERT INTO korva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, numero_titulo,
