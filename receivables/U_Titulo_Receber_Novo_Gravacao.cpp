@@ -196,41 +196,49 @@ TF_Titulo_Receber_Novo_Detalhe *TF_Titulo_Receber_Novo::DetalheDe(TDataSet *d) c
 
 void TF_Titulo_Receber_Novo::Q_Titulo_ReceberAfterInsert(TDataSet *d)
 {
-    const double chave = ProximoSequencial(QStringLiteral("KORVA_FIN.SQ_TITULO_RECEBER"));
-    d->FieldByName("CHAVE")->SetAsFloat(chave);
-    d->FieldByName("SEQUENCIAL_TITULO_RECEBER")->SetAsFloat(chave);
-    const int escolhida = DBLookupComboBox1->KeyValue().toInt();
-    const QVariant empresa = escolhida != 0 ? QVariant(escolhida) : EmpresaAtual();
-    d->FieldByName("CODIGO_EMPRESA")->SetValue(empresa);
-    d->FieldByName("CODIGO_EMPRESA_LOCAL")->SetValue(empresa);
-    if (!Contextos.NotaSaida && !Contextos.Parcelamento && !AdiantamentoFornecedorDetalhe)
-        if (TF_Titulo_Receber_Novo_Detalhe *det = DetalheDe(d))
-            det->DBEdit11Exit(det->DBEdit11);
-    d->FieldByName("ORIGEM")->SetAsString(QStringLiteral("D"));
-    d->FieldByName("MANUAL")->SetAsInteger(1);
-    d->FieldByName("SITUACAO_APROVACAO")->SetAsString(QStringLiteral("P"));
-    d->FieldByName("DESCRICAO_SITUACAO_APROVACAO")->SetAsString(QStringLiteral("Pendente"));
-    d->FieldByName("CODIGO_INDICE")
-        ->SetValue(BuscaValor(QStringLiteral("KORVA_FIS.EMPRESA"), QStringLiteral("CODIGO_INDICE"),
-                              QStringLiteral("CODIGO_EMPRESA"), QString(), empresa));
-    d->FieldByName("DATA_EMISSAO")->SetAsDateTime(Date());
-    auto especie = Consulta(PRG + QStringLiteral(
-        " SELECT E.CODIGO_ESPECIE, E.DESCRICAO FROM KORVA_FIN.ESPECIE_TITULO E\n"
-        "  WHERE E.CODIGO_ESPECIE = (SELECT MAX(CODIGO_ESPECIE) FROM KORVA_FIN.ESPECIE_TITULO)\n"
-        "  ORDER BY E.SEQUENCIAL_ESPECIE_TITULO"));
-    especie->Open();
-    if (!especie->IsEmpty()) {
-        d->FieldByName("CODIGO_ESPECIE")->SetAsString(especie->FieldByName("CODIGO_ESPECIE")->AsString());
-        d->FieldByName("DESCRICAO_ESPECIE_TITULO")->SetAsString(especie->FieldByName("DESCRICAO")->AsString());
+    // A default refused (the company the user may not use) or a failed
+    // read leaves no half-made title in the list: the insert is dropped.
+    try {
+        const double chave = ProximoSequencial(QStringLiteral("KORVA_FIN.SQ_TITULO_RECEBER"));
+        d->FieldByName("CHAVE")->SetAsFloat(chave);
+        d->FieldByName("SEQUENCIAL_TITULO_RECEBER")->SetAsFloat(chave);
+        const int escolhida = DBLookupComboBox1->KeyValue().toInt();
+        const QVariant empresa = escolhida != 0 ? QVariant(escolhida) : EmpresaAtual();
+        d->FieldByName("CODIGO_EMPRESA")->SetValue(empresa);
+        d->FieldByName("CODIGO_EMPRESA_LOCAL")->SetValue(empresa);
+        if (!Contextos.NotaSaida && !Contextos.Parcelamento && !AdiantamentoFornecedorDetalhe)
+            if (TF_Titulo_Receber_Novo_Detalhe *det = DetalheDe(d))
+                det->DBEdit11Exit(det->DBEdit11);
+        d->FieldByName("ORIGEM")->SetAsString(QStringLiteral("D"));
+        d->FieldByName("MANUAL")->SetAsInteger(1);
+        d->FieldByName("SITUACAO_APROVACAO")->SetAsString(QStringLiteral("P"));
+        d->FieldByName("DESCRICAO_SITUACAO_APROVACAO")->SetAsString(QStringLiteral("Pendente"));
+        d->FieldByName("CODIGO_INDICE")
+            ->SetValue(BuscaValor(QStringLiteral("KORVA_FIS.EMPRESA"), QStringLiteral("CODIGO_INDICE"),
+                                  QStringLiteral("CODIGO_EMPRESA"), QString(), empresa));
+        d->FieldByName("DATA_EMISSAO")->SetAsDateTime(Date());
+        auto especie = Consulta(PRG + QStringLiteral(
+            " SELECT E.CODIGO_ESPECIE, E.DESCRICAO FROM KORVA_FIN.ESPECIE_TITULO E\n"
+            "  WHERE E.CODIGO_ESPECIE = (SELECT MAX(CODIGO_ESPECIE) FROM KORVA_FIN.ESPECIE_TITULO)\n"
+            "  ORDER BY E.SEQUENCIAL_ESPECIE_TITULO"));
+        especie->Open();
+        if (!especie->IsEmpty()) {
+            d->FieldByName("CODIGO_ESPECIE")->SetAsString(especie->FieldByName("CODIGO_ESPECIE")->AsString());
+            d->FieldByName("DESCRICAO_ESPECIE_TITULO")->SetAsString(especie->FieldByName("DESCRICAO")->AsString());
+        }
+        d->FieldByName("VALOR_FECHAMENTO_CAMBIO")->SetAsInteger(0);
+        auto cifra = Consulta(PRG + QStringLiteral(
+            " SELECT I.CIFRA FROM KORVA_FIN.INDICE I\n"
+            "  INNER JOIN KORVA.CONFIG_KORVA C ON C.MOEDA_NACIONAL = I.CODIGO_INDICE"));
+        cifra->Open();
+        if (!cifra->IsEmpty())
+            d->FieldByName("CIFRA_MOEDA_NACIONAL")->SetAsString(cifra->FieldByName("CIFRA")->AsString());
+        d->FieldByName("NUMERO_TITULO_BANCO")->SetAsString(QStringLiteral("."));
+    } catch (...) {
+        if (d->State() == dsInsert)
+            d->Cancel();
+        throw;
     }
-    d->FieldByName("VALOR_FECHAMENTO_CAMBIO")->SetAsInteger(0);
-    auto cifra = Consulta(PRG + QStringLiteral(
-        " SELECT I.CIFRA FROM KORVA_FIN.INDICE I\n"
-        "  INNER JOIN KORVA.CONFIG_KORVA C ON C.MOEDA_NACIONAL = I.CODIGO_INDICE"));
-    cifra->Open();
-    if (!cifra->IsEmpty())
-        d->FieldByName("CIFRA_MOEDA_NACIONAL")->SetAsString(cifra->FieldByName("CIFRA")->AsString());
-    d->FieldByName("NUMERO_TITULO_BANCO")->SetAsString(QStringLiteral("."));
 }
 
 // ---------------------------------------------------------------- after edit

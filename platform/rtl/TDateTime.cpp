@@ -1,10 +1,13 @@
 #include "platform/rtl/TDateTime.h"
 
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 
 #include <QRegularExpression>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -86,9 +89,42 @@ void DecodeTime(TDateTime value, int &hour, int &minute, int &second, int &msec)
     msec = t.msec();
 }
 
-TDateTime Date() { return TDateTime::FromDate(QDate::currentDate()); }
+namespace {
 
-TDateTime Now() { return TDateTime::FromDateTime(QDateTime::currentDateTime()); }
+// The moment a test fixed; the flag keeps the real clock free of the lock.
+std::atomic<bool> g_clockFixed{false};
+std::mutex g_clockMutex;
+QDateTime g_clockMoment;
+
+QDateTime ClockNow()
+{
+    if (!g_clockFixed.load(std::memory_order_acquire))
+        return QDateTime::currentDateTime();
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    return g_clockFixed.load(std::memory_order_relaxed) ? g_clockMoment : QDateTime::currentDateTime();
+}
+
+} // namespace
+
+TFixedClock::TFixedClock(const QDateTime &moment)
+{
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    m_hadPrevious = g_clockFixed.load(std::memory_order_relaxed);
+    m_previous = g_clockMoment;
+    g_clockMoment = moment;
+    g_clockFixed.store(true, std::memory_order_release);
+}
+
+TFixedClock::~TFixedClock()
+{
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    g_clockMoment = m_previous;
+    g_clockFixed.store(m_hadPrevious, std::memory_order_release);
+}
+
+TDateTime Date() { return TDateTime::FromDate(ClockNow().date()); }
+
+TDateTime Now() { return TDateTime::FromDateTime(ClockNow()); }
 
 TDateTime IncDay(TDateTime value, int days) { return TDateTime(value.Value() + days); }
 

@@ -8,6 +8,7 @@
 #include "frame/tests/FrameTestSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/StatementLog.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/TestDriver.h"
@@ -98,7 +99,9 @@ protected:
         korvatest::AdminExec(QStringLiteral("DELETE FROM korva.config_korva;"
                                             "INSERT INTO korva.config_korva SELECT * FROM korva.config_korva_gravacao;"
                                             "DROP TABLE korva.config_korva_gravacao;"
-                                            "DELETE FROM korva_fis.parametro_contabil WHERE nome = 'p$dias_emissao_titulo_avulso'"));
+                                            "DELETE FROM korva_fis.parametro_contabil WHERE nome = 'p$dias_emissao_titulo_avulso';"
+                                            // the login's one employee row is for each test to make
+                                            "DELETE FROM korva_rh.funcionario WHERE username = 'KORVA_APP'"));
         ModuleTest::TearDown();
     }
     void CriaLista()
@@ -110,7 +113,11 @@ protected:
         Q = lista->Q_Titulo_Receber;
         det = lista->F_Titulo_Receber_Novo_Detalhe;
         lista->DBLookupComboBox1->SetKeyValue(496);
-        // the company's own search runs now, not in the middle of a later click
+        // The user sees the list before clicking anything on it: its first
+        // showing searches the company's titles, and it happens here, not
+        // inside the first click, where it would replace the title a test
+        // opened with whichever the search put first.
+        FormDriver::Activate(lista->Widget());
         FormDriver::FlushEvents();
     }
     void Abre(double chave)
@@ -325,19 +332,49 @@ TEST_F(TituloReceberGravacao, EveryRefusalRollsTheSaveBackAndLeavesTheDetailEdit
     }
 }
 
+TEST_F(TituloReceberGravacao, ANewTitleInACompanyTheUserMayNotUseIsDroppedAtOnce)
+{
+    // On "<Todas>" a new title takes the session's company: here one this
+    // user was never granted.
+    korvatest::AdminExec(QStringLiteral("DELETE FROM korva.empresa_usuario WHERE codigo_empresa = 49699"));
+    DataModule_Library->SetEmpresa(49699);
+    lista->DBLookupComboBox1->SetKeyValue(0);
+    Abre(49601);
+    driver.ExpectMessage(QStringLiteral("Empresa não permitida para este usuário!"));
+    FormDriver::Click(lista->B_Novo);
+    // the detail never opened (the driver fails on any modal form it was
+    // not told of), and no half-made title is left in the list
+    driver.ExpectNoErrors();
+    EXPECT_EQ(Q->State(), dsBrowse);
+    EXPECT_EQ(Q->RecordCount(), 1);
+    EXPECT_EQ(F("CHAVE")->AsInteger(), 49601);
+    EXPECT_FALSE(Q->UpdatesPending());
+
+    // with the user's own company the title starts as ever
+    DataModule_Library->SetEmpresa(496);
+    Novo([&](TF_Titulo_Receber_Novo_Detalhe *d) {
+        EXPECT_EQ(F("CODIGO_EMPRESA")->AsString(), QStringLiteral("496"));
+        EXPECT_EQ(F("RAZAO_SOCIAL_EMPRESA_ORIGEM")->AsString(), QStringLiteral("Frigorífico Gravação"));
+        Desiste(d);
+    });
+    driver.ExpectNoErrors();
+}
+
 TEST_F(TituloReceberGravacao, TheIssueDateOfANewManualTitleKeepsToItsWindow)
 {
-    const TDateTime hoje = Date();
-    const QString texto = QStringLiteral("Data de Emissão não permitida!\r Informe uma data entre %1 e %2")
-                              .arg(DateToStr(IncDay(hoje, -5)), DateToStr(hoje));
+    // The workstation's today is the 10th.
+    const TFixedClock relogio(QDate(2024, 1, 10));
+    const QString texto =
+        QStringLiteral("Data de Emissão não permitida!\r Informe uma data entre 05/01/2024 e 10/01/2024");
     struct Caso {
         int dias;       // the parameter; 0 for none
-        int emissao;    // days from today
+        QDate emissao;
         bool aceito;
     };
-    for (const Caso &c : {Caso{5, -5, true}, Caso{5, 0, true}, Caso{5, -6, false}, Caso{5, 1, false},
-                          Caso{0, -30, true}, Caso{0, 3, true}}) {
-        SCOPED_TRACE(QStringLiteral("%1 days, issued %2").arg(c.dias).arg(c.emissao).toStdString());
+    for (const Caso &c : {Caso{5, QDate(2024, 1, 5), true}, Caso{5, QDate(2024, 1, 10), true},
+                          Caso{5, QDate(2024, 1, 4), false}, Caso{5, QDate(2024, 1, 11), false},
+                          Caso{0, QDate(2023, 12, 11), true}, Caso{0, QDate(2024, 1, 13), true}}) {
+        SCOPED_TRACE(QStringLiteral("%1 days, issued %2").arg(c.dias).arg(c.emissao.toString(Qt::ISODate)).toStdString());
         korvatest::AdminExec(QStringLiteral("DELETE FROM korva_fis.parametro_contabil WHERE nome = 'p$dias_emissao_titulo_avulso'"));
         if (c.dias)
             korvatest::AdminExec(QStringLiteral("INSERT INTO korva_fis.parametro_contabil (nome, valor_n) "
@@ -346,8 +383,10 @@ TEST_F(TituloReceberGravacao, TheIssueDateOfANewManualTitleKeepsToItsWindow)
         double chave = 0;
         Novo([&](TF_Titulo_Receber_Novo_Detalhe *d) {
             chave = F("CHAVE")->AsFloat();
+            // a new title is issued today
+            EXPECT_EQ(DateToStr(F("DATA_EMISSAO")->AsDateTime()), QStringLiteral("10/01/2024"));
             Preenche(QStringLiteral("EMI-%1").arg(qint64(chave)), DiaUtil);
-            F("DATA_EMISSAO")->SetAsDateTime(IncDay(hoje, c.emissao));
+            F("DATA_EMISSAO")->SetAsDateTime(Dia(c.emissao));
             if (c.aceito) {
                 FormDriver::Click(d->B_Grava);
                 return;
@@ -358,7 +397,8 @@ TEST_F(TituloReceberGravacao, TheIssueDateOfANewManualTitleKeepsToItsWindow)
             Desiste(d);
         });
         driver.ExpectNoErrors();
-        EXPECT_EQ(Titulo(chave, "1").size(), c.aceito ? 1 : 0);
+        EXPECT_EQ(Titulo(chave, "to_char(data_emissao, 'DD/MM/YYYY')"),
+                  c.aceito ? QStringList({c.emissao.toString(QStringLiteral("dd/MM/yyyy"))}) : QStringList());
     }
     const auto vistas = driver.MessagesSeen();
     ASSERT_FALSE(vistas.empty());
