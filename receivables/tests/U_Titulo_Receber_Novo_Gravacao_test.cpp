@@ -332,6 +332,44 @@ TEST_F(TituloReceberGravacao, EveryRefusalRollsTheSaveBackAndLeavesTheDetailEdit
     }
 }
 
+TEST_F(TituloReceberGravacao, SaveAndNewWritesTheTitleAndStartsTheNextWithItsDefaults)
+{
+    double primeira = 0, segunda = 0;
+    Novo([&](TF_Titulo_Receber_Novo_Detalhe *d) {
+        primeira = F("CHAVE")->AsFloat();
+        Preenche(QStringLiteral("SN-1"), DiaUtil);
+        // a refused title stays as it was typed, nothing written
+        F("CODIGO_EMPENHO")->SetAsInteger(49602);
+        driver.ExpectMessage(
+            QStringLiteral("O empenho deve pertencer a um grupo de empenho do tipo 'Receitas' ou 'Não Operacionais' !"));
+        FormDriver::Click(d->B_Novo);
+        EXPECT_EQ(Q->State(), dsInsert);
+        EXPECT_EQ(F("CHAVE")->AsFloat(), primeira);
+        EXPECT_EQ(F("NUMERO_TITULO")->AsString(), QStringLiteral("SN-1"));
+        EXPECT_FALSE(EmTransacao());
+        EXPECT_TRUE(Titulo(primeira, "1").isEmpty());
+
+        F("CODIGO_EMPENHO")->SetAsInteger(49601);
+        FormDriver::Click(d->B_Novo);
+        // written, and the next title begun in the same form
+        EXPECT_EQ(Titulo(primeira, "numero_titulo, valor"), QStringList({"SN-1|1520.10"}));
+        EXPECT_TRUE(d->Visible());
+        EXPECT_EQ(Q->State(), dsInsert);
+        segunda = F("CHAVE")->AsFloat();
+        EXPECT_GT(segunda, primeira);
+        EXPECT_TRUE(F("NUMERO_TITULO")->IsNull());
+        EXPECT_EQ(F("ORIGEM")->AsString(), QStringLiteral("D"));
+        EXPECT_EQ(F("CODIGO_EMPRESA")->AsString(), QStringLiteral("496"));
+        EXPECT_TRUE(d->b_parcela->Enabled());
+        Preenche(QStringLiteral("SN-2"), DiaUtil);
+        FormDriver::Click(d->B_Grava);
+    });
+    driver.ExpectNoErrors();
+    EXPECT_FALSE(EmTransacao());
+    EXPECT_EQ(Titulo(primeira, "numero_titulo"), QStringList({"SN-1"}));
+    EXPECT_EQ(Titulo(segunda, "numero_titulo, manual"), QStringList({"SN-2|1"}));
+}
+
 TEST_F(TituloReceberGravacao, ANewTitleInACompanyTheUserMayNotUseIsDroppedAtOnce)
 {
     // On "<Todas>" a new title takes the session's company: here one this
@@ -590,6 +628,8 @@ protected:
             FormDriver::Click(d->b_parcela);
             reaberta = Q->RecordCount() == 1 ? Q->FieldByName("CHAVE")->AsFloat() : 0;
             emEdicao = Q->State() == dsEdit;
+            for (int i = 0; i < d->AdrockDBRadioGroup1->Items().size(); ++i)
+                origens << d->AdrockDBRadioGroup1->ItemEnabled(i);
             Desiste(d);
         });
     }
@@ -619,6 +659,7 @@ protected:
     double modelo = 0;
     double reaberta = -1;
     bool emEdicao = false;
+    QList<bool> origens;   // which origins the detail offered after the reopen
 };
 
 TEST_F(TituloReceberParcelasGeradas, ProjectedDaysAddEachInstallmentAfterTheModel)
@@ -651,6 +692,9 @@ TEST_F(TituloReceberParcelasGeradas, ProjectedDaysAddEachInstallmentAfterTheMode
     // the detail reopened the list on the last installment, in edit
     EXPECT_EQ(QString::number(qint64(reaberta)), novas.value(2));
     EXPECT_TRUE(emEdicao);
+    // put in edit while the detail shows it, a title of origin 'D' keeps
+    // "Diversos" and "Previsões"; the other origins are closed
+    EXPECT_EQ(origens, QList<bool>({true, true, false, false, false, false}));
     // and closing it showed the open titles with the filters reset
     EXPECT_TRUE(Q->Active());
     EXPECT_TRUE(lista->CheckBox1->Checked());
