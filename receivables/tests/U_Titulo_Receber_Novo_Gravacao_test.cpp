@@ -737,6 +737,32 @@ TEST_F(TituloReceberParcelasGeradas, FixedDatesANonNumericPartAndADuplicateThatS
               QStringList({"888-1|10/01/2024|10/01/2024|250.00|49601|D", "888-2|09/02/2024|09/02/2024|250.00|49601|D", "888-3|10/03/2024|10/03/2024|250.00|49601|D"}));
 }
 
+TEST_F(TituloReceberParcelasGeradas, EachInstallmentIsWrittenWholeWithItsKeyInTheList)
+{
+    int execucao = 0;   // the helper's first run is the good one
+    korvatest::AllOrNothing c;
+    c.Tables = {QStringLiteral("korva_fin.titulo_receber"), QStringLiteral("korva.clausula_in")};
+    c.Fresh = [&] {
+        korvatest::AdminExec(QStringLiteral("DELETE FROM korva_fin.titulo_receber WHERE codigo_empresa = 496 "
+                                            "AND sequencial_titulo_receber NOT BETWEEN 49601 AND 49699"));
+        CriaLista();
+        Abre(49601);
+    };
+    c.Operation = [&] {
+        FormDriver respostas;
+        respostas.ExpectMessage(QStringLiteral("Confirma a criação das parcelas?"), mrYes);
+        if (++execucao == 1)
+            respostas.ExpectMessage(QStringLiteral("Parcelas geradas com sucesso !"));
+        TF_GerarParcelasContasReceber *p = F_GerarParcelasContasReceber;
+        p->ModoSimples();
+        p->Edit1->SetText(QStringLiteral("1"));
+        p->B_OKClick(p->B_OK);
+        EXPECT_FALSE(EmTransacao());
+    };
+    EXPECT_TRUE(korvatest::FailsWholeAtEveryWrite(c));
+    EXPECT_EQ(Parcelas(QStringLiteral("1234-")).size(), 0);
+}
+
 TEST_F(TituloReceberParcelasGeradas, NoQuantityAndNoConfirmationCreateNothing)
 {
     struct Caso {
