@@ -405,6 +405,7 @@ TF_Titulo_Receber_Novo::~TF_Titulo_Receber_Novo()
     delete Q_RelatorioTituloReceber;
     delete Q_Empresa;
     delete Q_Titulo_Receber;
+    delete Upd_Titulo_Receber;
 }
 
 void TF_Titulo_Receber_Novo::CriaConsulta()
@@ -414,9 +415,20 @@ void TF_Titulo_Receber_Novo::CriaConsulta()
     Q_Titulo_Receber->SetCachedUpdates(true);
     Q_Titulo_Receber->BeforeOpen = [this](TDataSet *d) { Q_Titulo_ReceberBeforeOpen(d); };
     Q_Titulo_Receber->AfterOpen = [this](TDataSet *d) { Q_Titulo_ReceberAfterOpen(d); };
-    // A mark is the grid's, not the title's: its post leaves nothing to send.
+    // A mark is the grid's, not the title's: its post leaves nothing to send
+    // and runs none of the title's entry rules.
     Q_Titulo_Receber->BeforeEdit = [this](TDataSet *d) { m_pendenteAntesDaMarca = d->UpdatesPending(); };
-    Q_Titulo_Receber->AfterPost = [this](TDataSet *) { AposMarca(); };
+    Q_Titulo_Receber->AfterInsert = [this](TDataSet *d) { Q_Titulo_ReceberAfterInsert(d); };
+    Q_Titulo_Receber->AfterEdit = [this](TDataSet *d) { Q_Titulo_ReceberAfterEdit(d); };
+    Q_Titulo_Receber->BeforePost = [this](TDataSet *d) { Q_Titulo_ReceberBeforePost(d); };
+    Q_Titulo_Receber->AfterPost = [this](TDataSet *d) {
+        if (m_marcaPendente) {
+            AposMarca();
+            return;
+        }
+        Q_Titulo_ReceberAfterPost(d);
+    };
+    CriaAtualizacao();
     DS_Titulo_Receber = new TDataSource(QStringLiteral("DS_Titulo_Receber"));
     DS_Titulo_Receber->SetDataSet(Q_Titulo_Receber);
 
@@ -719,11 +731,7 @@ void TF_Titulo_Receber_Novo::FormShow(TObject *)
 
 void TF_Titulo_Receber_Novo::FormDestroy(TObject *)
 {
-    if (vSeqNotaSaida > 0) {
-        // Linking the titles made here to their invoice belongs to the
-        // title's entry rules, which this list does not carry yet.
-        throw Exception(QStringLiteral("Rotina não disponível neste módulo: RelacionaTitulosNota."));
-    }
+    RelacionaTitulosNota(vSeqNotaSaida, vSeqPedido, 33);
     if (F_Titulo_Receber_Novo_Detalhe) {
         TComponent::Free(F_Titulo_Receber_Novo_Detalhe);
         F_Titulo_Receber_Novo_Detalhe = nullptr;

@@ -19,6 +19,10 @@
 
 #include <QList>
 #include <QPair>
+#include <optional>
+
+class Currency;
+class TUpdateSQL;
 
 class TF_Titulo_Receber_Novo_Detalhe;
 class TF_Titulo_Receber_Inconsistencias;
@@ -27,6 +31,24 @@ class TF_Titulo_Receber_Inconsistencias;
 struct TColunaOrdenada {
     QString Campo;
     bool Descendente = false;
+};
+
+// The order and outgoing invoice an invoicing screen is working on.
+struct TContextoNotaSaida {
+    double SEQUENCIAL_PEDIDO = 0;
+    double SEQUENCIAL_NOTA_SAIDA = 0;
+};
+
+// What the host screens that open the list tell the entry rules of a title.
+// None of them is part of this module: each is absent unless its opener
+// sets it.
+struct TContextosTitulo {
+    // The invoicing screen: only it may insert titles of origin 'F'.
+    bool Faturamento = false;
+    std::optional<TContextoNotaSaida> NotaSaida;
+    // The stand-alone invoice's SEQUENCIAL_NOTA_SAIDA.
+    std::optional<double> NotaAvulsa;
+    bool Parcelamento = false;
 };
 
 class TF_Titulo_Receber_Novo : public TF_EntryGrid2 {
@@ -38,6 +60,8 @@ public:
     // ---- data
     TQuery *Q_Titulo_Receber;
     TDataSource *DS_Titulo_Receber;
+    // Writes the list's row to KORVA_FIN.TITULO_RECEBER.
+    TUpdateSQL *Upd_Titulo_Receber;
     TQuery *Q_Empresa;
     TDataSource *DS_Empresa;
     TQuery *Q_RelatorioTituloReceber;
@@ -98,6 +122,8 @@ public:
     QString ImpressaoBoletoJustificativa;
     int ImpressaoBoletoValorDocumento = 0;
 
+    TContextosTitulo Contextos;
+
     TF_Titulo_Receber_Novo_Detalhe *F_Titulo_Receber_Novo_Detalhe = nullptr;
     TF_Titulo_Receber_Inconsistencias *F_Titulo_Receber_Inconsistencias = nullptr;
 
@@ -109,6 +135,11 @@ public:
     bool habilitarDataEmissao(TDataSet *dataSet);
     // Records why a title's boleto was not produced; commits nothing.
     void InsereInconsistencia(double sequencial_titulo_receber, const QString &msg);
+    // Links every title of scratch list Chave to the invoice (and order, 0
+    // for none); nothing when the invoice is not above 0.
+    void RelacionaTitulosNota(double SequencialNotaSaida, double SequencialPedido, int Chave);
+    // The list on one title, whatever its company and status.
+    void AbreNaChave(double Chave);
     int QuantidadeSelecionados();
     int QuantidadeSelecionadosSemBoleto();
 
@@ -116,6 +147,11 @@ public:
     void B_PesquisaClick(TObject *Sender);
     void Q_Titulo_ReceberBeforeOpen(TDataSet *DataSet);
     void Q_Titulo_ReceberAfterOpen(TDataSet *DataSet);
+    // The entry rules of a title (defaults, origin choices, checks, links).
+    void Q_Titulo_ReceberAfterInsert(TDataSet *DataSet);
+    void Q_Titulo_ReceberAfterEdit(TDataSet *DataSet);
+    void Q_Titulo_ReceberBeforePost(TDataSet *DataSet);
+    void Q_Titulo_ReceberAfterPost(TDataSet *DataSet);
     void ComboBox1Change(TObject *Sender);
     void Word_SearchExit(TObject *Sender);
     void CliqueCheck(TObject *Sender);
@@ -148,6 +184,12 @@ public:
 
 private:
     void CriaConsulta();
+    void CriaAtualizacao();
+    bool ValidaDataEmissao(TDataSet *dataSet);
+    bool MarcaAlterada(TDataSet *dataSet) const;
+    TF_Titulo_Receber_Novo_Detalhe *DetalheDe(TDataSet *dataSet) const;
+    // The links of the title to the opener's invoice and transport document.
+    void GravaVinculos(TDataSet *dataSet);
     void CriaPainelFiltro();
     void CriaGrade();
     void CriaRelatorio();
@@ -166,6 +208,10 @@ private:
 };
 
 extern TF_Titulo_Receber_Novo *F_Titulo_Receber_Novo;
+
+// Valor rounded to Casas (2 or 4) decimals, an exact half to the even
+// neighbour.
+Currency ArredondaValor(int Casas, Currency Valor);
 
 // The fixed comparison operators of the search, keyed by the operator item
 // the user chose; empty for an item that is not one of them.

@@ -8,7 +8,9 @@
 #include "platform/db/Query.h"
 #include "platform/rtl/CurrencyArithmetic.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Dialogs.h"
+#include "receivables/U_GerarParcelasContasReceber.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "returns/U_DevolucaoMercadoriaAssistente.h"
 
@@ -305,6 +307,7 @@ void TF_Titulo_Receber_Novo_Detalhe::FormCreate(TObject *Sender)
         F_DevolucaoMercadoriaAssistente->SetVisible(false);
         m_assistenteProprio = true;
     }
+    CreateForm<TF_GerarParcelasContasReceber>(this, F_GerarParcelasContasReceber);
     QStringList itens{QStringLiteral("Diversos"), QStringLiteral("Previsões"), QStringLiteral("Faturamento"),
                       QStringLiteral("Contrato"), QStringLiteral("Adiantamento")};
     QStringList valores{QStringLiteral("D"), QStringLiteral("P"), QStringLiteral("F"), QStringLiteral("T"),
@@ -323,6 +326,10 @@ void TF_Titulo_Receber_Novo_Detalhe::FormCreate(TObject *Sender)
 
 void TF_Titulo_Receber_Novo_Detalhe::FormDestroy(TObject *)
 {
+    if (F_GerarParcelasContasReceber) {
+        TComponent::Free(F_GerarParcelasContasReceber);
+        F_GerarParcelasContasReceber = nullptr;
+    }
     if (m_assistenteProprio && F_DevolucaoMercadoriaAssistente) {
         TComponent::Free(F_DevolucaoMercadoriaAssistente);
         F_DevolucaoMercadoriaAssistente = nullptr;
@@ -681,9 +688,23 @@ void TF_Titulo_Receber_Novo_Detalhe::b_parcelaClick(TObject *)
     }
     if (detalhe::EmEdicao(MainTable))
         Grava();
-    // The installments screen comes with its own work; until then the
-    // saved title is all this button does, and it says so.
-    throw Exception(QStringLiteral("Rotina não disponível neste módulo: Gerar Parcelas."));
+    TF_GerarParcelasContasReceber *parcelas = F_GerarParcelasContasReceber;
+    parcelas->ModoSimples();
+    parcelas->Label3->SetCaption(DateToStr(MainTable->FieldByName("DATA_VENCIMENTO_ORIGINAL")->AsDateTime()));
+    parcelas->Label7->SetCaption(
+        FormatCurr(QStringLiteral("##,###,##0.00"), MainTable->FieldByName("VALOR")->AsCurrency()));
+    parcelas->ShowModal();
+    double chave = parcelas->v_new_sequencial;
+    if (chave == 0)
+        chave = MainTable->FieldByName("CHAVE")->AsFloat();
+    TQuery *Q = Lista()->Q_Titulo_Receber;
+    Lista()->AbreNaChave(chave);
+    if (!Q->IsEmpty())
+        Q->Edit();
+    PageControl1->SetActivePage(TS_Documento);
+    if (AdrockDBDateTimeEdit2->CanFocus())
+        AdrockDBDateTimeEdit2->SetFocus();
+    gerou_parcela = 1;
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::AdrockDBDateTimeEdit2Exit(TObject *)

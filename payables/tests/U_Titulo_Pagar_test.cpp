@@ -11,7 +11,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/rtl/Currency.h"
-#include "platform/rtl/Relogio.h"
+#include "platform/rtl/Clock.h"
 #include "platform/ui/TestDriver.h"
 #include "payables/tests/PagarTestSupport.h"
 #include "receivables/tests/ReceberTestSupport.h"
@@ -99,10 +99,8 @@ QSet<int> Chaves(TDataSet *d)
 
 // The workstation's clock fixed at a known moment while it lives.
 struct RelogioFixo {
-    explicit RelogioFixo(TDateTime agora) { DefineRelogioEstacao([agora] { return agora; }); }
-    ~RelogioFixo() { DefineRelogioEstacao({}); }
-    RelogioFixo(const RelogioFixo &) = delete;
-    RelogioFixo &operator=(const RelogioFixo &) = delete;
+    explicit RelogioFixo(TDateTime agora) : relogio(agora.ToDateTime()) {}
+    TFixedClock relogio;
 };
 
 bool VaiPara(TDataSet *d, int chave)

@@ -1,11 +1,13 @@
 #include "platform/rtl/TDateTime.h"
-#include "platform/rtl/Relogio.h"
 
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
 
 #include <QRegularExpression>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -88,14 +90,41 @@ void DecodeTime(TDateTime value, int &hour, int &minute, int &second, int &msec)
 }
 
 namespace {
-std::function<TDateTime()> g_relogioEstacao;
+
+// The moment a test fixed; the flag keeps the real clock free of the lock.
+std::atomic<bool> g_clockFixed{false};
+std::mutex g_clockMutex;
+QDateTime g_clockMoment;
+
+QDateTime ClockNow()
+{
+    if (!g_clockFixed.load(std::memory_order_acquire))
+        return QDateTime::currentDateTime();
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    return g_clockFixed.load(std::memory_order_relaxed) ? g_clockMoment : QDateTime::currentDateTime();
 }
 
-void DefineRelogioEstacao(std::function<TDateTime()> Relogio) { g_relogioEstacao = std::move(Relogio); }
+} // namespace
 
-TDateTime Date() { return g_relogioEstacao ? g_relogioEstacao().DateOnly() : TDateTime::FromDate(QDate::currentDate()); }
+TFixedClock::TFixedClock(const QDateTime &moment)
+{
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    m_hadPrevious = g_clockFixed.load(std::memory_order_relaxed);
+    m_previous = g_clockMoment;
+    g_clockMoment = moment;
+    g_clockFixed.store(true, std::memory_order_release);
+}
 
-TDateTime Now() { return g_relogioEstacao ? g_relogioEstacao() : TDateTime::FromDateTime(QDateTime::currentDateTime()); }
+TFixedClock::~TFixedClock()
+{
+    std::lock_guard<std::mutex> lock(g_clockMutex);
+    g_clockMoment = m_previous;
+    g_clockFixed.store(m_hadPrevious, std::memory_order_release);
+}
+
+TDateTime Date() { return TDateTime::FromDate(ClockNow().date()); }
+
+TDateTime Now() { return TDateTime::FromDateTime(ClockNow()); }
 
 TDateTime IncDay(TDateTime value, int days) { return TDateTime(value.Value() + days); }
 

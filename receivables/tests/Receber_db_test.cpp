@@ -30,7 +30,9 @@ void PreparaUmaVez()
     static bool feito = false;
     if (feito) return;
     feito = true;
+    // One settings row, whichever test made one before: the list joins it.
     korvatest::AdminExec(QStringLiteral(R"SQL(
+DELETE FROM korva.config_korva;
 INSERT INTO korva.config_korva (moeda_nacional, calculo_mora, calculo_multa) VALUES (1, 'METODO_C', 'METODO_P');
 INSERT INTO korva_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Empresa Um'), (2, 'Empresa Dois');
 INSERT INTO korva_fin.indice (codigo_indice, descricao, cifra) VALUES (1, 'Real', 'R$'), (2, 'Dólar', 'US$'), (3, 'Euro', '€');

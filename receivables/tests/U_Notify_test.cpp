@@ -51,6 +51,8 @@ INSERT INTO korva.processo_notificacao (id_processo_notificacao, descricao, reme
 INSERT INTO korva.auto_texto (id_auto_texto, id_processo_notificacao, assunto, mensagem) VALUES
   (1, 1, 'Boleto <EMPRESA_CNPJ>', 'Segue o boleto.');
 )SQL"));
+        // the login has one employee row (the name is unique): this test's
+        korvatest::AdminExec(QStringLiteral("DELETE FROM korva_rh.funcionario WHERE username = '%1'").arg(UsuarioBanco()));
         korvatest::AdminExec(QStringLiteral("INSERT INTO korva_rh.funcionario (id_funcionario, nome, username, id_entidade) "
                                             "VALUES (51, 'Eu', '%1', 7)").arg(UsuarioBanco()));
         entidade5.idEntidade = 5;

@@ -118,6 +118,9 @@ protected:
         korvatest::AdminExec(QStringLiteral("DROP TABLE IF EXISTS korva.config_korva_guardada;"
                                             "CREATE TABLE korva.config_korva_guardada AS SELECT * FROM korva.config_korva"));
         korvatest::AdminExec(Fixture);
+        // A new title takes the session's company (the list shows
+        // "<Todas>"): the one this user works in.
+        DataModule_Library->SetEmpresa(481);
         CreateForm<TF_Titulo_Receber_Novo>(Application, F_Titulo_Receber_Novo);
         Q = F_Titulo_Receber_Novo->Q_Titulo_Receber;
         det = F_Titulo_Receber_Novo->F_Titulo_Receber_Novo_Detalhe;
@@ -128,7 +131,9 @@ protected:
             TComponent::Free(F_Titulo_Receber_Novo);
         korvatest::AdminExec(QStringLiteral("DELETE FROM korva.config_korva;"
                                             "INSERT INTO korva.config_korva SELECT * FROM korva.config_korva_guardada;"
-                                            "DROP TABLE korva.config_korva_guardada"));
+                                            "DROP TABLE korva.config_korva_guardada;"
+                                            // the login's one employee row is for each test to make
+                                            "DELETE FROM korva_rh.funcionario WHERE username = 'KORVA_APP'"));
         ModuleTest::TearDown();
     }
     void Abre(double chave)

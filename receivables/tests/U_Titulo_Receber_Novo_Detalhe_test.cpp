@@ -35,11 +35,15 @@ INSERT INTO korva_fis.empresa (codigo_empresa, razao_social) VALUES (471, 'Frigo
 DELETE FROM korva.empresa_usuario WHERE codigo_empresa = 471;
 INSERT INTO korva.empresa_usuario (usuario, codigo_empresa) VALUES (upper('korva_app'), 471);
 INSERT INTO korva_ger.empenho (codigo_empenho, descricao) VALUES (47601, 'Vendas') ON CONFLICT DO NOTHING;
+INSERT INTO korva_ger.grupo_empenho (id_grupo_empenho, descricao, tipo) VALUES (47601, 'Receitas', 'R') ON CONFLICT DO NOTHING;
+UPDATE korva_ger.empenho SET id_grupo_empenho = 47601 WHERE codigo_empenho = 47601;
 INSERT INTO korva_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao)
   VALUES (47601, 'DM', 'Duplicata') ON CONFLICT DO NOTHING;
-INSERT INTO korva_fin.cliente (codigo_cliente, razao_social, cgc)
-  VALUES (47601, 'Açougue Detalhe Ltda', '12.345.678/0001-90')
-  ON CONFLICT (codigo_cliente) DO UPDATE SET cgc = excluded.cgc;
+INSERT INTO korva_ven.entidade (id_entidade, nome, ativa) VALUES (47601, 'Açougue Detalhe', 1)
+  ON CONFLICT (id_entidade) DO UPDATE SET ativa = excluded.ativa;
+INSERT INTO korva_fin.cliente (codigo_cliente, razao_social, cgc, id_entidade)
+  VALUES (47601, 'Açougue Detalhe Ltda', '12.345.678/0001-90', 47601)
+  ON CONFLICT (codigo_cliente) DO UPDATE SET cgc = excluded.cgc, id_entidade = excluded.id_entidade;
 INSERT INTO korva_fin.instrucao_cobranca (codigo_instrucao_cobranca, descricao, campo_modificacao) VALUES
   (47601, 'Conceder desconto', 'T'), (47602, 'Trocar empresa local', 'L');
 INSERT INTO korva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, numero_titulo,
@@ -53,6 +57,7 @@ DELETE FROM korva_rh.funcionario WHERE id_funcionario = 47601;
 INSERT INTO korva_rh.funcionario (id_funcionario, nome, username, visualizar_titulo_receber, alterar_titulo)
   VALUES (47601, 'Operador', 'KORVA_APP', 1, '0')
   ON CONFLICT (username) DO UPDATE SET visualizar_titulo_receber = 1, alterar_titulo = '0';
+INSERT INTO korva.config_korva (moeda_nacional) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM korva.config_korva);
 UPDATE korva.config_korva SET utiliza_academico = 0, utiliza_replicacao_dados = 0, controla_lucro_perda = 0;
 )SQL");
 
@@ -69,12 +74,17 @@ protected:
     {
         ModuleTest::SetUp();
         korvatest::AdminExec(Fixture);
+        // A new title takes the session's company (the list shows
+        // "<Todas>"): the one this user works in.
+        DataModule_Library->SetEmpresa(471);
         CriaLista();
     }
     void TearDown() override
     {
         if (F_Titulo_Receber_Novo)
             TComponent::Free(F_Titulo_Receber_Novo);
+        // the login's one employee row is for each test to make
+        korvatest::AdminExec(QStringLiteral("DELETE FROM korva_rh.funcionario WHERE username = 'KORVA_APP'"));
         ModuleTest::TearDown();
     }
     void CriaLista()
@@ -402,6 +412,13 @@ TEST_F(TituloReceberDetalhe, AWholeAbatementSearchesTheListAgainOnClosing)
         int abatimento;
         bool pesquisaDeNovo;
     };
+    // a second title the search finds besides the one opened by its key
+    korvatest::AdminExec(QStringLiteral(
+        "INSERT INTO korva_fin.titulo_receber (sequencial_titulo_receber, codigo_empresa, codigo_empresa_local, "
+        "numero_titulo, valor, data_emissao, data_vencimento, data_vencimento_original, codigo_cliente, codigo_empenho, "
+        "sequencial_especie_titulo, origem, manual, sequencial_romaneio) SELECT 47602, 471, 471, 'D-2', 50.00, "
+        "data_emissao, data_vencimento, data_vencimento_original, codigo_cliente, codigo_empenho, "
+        "sequencial_especie_titulo, 'D', 0, 0 FROM korva_fin.titulo_receber WHERE sequencial_titulo_receber = 47601"));
     for (const Caso c : {Caso{1, true}, Caso{0, false}}) {
         SCOPED_TRACE(c.abatimento);
         korvatest::AdminExec(QStringLiteral(

@@ -1,5 +1,6 @@
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/BankFile.h"
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FormatSettings.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <csignal>
+#include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -117,6 +119,23 @@ TEST(TDateTime, RoundTripsThroughTheEpochAndTheFactorDates)
         EXPECT_EQ(TDateTime(c.days).ToDate(), c.date);
     }
     EXPECT_EQ(DaysBetween(EncodeDate(2025, 2, 22), EncodeDate(1997, 10, 7)), 9999 + 1);
+}
+
+TEST(TDateTime, AFixedClockIsTodayWhileItLivesAndNestsBack)
+{
+    const QDateTime momento(QDate(2024, 1, 10), QTime(9, 30, 15));
+    {
+        TFixedClock relogio(momento);
+        EXPECT_EQ(DateToStr(Date()), QStringLiteral("10/01/2024"));
+        EXPECT_EQ(Now().ToDateTime(), momento);
+        {
+            TFixedClock outro(QDate(2030, 12, 31));
+            EXPECT_EQ(DateToStr(Date()), QStringLiteral("31/12/2030"));
+        }
+        EXPECT_EQ(Now().ToDateTime(), momento);
+    }
+    // the real clock again (a day apart at most, should midnight pass)
+    EXPECT_LE(std::abs(Date().ToDate().daysTo(QDate::currentDate())), 1);
 }
 
 TEST(TDateTime, TimeOfDaySurvivesConversions)
