@@ -84,6 +84,7 @@ void TF_Titulo_Receber_Novo::LigaAcoesBoleto()
     b_exportar->OnClick = [this](TObject *s) { b_exportarClick(s); };
     Filtro1->OnClick = [this](TObject *s) { b_exportarClick(s); };
     B_Print->OnClick = [this](TObject *s) { B_PrintClick(s); };
+    B_Print->SetEnabled(true);
     // "Reabertura" exists but nothing shows, enables or runs it.
     b_reabertura->OnClick = nullptr;
 }

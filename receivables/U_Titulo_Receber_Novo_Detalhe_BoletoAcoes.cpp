@@ -693,7 +693,7 @@ void TF_Titulo_Receber_Novo_Detalhe::btnVisualizaBoletoSerasaClick(TObject *)
 
     Reabre(Q_BoletoSerasa.get(), "chave", Campo("CHAVE")->AsFloat());
     LimpaClausulaIn(10);
-    AdicionaClausulaIn(10, QString::number(gerado, 'f', 0));
+    AdicionaClausulaIn(10, gerado);
     {
         TF_eVixImpressaoBoleto *geracao = nullptr;
         CreateForm<TF_eVixImpressaoBoleto>(this, geracao);

@@ -352,7 +352,7 @@ TEST_F(TituloReceberBoleto, SendFillsTheTagsAndTheAutomaticTextAndAttachesAPlain
         for (const auto &t : e->ListaTags)
             tags << t.first + u'=' + t.second->valor.toString();
         EXPECT_EQ(tags.size(), 24);
-        EXPECT_TRUE(tags.contains(QStringLiteral("<LISTA_ANEXO>=Boleto_58104.pdf"))) << tags.join(u'\n').toStdString();
+        EXPECT_TRUE(tags.contains(QStringLiteral("<LISTA_ANEXO>=Boleto 58104.pdf"))) << tags.join(u'\n').toStdString();
         EXPECT_TRUE(tags.contains(QStringLiteral("<CLIENTE_RAZAO_SOCIAL>=Açougue \"Lote\", Ltda")));
         EXPECT_TRUE(tags.contains(QStringLiteral("<EMPRESA_RAZAO_SOCIAL>=Frigorífico Lote")));
         EXPECT_TRUE(tags.contains(QStringLiteral("<CLIENTE_TOTAL_ABERTOS>=")));
@@ -466,8 +466,13 @@ TEST_F(TituloReceberBoleto, TwoNewTitlesShowTheDialogOnceAndTheSecondFollowsItsC
     QStringList abertos;
     TShellLauncherScope desktop([&](const QString &programa, const QStringList &argumentos) {
         abertos << programa + u' ' + argumentos.join(u' ');
-        return !argumentos.join(u' ').contains(QStringLiteral("58104"));
+        return true;
     });
+    // 58104's stored file cannot be written where its copy goes: its reprint fails.
+    const QString bloqueio = PastaTemporariaUsuario() + QStringLiteral("Boleto 58104.pdf");
+    QFile::remove(bloqueio);
+    ASSERT_TRUE(QDir().mkpath(bloqueio + QStringLiteral("/x")));
+    const auto desbloqueia = qScopeGuard([&] { QDir(bloqueio).removeRecursively(); });
     // The single road lets the pair in homologation through and keeps its reference.
     Abre(58131);
     {
@@ -526,9 +531,9 @@ TEST_F(TituloReceberBoleto, TwoNewTitlesShowTheDialogOnceAndTheSecondFollowsItsC
     EXPECT_TRUE(Inconsistencias(58133).isEmpty());
     const QStringList reimpressao = Inconsistencias(58104);
     ASSERT_EQ(reimpressao.size(), 1);
-    EXPECT_TRUE(reimpressao.first().startsWith(QStringLiteral("O arquivo "))) << reimpressao.first().toStdString();
-    // the two new boletos opened, then the reprint asked for
-    EXPECT_EQ(abertos.size(), 3) << abertos.join(u'\n').toStdString();
+    EXPECT_TRUE(reimpressao.first().startsWith(QStringLiteral("Não foi possível gravar o arquivo "))) << reimpressao.first().toStdString();
+    // the two new boletos opened; the failed reprint opened nothing
+    EXPECT_EQ(abertos.size(), 2) << abertos.join(u'\n').toStdString();
     EXPECT_FALSE(Marcas().contains(1));
 }
 
