@@ -406,7 +406,7 @@ TEST_F(TituloReceberBoleto, NoMarkWarnsAndOneOrTwoTitlesAskInSingularOrPlural)
 TEST_F(TituloReceberBoleto, TheBatchRecordsOneInconsistencyPerRefusedTitle)
 {
     AbreEmpresa();
-    Marca({58121, 58122, 58123, 58124, 58125, 58141, 58142});
+    Marca({58121, 58122, 58123, 58124, 58125, 58131, 58141, 58142});
     receivertest::Desktop desktop;
     FormDriver driver;
     driver.ExpectMessage(QStringLiteral("Confirma a geração dos boletos dos Títulos selecionados?"), mrYes);
@@ -437,12 +437,14 @@ TEST_F(TituloReceberBoleto, TheBatchRecordsOneInconsistencyPerRefusedTitle)
         {58124, {liquidado}},
         {58125, {tipo}},
         {58126, {}},
+        // a pair still in homologation: only one title at a time, from its own tab
+        {58131, {QString(homologacao).replace(QStringLiteral("58102"), QStringLiteral("58101"))}},
         {58141, {tipo}},
         {58142, {liquidado}},
     };
     for (const Caso &c : casos)
         EXPECT_EQ(Inconsistencias(c.titulo), c.mensagens) << c.titulo;
-    for (int t : {58121, 58122, 58123, 58124, 58125, 58126})
+    for (int t : {58121, 58122, 58123, 58124, 58125, 58126, 58131})
         EXPECT_EQ(Boletos(t), 0) << t;
     EXPECT_FALSE(detalhe->ImpressaoBoletoPelaTelaTituloReceber);
     EXPECT_FALSE(Marcas().contains(1));
@@ -697,4 +699,39 @@ TEST_F(TituloReceberBoleto, ACreditBureauBoletoIsOneUnitOfWork)
         EXPECT_TRUE(driver.MessagesSeen().empty());
     };
     EXPECT_TRUE(korvatest::FailsWholeAtEveryWrite(c));
+}
+
+// Receipts and a changed value are those of each row's own title: the
+// list's current title having receipts stops nothing, a marked title with
+// receipts ends the batch with its error, and the clean-up still runs.
+TEST_F(TituloReceberBoleto, TheBatchChecksEachRowsOwnTitleAndCleansUpAfterAnError)
+{
+    AbreEmpresa();
+    Marca({58122});
+    ASSERT_TRUE(Q->Locate(QStringLiteral("CHAVE"), 58102));
+    {
+        FormDriver driver;
+        driver.ExpectMessage(QStringLiteral("Confirma a geração do boleto do Título selecionado?"), mrYes);
+        driver.ExpectModal(QStringLiteral("Visualização"), [](TForm *f) { f->SetModalResult(mrCancel); });
+        FormDriver::Click(lista->b_Boleto);
+        EXPECT_TRUE(driver.Done());
+        driver.ExpectNoErrors();
+    }
+    EXPECT_EQ(Inconsistencias(58122).size(), 1);
+
+    korvatest::AdminExec(QStringLiteral("INSERT INTO korva_fin.recebimento_titulo (id_recebimento_titulo, "
+                                        "sequencial_titulo_receber, data, valor) VALUES (58121, 58121, %1, 1.00)").arg(hoje));
+    AbreEmpresa();
+    Marca({58121, 58122});
+    FormDriver driver;
+    driver.ExpectMessage(QStringLiteral("Confirma a geração dos boletos dos Títulos selecionados?"), mrYes);
+    FormDriver::Click(lista->b_Boleto);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(driver.Errors(), QStringList{kRecebimento});
+    driver.ClearErrors();
+    EXPECT_FALSE(detalhe->ImpressaoBoletoPelaTelaTituloReceber);
+    EXPECT_TRUE(Q->Active());
+    EXPECT_FALSE(Q->ControlsDisabled());
+    EXPECT_FALSE(Marcas().contains(1));
+    EXPECT_EQ(F_Titulo_Receber_Novo_Detalhe_Boleto, nullptr);
 }
