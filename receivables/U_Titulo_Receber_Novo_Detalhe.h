@@ -278,6 +278,8 @@ private:
     bool ValorModificado(double Chave);
     bool OrigemBoletoComplementar();
     void MostraComplementar(const QString &Origem);
+    double InicioComplementar(const QString &Tipo);
+    QString InstrucaoCancelamento();
     void AtualizaValorAberto();
     void NovoBoletoLote();
 

@@ -581,21 +581,41 @@ void TF_Titulo_Receber_Novo_Detalhe::AtualizaValorAberto()
     FormShow(this);
 }
 
-void TF_Titulo_Receber_Novo_Detalhe::btnComplementarClick(TObject *)
+// What the complementary and the substitute boleto check first: a stored
+// boleto, the invoice, and a title that did not come from such a boleto
+// itself. The title's key, or 0 when the action ends here.
+double TF_Titulo_Receber_Novo_Detalhe::InicioComplementar(const QString &Tipo)
 {
     if (!PossuiBoleto()) {
         MessageDlg(MsgSemComplemento, mtInformation, mbOK);
-        return;
+        return 0;
     }
     const double chave = Campo("CHAVE")->AsFloat();
     VerificaSituacaoNota(chave);
     if (OrigemBoletoComplementar()) {
-        MessageDlg(QStringLiteral("Não é permitido gerar um Boleto Complementar de um Título que foi originado de um "
-                                  "Boleto Substituto ou Complementar! "),
+        MessageDlg(QStringLiteral("Não é permitido gerar um Boleto ") + Tipo +
+                       QStringLiteral(" de um Título que foi originado de um Boleto Substituto ou Complementar! "),
                    mtError, mbOK);
         Abort();
     }
     Reabre(Q_RetiradaBanco.get(), "chave", chave);
+    return chave;
+}
+
+QString TF_Titulo_Receber_Novo_Detalhe::InstrucaoCancelamento()
+{
+    Q_ParametrosVenda->Close();
+    VinculaChave(Q_ParametrosVenda.get(), "empresa", Campo("CODIGO_EMPRESA")->AsFloat());
+    Q_ParametrosVenda->Open();
+    return Q_ParametrosVenda->IsEmpty() ? QString()
+                                        : Q_ParametrosVenda->FieldByName(u"codigo_instrucao_cancelamento")->AsString();
+}
+
+void TF_Titulo_Receber_Novo_Detalhe::btnComplementarClick(TObject *)
+{
+    const double chave = InicioComplementar(QStringLiteral("Complementar"));
+    if (chave == 0)
+        return;
     if (!PossuiRecebimento(chave)) {
         MessageDlg(QStringLiteral("Operação não permitida porque o título não possui histórico de recebimento! Por favor "
                                   "utilize a opção Substituir!"),
@@ -608,30 +628,16 @@ void TF_Titulo_Receber_Novo_Detalhe::btnComplementarClick(TObject *)
         AtualizaValorAberto();
         return;
     }
-    Q_ParametrosVenda->Close();
-    VinculaChave(Q_ParametrosVenda.get(), "empresa", Campo("CODIGO_EMPRESA")->AsFloat());
-    Q_ParametrosVenda->Open();
-    MessageDlg(QStringLiteral("Operação não permitida! O título não possui a instrução (") +
-                   Q_ParametrosVenda->FieldByName(u"codigo_instrucao_cancelamento")->AsString() +
+    MessageDlg(QStringLiteral("Operação não permitida! O título não possui a instrução (") + InstrucaoCancelamento() +
                    QStringLiteral(") de retirada do banco, ou já está baixado. Por favor verifique!"),
                mtInformation, mbOK);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::btnSubstituirBoletoClick(TObject *)
 {
-    if (!PossuiBoleto()) {
-        MessageDlg(MsgSemComplemento, mtInformation, mbOK);
+    const double chave = InicioComplementar(QStringLiteral("Substituto"));
+    if (chave == 0)
         return;
-    }
-    const double chave = Campo("CHAVE")->AsFloat();
-    VerificaSituacaoNota(chave);
-    if (OrigemBoletoComplementar()) {
-        MessageDlg(QStringLiteral("Não é permitido gerar um Boleto Substituto de um Título que foi originado de um "
-                                  "Boleto Substituto ou Complementar! "),
-                   mtError, mbOK);
-        Abort();
-    }
-    Reabre(Q_RetiradaBanco.get(), "chave", chave);
     if (PossuiRecebimento(chave)) {
         MessageDlg(MsgPossuiRecebimento, mtInformation, mbOK);
         return;
@@ -644,12 +650,7 @@ void TF_Titulo_Receber_Novo_Detalhe::btnSubstituirBoletoClick(TObject *)
         MostraComplementar(QStringLiteral("S"));
         return;
     }
-    Q_ParametrosVenda->Close();
-    VinculaChave(Q_ParametrosVenda.get(), "empresa", Campo("CODIGO_EMPRESA")->AsFloat());
-    Q_ParametrosVenda->Open();
-    const QString instrucao = Q_ParametrosVenda->IsEmpty()
-                                  ? QString()
-                                  : Q_ParametrosVenda->FieldByName(u"codigo_instrucao_cancelamento")->AsString();
+    const QString instrucao = InstrucaoCancelamento();
     if (retirada != 0 && atualizado == Currency())
         MessageDlg(QStringLiteral("Operação não permitida porque o título já foi baixado. Por favor verifique!"),
                    mtInformation, mbOK);

@@ -327,6 +327,16 @@ TEST_F(TituloReceberBoleto, ViewWithoutABoletoAsksAndNoDoesNothing)
     driver.ExpectNoErrors();
     EXPECT_EQ(Boletos(58101), 0);
     EXPECT_EQ(detalhe->qryTituloReceberBoleto->FieldByName("VALOR_BOLETO")->DisplayFormat, QStringLiteral(",0.00"));
+
+    // With a stored boleto the newest one is opened through the desktop.
+    receivertest::Desktop desktop;
+    Abre(58104);
+    FormDriver::Click(detalhe->btnVisualizaBoleto);
+    driver.ExpectNoErrors();
+    ASSERT_EQ(desktop.chamadas.size(), 1);
+    EXPECT_TRUE(desktop.chamadas.first().endsWith(PastaTemporariaUsuario() + QStringLiteral("Boleto 58104.pdf")))
+        << desktop.chamadas.first().toStdString();
+    EXPECT_EQ(detalhe->qryTituloReceberBoleto->RecordCount(), 1);
 }
 
 TEST_F(TituloReceberBoleto, SendFillsTheTagsAndTheAutomaticTextAndAttachesAPlainFile)
