@@ -366,6 +366,7 @@ TF_Titulo_Receber_Novo::TF_Titulo_Receber_Novo(TComponent *AOwner) : TF_EntryGri
     CriaPainelFiltro();
     CriaGrade();
     CriaRelatorio();
+    LigaAcoesBoleto();
 
     B_Novo->OnClick = [this](TObject *s) { B_NovoClick(s); };
     auto criacao = OnCreate;
@@ -400,6 +401,7 @@ TF_Titulo_Receber_Novo::~TF_Titulo_Receber_Novo()
     if (F_Titulo_Receber_Novo == this)
         F_Titulo_Receber_Novo = nullptr;
     delete ppReport_Ocorrencia;
+    delete ppRelatorio;
     delete DS_Titulo_Receber;
     delete DS_Empresa;
     delete Q_RelatorioTituloReceber;

@@ -16,6 +16,7 @@
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QList>
 #include <QPair>
@@ -143,6 +144,18 @@ public:
     int QuantidadeSelecionados();
     int QuantidadeSelecionadosSemBoleto();
 
+    // ---- the tool bar's boleto batch, export and listing (U_Titulo_Receber_Novo_Boleto)
+    TppReport *ppRelatorio = nullptr;   // "Listagem de Títulos a Receber"
+    TppLabel *ppNomeUsuario = nullptr;
+    TppLabel *ppEmpresa = nullptr;
+    TppLabel *ppAbertos = nullptr;
+    TppLabel *ppLiquidados = nullptr;
+    TppLabel *ppVencidos = nullptr;
+    TOpenDialog *OpenDialog1 = nullptr;
+    void b_BoletoClick(TObject *Sender);
+    void b_exportarClick(TObject *Sender);
+    void B_PrintClick(TObject *Sender);
+
     // ---- handlers
     void B_PesquisaClick(TObject *Sender);
     void Q_Titulo_ReceberBeforeOpen(TDataSet *DataSet);
@@ -200,6 +213,10 @@ private:
     void MarcaTodas(const std::function<int(int)> &Regra);
     void AposMarca();
     void AjustaModoGrade();
+    // The boleto batch, export and listing: their controls and report.
+    void LigaAcoesBoleto();
+    void CriaRelatorioListagem();
+    void ReimprimeBoletosGerados();
 
     bool m_gridMode = true;
     bool m_pendenteAntesDaMarca = false;

@@ -86,6 +86,7 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TComponent *AOwne
     b_parcela = BotaoFerramenta(this, ToolBar1, "b_parcela", "G&erar Parcelas", "Gerar parcelas", 67);
     ToolBar1->Arrange();
     CriaControles();
+    CriaAreaBoleto();
 
     b_parcela->OnClick = [this](TObject *s) { b_parcelaClick(s); };
     B_Novo->OnClick = [this](TObject *s) { B_NovoClick(s); };

@@ -18,6 +18,7 @@
 #include <memory>
 
 class TF_Titulo_Receber_Novo;
+class TDBGrid;
 
 // Daily interest and fine of a title from its collection species. With
 // CALCULO_MORA "METODO_C" the daily interest is the species' percentage
@@ -162,6 +163,44 @@ public:
     std::unique_ptr<TQuery> Q_IndiceLucroPerda;
     std::unique_ptr<TDataSource> DS_IndiceLucroPerda;
 
+    // ---- the boleto area and its actions (U_Titulo_Receber_Novo_Detalhe_BoletoAcoes)
+    TTabSheet *TS_Boleto = nullptr;
+    TDBGrid *grdTituloReceberBoleto = nullptr;
+    TPanel *pnlBoletoBotao = nullptr;
+    TButton *btnVisualizaBoleto = nullptr;    // "Visualiza"
+    TButton *btnEnvia = nullptr;              // "Envia"
+    TButton *btnNovoBoleto = nullptr;         // "Atualizar"
+    TButton *btnComplementar = nullptr;       // "Complementar"
+    TButton *btnSubstituirBoleto = nullptr;   // "Substituir"
+    TTabSheet *TS_Serasa = nullptr;
+    TButton *btnVisualizaBoletoSerasa = nullptr;
+    std::unique_ptr<TQuery> qryTituloReceberBoleto;
+    std::unique_ptr<TDataSource> dsTituloReceberBoleto;
+    std::unique_ptr<TQuery> Q_Baixa;
+    std::unique_ptr<TQuery> Q_InstrucaoValor;
+    std::unique_ptr<TQuery> Q_VerficaConversao;
+    std::unique_ptr<TQuery> Q_RetiradaBanco;
+    std::unique_ptr<TQuery> Q_ParametrosVenda;
+    std::unique_ptr<TQuery> Q_BoletoSerasa;
+
+    // The invoice behind the title must be authorised before its boleto is
+    // seen: in the list's batch a refusal is raised, on a click it is shown
+    // and the action ends silently.
+    void VerificaSituacaoNota(double SequencialTitulo);
+    void btnVisualizaBoletoClick(TObject *Sender);
+    void btnNovoBoletoClick(TObject *Sender);
+    void btnEnviaClick(TObject *Sender);
+    void btnComplementarClick(TObject *Sender);
+    void btnSubstituirBoletoClick(TObject *Sender);
+    void btnVisualizaBoletoSerasaClick(TObject *Sender);
+    void qryTituloReceberBoletoBeforeOpen(TDataSet *DataSet);
+    void qryTituloReceberBoletoAfterOpen(TDataSet *DataSet);
+    // The amount columns of the linked-title and credit-bureau queries.
+    void Q_OrigemAfterOpen(TDataSet *DataSet);
+    void Q_DestinoAfterOpen(TDataSet *DataSet);
+    void Q_OrigemSerasaAfterOpen(TDataSet *DataSet);
+    void Q_BoletoSerasaAfterOpen(TDataSet *DataSet);
+
     // ---- handlers
     void FormCreate(TObject *Sender);
     void FormShow(TObject *Sender);
@@ -231,6 +270,18 @@ private:
     void ConfereEmpresa(const char *Coluna);
     void Recusa(TWinControl *Foco, const QString &Mensagem, TMsgDlgType Tipo);
     bool ObjetoCustoObrigatorio = false;
+    // The boleto area: its controls and queries, and what its actions share.
+    void CriaAreaBoleto();
+    void AbreBoletosTitulo();
+    bool PossuiBoleto();
+    bool PossuiRecebimento(double Chave);
+    bool ValorModificado(double Chave);
+    bool OrigemBoletoComplementar();
+    void MostraComplementar(const QString &Origem);
+    double InicioComplementar(const QString &Tipo);
+    QString InstrucaoCancelamento();
+    void AtualizaValorAberto();
+    void NovoBoletoLote();
 
     int m_especieCobrancaEmpresa = 0;
     bool m_assistenteProprio = false;
