@@ -72,6 +72,10 @@ struct TCampo {
     std::function<QString(const C &)> Texto;
     std::function<Currency(const C &)> Valor;
     std::function<std::optional<TDateTime>(const C &)> Data;
+    // A literal field's text, written as it is for every record (Texto gives
+    // the same text to other callers).
+    QString Literal;
+    bool Constante = false;
 
     int Fim() const { return Inicio + Largura - 1; }
 };
@@ -88,6 +92,8 @@ TCampo<C> Fixo(int inicio, const QString &literal, const QString &nome = {})
     c.Largura = int(literal.size());
     c.Forma = TFormaCampo::Fixo;
     c.Texto = [literal](const C &) { return literal; };
+    c.Literal = literal;
+    c.Constante = true;
     return c;
 }
 
@@ -328,17 +334,19 @@ public:
             QString texto;
             Currency valor;
             std::optional<TDateTime> data;
-            try {
-                if (c.Texto) texto = c.Texto(contexto);
-                if (c.Valor) valor = c.Valor(contexto);
-                if (c.Data) data = c.Data(contexto);
-            } catch (const ECampoRemessa &e) {
-                erros << e.Message();
-                ok = false;
-                continue;
+            if (!c.Constante) {
+                try {
+                    if (c.Texto) texto = c.Texto(contexto);
+                    if (c.Valor) valor = c.Valor(contexto);
+                    if (c.Data) data = c.Data(contexto);
+                } catch (const ECampoRemessa &e) {
+                    erros << e.Message();
+                    ok = false;
+                    continue;
+                }
             }
             const QString erro = EscreveCampo(linha, c.Forma, c.Largura, c.Corte, c.Nome, m_nome, c.Inicio,
-                                              texto, valor, data);
+                                              c.Constante ? c.Literal : texto, valor, data);
             if (!erro.isEmpty()) {
                 erros << erro;
                 ok = false;

@@ -187,12 +187,17 @@ QString VersaoLoteGenerica(const C &c)
 
 QStringList SegmentosGenericos(const C &c)
 {
+    // The lists are shared by every item that writes them.
+    static const QStringList ab = {QStringLiteral("A"), QStringLiteral("B")};
+    static const QStringList j = {QStringLiteral("J"), QStringLiteral("J52")};
+    static const QStringList ow = {QStringLiteral("O"), QStringLiteral("W")};
+    static const QStringList o = {QStringLiteral("O")};
     const QString m = ModalidadeCnab240(c.Lote->MODALIDADE_PAGAMENTO);
-    if (ModalidadeEm(m, {"01", "03", "05", "41", "43"})) return {QStringLiteral("A"), QStringLiteral("B")};
-    if (ModalidadeEm(m, {"30", "31"})) return {QStringLiteral("J"), QStringLiteral("J52")};
+    if (ModalidadeEm(m, {"01", "03", "05", "41", "43"})) return ab;
+    if (ModalidadeEm(m, {"30", "31"})) return j;
     if (m == QLatin1String("11")) {
-        if (c.It().PAGAMENTO_FGTS == 1) return {QStringLiteral("O"), QStringLiteral("W")};
-        return {QStringLiteral("O")};
+        if (c.It().PAGAMENTO_FGTS == 1) return ow;
+        return o;
     }
     if (ModalidadeEm(m, {"16", "17", "18"})) return {QStringLiteral("N") + m};
     return {};
@@ -584,10 +589,32 @@ bool ItemDoLoteComoTexto(const TItemRemessa &item, const TLoteRemessa &lote)
     return item.MODALIDADE_PAGAMENTO == lote.MODALIDADE_PAGAMENTO && item.FINALIDADE_DOC == lote.FINALIDADE_DOC;
 }
 
+namespace {
+
+// ModalidadeCnab240(a) == ModalidadeCnab240(b) without building either: the
+// file asks it of every item for every lote.
+bool MesmaModalidade(QStringView a, QStringView b)
+{
+    a = a.trimmed();
+    b = b.trimmed();
+    const qsizetype zerosA = a.size() < 2 ? 2 - a.size() : 0;
+    const qsizetype zerosB = b.size() < 2 ? 2 - b.size() : 0;
+    const qsizetype tamanho = a.size() + zerosA;
+    if (tamanho != b.size() + zerosB) return false;
+    for (qsizetype i = 0; i < tamanho; ++i) {
+        const QChar ca = i < zerosA ? QLatin1Char('0') : a[i - zerosA];
+        const QChar cb = i < zerosB ? QLatin1Char('0') : b[i - zerosB];
+        if (ca != cb) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool ItemDoLoteCnab240(const TItemRemessa &item, const TLoteRemessa &lote)
 {
-    return ModalidadeCnab240(item.MODALIDADE_PAGAMENTO) == ModalidadeCnab240(lote.MODALIDADE_PAGAMENTO)
-           && item.FINALIDADE_DOC.trimmed() == lote.FINALIDADE_DOC.trimmed();
+    return MesmaModalidade(item.MODALIDADE_PAGAMENTO, lote.MODALIDADE_PAGAMENTO)
+           && QStringView(item.FINALIDADE_DOC).trimmed() == QStringView(lote.FINALIDADE_DOC).trimmed();
 }
 
 TGeradorRemessa GeradorRemessaCnab240(const TLeiauteCnab240 &leiaute)

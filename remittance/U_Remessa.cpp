@@ -37,26 +37,69 @@ TDatabase *BancoPrincipal()
     return banco;
 }
 
+// The columns a query gives, each found once: a batch is read row after row
+// through the same fields. A text equal to the one the column gave on the row
+// before is shared with it: a batch repeats its company, bank, dates and
+// codes on every row, and a hundred thousand rows would otherwise keep a copy
+// of each.
+template <class Linha>
+class TLeitorLinha {
+public:
+    TLeitorLinha(const TDataSet &ds, const std::vector<TColunaRemessa<Linha>> &colunas)
+    {
+        m_campos.reserve(colunas.size());
+        for (const TColunaRemessa<Linha> &c : colunas)
+            // A layout reads only the columns its query gives.
+            if (const TField *f = ds.FindField(c.Nome)) m_campos.push_back({f, &c, QString()});
+    }
+
+    void Le(Linha &linha)
+    {
+        for (TColuna &c : m_campos) LeColuna(c, linha);
+    }
+
+private:
+    struct TColuna {
+        const TField *Campo;
+        const TColunaRemessa<Linha> *Coluna;
+        QString Anterior;   // the text read last
+    };
+    static void LeColuna(TColuna &c, Linha &linha);
+
+    std::vector<TColuna> m_campos;
+};
+
+template <class Linha>
+void TLeitorLinha<Linha>::LeColuna(TColuna &coluna, Linha &linha)
+{
+    const TField &f = *coluna.Campo;
+    const bool nulo = f.IsNull();
+    std::visit(
+        [&](auto membro) {
+            using T = std::remove_reference_t<decltype(linha.*membro)>;
+            if constexpr (std::is_same_v<T, QString>) {
+                if (nulo) {
+                    linha.*membro = QString();
+                    return;
+                }
+                QString texto = f.AsString();
+                QString &anterior = coluna.Anterior;
+                if (texto.isNull() != anterior.isNull() || texto != anterior) anterior = std::move(texto);
+                linha.*membro = anterior;
+            } else if constexpr (std::is_same_v<T, Currency>) linha.*membro = nulo ? Currency() : f.AsCurrency();
+            else if constexpr (std::is_same_v<T, TDataOpcional>)
+                linha.*membro = nulo ? TDataOpcional() : TDataOpcional(f.AsDateTime());
+            else if constexpr (std::is_same_v<T, TDateTime>) linha.*membro = nulo ? TDateTime() : f.AsDateTime();
+            else if constexpr (std::is_same_v<T, int>) linha.*membro = nulo ? 0 : int(f.AsLargeInt());
+            else linha.*membro = nulo ? 0 : f.AsLargeInt();
+        },
+        coluna.Coluna->Membro);
+}
+
 template <class Linha>
 void LeLinha(const TDataSet &ds, Linha &linha, const std::vector<TColunaRemessa<Linha>> &colunas)
 {
-    for (const TColunaRemessa<Linha> &c : colunas) {
-        const TField *f = ds.FindField(c.Nome);
-        if (!f) continue;   // a layout reads only the columns its query gives
-        const bool nulo = f->IsNull();
-        std::visit(
-            [&](auto membro) {
-                using T = std::remove_reference_t<decltype(linha.*membro)>;
-                if constexpr (std::is_same_v<T, QString>) linha.*membro = nulo ? QString() : f->AsString();
-                else if constexpr (std::is_same_v<T, Currency>) linha.*membro = nulo ? Currency() : f->AsCurrency();
-                else if constexpr (std::is_same_v<T, TDataOpcional>)
-                    linha.*membro = nulo ? TDataOpcional() : TDataOpcional(f->AsDateTime());
-                else if constexpr (std::is_same_v<T, TDateTime>) linha.*membro = nulo ? TDateTime() : f->AsDateTime();
-                else if constexpr (std::is_same_v<T, int>) linha.*membro = nulo ? 0 : int(f->AsLargeInt());
-                else linha.*membro = nulo ? 0 : f->AsLargeInt();
-            },
-            c.Membro);
-    }
+    TLeitorLinha<Linha>(ds, colunas).Le(linha);
 }
 
 void Informa(const QString &texto) { MessageDlg(texto, mtInformation, mbOK); }
@@ -144,10 +187,10 @@ TRemessa LeRemessa(TF_Enviar_Pagamento_Banco *Form, bool Lotes)
     // An item is some eighty fields: grown one at a time, the list would move
     // every item read so far each time it filled up.
     r.Itens.reserve(r.Itens.size() + size_t(arq->RecordCount()));
+    TLeitorLinha<TItemRemessa> leitor(*arq, ColunasItemRemessa());
     for (arq->First(); !arq->Eof(); arq->Next()) {
-        TItemRemessa item;
-        LeLinhaItem(*arq, item);
-        r.Itens.push_back(std::move(item));
+        r.Itens.emplace_back();
+        leitor.Le(r.Itens.back());
     }
 
     if (Lotes) {

@@ -23,21 +23,31 @@ QString SystemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 } // namespace
 
-QByteArray ToWindows1252(const QString &text)
+namespace {
+
+// The Windows-1252 bytes of `size` characters into `out`, which has room for
+// them: a character the code page lacks goes out as '?'.
+void EncodeWindows1252(const QChar *text, qsizetype size, char *out)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = text[i].unicode();
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(char(u));
+            out[i] = char(u);
             continue;
         }
         char mapped = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kHigh[i] == u && u != 0xFFFD) mapped = char(0x80 + i);
-        out.append(mapped);
+        for (int k = 0; k < 32; ++k)
+            if (kHigh[k] == u && u != 0xFFFD) mapped = char(0x80 + k);
+        out[i] = mapped;
     }
+}
+
+} // namespace
+
+QByteArray ToWindows1252(const QString &text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    EncodeWindows1252(text.constData(), text.size(), out.data());
     return out;
 }
 
@@ -80,6 +90,10 @@ TBankFileWriter::TBankFileWriter(const QString &path) : m_path(path), m_target(s
         m_finished = true;
         throw EInOutError(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, error));
     }
+    // Files of tens of megabytes: written in large blocks, not page by page.
+    constexpr size_t kBuffer = size_t(1) << 18;
+    m_buffer.reset(new char[kBuffer]);
+    std::setvbuf(m_file, m_buffer.get(), _IOFBF, kBuffer);
 }
 
 TBankFileWriter::~TBankFileWriter()
@@ -90,9 +104,21 @@ TBankFileWriter::~TBankFileWriter()
 void TBankFileWriter::WriteLine(const QString &line)
 {
     if (!m_file) throw EInOutError(QStringLiteral("O arquivo %1 já foi fechado").arg(m_path));
-    QByteArray bytes = ToWindows1252(line);
-    bytes.append("\r\n", 2);
-    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_file) != size_t(bytes.size()))
+    // A remittance writes hundreds of thousands of lines of a few hundred
+    // characters: such a line is encoded on the stack, a longer one on the heap.
+    constexpr qsizetype kOnStack = 1024;
+    char onStack[kOnStack + 2];
+    QByteArray onHeap;
+    char *bytes = onStack;
+    if (line.size() > kOnStack) {
+        onHeap.resize(line.size() + 2);
+        bytes = onHeap.data();
+    }
+    EncodeWindows1252(line.constData(), line.size(), bytes);
+    bytes[line.size()] = '\r';
+    bytes[line.size() + 1] = '\n';
+    const size_t size = size_t(line.size()) + 2;
+    if (std::fwrite(bytes, 1, size, m_file) != size)
         throw EInOutError(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(m_path, SystemError()));
     ++m_lines;
 }

@@ -35,6 +35,7 @@ private:
     QString m_path;
     std::unique_ptr<TAtomicFile> m_target;
     std::FILE *m_file = nullptr;
+    std::unique_ptr<char[]> m_buffer;   // the file's write buffer, freed after it is closed
     int m_lines = 0;
     bool m_finished = false;
 };

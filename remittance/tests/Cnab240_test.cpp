@@ -533,3 +533,34 @@ TEST(Cnab240, ABankLayoutReusesTheEngineAndReplacesOnlyWhatDiffers)
 }
 
 } // namespace
+
+// An item belongs to a lote when both modalities read the same in their
+// two-digit form and both purposes the same once trimmed: "1", " 1", "01"
+// and "1 " are one modality, "0" and "" another; "001" and "10" are others.
+TEST(Cnab240, AnItemBelongsToTheLoteOfItsModalityInItsTwoDigitForm)
+{
+    struct Caso {
+        const char *item, *lote, *finalidadeItem, *finalidadeLote;
+        bool doLote;
+    };
+    const Caso casos[] = {
+        {"01", "01", "", "", true},     {"1", "01", "", "", true},      {" 1", "01", "", "", true},
+        {"1 ", "1", "", "", true},      {"01", "001", "", "", false},   {"10", "01", "", "", false},
+        {"", "00", "", "", true},       {" ", "", "", "", true},        {"0", "", "", "", true},
+        {"", "", "", "", true},         {"41", "43", "", "", false},    {"A", "0A", "", "", true},
+        {"01", "01", "CC", " CC ", true}, {"01", "01", "CC", "CD", false}, {"01", "01", "", " ", true},
+        {"031", "31", "", "", false},   {"0 1", "01", "", "", false},
+    };
+    for (const Caso &c : casos) {
+        TItemRemessa item;
+        item.MODALIDADE_PAGAMENTO = QString::fromUtf8(c.item);
+        item.FINALIDADE_DOC = QString::fromUtf8(c.finalidadeItem);
+        TLoteRemessa lote;
+        lote.MODALIDADE_PAGAMENTO = QString::fromUtf8(c.lote);
+        lote.FINALIDADE_DOC = QString::fromUtf8(c.finalidadeLote);
+        const bool esperado = ModalidadeCnab240(item.MODALIDADE_PAGAMENTO) == ModalidadeCnab240(lote.MODALIDADE_PAGAMENTO)
+                              && item.FINALIDADE_DOC.trimmed() == lote.FINALIDADE_DOC.trimmed();
+        EXPECT_EQ(esperado, c.doLote) << c.item << " / " << c.lote;
+        EXPECT_EQ(ItemDoLoteCnab240(item, lote), c.doLote) << c.item << " / " << c.lote;
+    }
+}

@@ -633,3 +633,36 @@ TEST_F(RemessaTest, TheLogIsPrivateToItsSessionAndNeverCommitsTheHostsWork)
 }
 
 } // namespace
+
+namespace {
+
+// Each item of a batch keeps its own row's texts, whether the row before gave
+// the same text, another, an empty one or none: a repeated text is read once
+// and shared, never carried to a row that differs.
+TEST_F(RemessaTest, EachItemReadsItsOwnRowsTextsWhetherRepeatedEmptyOrNull)
+{
+    Lote(1, 10, 1, "2026-12-20");
+    const char *contas[] = {"45678", "45678", "", "", nullptr, nullptr, "45678", "", "11111"};
+    for (int i = 0; i < int(std::size(contas)); ++i) {
+        Item(i + 1, 1, 9001 + i % 3, "10.00");
+        korvatest::AdminExec(QStringLiteral("UPDATE korva_fin.item_pagamento_eletronico SET conta_corrente = %1 "
+                                            "WHERE sequencial_item_pagamento = %2")
+                                 .arg(contas[i] ? QStringLiteral("'%1'").arg(QLatin1String(contas[i]))
+                                                : QStringLiteral("NULL"))
+                                 .arg(i + 1));
+    }
+    TF_Enviar_Pagamento_Banco form(nullptr);
+    form.SelecionaPagamento(1);
+    const TRemessa remessa = LeRemessa(&form, true);
+    ASSERT_EQ(remessa.Itens.size(), std::size(contas));
+    for (const TItemRemessa &item : remessa.Itens) {
+        const char *esperado = contas[item.SEQUENCIAL_ITEM_PAGAMENTO - 1];
+        SCOPED_TRACE(item.SEQUENCIAL_ITEM_PAGAMENTO);
+        EXPECT_EQ(item.CONTA_CORRENTE.isNull(), esperado == nullptr);
+        if (esperado) EXPECT_EQ(item.CONTA_CORRENTE, QString::fromLatin1(esperado));
+        EXPECT_EQ(item.TIPO, QStringLiteral("D"));
+        EXPECT_EQ(item.SEQUENCIAL_TITULO_PAGAR, 9001 + (item.SEQUENCIAL_ITEM_PAGAMENTO - 1) % 3);
+    }
+}
+
+} // namespace

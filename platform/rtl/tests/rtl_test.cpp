@@ -204,6 +204,39 @@ TEST_F(BankFileTest, WritesWindows1252WithCrLf)
     EXPECT_EQ(ReadBankFile(PathOf("PG1705.REM")), (QStringList{QStringLiteral("AÇÃO€"), QStringLiteral("ok")}));
 }
 
+// Lines of any length, empty ones and lines holding every character the
+// code page has (and some it lacks) are written byte for byte: each line's
+// Windows-1252 bytes and CR LF, in order.
+TEST_F(BankFileTest, LinesOfAnyLengthAndEveryCharacterAreWrittenByteForByte)
+{
+    QString todos;
+    for (int b = 0; b < 256; ++b) todos += FromWindows1252(QByteArray(1, char(b)));
+    todos += QStringLiteral("中Ω\u2028");
+    QStringList linhas{QString(), QStringLiteral("x"), todos};
+    for (const int tamanho : {239, 240, 1023, 1024, 1025, 4000, 70000}) {
+        QString l;
+        for (int i = 0; l.size() < tamanho; ++i) l += todos.at(i % todos.size());
+        linhas << l;
+    }
+    QByteArray esperado;
+    {
+        TBankFileWriter w(PathOf("PG0201.REM"));
+        for (const QString &l : linhas) {
+            w.WriteLine(l);
+            esperado += ToWindows1252(l) + "\r\n";
+        }
+        EXPECT_EQ(w.LineCount(), linhas.size());
+        w.Finish();
+    }
+    EXPECT_EQ(Read(PathOf("PG0201.REM")), esperado);
+    // Every byte value once, in order (the five the code page leaves unused
+    // read as U+FFFD and go back as '?'), then the three characters it lacks.
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes += b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D ? '?' : char(b);
+    EXPECT_EQ(ToWindows1252(todos), bytes + "???");
+}
+
 TEST_F(BankFileTest, NeverReplacesAnExistingFile)
 {
     {
