@@ -508,9 +508,19 @@ TEST_F(TituloReceberBoleto, TwoNewTitlesShowTheDialogOnceAndTheSecondFollowsItsC
               QStringList{QStringLiteral("t")});
     korvatest::AdminExec(QStringLiteral("UPDATE korva_fin.homologacao_boleto SET homologado = 1 WHERE sequencial_conta_corrente = 58101"));
 
-    // The batch: one dialog for 58132, 58133 follows unseen; 58104 is reprinted.
+    // The batch: one dialog for the first new title, the other follows unseen;
+    // 58104 is reprinted.
     AbreEmpresa();
     Marca({58132, 58133, 58104});
+    // The batch walks the list in its own order, which the list leaves to the
+    // server: the dialog belongs to whichever new title comes first.
+    int primeiroNovo = 0;
+    for (int r = 0; r < Q->RecordCount() && primeiroNovo == 0; ++r) {
+        TDataSet::TRowScope linha(Q, r);
+        const int chave = Q->FieldByName("CHAVE")->AsInteger();
+        if (chave == 58132 || chave == 58133)
+            primeiroNovo = chave;
+    }
     abertos.clear();
     FormDriver driver;
     driver.ExpectMessage(QStringLiteral("Confirma a geração dos boletos dos Títulos selecionados?"), mrYes);
@@ -519,7 +529,7 @@ TEST_F(TituloReceberBoleto, TwoNewTitlesShowTheDialogOnceAndTheSecondFollowsItsC
         ++dialogos;
         auto *d = dynamic_cast<TF_Titulo_Receber_Novo_Detalhe_Boleto *>(f);
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(d->SequencialTitulo, 58132);
+        EXPECT_EQ(d->SequencialTitulo, primeiroNovo);
         EXPECT_FALSE(d->edtDataBase->ReadOnly());
         d->mmJustificativa->SetText(kJustificativa);
         FormDriver::Click(d->B_Visualiza);
