@@ -18,6 +18,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/TDateTime.h"
+#include "platform/ui/Controls.h"
 
 #include <QList>
 #include <QPointer>
@@ -102,6 +103,25 @@ public:
     // transaction it opened itself).
     void CancelaTransacao();
 
+    // The type rows (U_Liquidacao_Titulo_Detalhe_Tipos.cpp).
+    void Q_Transacao_Tipo_BaixaBeforePost(TDataSet *DataSet);
+    void DBGrid2KeyDown(TObject *Sender, TKey &Key, TShiftState Shift);
+    // The titles' currency against the settlement's for a row of kind 'N',
+    // 'V' or 'P': false (after its box, the value reset to 0) when they differ.
+    bool VerificaMoedaTipo();
+    void VerificaAdiantamento();
+    // The title checks, whatever form edits the row: accounts active, of the
+    // local company and last-level, amounts with their accounts, the gross
+    // ceiling.
+    void Q_Transacao_Titulo_ReceberBeforePost(TDataSet *DataSet);
+    // The settlement date: remembered on entry; on exit (and before the
+    // confirmation) a change is refused, the date restored, while a cheque
+    // or conversion title of the transaction was issued on another date.
+    void AdrockDBDateTimeEdit3Enter(TObject *Sender);
+    void AdrockDBDateTimeEdit3Exit(TObject *Sender);
+    bool VerificaDataBaixa();
+    QVariant v_data_baixa_anterior;
+
     TSpeedButton *B_Sair;
     TPanel *Panel1;
     TDBEdit *DBEdit1;
@@ -148,6 +168,8 @@ public:
     std::unique_ptr<TQuery> Q_Transacao_Recebimento_Cheque;
     std::unique_ptr<TQuery> Q_Transacao_Recebimento_Conversao;
     std::unique_ptr<TQuery> Q_Moeda;
+    std::unique_ptr<TQuery> Q_Gera_Transacao_Tipo_Baixa;
+    std::unique_ptr<TQuery> Q_VerificaIndice;
     std::unique_ptr<TDataSource> DS_Transacao_Liquidacao;
     std::unique_ptr<TDataSource> DS_Transacao_Titulo_Receber;
     std::unique_ptr<TDataSource> DS_Transacao_Tipo_Baixa;
@@ -175,11 +197,21 @@ private:
     void AbreTiposBaixa();
     // B_OK follows the two totals.
     void HabilitaConfirmacao();
+    void LigaTiposBaixa();
+    // The current type row asks for the currency check.
+    bool PedeVerificacaoMoeda();
+    // Steps A and B: the international mode and the kinds of type offered,
+    // from the configuration and the titles' currency (the last title's).
+    void AplicaMoedaTiposBaixa();
+    QString m_sqlTiposBaixa;
 
     IContextoLiquidacao *m_contexto = nullptr;
     // FormShow ran for the showing in progress.
     bool m_preparado = false;
 };
 extern QPointer<TF_Liquidacao_Titulo_Detalhe> F_Liquidacao_Titulo_Detalhe;
+// An active last-level account of that number for the connection's
+// current company or one of its branches.
+bool ContaContabilAtiva(const QString &Conta);
 // The settlement currency last applied.
 extern int MoedaAnterior;
