@@ -120,6 +120,15 @@ public:
     void AdrockDBDateTimeEdit3Enter(TObject *Sender);
     void AdrockDBDateTimeEdit3Exit(TObject *Sender);
     bool VerificaDataBaixa();
+    // The cashier account typed: its data copied, or cleared (an error only
+    // where the financial cashier is used).
+    void DBEdit1Exit(TObject *Sender);
+    // The currency edit is enabled while the type total is 0 or less.
+    void HabilitaMoeda();
+    // A new settlement currency: the header is stored and the server
+    // converts the titles' values, in one unit; the same currency again
+    // recomputes nothing.
+    void DBEdit8Exit(TObject *Sender);
     QVariant v_data_baixa_anterior;
 
     TSpeedButton *B_Sair;

@@ -48,6 +48,20 @@ void TF_Liquidacao_Titulo_Detalhe::LigaTiposBaixa()
     Q_Transacao_Titulo_Receber->BeforePost = [this](TDataSet *d) { Q_Transacao_Titulo_ReceberBeforePost(d); };
     AdrockDBDateTimeEdit3->OnEnter = [this](TObject *s) { AdrockDBDateTimeEdit3Enter(s); };
     AdrockDBDateTimeEdit3->OnExit = [this](TObject *s) { AdrockDBDateTimeEdit3Exit(s); };
+    DBEdit1->OnExit = [this](TObject *s) { DBEdit1Exit(s); };
+    DBEdit8->OnExit = [this](TObject *s) { DBEdit8Exit(s); };
+    // The settlement's currency may change only while no type holds an amount.
+    auto totalAberto = Q_Total_Transacao_Tipo_Baixa->AfterOpen;
+    Q_Total_Transacao_Tipo_Baixa->AfterOpen = [this, totalAberto](TDataSet *d) {
+        if (totalAberto)
+            totalAberto(d);
+        HabilitaMoeda();
+    };
+    DBGrid2->OnExit = [this](TObject *) {
+        if (Q_Transacao_Tipo_Baixa->State() == dsEdit)
+            Q_Transacao_Tipo_Baixa->Post();
+        HabilitaMoeda();
+    };
     DBGrid2->OnKeyDown = [this](TObject *s, TKey &k, TShiftState e) { DBGrid2KeyDown(s, k, e); };
 }
 
@@ -76,6 +90,13 @@ void TF_Liquidacao_Titulo_Detalhe::AplicaMoedaTiposBaixa()
     sql.replace(QStringLiteral("/*FILTRO*/"), moedaliquidacao::FiltroTiposBaixa(moedas, moedaTitulos));
     if (Q_Transacao_Tipo_Baixa->SQL().Text() != sql)
         Q_Transacao_Tipo_Baixa->SQL().SetText(sql);
+}
+
+void TF_Liquidacao_Titulo_Detalhe::HabilitaMoeda()
+{
+    TQuery *total = Q_Total_Transacao_Tipo_Baixa.get();
+    if (total->Active())
+        DBEdit8->SetEnabled(total->FieldByName("TOTAL")->AsCurrency() <= Currency());
 }
 
 bool TF_Liquidacao_Titulo_Detalhe::PedeVerificacaoMoeda()
@@ -345,4 +366,139 @@ bool TF_Liquidacao_Titulo_Detalhe::VerificaDataBaixa()
     if (AdrockDBDateTimeEdit3->Enabled())
         AdrockDBDateTimeEdit3->SetFocus();
     return false;
+}
+
+void TF_Liquidacao_Titulo_Detalhe::DBEdit1Exit(TObject *)
+{
+    if (DBEdit1->ReadOnly() || !DBEdit1->Enabled())
+        return;
+    TQuery conta(QStringLiteral("Q_Conta_Caixa"), kBase);
+    conta.SQL().SetText(QStringLiteral(
+        "SELECT /*PRG #6025*/ CC.SEQUENCIAL_CONTA_CORRENTE, CC.NOME NOME_CONTA,\n"
+        "       A.CODIGO_AGENCIA || ' - ' || A.NOME AGENCIA, B.CODIGO_BANCO || ' - ' || B.NOME BANCO\n"
+        "  FROM KORVA_FIN.CONTA_CORRENTE CC\n"
+        "  JOIN KORVA_FIN.AGENCIA A ON A.CODIGO_BANCO = CC.CODIGO_BANCO AND A.CODIGO_AGENCIA = CC.CODIGO_AGENCIA\n"
+        "  JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = CC.CODIGO_BANCO\n"
+        " WHERE CC.NUMERO_CONTA = :numero_conta\n"
+        "   AND CC.ATIVA = 'S'\n"
+        "   AND (:por_empresa = 0 OR CC.CODIGO_EMPRESA = :empresa OR CC.CODIGO_EMPRESA IN\n"
+        "        (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :empresa))\n"
+        "   AND EXISTS (SELECT 1 FROM KORVA_FIN.TIPO_BAIXA TB\n"
+        "                WHERE TB.RECEBER = 1\n"
+        "                  AND KORVA_FIN.PKG_TIPO_BAIXA.PERMISSAO_USUARIO(TB.CODIGO_TIPO_BAIXA) = 1\n"
+        "                  AND KORVA_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(TB.CODIGO_TIPO_BAIXA,\n"
+        "                        CC.SEQUENCIAL_CONTA_CORRENTE) = 1)"));
+    conta.ParamByName("numero_conta").SetAsString(Q_Transacao_Liquidacao->FieldByName("NUMERO_CONTA")->AsString());
+    conta.ParamByName("por_empresa").SetAsInteger(utiliza_empresa_local == 1 ? 1 : 0);
+    conta.ParamByName("empresa").SetAsInteger(Contexto().EmpresaLocal());
+    conta.Open();
+    if (Q_Transacao_Liquidacao->State() != dsEdit && Q_Transacao_Liquidacao->State() != dsInsert)
+        Q_Transacao_Liquidacao->Edit();
+    if (!conta.IsEmpty()) {
+        for (const char *campo : {"SEQUENCIAL_CONTA_CORRENTE", "NOME_CONTA", "AGENCIA", "BANCO"})
+            Q_Transacao_Liquidacao->FieldByName(campo)->SetValue(conta.FieldByName(campo)->Value());
+        return;
+    }
+    Q_Transacao_Liquidacao->FieldByName("SEQUENCIAL_CONTA_CORRENTE")->SetAsInteger(0);
+    for (const char *campo : {"NOME_CONTA", "AGENCIA", "BANCO"})
+        Q_Transacao_Liquidacao->FieldByName(campo)->Clear();
+    if (utiliza_caixa_financeira == 1) {
+        MessageDlg(QStringLiteral("Número de Conta Corrente Inválido !"), mtError, mbOK);
+        DBEdit1->SetFocus();
+    }
+}
+
+void TF_Liquidacao_Titulo_Detalhe::DBEdit8Exit(TObject *)
+{
+    TQuery *h = Q_Transacao_Liquidacao.get();
+    if (h->State() != dsEdit && h->State() != dsInsert)
+        return;
+    if (h->FieldByName("CODIGO_INDICE")->AsString().trimmed().isEmpty()) {
+        MessageDlg(QStringLiteral("Moeda Inválida"), mtWarning, mbOK);
+        DBEdit8->SetFocus();
+        return;
+    }
+    if (!vCancelamento) {
+        TQuery *titulos = Q_Transacao_Titulo_Receber.get();
+        const TBookmark marca = titulos->GetBookmark();
+        for (titulos->First(); !titulos->Eof(); titulos->Next())
+            Contexto().AtualizaMoedaLiquidacao(titulos->FieldByName("SEQUENCIAL_TITULO_RECEBER")->AsFloat(),
+                                               titulos->FieldByName("CODIGO_INDICE")->AsInteger());
+        if (titulos->BookmarkValid(marca))
+            titulos->GotoBookmark(marca);
+    }
+
+    const int moeda = h->FieldByName("CODIGO_INDICE")->AsInteger();
+    TQuery indice(QStringLiteral("Q_Indice"), kBase);
+    indice.SQL().SetText(QStringLiteral(
+        "SELECT /*PRG #6025*/ I.CODIGO_INDICE, KORVA_FIN.VALOR_INDICE(I.CODIGO_INDICE, :data) VALOR,\n"
+        "       C.MOEDA_NACIONAL, C.MOEDA_ESTRANGEIRA1, C.MOEDA_ESTRANGEIRA2\n"
+        "  FROM KORVA_FIN.INDICE I, KORVA.CONFIG_KORVA C\n"
+        " WHERE I.CODIGO_INDICE = :indice"));
+    indice.ParamByName("data").SetAsDateTime(h->FieldByName("DATA_BAIXA")->AsDateTime());
+    indice.ParamByName("indice").SetAsInteger(moeda);
+    indice.Open();
+    if (indice.IsEmpty()) {
+        MessageDlg(QStringLiteral("A moeda selecionada não existe !"), mtError, mbOK);
+        DBEdit8->SetFocus();
+        return;
+    }
+    moedaliquidacao::TConfigMoeda moedas;
+    moedas.MoedaNacional = indice.FieldByName("MOEDA_NACIONAL")->AsInteger();
+    moedas.Estrangeira1 = indice.FieldByName("MOEDA_ESTRANGEIRA1")->AsInteger();
+    moedas.Estrangeira2 = indice.FieldByName("MOEDA_ESTRANGEIRA2")->AsInteger();
+    if (!moedas.Configurada(moeda) && v_conta_moeda_internacional != 1) {
+        MessageDlg(QStringLiteral("A moeda selecionada não pode ser utilizada para recebimento !"), mtError, mbOK);
+        DBEdit8->SetFocus();
+        return;
+    }
+    if (moeda == MoedaAnterior)
+        return;
+
+    TField *taxa = h->FieldByName("TC_VALOR");
+    const int moedaTitulo = Q_Transacao_Titulo_Receber->FieldByName("CODIGO_INDICE")->AsInteger();
+    bool taxaAbridor = false;
+    if (v_conta_moeda_internacional == 1) {
+        if (moeda == moedas.MoedaNacional)
+            taxaAbridor = moedas.SemEstrangeira() ? moedaTitulo != moeda : !moedas.Configurada(moedaTitulo);
+        if (!taxaAbridor)
+            taxa->SetAsCurrency(Currency::FromInt(1));
+        else if (!vCancelamento && !Contexto().TaxaCambioLista().isEmpty())
+            taxa->SetAsCurrency(Currency::FromString(Contexto().TaxaCambioLista()));
+        Label_Cambio->SetVisible(taxaAbridor);
+        DBEdit9->SetVisible(taxaAbridor);
+    } else {
+        const bool nacional = moeda == moedas.MoedaNacional;
+        if (nacional)
+            taxa->SetAsCurrency(Currency::FromInt(1));
+        else if (!indice.FieldByName("VALOR")->IsNull())
+            taxa->SetAsCurrency(indice.FieldByName("VALOR")->AsCurrency());
+        Label_Cambio->SetVisible(!nacional);
+        DBEdit9->SetVisible(!nacional);
+    }
+
+    // The header and the server's conversion are kept together or not at all.
+    {
+        TUnitOfWork unidade(TDatabase::FindDatabase(kBase));
+        h->Post();
+        h->ApplyUpdates();
+        TQuery conversao(QStringLiteral("Q_Atualiza_Conversao_Valores"), kBase);
+        conversao.SQL().SetText(QStringLiteral(
+            "CALL /*PRG #6025*/ KORVA_FIN.PKG_TRANSACAO_LIQUIDACAO.ATUALIZA_CONVERSAO_VALORES(\n"
+            "  :Id_Transacao_Liquidacao, :Indice_Conta, :Data_Base, :Empresa_Local)"));
+        conversao.ParamByName("Id_Transacao_Liquidacao").SetAsFloat(v_id_transacao_liquidacao);
+        conversao.ParamByName("Indice_Conta").SetAsInteger(moeda);
+        conversao.ParamByName("Data_Base").SetAsDateTime(h->FieldByName("DATA_BAIXA")->AsDateTime());
+        conversao.ParamByName("Empresa_Local").SetAsInteger(Contexto().EmpresaLocal());
+        conversao.ExecSQL();
+        unidade.Commit();
+        h->CommitUpdates();
+    }
+    h->Close();
+    h->ParamByName("id_transacao_liquidacao").SetAsFloat(v_id_transacao_liquidacao);
+    h->Open();
+    h->Edit();
+    Q_Transacao_Titulo_Receber->Close();
+    Q_Transacao_Titulo_Receber->Open();
+    MoedaAnterior = moeda;
 }

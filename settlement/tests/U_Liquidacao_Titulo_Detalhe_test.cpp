@@ -780,3 +780,82 @@ TEST_F(LiquidacaoDetalheTest, TheSettlementDateStaysWhileAChequeWasIssuedOnIt)
         FormDriver::Click(d->B_Cancela);
     });
 }
+
+TEST_F(LiquidacaoDetalheTest, TheCashierAccountIsLookedUpWhenLeftAndTheCurrencyFollowsTheTypeTotal)
+{
+    Abre([&](Detalhe *d) {
+        TQuery *h = d->Q_Transacao_Liquidacao.get();
+        const auto Conta = [&] {
+            return QStringLiteral("%1 %2 %3 %4")
+                .arg(h->FieldByName("SEQUENCIAL_CONTA_CORRENTE")->AsString(), h->FieldByName("NOME_CONTA")->AsString(),
+                     h->FieldByName("BANCO")->AsString(), h->FieldByName("AGENCIA")->AsString());
+        };
+        h->FieldByName("NUMERO_CONTA")->SetAsString(QStringLiteral("1001"));
+        d->DBEdit1Exit(nullptr);
+        EXPECT_EQ(Conta(), QStringLiteral("10 Caixa Matriz 341 - Itaú 0123 - Centro"));
+        // Unknown, without the financial cashier: cleared silently.
+        d->utiliza_caixa_financeira = 0;
+        h->FieldByName("NUMERO_CONTA")->SetAsString(QStringLiteral("9999"));
+        d->DBEdit1Exit(nullptr);
+        EXPECT_EQ(Conta(), QStringLiteral("0   "));
+        // With it: cleared and refused.
+        d->utiliza_caixa_financeira = 1;
+        FormDriver interno;
+        interno.ExpectMessage(QStringLiteral("Número de Conta Corrente Inválido !"));
+        d->DBEdit1Exit(nullptr);
+        EXPECT_TRUE(interno.Done());
+        EXPECT_EQ(Conta(), QStringLiteral("0   "));
+
+        EXPECT_TRUE(d->DBEdit8->Enabled());
+        tipos::Lanca(d, 1, "0.01");
+        EXPECT_FALSE(d->DBEdit8->Enabled());
+        tipos::Lanca(d, 1, "0");
+        EXPECT_TRUE(d->DBEdit8->Enabled());
+        FormDriver::Click(d->B_Cancela);
+    });
+}
+
+TEST_F(LiquidacaoDetalheTest, ANewSettlementCurrencyIsStoredAndConvertedOnceAndTheSameOneAsksNothing)
+{
+    Admin(QStringLiteral("UPDATE korva.config_korva SET moeda_estrangeira1 = 2"));
+    Abre([&](Detalhe *d) {
+        TQuery *h = d->Q_Transacao_Liquidacao.get();
+        const auto Escolhe = [&](const char *codigo, const char *mensagem) {
+            FormDriver interno;
+            if (mensagem)
+                interno.ExpectMessage(QString::fromUtf8(mensagem));
+            if (*codigo)
+                h->FieldByName("CODIGO_INDICE")->SetAsString(QString::fromLatin1(codigo));
+            else
+                h->FieldByName("CODIGO_INDICE")->Clear();
+            d->DBEdit8Exit(nullptr);
+            EXPECT_TRUE(interno.Done()) << codigo;
+        };
+        Escolhe("", "Moeda Inválida");
+        Escolhe("99", "A moeda selecionada não existe !");
+        StatementLog::Clear();
+        Escolhe("2", nullptr);
+        EXPECT_EQ(StatementLog::Count(QStringLiteral("ATUALIZA_CONVERSAO_VALORES")), 1);
+        EXPECT_EQ(Junta(Linhas(QStringLiteral("SELECT CODIGO_INDICE || ' ' || TO_CHAR(TC_VALOR, 'FM990.00') L"
+                                              "  FROM KORVA_FIN.TRANSACAO_LIQUIDACAO"
+                                              " WHERE ID_TRANSACAO_LIQUIDACAO = 1000"))),
+                  "2 5.00");
+        EXPECT_EQ(h->State(), dsEdit);
+        EXPECT_EQ(MoedaAnterior, 2);
+        EXPECT_TRUE(d->DBEdit9->Visible());
+        StatementLog::Clear();
+        Escolhe("2", nullptr);
+        EXPECT_EQ(StatementLog::Count(QStringLiteral("ATUALIZA_CONVERSAO_VALORES")), 0);
+        FormDriver::Click(d->B_Cancela);
+    });
+    // Without the currency configured it is refused outside the international mode.
+    Admin(QStringLiteral("UPDATE korva.config_korva SET moeda_estrangeira1 = NULL"));
+    Abre([&](Detalhe *d) {
+        FormDriver interno;
+        interno.ExpectMessage(QStringLiteral("A moeda selecionada não pode ser utilizada para recebimento !"));
+        d->Q_Transacao_Liquidacao->FieldByName("CODIGO_INDICE")->SetAsInteger(2);
+        d->DBEdit8Exit(nullptr);
+        EXPECT_TRUE(interno.Done());
+        FormDriver::Click(d->B_Cancela);
+    });
+}
