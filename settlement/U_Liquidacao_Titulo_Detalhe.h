@@ -21,6 +21,7 @@
 #include "platform/ui/Controls.h"
 
 #include <QList>
+#include <functional>
 #include <QPointer>
 #include <memory>
 
@@ -129,6 +130,8 @@ public:
     // converts the titles' values, in one unit; the same currency again
     // recomputes nothing.
     void DBEdit8Exit(TObject *Sender);
+    // A new rate (international mode): the same, through Atualiza_Conversao.
+    void DBEdit9Exit(TObject *Sender);
     QVariant v_data_baixa_anterior;
 
     TSpeedButton *B_Sair;
@@ -213,6 +216,10 @@ private:
     // from the configuration and the titles' currency (the last title's).
     void AplicaMoedaTiposBaixa();
     QString m_sqlTiposBaixa;
+    // Posts and applies the header and runs the server's conversion routine
+    // given (its parameters but the id, date and company set by the caller),
+    // in one unit; then reopens the header in edit and the titles.
+    void AplicaConversao(const QString &Rotina, const std::function<void(TQuery &)> &Parametros);
 
     IContextoLiquidacao *m_contexto = nullptr;
     // FormShow ran for the showing in progress.

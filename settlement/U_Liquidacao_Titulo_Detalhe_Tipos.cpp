@@ -50,6 +50,7 @@ void TF_Liquidacao_Titulo_Detalhe::LigaTiposBaixa()
     AdrockDBDateTimeEdit3->OnExit = [this](TObject *s) { AdrockDBDateTimeEdit3Exit(s); };
     DBEdit1->OnExit = [this](TObject *s) { DBEdit1Exit(s); };
     DBEdit8->OnExit = [this](TObject *s) { DBEdit8Exit(s); };
+    DBEdit9->OnExit = [this](TObject *s) { DBEdit9Exit(s); };
     // The settlement's currency may change only while no type holds an amount.
     auto totalAberto = Q_Total_Transacao_Tipo_Baixa->AfterOpen;
     Q_Total_Transacao_Tipo_Baixa->AfterOpen = [this, totalAberto](TDataSet *d) {
@@ -477,19 +478,40 @@ void TF_Liquidacao_Titulo_Detalhe::DBEdit8Exit(TObject *)
         DBEdit9->SetVisible(!nacional);
     }
 
+    AplicaConversao(QStringLiteral("ATUALIZA_CONVERSAO_VALORES(\n"
+                                   "  :Id_Transacao_Liquidacao, :Indice_Conta, :Data_Base, :Empresa_Local)"),
+                    [moeda](TQuery &q) { q.ParamByName("Indice_Conta").SetAsInteger(moeda); });
+    MoedaAnterior = moeda;
+}
+
+void TF_Liquidacao_Titulo_Detalhe::DBEdit9Exit(TObject *)
+{
+    TQuery *h = Q_Transacao_Liquidacao.get();
+    if (v_conta_moeda_internacional != 1 || (h->State() != dsEdit && h->State() != dsInsert))
+        return;
+    const TField *taxa = h->FieldByName("TC_VALOR");
+    const Currency valor = taxa->IsNull() ? Currency() : taxa->AsCurrency();
+    AplicaConversao(QStringLiteral("ATUALIZA_CONVERSAO(\n"
+                                   "  :Id_Transacao_Liquidacao, :valor_conversao, :Data_Base, :Empresa_Local)"),
+                    [valor](TQuery &q) { q.ParamByName("valor_conversao").SetAsCurrency(valor); });
+    MoedaAnterior = h->FieldByName("CODIGO_INDICE")->AsInteger();
+}
+
+void TF_Liquidacao_Titulo_Detalhe::AplicaConversao(const QString &Rotina,
+                                                   const std::function<void(TQuery &)> &Parametros)
+{
+    TQuery *h = Q_Transacao_Liquidacao.get();
     // The header and the server's conversion are kept together or not at all.
     {
         TUnitOfWork unidade(TDatabase::FindDatabase(kBase));
         h->Post();
         h->ApplyUpdates();
-        TQuery conversao(QStringLiteral("Q_Atualiza_Conversao_Valores"), kBase);
-        conversao.SQL().SetText(QStringLiteral(
-            "CALL /*PRG #6025*/ KORVA_FIN.PKG_TRANSACAO_LIQUIDACAO.ATUALIZA_CONVERSAO_VALORES(\n"
-            "  :Id_Transacao_Liquidacao, :Indice_Conta, :Data_Base, :Empresa_Local)"));
+        TQuery conversao(QStringLiteral("Q_Conversao"), kBase);
+        conversao.SQL().SetText(QStringLiteral("CALL /*PRG #6025*/ KORVA_FIN.PKG_TRANSACAO_LIQUIDACAO.") + Rotina);
         conversao.ParamByName("Id_Transacao_Liquidacao").SetAsFloat(v_id_transacao_liquidacao);
-        conversao.ParamByName("Indice_Conta").SetAsInteger(moeda);
         conversao.ParamByName("Data_Base").SetAsDateTime(h->FieldByName("DATA_BAIXA")->AsDateTime());
         conversao.ParamByName("Empresa_Local").SetAsInteger(Contexto().EmpresaLocal());
+        Parametros(conversao);
         conversao.ExecSQL();
         unidade.Commit();
         h->CommitUpdates();
@@ -500,5 +522,4 @@ void TF_Liquidacao_Titulo_Detalhe::DBEdit8Exit(TObject *)
     h->Edit();
     Q_Transacao_Titulo_Receber->Close();
     Q_Transacao_Titulo_Receber->Open();
-    MoedaAnterior = moeda;
 }

@@ -859,3 +859,21 @@ TEST_F(LiquidacaoDetalheTest, ANewSettlementCurrencyIsStoredAndConvertedOnceAndT
         FormDriver::Click(d->B_Cancela);
     });
 }
+
+TEST_F(LiquidacaoDetalheTest, ANewRateInTheInternationalModeIsStoredAndConverted)
+{
+    contexto.titulos = {6303};   // US$, configured nowhere: international mode
+    Abre([&](Detalhe *d) {
+        ASSERT_EQ(d->v_conta_moeda_internacional, 1);
+        TQuery *h = d->Q_Transacao_Liquidacao.get();
+        h->FieldByName("TC_VALOR")->SetAsCurrency(Currency::FromString(QStringLiteral("4.5")));
+        StatementLog::Clear();
+        d->DBEdit9Exit(nullptr);
+        EXPECT_EQ(StatementLog::Count(QStringLiteral("ATUALIZA_CONVERSAO(")), 1);
+        EXPECT_EQ(Junta(Linhas(QStringLiteral("SELECT TO_CHAR(TC_VALOR, 'FM990.00') L FROM KORVA_FIN.TRANSACAO_LIQUIDACAO"
+                                              " WHERE ID_TRANSACAO_LIQUIDACAO = 1000"))),
+                  "4.50");
+        EXPECT_EQ(h->State(), dsEdit);
+        FormDriver::Click(d->B_Cancela);
+    });
+}
