@@ -98,13 +98,15 @@ void AparenciaPainel(TWinControl *Painel, bool Editavel)
 
 // The receiving settlement types a transaction may use, the value each has
 // in it. Both branches share the conditions: receiving, no commission
-// reversal, the optional kind filter, granted to the user or the company's
+// reversal, the kinds the settlement's currency allows (on an alias of its
+// own, as the filter is written), granted to the user or the company's
 // compensation type, and not forbidden for the collection species of any
 // title of the settlement shown (list 5).
 const char *kCondicoesTipoBaixa =
     "   AND TB.RECEBER = 1\n"
     "   AND NVL(TB.GERAR_ESTORNO_COMISSAO, 0) < 2\n"
-    "   /*FILTRO*/\n"
+    "   AND EXISTS (SELECT 1 FROM KORVA_FIN.TIPO_BAIXA t\n"
+    "                WHERE t.CODIGO_TIPO_BAIXA = TB.CODIGO_TIPO_BAIXA /*FILTRO*/)\n"
     "   AND (KORVA_FIN.PKG_TIPO_BAIXA.PERMISSAO_USUARIO(TB.CODIGO_TIPO_BAIXA) = 1\n"
     "        OR TB.CODIGO_TIPO_BAIXA IN (SELECT P.TIPO_BAIXA_COMPEN_DEV_RECEBER\n"
     "                                      FROM KORVA_VEN.PARAMETROS P\n"
@@ -427,6 +429,7 @@ TF_Liquidacao_Titulo_Detalhe::TF_Liquidacao_Titulo_Detalhe(TComponent *AOwner) :
     };
     // The types are the transaction's fixed list: no row is ever added.
     Q_Transacao_Tipo_Baixa->BeforeInsert = [](TDataSet *) { Abort(); };
+    LigaTiposBaixa();
 }
 
 TF_Liquidacao_Titulo_Detalhe::~TF_Liquidacao_Titulo_Detalhe()
@@ -582,6 +585,7 @@ void TF_Liquidacao_Titulo_Detalhe::validarTitulos()
     Q_Moeda->Open();
     MoedaAnterior = Q_Transacao_Liquidacao->FieldByName("CODIGO_INDICE")->AsInteger();
 
+    AplicaMoedaTiposBaixa();
     AbreTiposBaixa();
 
     const bool caixa = utiliza_caixa_financeira == 1;

@@ -18,8 +18,10 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/rtl/TDateTime.h"
+#include "platform/ui/Controls.h"
 
 #include <QList>
+#include <functional>
 #include <QPointer>
 #include <memory>
 
@@ -102,6 +104,36 @@ public:
     // transaction it opened itself).
     void CancelaTransacao();
 
+    // The type rows (U_Liquidacao_Titulo_Detalhe_Tipos.cpp).
+    void Q_Transacao_Tipo_BaixaBeforePost(TDataSet *DataSet);
+    void DBGrid2KeyDown(TObject *Sender, TKey &Key, TShiftState Shift);
+    // The titles' currency against the settlement's for a row of kind 'N',
+    // 'V' or 'P': false (after its box, the value reset to 0) when they differ.
+    bool VerificaMoedaTipo();
+    void VerificaAdiantamento();
+    // The title checks, whatever form edits the row: accounts active, of the
+    // local company and last-level, amounts with their accounts, the gross
+    // ceiling.
+    void Q_Transacao_Titulo_ReceberBeforePost(TDataSet *DataSet);
+    // The settlement date: remembered on entry; on exit (and before the
+    // confirmation) a change is refused, the date restored, while a cheque
+    // or conversion title of the transaction was issued on another date.
+    void AdrockDBDateTimeEdit3Enter(TObject *Sender);
+    void AdrockDBDateTimeEdit3Exit(TObject *Sender);
+    bool VerificaDataBaixa();
+    // The cashier account typed: its data copied, or cleared (an error only
+    // where the financial cashier is used).
+    void DBEdit1Exit(TObject *Sender);
+    // The currency edit is enabled while the type total is 0 or less.
+    void HabilitaMoeda();
+    // A new settlement currency: the header is stored and the server
+    // converts the titles' values, in one unit; the same currency again
+    // recomputes nothing.
+    void DBEdit8Exit(TObject *Sender);
+    // A new rate (international mode): the same, through Atualiza_Conversao.
+    void DBEdit9Exit(TObject *Sender);
+    QVariant v_data_baixa_anterior;
+
     TSpeedButton *B_Sair;
     TPanel *Panel1;
     TDBEdit *DBEdit1;
@@ -148,6 +180,8 @@ public:
     std::unique_ptr<TQuery> Q_Transacao_Recebimento_Cheque;
     std::unique_ptr<TQuery> Q_Transacao_Recebimento_Conversao;
     std::unique_ptr<TQuery> Q_Moeda;
+    std::unique_ptr<TQuery> Q_Gera_Transacao_Tipo_Baixa;
+    std::unique_ptr<TQuery> Q_VerificaIndice;
     std::unique_ptr<TDataSource> DS_Transacao_Liquidacao;
     std::unique_ptr<TDataSource> DS_Transacao_Titulo_Receber;
     std::unique_ptr<TDataSource> DS_Transacao_Tipo_Baixa;
@@ -175,11 +209,25 @@ private:
     void AbreTiposBaixa();
     // B_OK follows the two totals.
     void HabilitaConfirmacao();
+    void LigaTiposBaixa();
+    // The current type row asks for the currency check.
+    bool PedeVerificacaoMoeda();
+    // Steps A and B: the international mode and the kinds of type offered,
+    // from the configuration and the titles' currency (the last title's).
+    void AplicaMoedaTiposBaixa();
+    QString m_sqlTiposBaixa;
+    // Posts and applies the header and runs the server's conversion routine
+    // given (its parameters but the id, date and company set by the caller),
+    // in one unit; then reopens the header in edit and the titles.
+    void AplicaConversao(const QString &Rotina, const std::function<void(TQuery &)> &Parametros);
 
     IContextoLiquidacao *m_contexto = nullptr;
     // FormShow ran for the showing in progress.
     bool m_preparado = false;
 };
 extern QPointer<TF_Liquidacao_Titulo_Detalhe> F_Liquidacao_Titulo_Detalhe;
+// An active last-level account of that number for the connection's
+// current company or one of its branches.
+bool ContaContabilAtiva(const QString &Conta);
 // The settlement currency last applied.
 extern int MoedaAnterior;

@@ -11,6 +11,7 @@
 #include "settlement/tests/TransacaoLiquidacaoTeste.h"
 #include "forms-base/tests/FormsBaseTestSupport.h"
 #include "frame/U_KORVA_SQL.h"
+#include "platform/db/StatementLog.h"
 #include "platform/report/Printers.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
@@ -528,3 +529,351 @@ TEST_F(LiquidacaoDetalheTest, TheTitleActionsOpenTheChangeFormOnTheTitles)
 }
 
 } // namespace
+
+// The type rows and the balance, as the user types the amounts.
+namespace tipos {
+
+Currency C(const char *texto) { return Currency::FromString(QString::fromLatin1(texto)); }
+
+// Types the value into the row of the type given and posts it.
+void Lanca(Detalhe *d, int tipo, const char *valor)
+{
+    TQuery *q = d->Q_Transacao_Tipo_Baixa.get();
+    ASSERT_TRUE(q->Locate(QStringLiteral("CODIGO_TIPO_BAIXA"), tipo));
+    q->Edit();
+    q->FieldByName("VALOR")->SetAsCurrency(C(valor));
+    q->Post();
+}
+
+std::string Guardados()
+{
+    return Junta(Linhas(QStringLiteral(
+        "SELECT ID_TRANSACAO_TIPO_BAIXA || ' ' || CODIGO_TIPO_BAIXA || ' ' || TO_CHAR(VALOR, 'FM9990.00') L"
+        "  FROM KORVA_FIN.TRANSACAO_TIPO_BAIXA WHERE ID_TRANSACAO_LIQUIDACAO = 1000 ORDER BY 1")));
+}
+
+} // namespace tipos
+
+TEST_F(LiquidacaoDetalheTest, OKFollowsTheBalanceOfTitlesAndTypesToTheCent)
+{
+    // Titles of 950,00 and 50,00: 1 000,00.
+    Admin(QStringLiteral("UPDATE korva_fin.titulo_receber SET valor = 950.00 WHERE sequencial_titulo_receber = 6301"));
+    Abre([&](Detalhe *d) {
+        EXPECT_EQ(d->Q_Total_Transacao_Titulo_Receber->FieldByName("TOTAL")->AsCurrency(), tipos::C("1000"));
+        EXPECT_FALSE(d->B_OK->Enabled());
+        struct Passo {
+            int tipo;
+            const char *valor;
+            bool ok;
+        } passos[] = {
+            {1, "999.99", false}, {2, "0.01", true},   {2, "0.02", false},
+            {2, "0.01", true},    {1, "999.98", false}, {1, "999.99", true},
+        };
+        for (const Passo &p : passos) {
+            tipos::Lanca(d, p.tipo, p.valor);
+            EXPECT_EQ(d->B_OK->Enabled(), p.ok) << p.tipo << " " << p.valor;
+        }
+        EXPECT_EQ(d->Q_Total_Transacao_Tipo_Baixa->FieldByName("TOTAL")->AsCurrency(), tipos::C("1000"));
+        // The titles total reads the database on its own events only.
+        Admin(QStringLiteral("UPDATE korva_fin.transacao_titulo_receber SET valor_liquido = valor_liquido + 0.01"
+                             " WHERE id_transacao_liquidacao = 1000 AND sequencial_titulo_receber = 6302"));
+        EXPECT_TRUE(d->B_OK->Enabled());
+        d->AtualizaTotalTitulos();
+        EXPECT_FALSE(d->B_OK->Enabled());
+        FormDriver::Click(d->B_Cancela);
+    });
+}
+
+TEST_F(LiquidacaoDetalheTest, ATypeRowIsStoredRemovedOrLeftAloneByTheServerOnEveryPost)
+{
+    Abre([&](Detalhe *d) {
+        TQuery *q = d->Q_Transacao_Tipo_Baixa.get();
+        // New: a key from the sequence, stored at once.
+        tipos::Lanca(d, 1, "120.50");
+        EXPECT_EQ(q->FieldByName("ID_TRANSACAO_TIPO_BAIXA")->AsFloat(), 1000);
+        EXPECT_EQ(tipos::Guardados(), "1000 1 120.50");
+        // Changed: the same key, the new value.
+        tipos::Lanca(d, 1, "150.00");
+        EXPECT_EQ(tipos::Guardados(), "1000 1 150.00");
+        // 0 on a stored row removes it and clears the key.
+        tipos::Lanca(d, 1, "0");
+        EXPECT_EQ(q->FieldByName("ID_TRANSACAO_TIPO_BAIXA")->AsFloat(), 0);
+        EXPECT_EQ(tipos::Guardados(), "");
+        EXPECT_EQ(d->Q_Total_Transacao_Tipo_Baixa->FieldByName("TOTAL")->AsCurrency(), Currency());
+        // 0 on a row never stored: the server is still asked, with key 0.
+        StatementLog::Clear();
+        tipos::Lanca(d, 2, "0");
+        EXPECT_EQ(StatementLog::Count(QStringLiteral("GERA_TRANSACAO_TIPO_BAIXA")), 1);
+        EXPECT_TRUE(q->FieldByName("ID_TRANSACAO_TIPO_BAIXA")->IsNull());
+        EXPECT_EQ(tipos::Guardados(), "");
+        // No row can be added to the list.
+        const int linhas = q->RecordCount();
+        EXPECT_THROW(q->Append(), EAbort);
+        EXPECT_EQ(q->RecordCount(), linhas);
+        FormDriver::Click(d->B_Cancela);
+    });
+}
+
+TEST_F(LiquidacaoDetalheTest, AServerErrorOnATypeRowLeavesItInEditAndNothingStored)
+{
+    Abre([&](Detalhe *d) {
+        TQuery *q = d->Q_Transacao_Tipo_Baixa.get();
+        ASSERT_TRUE(q->Locate(QStringLiteral("CODIGO_TIPO_BAIXA"), 1));
+        // The type vanished meanwhile: the server refuses it.
+        Admin(QStringLiteral("DELETE FROM korva_fin.tipo_baixa WHERE codigo_tipo_baixa = 1"));
+        q->Edit();
+        q->FieldByName("VALOR")->SetAsCurrency(tipos::C("10"));
+        EXPECT_THROW(q->Post(), Exception);
+        EXPECT_EQ(q->State(), dsEdit);
+        EXPECT_EQ(q->FieldByName("VALOR")->AsCurrency(), tipos::C("10"));
+        EXPECT_TRUE(q->FieldByName("ID_TRANSACAO_TIPO_BAIXA")->IsNull());
+        EXPECT_EQ(tipos::Guardados(), "");
+        q->Cancel();
+        FormDriver::Click(d->B_Cancela);
+    });
+}
+
+TEST_F(LiquidacaoDetalheTest, ACancellationKindTypeNeedsTheTitlesInTheSettlementsCurrency)
+{
+    Admin(QStringLiteral(
+        "UPDATE korva.config_korva SET moeda_estrangeira1 = 2;"
+        "INSERT INTO korva_fin.tipo_baixa (codigo_tipo_baixa, descricao, tipo, receber, gerar_estorno_comissao)"
+        "  VALUES (8, 'Cancelamento', 'N', 1, 0)"));
+    contexto.titulos = {6301, 6303};   // R$ and US$
+    Abre([&](Detalhe *d) {
+        TQuery *q = d->Q_Transacao_Tipo_Baixa.get();
+        ASSERT_TRUE(q->Locate(QStringLiteral("CODIGO_TIPO_BAIXA"), 8));
+        FormDriver interno;
+        interno.ExpectMessage(QStringLiteral(
+            "Atenção! A moeda do cancelamento deve ser igual a moeda do(s) título(s) selecionado(s)!"));
+        q->Edit();
+        q->FieldByName("VALOR")->SetAsCurrency(tipos::C("10"));
+        EXPECT_THROW(q->Post(), EAbort);
+        EXPECT_TRUE(interno.Done());
+        EXPECT_EQ(q->FieldByName("VALOR")->AsCurrency(), Currency());
+        EXPECT_EQ(tipos::Guardados(), "");
+        q->Cancel();
+        FormDriver::Click(d->B_Cancela);
+    });
+}
+
+TEST_F(LiquidacaoDetalheTest, ATitleRowIsCheckedBeforeItIsPostedAndARefusalKeepsTheUsersValues)
+{
+    // Ledger: 6500 a parent account of company 1 with child 6501; 6502 active
+    // and last-level but of company 2 only. Company 1 is Brazilian ("55"),
+    // company 2 of another country ("01").
+    Admin(QStringLiteral(
+        "INSERT INTO korva_fis.pais (id_pais, codigo_pais, nome) VALUES (6501, '55', 'Brasil'), (6502, '01', 'Uruguai')"
+        "  ON CONFLICT (id_pais) DO NOTHING;"
+        "UPDATE korva_fis.empresa SET id_pais = 6501 WHERE codigo_empresa = 1;"
+        "DELETE FROM korva_fis.conta_contabil WHERE codigo_conta_contabil BETWEEN 6500 AND 6509;"
+        "INSERT INTO korva_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, descricao,"
+        "  codigo_conta_contabil_pai, ativo) VALUES"
+        "  (6500, 1, 6500, 'Receitas financeiras', NULL, 1), (6501, 1, 6501, 'Juros recebidos', 6500, 1),"
+        "  (6502, 2, 6502, 'Juros da filial', NULL, 1)"));
+    Abre([&](Detalhe *d) {
+        TQuery *q = d->Q_Transacao_Titulo_Receber.get();
+        ASSERT_TRUE(q->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 6301));
+        struct Caso {
+            const char *rotulo;
+            int pais;   // of company 1
+            int empresaAtual;
+            const char *contaCa1, *acrescimo1, *acrescimo2, *bruto;
+            const char *recusa;   // nullptr: accepted
+        } casos[] = {
+            {"a parent account is not active", 6501, 1, "6500", "1.00", "0", "100.00",
+             "ATENÇÃO: Conta Acréscimo 1 não está ativa. Por Favor, selecione outra."},
+            {"an amount without its account", 6501, 1, "", "0", "0.01", "100.00", "Falta Conta Acréscimo 2 !"},
+            {"active for the connection, not of the local company", 6501, 2, "6502", "1.00", "0", "100.00",
+             "Conta Acréscimo não é de último nível !"},
+            {"Brazil: not a cent above", 6501, 1, "", "0", "0", "100.40",
+             "Total de Valor Bruto maior que Valor do Título!"},
+            {"elsewhere: rounds to the same unit", 6502, 1, "", "0", "0", "100.40", nullptr},
+            {"elsewhere: a half goes to the even unit", 6502, 1, "", "0", "0", "100.50", nullptr},
+            {"elsewhere: above the half", 6502, 1, "", "0", "0", "100.51",
+             "Total de Valor Bruto maior que Valor do Título!"},
+            {"a last-level account of the company", 6501, 1, "6501", "1.00", "0", "100.00", nullptr},
+        };
+        for (const Caso &c : casos) {
+            Admin(QStringLiteral("UPDATE korva_fis.empresa SET id_pais = %1 WHERE codigo_empresa = 1").arg(c.pais));
+            SelecionaEmpresa(c.empresaAtual);
+            q->Edit();
+            if (*c.contaCa1)
+                q->FieldByName("CONTA_CA1")->SetAsString(QString::fromLatin1(c.contaCa1));
+            else
+                q->FieldByName("CONTA_CA1")->Clear();
+            q->FieldByName("ACRESCIMO1")->SetAsCurrency(tipos::C(c.acrescimo1));
+            q->FieldByName("ACRESCIMO2")->SetAsCurrency(tipos::C(c.acrescimo2));
+            q->FieldByName("VALOR_BRUTO")->SetAsCurrency(tipos::C(c.bruto));
+            FormDriver interno;
+            if (c.recusa) {
+                interno.ExpectMessage(QString::fromUtf8(c.recusa));
+                EXPECT_THROW(q->Post(), EAbort) << c.rotulo;
+                EXPECT_TRUE(interno.Done()) << c.rotulo;
+                EXPECT_EQ(q->State(), dsEdit) << c.rotulo;
+                EXPECT_EQ(q->FieldByName("VALOR_BRUTO")->AsCurrency(), tipos::C(c.bruto)) << c.rotulo;
+                EXPECT_EQ(q->FieldByName("ACRESCIMO2")->AsCurrency(), tipos::C(c.acrescimo2)) << c.rotulo;
+                q->Cancel();
+            } else {
+                q->Post();
+                EXPECT_EQ(q->State(), dsBrowse) << c.rotulo;
+            }
+            interno.ExpectNoErrors();
+        }
+        SelecionaEmpresa(1);
+        // The accepted last-level account is the row's key, the sums follow.
+        EXPECT_EQ(q->FieldByName("CONTA_ACRESCIMO1")->AsInteger(), 6501);
+        EXPECT_EQ(q->FieldByName("ACRESCIMOS")->AsCurrency(), tipos::C("1.00"));
+        FormDriver::Click(d->B_Cancela);
+    });
+}
+
+TEST_F(LiquidacaoDetalheTest, TitlesInAnUnconfiguredForeignCurrencyOfferOnlyBankTypes)
+{
+    Admin(QStringLiteral("UPDATE korva.config_korva SET moeda_estrangeira1 = 3, conta_moeda_internacional = 0"));
+    contexto.titulos = {6303};   // US$, configured nowhere
+    Abre([&](Detalhe *d) {
+        EXPECT_EQ(d->v_conta_moeda_internacional, 1);
+        EXPECT_EQ(Tipos(d), QStringList({"2 0,00"}));
+        FormDriver::Click(d->B_Cancela);
+    });
+    // The national titles of the next opening see every kind again.
+    contexto.titulos = {6301};
+    Abre([&](Detalhe *d) {
+        EXPECT_EQ(d->v_conta_moeda_internacional, 0);
+        EXPECT_EQ(Tipos(d).size(), 4);
+        FormDriver::Click(d->B_Cancela);
+    });
+}
+
+TEST_F(LiquidacaoDetalheTest, TheSettlementDateStaysWhileAChequeWasIssuedOnIt)
+{
+    const QString aviso = QStringLiteral(
+        "ATENÇÃO: A \"Data Baixa\" não pode ser alterada pois já existe(m) cheque(s) ou titulo(s) de conversão "
+        "lançado(s) no(s) tipo(s) de baixa do tipo \"Cheque\" ou \"Conversão\".\rPara realizar esta operação será "
+        "necessário excluir o(s) cheque(s)/titulo(s)!");
+    Abre([&](Detalhe *d) {
+        TField *data = d->Q_Transacao_Liquidacao->FieldByName("DATA_BAIXA");
+        const TDateTime dia17 = TDateTime::FromDateTime(QDate(2026, 12, 17), QTime());
+        const TDateTime dia18 = TDateTime::FromDateTime(QDate(2026, 12, 18), QTime());
+        ASSERT_EQ(data->AsDateTime(), dia17);
+        // No document yet: the date changes freely.
+        d->AdrockDBDateTimeEdit3Enter(nullptr);
+        data->SetAsDateTime(dia18);
+        d->AdrockDBDateTimeEdit3Exit(nullptr);
+        EXPECT_EQ(data->AsDateTime(), dia18);
+        data->SetAsDateTime(dia17);
+        // A cheque issued on the 17th.
+        tipos::Lanca(d, 3, "150.00");
+        Admin(QStringLiteral("INSERT INTO korva_fin.transacao_recebimento (id_transacao_recebimento,"
+                             " id_transacao_tipo_baixa, valor, numero_cheque, data_emissao)"
+                             " VALUES (6501, 1000, 150.00, '000123', '2026-12-17')"));
+        d->AdrockDBDateTimeEdit3Enter(nullptr);
+        data->SetAsDateTime(dia18);
+        FormDriver interno;
+        interno.ExpectMessage(aviso);
+        d->AdrockDBDateTimeEdit3Exit(nullptr);
+        EXPECT_TRUE(interno.Done());
+        EXPECT_EQ(data->AsDateTime(), dia17);
+        // The same date again asks nothing.
+        d->AdrockDBDateTimeEdit3Exit(nullptr);
+        FormDriver::Click(d->B_Cancela);
+    });
+}
+
+TEST_F(LiquidacaoDetalheTest, TheCashierAccountIsLookedUpWhenLeftAndTheCurrencyFollowsTheTypeTotal)
+{
+    Abre([&](Detalhe *d) {
+        TQuery *h = d->Q_Transacao_Liquidacao.get();
+        const auto Conta = [&] {
+            return QStringLiteral("%1 %2 %3 %4")
+                .arg(h->FieldByName("SEQUENCIAL_CONTA_CORRENTE")->AsString(), h->FieldByName("NOME_CONTA")->AsString(),
+                     h->FieldByName("BANCO")->AsString(), h->FieldByName("AGENCIA")->AsString());
+        };
+        h->FieldByName("NUMERO_CONTA")->SetAsString(QStringLiteral("1001"));
+        d->DBEdit1Exit(nullptr);
+        EXPECT_EQ(Conta(), QStringLiteral("10 Caixa Matriz 341 - Itaú 0123 - Centro"));
+        // Unknown, without the financial cashier: cleared silently.
+        d->utiliza_caixa_financeira = 0;
+        h->FieldByName("NUMERO_CONTA")->SetAsString(QStringLiteral("9999"));
+        d->DBEdit1Exit(nullptr);
+        EXPECT_EQ(Conta(), QStringLiteral("0   "));
+        // With it: cleared and refused.
+        d->utiliza_caixa_financeira = 1;
+        FormDriver interno;
+        interno.ExpectMessage(QStringLiteral("Número de Conta Corrente Inválido !"));
+        d->DBEdit1Exit(nullptr);
+        EXPECT_TRUE(interno.Done());
+        EXPECT_EQ(Conta(), QStringLiteral("0   "));
+
+        EXPECT_TRUE(d->DBEdit8->Enabled());
+        tipos::Lanca(d, 1, "0.01");
+        EXPECT_FALSE(d->DBEdit8->Enabled());
+        tipos::Lanca(d, 1, "0");
+        EXPECT_TRUE(d->DBEdit8->Enabled());
+        FormDriver::Click(d->B_Cancela);
+    });
+}
+
+TEST_F(LiquidacaoDetalheTest, ANewSettlementCurrencyIsStoredAndConvertedOnceAndTheSameOneAsksNothing)
+{
+    Admin(QStringLiteral("UPDATE korva.config_korva SET moeda_estrangeira1 = 2"));
+    Abre([&](Detalhe *d) {
+        TQuery *h = d->Q_Transacao_Liquidacao.get();
+        const auto Escolhe = [&](const char *codigo, const char *mensagem) {
+            FormDriver interno;
+            if (mensagem)
+                interno.ExpectMessage(QString::fromUtf8(mensagem));
+            if (*codigo)
+                h->FieldByName("CODIGO_INDICE")->SetAsString(QString::fromLatin1(codigo));
+            else
+                h->FieldByName("CODIGO_INDICE")->Clear();
+            d->DBEdit8Exit(nullptr);
+            EXPECT_TRUE(interno.Done()) << codigo;
+        };
+        Escolhe("", "Moeda Inválida");
+        Escolhe("99", "A moeda selecionada não existe !");
+        StatementLog::Clear();
+        Escolhe("2", nullptr);
+        EXPECT_EQ(StatementLog::Count(QStringLiteral("ATUALIZA_CONVERSAO_VALORES")), 1);
+        EXPECT_EQ(Junta(Linhas(QStringLiteral("SELECT CODIGO_INDICE || ' ' || TO_CHAR(TC_VALOR, 'FM990.00') L"
+                                              "  FROM KORVA_FIN.TRANSACAO_LIQUIDACAO"
+                                              " WHERE ID_TRANSACAO_LIQUIDACAO = 1000"))),
+                  "2 5.00");
+        EXPECT_EQ(h->State(), dsEdit);
+        EXPECT_EQ(MoedaAnterior, 2);
+        EXPECT_TRUE(d->DBEdit9->Visible());
+        StatementLog::Clear();
+        Escolhe("2", nullptr);
+        EXPECT_EQ(StatementLog::Count(QStringLiteral("ATUALIZA_CONVERSAO_VALORES")), 0);
+        FormDriver::Click(d->B_Cancela);
+    });
+    // Without the currency configured it is refused outside the international mode.
+    Admin(QStringLiteral("UPDATE korva.config_korva SET moeda_estrangeira1 = NULL"));
+    Abre([&](Detalhe *d) {
+        FormDriver interno;
+        interno.ExpectMessage(QStringLiteral("A moeda selecionada não pode ser utilizada para recebimento !"));
+        d->Q_Transacao_Liquidacao->FieldByName("CODIGO_INDICE")->SetAsInteger(2);
+        d->DBEdit8Exit(nullptr);
+        EXPECT_TRUE(interno.Done());
+        FormDriver::Click(d->B_Cancela);
+    });
+}
+
+TEST_F(LiquidacaoDetalheTest, ANewRateInTheInternationalModeIsStoredAndConverted)
+{
+    contexto.titulos = {6303};   // US$, configured nowhere: international mode
+    Abre([&](Detalhe *d) {
+        ASSERT_EQ(d->v_conta_moeda_internacional, 1);
+        TQuery *h = d->Q_Transacao_Liquidacao.get();
+        h->FieldByName("TC_VALOR")->SetAsCurrency(Currency::FromString(QStringLiteral("4.5")));
+        StatementLog::Clear();
+        d->DBEdit9Exit(nullptr);
+        EXPECT_EQ(StatementLog::Count(QStringLiteral("ATUALIZA_CONVERSAO(")), 1);
+        EXPECT_EQ(Junta(Linhas(QStringLiteral("SELECT TO_CHAR(TC_VALOR, 'FM990.00') L FROM KORVA_FIN.TRANSACAO_LIQUIDACAO"
+                                              " WHERE ID_TRANSACAO_LIQUIDACAO = 1000"))),
+                  "4.50");
+        EXPECT_EQ(h->State(), dsEdit);
+        FormDriver::Click(d->B_Cancela);
+    });
+}
