@@ -416,14 +416,20 @@ TEST_F(RecebimentoBancoTest, TheEditorsSwitchesSaveAndLeave)
                 EXPECT_EQ(e->ModalResult(), mrNone);
                 e->Editor->Valor[i]->Field()->SetAsCurrency(Currency::FromString(QStringLiteral("-5.00")));
             }
-            e->Editor->Valor[0]->Field()->SetAsCurrency(Currency());
+            // Addition 1 with its account code: posted with the account's key.
+            e->Editor->Valor[0]->Field()->SetAsCurrency(Currency::FromString(QStringLiteral("5.00")));
+            e->DBEdit11->Field()->SetAsString(QStringLiteral("3101"));
             FormDriver::Click(e->B_Grava);
             EXPECT_NE(e->ModalResult(), mrNone) << "closed";
             EXPECT_EQ(e->Tag(), 1);
         });
         FormDriver::Click(b->b_modifica);
-        // Gross 100 − 5 + 5 + 5 (three lines at −5, addition 1 at 0).
-        EXPECT_EQ(b->Label9->Caption(), QStringLiteral("155,00"));
+        // The current line is T2: 50 + 5 − 5 + 5 + 5 (addition 1 at 5, the
+        // others at −5), committed with the account's key.
+        EXPECT_EQ(b->Label9->Caption(), QStringLiteral("160,00"));
+        EXPECT_EQ(Linhas(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER || ' ' || CONTA_ACRESCIMO1 || ' ' ||"
+                                        "       VALOR_LIQUIDO L FROM WORK_RECEBIMENTO WHERE CONTA_ACRESCIMO1 IS NOT NULL")),
+                  QStringList({"7302 901 60.00"}));
 
         // "&Sair" with Yes to the question saves but does not confirm.
         driver.ExpectModal(QStringLiteral("Detalhes Recebimento Título"), [&](TForm *form) {
