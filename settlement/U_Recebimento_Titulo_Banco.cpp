@@ -53,6 +53,28 @@ TKeyEvent F3(TButton *Botao)
     };
 }
 
+// The accounts a receipt may go to: active, of the "&Local" company or a
+// company it is a branch of (when the installation works by local company),
+// and allowed for the settlement type.
+const QString kContasPermitidas = QStringLiteral(
+    "   AND CC.ATIVA = 'S'\n"
+    "   AND (:utiliza_empresa_local <> 1\n"
+    "        OR CC.CODIGO_EMPRESA = :codigo_empresa\n"
+    "        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F\n"
+    "                                  WHERE F.CODIGO_EMPRESA_FILIAL = :codigo_empresa_filial))\n"
+    "   AND KORVA_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(:codigo_tipo_baixa,\n"
+    "                                                        CC.SEQUENCIAL_CONTA_CORRENTE) = 1");
+
+void VinculaContasPermitidas(TQuery &Q, TF_Recebimento_Titulo &R)
+{
+    const QVariant utiliza = LeConfiguracao(QStringLiteral("UTILIZA_EMPRESA_LOCAL"));
+    const int empresa = R.DBLookupComboBox1->KeyValue().toInt();
+    Q.ParamByName(QStringLiteral("utiliza_empresa_local")).SetAsInteger(utiliza.isNull() ? 0 : utiliza.toInt());
+    Q.ParamByName(QStringLiteral("codigo_empresa")).SetAsInteger(empresa);
+    Q.ParamByName(QStringLiteral("codigo_empresa_filial")).SetAsInteger(empresa);
+    Q.ParamByName(QStringLiteral("codigo_tipo_baixa")).SetAsFloat(R.Edit3->Value());
+}
+
 QVariant Pesquisa(const QString &Sql, int Coluna, bool PorPalavra, const std::function<void(TQuery &)> &Vincula = {})
 {
     TF_PesquisaGlobal *pesquisa = F_PesquisaGlobal;
@@ -215,28 +237,15 @@ void TF_Recebimento_Titulo_Banco::FormShow(TObject *)
 
 bool TF_Recebimento_Titulo_Banco::Edit3Exit(TObject *Sender)
 {
-    TF_Recebimento_Titulo &r = Recebimento();
-    const QVariant utiliza = LeConfiguracao(QStringLiteral("UTILIZA_EMPRESA_LOCAL"));
     auto q = Consulta("Q_Conta", QStringLiteral(
         "SELECT CC.SEQUENCIAL_CONTA_CORRENTE, CC.NOME, A.CODIGO_BANCO, B.NOME NOME_BANCO, A.CODIGO_AGENCIA,\n"
         "       A.NOME NOME_AGENCIA\n"
         "  FROM KORVA_FIN.CONTA_CORRENTE CC\n"
         "  LEFT JOIN KORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA\n"
         "  LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = A.CODIGO_BANCO\n"
-        " WHERE CC.NUMERO_CONTA = :numero_conta\n"
-        "   AND CC.ATIVA = 'S'\n"
-        "   AND (:utiliza_empresa_local <> 1\n"
-        "        OR CC.CODIGO_EMPRESA = :codigo_empresa\n"
-        "        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F\n"
-        "                                  WHERE F.CODIGO_EMPRESA_FILIAL = :codigo_empresa_filial))\n"
-        "   AND KORVA_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(:codigo_tipo_baixa,\n"
-        "                                                        CC.SEQUENCIAL_CONTA_CORRENTE) = 1"));
-    const int empresa = r.DBLookupComboBox1->KeyValue().toInt();
+        " WHERE CC.NUMERO_CONTA = :numero_conta\n") + kContasPermitidas);
     q->ParamByName(QStringLiteral("numero_conta")).SetAsString(Edit3->Text().trimmed());
-    q->ParamByName(QStringLiteral("utiliza_empresa_local")).SetAsInteger(utiliza.isNull() ? 0 : utiliza.toInt());
-    q->ParamByName(QStringLiteral("codigo_empresa")).SetAsInteger(empresa);
-    q->ParamByName(QStringLiteral("codigo_empresa_filial")).SetAsInteger(empresa);
-    q->ParamByName(QStringLiteral("codigo_tipo_baixa")).SetAsFloat(r.Edit3->Value());
+    VinculaContasPermitidas(*q, Recebimento());
     q->Open();
     if (q->IsEmpty()) {
         if (Sender)
@@ -318,28 +327,12 @@ void TF_Recebimento_Titulo_Banco::b_contaClick(TObject *)
 {
     Edit3->SetFocus();
     TF_Recebimento_Titulo &r = Recebimento();
-    const QVariant utiliza = LeConfiguracao(QStringLiteral("UTILIZA_EMPRESA_LOCAL"));
-    const QVariant numero = Pesquisa(
-        QStringLiteral(
-            "SELECT CC.NUMERO_CONTA \"Conta\", CC.NOME \"Nome\", A.NOME \"Agência\"\n"
-            "  FROM KORVA_FIN.CONTA_CORRENTE CC\n"
-            "  LEFT JOIN KORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA\n"
-            " WHERE CC.NOME LIKE :WordSearch\n"
-            "   AND CC.ATIVA = 'S'\n"
-            "   AND (:utiliza_empresa_local <> 1\n"
-            "        OR CC.CODIGO_EMPRESA = :codigo_empresa\n"
-            "        OR CC.CODIGO_EMPRESA IN (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F\n"
-            "                                  WHERE F.CODIGO_EMPRESA_FILIAL = :codigo_empresa_filial))\n"
-            "   AND KORVA_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(:codigo_tipo_baixa,\n"
-            "                                                        CC.SEQUENCIAL_CONTA_CORRENTE) = 1\n"
-            " ORDER BY CC.NOME"),
-        1, true, [&](TQuery &q) {
-            const int empresa = r.DBLookupComboBox1->KeyValue().toInt();
-            q.ParamByName(QStringLiteral("utiliza_empresa_local")).SetAsInteger(utiliza.isNull() ? 0 : utiliza.toInt());
-            q.ParamByName(QStringLiteral("codigo_empresa")).SetAsInteger(empresa);
-            q.ParamByName(QStringLiteral("codigo_empresa_filial")).SetAsInteger(empresa);
-            q.ParamByName(QStringLiteral("codigo_tipo_baixa")).SetAsFloat(r.Edit3->Value());
-        });
+    const QVariant numero = Pesquisa(QStringLiteral(
+        "SELECT CC.NUMERO_CONTA \"Conta\", CC.NOME \"Nome\", A.NOME \"Agência\"\n"
+        "  FROM KORVA_FIN.CONTA_CORRENTE CC\n"
+        "  LEFT JOIN KORVA_FIN.AGENCIA A ON A.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA\n"
+        " WHERE CC.NOME LIKE :WordSearch\n") + kContasPermitidas + QStringLiteral("\n ORDER BY CC.NOME"),
+        1, true, [&](TQuery &q) { VinculaContasPermitidas(q, r); });
     if (numero.isNull())
         return;
     Edit3->SetText(numero.toString().trimmed());

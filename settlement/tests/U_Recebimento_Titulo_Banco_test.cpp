@@ -423,8 +423,9 @@ TEST_F(RecebimentoBancoTest, TheEditorsSwitchesSaveAndLeave)
             EXPECT_NE(e->ModalResult(), mrNone) << "closed";
             EXPECT_EQ(e->Tag(), 1);
         });
+        ASSERT_TRUE(f->Q_Recebimento_Titulo->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 7302));
         FormDriver::Click(b->b_modifica);
-        // The current line is T2: 50 + 5 − 5 + 5 + 5 (addition 1 at 5, the
+        // T2: 50 + 5 − 5 + 5 + 5 (addition 1 at 5, the
         // others at −5), committed with the account's key.
         EXPECT_EQ(b->Label9->Caption(), QStringLiteral("160,00"));
         EXPECT_EQ(Linhas(QStringLiteral("SELECT SEQUENCIAL_TITULO_RECEBER || ' ' || CONTA_ACRESCIMO1 || ' ' ||"
@@ -439,6 +440,7 @@ TEST_F(RecebimentoBancoTest, TheEditorsSwitchesSaveAndLeave)
             FormDriver::Click(e->B_Sair);
             EXPECT_EQ(e->Tag(), 0);
         });
+        ASSERT_TRUE(f->Q_Recebimento_Titulo->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 7302));
         FormDriver::Click(b->b_modifica);
         EXPECT_EQ(b->Label9->Caption(), QStringLiteral("154,00"));
 
@@ -451,6 +453,7 @@ TEST_F(RecebimentoBancoTest, TheEditorsSwitchesSaveAndLeave)
             FormDriver::Click(e->B_Grava);
             EXPECT_EQ(e->Tag(), 1);
         });
+        ASSERT_TRUE(f->Q_Recebimento_Titulo->Locate(QStringLiteral("SEQUENCIAL_TITULO_RECEBER"), 7302));
         FormDriver::Click(b->b_modifica);
         EXPECT_EQ(b->Label9->Caption(), QStringLiteral("154,00"));
         f->devolucao = false;
