@@ -5,6 +5,7 @@
 
 #include "frame/KorvaFin.h"
 #include "frame/U_KORVA.h"
+#include "frame/RelogioServidor.h"
 #include "frame/U_KORVA_Sessao.h"
 #include "frame/tests/FrameTestSupport.h"
 #include "payables/U_Titulo_Pagar.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSet>
+#include <optional>
 
 using korvatest::FormDriver;
 
@@ -97,10 +99,15 @@ QSet<int> Chaves(TDataSet *d)
     return s;
 }
 
-// The workstation's clock fixed at a known moment while it lives.
+// A clock (the workstation's unless told) fixed at a known moment while it lives.
 struct RelogioFixo {
-    explicit RelogioFixo(TDateTime agora) { DefineRelogioEstacao([agora] { return agora; }); }
-    ~RelogioFixo() { DefineRelogioEstacao({}); }
+    using Definidor = void (*)(std::function<TDateTime()>);
+    explicit RelogioFixo(TDateTime agora, Definidor define = DefineRelogioEstacao) : define(define)
+    {
+        define([agora] { return agora; });
+    }
+    ~RelogioFixo() { define({}); }
+    Definidor define;
     RelogioFixo(const RelogioFixo &) = delete;
     RelogioFixo &operator=(const RelogioFixo &) = delete;
 };
@@ -131,10 +138,28 @@ protected:
     }
     void TearDown() override
     {
+        hojeServidor.reset();
+        hojeEstacao.reset();
         DefineProvedorNotaEntrada({});
         if (F_Titulo_Pagar)
             TComponent::Free(F_Titulo_Pagar);
         ModuleTest::TearDown();
+    }
+    // Today is Friday 14/06/2024 on the server and the workstation, and the
+    // three state titles get dates around it: 8701 open and due on the 24th,
+    // 8702 overdue since the 13th, 8703 settled on the 9th.
+    void FixaHoje()
+    {
+        const TDateTime agora = EncodeDate(2024, 6, 14) + EncodeTime(9, 30, 0);
+        hojeServidor.emplace(agora, DefineRelogioServidor);
+        hojeEstacao.emplace(agora);
+        korvatest::AdminExec(QStringLiteral(
+            "UPDATE korva_fin.titulo_pagar SET data_emissao = DATE '2024-06-11', data_vencimento = DATE '2024-06-24' "
+            "WHERE sequencial_titulo_pagar = 8701; "
+            "UPDATE korva_fin.titulo_pagar SET data_emissao = DATE '2024-05-15', data_vencimento = DATE '2024-06-13' "
+            "WHERE sequencial_titulo_pagar = 8702; "
+            "UPDATE korva_fin.titulo_pagar SET data_emissao = DATE '2024-05-05', data_vencimento = DATE '2024-05-25', "
+            "data_baixa = DATE '2024-06-09' WHERE sequencial_titulo_pagar = 8703"));
     }
     // As a caller that did not show the list opens it.
     void AbreComoChamador(int empresa, double chave) { pagartest::AbreComoChamador(form, empresa, chave); }
@@ -167,14 +192,17 @@ protected:
 
     TF_Titulo_Pagar *form = nullptr;
     TQuery *Q = nullptr;
+    std::optional<RelogioFixo> hojeServidor, hojeEstacao;
 };
 
 TEST_F(TituloPagar, TheStateBoxesThePagForBoxAndTheCallersKeySelectTheirTitles)
 {
     FormDriver driver;
+    FixaHoje();
     form->Show();
     driver.ExpectNoErrors();
     EXPECT_EQ(form->Caption(), QStringLiteral("Título a Pagar"));
+    EXPECT_EQ(Q->ParamByName("HOJE").AsDateTime(), EncodeDate(2024, 6, 14));
     // Default after showing: "Abertos" alone, every permitted company.
     EXPECT_EQ(Chaves(Q) & QSet<int>({8701, 8702, 8703}), QSet<int>{8701});
 
@@ -305,6 +333,7 @@ TEST_F(TituloPagar, SearchValuesAreBoundAndTheOperatorComesFromItsTable)
 TEST_F(TituloPagar, RowsAreColouredByStateAndThePagForCellShowsItsIcon)
 {
     FormDriver driver;
+    FixaHoje();
     form->Show();
     Caixas(true, true, true);
     FormDriver::Click(form->B_Pesquisa);
