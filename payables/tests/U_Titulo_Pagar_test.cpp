@@ -353,15 +353,33 @@ TEST_F(TituloPagar, RowsAreColouredByStateAndThePagForCellShowsItsIcon)
     EXPECT_EQ(corDe(8702), clRed);
     EXPECT_EQ(corDe(8701), clBlue);
     EXPECT_EQ(corDe(8703), clWindowText);
+    int pagFor = -1;
+    for (int i = 0; i < form->DBGrid1->ColumnCount(); ++i)
+        if (form->DBGrid1->Columns(i)->FieldName == QLatin1String("RETORNO"))
+            pagFor = i;
+    ASSERT_GE(pagFor, 0);
+    int comIcone = 0;
     for (int r = 0; r < Q->RecordCount(); ++r) {
-        TDataSet::TRowScope linha(Q, r);
-        const int k = Q->FieldByName("SEQUENCIAL_TITULO_PAGAR")->AsInteger();
-        if (k == 8705) {
-            EXPECT_EQ(form->IconePagFor(r), form->Image2);
-        } else if (k == 8701) {
-            EXPECT_EQ(form->IconePagFor(r), form->Image1);
+        int k = 0;
+        {
+            TDataSet::TRowScope linha(Q, r);
+            k = Q->FieldByName("SEQUENCIAL_TITULO_PAGAR")->AsInteger();
+            if (k == 8705) {
+                EXPECT_EQ(form->IconePagFor(r), form->Image2);
+            } else if (k == 8701) {
+                EXPECT_EQ(form->IconePagFor(r), form->Image1);
+            }
         }
+        if (k != 8705 && k != 8701)
+            continue;
+        // The cell paints the chosen icon, in place of any text.
+        const TCellDrawInfo celula = form->DBGrid1->Engine().CellInfo(r, pagFor);
+        const TImage *icone = k == 8705 ? form->Image2 : form->Image1;
+        EXPECT_TRUE(celula.Text.isEmpty());
+        EXPECT_EQ(celula.Picture.toImage(), icone->Picture().toImage()) << k;
+        ++comIcone;
     }
+    EXPECT_EQ(comIcone, 2);
     if (qEnvironmentVariableIsSet("KORVA_SHOT_DIR"))
         FormDriver::Grab(form, QDir(qEnvironmentVariable("KORVA_SHOT_DIR")).filePath(QStringLiteral("TF_Titulo_Pagar.png")));
 }
