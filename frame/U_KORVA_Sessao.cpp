@@ -1,4 +1,5 @@
 #include "frame/U_KORVA_Sessao.h"
+#include "frame/RelogioServidor.h"
 
 #include "platform/db/Query.h"
 #include "platform/rtl/FormatSettings.h"
@@ -50,6 +51,9 @@ QVariant Valor(const TField *f)
 {
     return f->IsNull() ? QVariant() : f->Value();
 }
+
+// Empty in production: only a test fixes the server's clock.
+std::function<TDateTime()> g_relogioServidor;
 
 } // namespace
 
@@ -164,8 +168,15 @@ int CodigoUsuarioBanco()
     return q->FieldByName(u"CODIGO_USER")->AsInteger();
 }
 
+void DefineRelogioServidor(std::function<TDateTime()> Relogio)
+{
+    g_relogioServidor = std::move(Relogio);
+}
+
 TDateTime DataHoraServidor()
 {
+    if (g_relogioServidor)
+        return g_relogioServidor();
     auto q = NovaQuery();
     q->SQL().Add(QStringLiteral("SELECT SYSDATE() Data FROM DUAL"));
     q->Open();

@@ -827,8 +827,10 @@ void TF_Titulo_Pagar::DBGrid1DrawColumnCell(TObject *, TCellDrawInfo &Cell)
         const TField *venc = d->FieldByName("DATA_VENCIMENTO");
         Cell.FontColor = !venc->IsNull() && venc->AsDateTime().DateOnly() < Date() ? clRed : clBlue;
     }
-    if (Cell.Column && Cell.Column->FieldName == QLatin1String("RETORNO"))
+    if (Cell.Column && Cell.Column->FieldName == QLatin1String("RETORNO")) {
         Cell.Text.clear();   // the cell shows its icon
+        Cell.Picture = IconePagFor(Cell.Row)->Picture();
+    }
 }
 
 TImage *TF_Titulo_Pagar::IconePagFor(int Linha)

@@ -3,6 +3,7 @@
 
 #include "frame/tests/FrameTestSupport.h"
 
+#include "frame/RelogioServidor.h"
 #include "frame/U_KORVA_Sessao.h"
 
 #include <QBuffer>
@@ -151,6 +152,18 @@ TEST_F(U_KORVA_Sessao, DatabaseUserAndServerClock)
     EXPECT_GT(CodigoUsuarioBanco(), 0);
     const double diferenca = std::fabs(DataHoraServidor().Value() - Now().Value());
     EXPECT_LT(diferenca, 2.0 / 1440) << "the server's SYSDATE and the workstation agree";
+}
+
+TEST_F(U_KORVA_Sessao, AFixedServerClockIsReadInsteadOfSysdateUntilCleared)
+{
+    const TDateTime fixo = EncodeDate(2024, 6, 14) + EncodeTime(9, 30, 0);
+    DefineRelogioServidor([fixo] { return fixo; });
+    const TDateTime lido = DataHoraServidor();
+    DefineRelogioServidor({});
+    EXPECT_EQ(lido, fixo);
+    EXPECT_EQ(StatementLog::Count(QStringLiteral("SYSDATE")), 0);
+    EXPECT_LT(std::fabs(DataHoraServidor().Value() - Now().Value()), 2.0 / 1440) << "the server's own clock is back";
+    EXPECT_EQ(StatementLog::Count(QStringLiteral("SYSDATE")), 1);
 }
 
 TEST_F(U_KORVA_Sessao, ProximoSequencialConsumesValuesAndNamesAMissingSequence)

@@ -5,6 +5,7 @@
 
 #include "frame/KorvaFin.h"
 #include "frame/U_KORVA.h"
+#include "frame/RelogioServidor.h"
 #include "frame/U_KORVA_Sessao.h"
 #include "frame/tests/FrameTestSupport.h"
 #include "payables/U_Titulo_Pagar.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSet>
+#include <optional>
 
 using korvatest::FormDriver;
 
@@ -97,10 +99,23 @@ QSet<int> Chaves(TDataSet *d)
     return s;
 }
 
-// The workstation's clock fixed at a known moment while it lives.
+// A clock (the workstation's unless told) fixed at a known moment while it lives.
 struct RelogioFixo {
-    explicit RelogioFixo(TDateTime agora) : relogio(agora.ToDateTime()) {}
-    TFixedClock relogio;
+    using Definidor = void (*)(std::function<TDateTime()>);
+    explicit RelogioFixo(TDateTime agora) : estacao(std::in_place, agora.ToDateTime()) {}
+    RelogioFixo(TDateTime agora, Definidor define) : define(define)
+    {
+        define([agora] { return agora; });
+    }
+    ~RelogioFixo()
+    {
+        if (define)
+            define({});
+    }
+    Definidor define = nullptr;
+    std::optional<TFixedClock> estacao;
+    RelogioFixo(const RelogioFixo &) = delete;
+    RelogioFixo &operator=(const RelogioFixo &) = delete;
 };
 
 bool VaiPara(TDataSet *d, int chave)
@@ -129,10 +144,28 @@ protected:
     }
     void TearDown() override
     {
+        hojeServidor.reset();
+        hojeEstacao.reset();
         DefineProvedorNotaEntrada({});
         if (F_Titulo_Pagar)
             TComponent::Free(F_Titulo_Pagar);
         ModuleTest::TearDown();
+    }
+    // Today is Friday 14/06/2024 on the server and the workstation, and the
+    // three state titles get dates around it: 8701 open and due on the 24th,
+    // 8702 overdue since the 13th, 8703 settled on the 9th.
+    void FixaHoje()
+    {
+        const TDateTime agora = EncodeDate(2024, 6, 14) + EncodeTime(9, 30, 0);
+        hojeServidor.emplace(agora, DefineRelogioServidor);
+        hojeEstacao.emplace(agora);
+        korvatest::AdminExec(QStringLiteral(
+            "UPDATE korva_fin.titulo_pagar SET data_emissao = DATE '2024-06-11', data_vencimento = DATE '2024-06-24' "
+            "WHERE sequencial_titulo_pagar = 8701; "
+            "UPDATE korva_fin.titulo_pagar SET data_emissao = DATE '2024-05-15', data_vencimento = DATE '2024-06-13' "
+            "WHERE sequencial_titulo_pagar = 8702; "
+            "UPDATE korva_fin.titulo_pagar SET data_emissao = DATE '2024-05-05', data_vencimento = DATE '2024-05-25', "
+            "data_baixa = DATE '2024-06-09' WHERE sequencial_titulo_pagar = 8703"));
     }
     // As a caller that did not show the list opens it.
     void AbreComoChamador(int empresa, double chave) { pagartest::AbreComoChamador(form, empresa, chave); }
@@ -165,14 +198,17 @@ protected:
 
     TF_Titulo_Pagar *form = nullptr;
     TQuery *Q = nullptr;
+    std::optional<RelogioFixo> hojeServidor, hojeEstacao;
 };
 
 TEST_F(TituloPagar, TheStateBoxesThePagForBoxAndTheCallersKeySelectTheirTitles)
 {
     FormDriver driver;
+    FixaHoje();
     form->Show();
     driver.ExpectNoErrors();
     EXPECT_EQ(form->Caption(), QStringLiteral("Título a Pagar"));
+    EXPECT_EQ(Q->ParamByName("HOJE").AsDateTime(), EncodeDate(2024, 6, 14));
     // Default after showing: "Abertos" alone, every permitted company.
     EXPECT_EQ(Chaves(Q) & QSet<int>({8701, 8702, 8703}), QSet<int>{8701});
 
@@ -303,6 +339,7 @@ TEST_F(TituloPagar, SearchValuesAreBoundAndTheOperatorComesFromItsTable)
 TEST_F(TituloPagar, RowsAreColouredByStateAndThePagForCellShowsItsIcon)
 {
     FormDriver driver;
+    FixaHoje();
     form->Show();
     Caixas(true, true, true);
     FormDriver::Click(form->B_Pesquisa);
@@ -322,15 +359,33 @@ TEST_F(TituloPagar, RowsAreColouredByStateAndThePagForCellShowsItsIcon)
     EXPECT_EQ(corDe(8702), clRed);
     EXPECT_EQ(corDe(8701), clBlue);
     EXPECT_EQ(corDe(8703), clWindowText);
+    int pagFor = -1;
+    for (int i = 0; i < form->DBGrid1->ColumnCount(); ++i)
+        if (form->DBGrid1->Columns(i)->FieldName == QLatin1String("RETORNO"))
+            pagFor = i;
+    ASSERT_GE(pagFor, 0);
+    int comIcone = 0;
     for (int r = 0; r < Q->RecordCount(); ++r) {
-        TDataSet::TRowScope linha(Q, r);
-        const int k = Q->FieldByName("SEQUENCIAL_TITULO_PAGAR")->AsInteger();
-        if (k == 8705) {
-            EXPECT_EQ(form->IconePagFor(r), form->Image2);
-        } else if (k == 8701) {
-            EXPECT_EQ(form->IconePagFor(r), form->Image1);
+        int k = 0;
+        {
+            TDataSet::TRowScope linha(Q, r);
+            k = Q->FieldByName("SEQUENCIAL_TITULO_PAGAR")->AsInteger();
+            if (k == 8705) {
+                EXPECT_EQ(form->IconePagFor(r), form->Image2);
+            } else if (k == 8701) {
+                EXPECT_EQ(form->IconePagFor(r), form->Image1);
+            }
         }
+        if (k != 8705 && k != 8701)
+            continue;
+        // The cell paints the chosen icon, in place of any text.
+        const TCellDrawInfo celula = form->DBGrid1->Engine().CellInfo(r, pagFor);
+        const TImage *icone = k == 8705 ? form->Image2 : form->Image1;
+        EXPECT_TRUE(celula.Text.isEmpty());
+        EXPECT_EQ(celula.Picture.toImage(), icone->Picture().toImage()) << k;
+        ++comIcone;
     }
+    EXPECT_EQ(comIcone, 2);
     if (qEnvironmentVariableIsSet("KORVA_SHOT_DIR"))
         FormDriver::Grab(form, QDir(qEnvironmentVariable("KORVA_SHOT_DIR")).filePath(QStringLiteral("TF_Titulo_Pagar.png")));
 }

@@ -69,10 +69,13 @@ public:
         case Qt::DisplayRole:
         case Qt::ForegroundRole:
         case Qt::BackgroundRole:
+        case Qt::DecorationRole:
         case Qt::FontRole: {
             const TCellDrawInfo info = m_engine->CellInfo(index.row(), index.column());
             if (role == Qt::DisplayRole)
                 return c->CheckBox ? QVariant() : QVariant(info.Text);
+            if (role == Qt::DecorationRole)
+                return info.Picture.isNull() ? QVariant() : QVariant(info.Picture);
             if (role == Qt::ForegroundRole)
                 return QColor(ColorToQColor(info.FontColor));
             if (role == Qt::BackgroundRole)

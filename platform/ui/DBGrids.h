@@ -11,8 +11,9 @@
 //   - title (column header) click, double click;
 //   - multi-select: the marked rows are kept as bookmarks (SelectedRows);
 //   - footer summaries (sum, count) with a display format, and bands;
-//   - colours per cell through OnCustomDrawCell (TDBGrid: OnDrawColumnCell),
-//     run at paint time through the dispatcher (errors are queued);
+//   - colours and a picture per cell through OnCustomDrawCell (TDBGrid:
+//     OnDrawColumnCell), run at paint time through the dispatcher (errors are
+//     queued);
 //   - the empty grid shows EmptyText ("<Sem dados para Exibição>").
 //
 //   - in-cell editing (TDBGrid dgEditing, cx OptionsData.Editing) where the
@@ -28,6 +29,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/ui/Controls.h"
 
+#include <QPixmap>
 #include <QWidget>
 #include <memory>
 
@@ -82,6 +84,7 @@ struct TCellDrawInfo {
     TColor Color = clWindow;
     TColor FontColor = clWindowText;
     bool Bold = false;
+    QPixmap Picture;           // drawn at the cell's left; none when null
 };
 using TCustomDrawCellEvent = std::function<void(TObject *Sender, TCellDrawInfo &Cell)>;
 using TColumnEvent = std::function<void(TObject *Sender, TColumn *Column)>;
@@ -189,7 +192,7 @@ public:
 
     TColumnEvent &OnTitleClick;
     TColumnEvent &OnCellClick;
-    // Cell colours (the original's OnDrawColumnCell, reduced to what it sets).
+    // Cell colours and picture (the original's OnDrawColumnCell, reduced to what it sets).
     TCustomDrawCellEvent &OnDrawColumnCell;
 
 private:

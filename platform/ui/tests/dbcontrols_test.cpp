@@ -240,9 +240,13 @@ TEST(Grid, DBGridFollowsTheQueryTitleClickMultiSelectAndColours)
     grid->SetOptions(grid->Options() | dgMultiSelect);
     QStringList titles;
     grid->OnTitleClick = [&](TObject *, TColumn *c) { titles << c->Caption; };
-    grid->OnDrawColumnCell = [](TObject *, TCellDrawInfo &cell) {
+    QPixmap marca(8, 8);
+    marca.fill(Qt::red);
+    grid->OnDrawColumnCell = [&marca](TObject *, TCellDrawInfo &cell) {
         if (cell.Column->FieldName == QLatin1String("VALOR") && cell.Field->AsCurrency() > Currency::FromInt(2000))
             cell.FontColor = clBlue;
+        if (cell.Column->FieldName == QLatin1String("NOME") && cell.Row == 0)
+            cell.Picture = marca;
     };
     f.form->Show();
 
@@ -254,6 +258,11 @@ TEST(Grid, DBGridFollowsTheQueryTitleClickMultiSelectAndColours)
     EXPECT_EQ(table->model()->index(0, 1).data().toString(), QStringLiteral("Alfa Alimentos"));
     EXPECT_EQ(grid->Engine().CellInfo(1, 2).FontColor, clBlue);
     EXPECT_EQ(grid->Engine().CellInfo(2, 2).FontColor, clWindowText);
+    // A picture the handler gives is the cell's decoration; other cells have none.
+    const QVariant figura = table->model()->index(0, 1).data(Qt::DecorationRole);
+    ASSERT_TRUE(figura.canConvert<QPixmap>());
+    EXPECT_EQ(figura.value<QPixmap>().toImage().pixelColor(4, 4), QColor(Qt::red));
+    EXPECT_FALSE(table->model()->index(1, 1).data(Qt::DecorationRole).isValid());
 
     // The grid follows the dataset and the dataset follows the grid.
     f.query.Last();
