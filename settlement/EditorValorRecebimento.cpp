@@ -324,3 +324,27 @@ void TEditorValorRecebimento::ValidaConta(int i)
     if (chave && (chave->IsNull() || chave->AsFloat() != codigo))
         chave->SetAsFloat(codigo);
 }
+
+void TEditorValorRecebimento::AplicaPermissoes(TDataSet *Parametros, TColor Habilitado)
+{
+    static const struct {
+        const char *Coluna;
+        int Linha;
+        bool Conta;
+    } permissoes[] = {
+        {"REC_ACRESCIMO1_PERMITE_CONTA", 0, true}, {"REC_ACRESCIMO2_PERMITE_CONTA", 1, true},
+        {"REC_DESCONTO1_PERMITE_CONTA", 2, true},  {"REC_DESCONTO2_PERMITE_CONTA", 3, true},
+        {"REC_ACRESCIMO1_PERMITE_VALOR", 0, false}, {"REC_ACRESCIMO2_PERMITE_VALOR", 1, false},
+        {"REC_DESCONTO1_PERMITE_VALOR", 2, false},  {"REC_DESCONTO2_PERMITE_VALOR", 3, false},
+    };
+    const bool temLinha = !Parametros->IsEmpty();
+    for (const auto &p : permissoes) {
+        TField *f = temLinha ? Parametros->FieldByName(QString::fromLatin1(p.Coluna)) : nullptr;
+        const bool permite = f && !f->IsNull() && f->AsInteger() == 1;
+        TDBEdit *edit = p.Conta ? Conta[p.Linha] : Valor[p.Linha];
+        edit->SetEnabled(permite);
+        edit->SetColor(permite ? Habilitado : clBtnFace);
+        if (p.Conta)
+            Pesquisa[p.Linha]->SetEnabled(permite);
+    }
+}

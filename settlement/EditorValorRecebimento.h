@@ -73,6 +73,11 @@ public:
 
     void Atualiza_Valor();
     void Verifica_Opcao();
+    // The company's eight REC_*_PERMITE_* switches read into Parametros: each
+    // enables one edit of a line (an account edit with its lookup) in the
+    // colour Habilitado; no row, or a switch other than 1, leaves it disabled
+    // in the button face.
+    void AplicaPermissoes(TDataSet *Parametros, TColor Habilitado);
     // The enabled edit and colours of the gross/net choice, without the
     // suggestion labels.
     void AplicaOpcao();

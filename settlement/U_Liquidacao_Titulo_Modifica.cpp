@@ -72,20 +72,6 @@ std::unique_ptr<TQuery> TituloDaEmpresa(const QString &Colunas, const QString &C
     return q;
 }
 
-// The flags of the company's parameters, in the order they are applied:
-// each an edit of the line it names, account edits with their lookup.
-struct TFlag {
-    const char *Coluna;
-    int Linha;
-    bool Conta;
-};
-const TFlag kFlags[] = {
-    {"REC_ACRESCIMO1_PERMITE_CONTA", 0, true}, {"REC_ACRESCIMO2_PERMITE_CONTA", 1, true},
-    {"REC_ACRESCIMO1_PERMITE_VALOR", 0, false}, {"REC_ACRESCIMO2_PERMITE_VALOR", 1, false},
-    {"REC_DESCONTO1_PERMITE_CONTA", 2, true},  {"REC_DESCONTO2_PERMITE_CONTA", 3, true},
-    {"REC_DESCONTO1_PERMITE_VALOR", 2, false},  {"REC_DESCONTO2_PERMITE_VALOR", 3, false},
-};
-
 } // namespace
 
 void AtualizaMoedaLiquidacao(int Moeda, double Chave)
@@ -271,15 +257,7 @@ void TF_Liquidacao_Titulo_Modifica::AplicaParametros()
     v_conta_acrescimo2 = numero("CONTA_ACRESCIMO2");
     v_conta_desconto1 = numero("CONTA_DESCONTO1");
     v_conta_desconto2 = numero("CONTA_DESCONTO2");
-    for (const TFlag &f : kFlags) {
-        const bool permite = tem && !q->FieldByName(QString::fromLatin1(f.Coluna))->IsNull() &&
-                             q->FieldByName(QString::fromLatin1(f.Coluna))->AsInteger() == 1;
-        TDBEdit *edit = f.Conta ? Editor->Conta[f.Linha] : Editor->Valor[f.Linha];
-        edit->SetEnabled(permite);
-        edit->SetColor(permite ? clWindow : clBtnFace);
-        if (f.Conta)
-            Editor->Pesquisa[f.Linha]->SetEnabled(permite);
-    }
+    Editor->AplicaPermissoes(q.get(), clWindow);
 }
 
 void TF_Liquidacao_Titulo_Modifica::MostraCotacao()

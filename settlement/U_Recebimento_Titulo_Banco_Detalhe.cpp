@@ -16,20 +16,6 @@ namespace {
 
 using formularios::Controle;
 
-// The company's switches, each enabling one edit of a line (account edits
-// with their lookup button).
-struct TPermissao {
-    const char *Coluna;
-    int Linha;
-    bool Conta;
-};
-const TPermissao kPermissoes[] = {
-    {"REC_ACRESCIMO1_PERMITE_CONTA", 0, true}, {"REC_ACRESCIMO2_PERMITE_CONTA", 1, true},
-    {"REC_DESCONTO1_PERMITE_CONTA", 2, true},  {"REC_DESCONTO2_PERMITE_CONTA", 3, true},
-    {"REC_ACRESCIMO1_PERMITE_VALOR", 0, false}, {"REC_ACRESCIMO2_PERMITE_VALOR", 1, false},
-    {"REC_DESCONTO1_PERMITE_VALOR", 2, false},  {"REC_DESCONTO2_PERMITE_VALOR", 3, false},
-};
-
 // The amount of each line and the message when it has no account.
 struct TContaExigida {
     const char *Valor;
@@ -185,15 +171,7 @@ void TF_Recebimento_Titulo_Banco_Detalhe::AplicaPermissoes()
         " WHERE CODIGO_EMPRESA = :codigo_empresa"));
     q->ParamByName(QStringLiteral("codigo_empresa")).SetAsInteger(EmpresaLocal());
     q->Open();
-    for (const TPermissao &p : kPermissoes) {
-        TField *f = q->IsEmpty() ? nullptr : q->FieldByName(QString::fromLatin1(p.Coluna));
-        const bool permite = f && !f->IsNull() && f->AsInteger() == 1;
-        TDBEdit *edit = p.Conta ? Editor->Conta[p.Linha] : Editor->Valor[p.Linha];
-        edit->SetEnabled(permite);
-        edit->SetColor(permite ? clWhite : clBtnFace);
-        if (p.Conta)
-            Editor->Pesquisa[p.Linha]->SetEnabled(permite);
-    }
+    Editor->AplicaPermissoes(q.get(), clWhite);
 }
 
 void TF_Recebimento_Titulo_Banco_Detalhe::TerminaEdicao()
