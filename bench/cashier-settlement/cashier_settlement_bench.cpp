@@ -94,32 +94,7 @@ void BM_LinhaDeBaseLibpq(benchmark::State &state)
         sql.replace(QRegularExpression(QStringLiteral(":%1\\b").arg(nomes[i])), QStringLiteral("$%1").arg(i + 1));
     // Typed as the dataset layer sends them: timestamp, numbers, an integer.
     const Oid tipos[] = {1114, 23, 23, 701, 23};
-    const QByteArray texto = sql.toUtf8();
-    std::vector<const char *> parametros;
-    for (const QByteArray &v : valores)
-        parametros.push_back(v.constData());
-    PGconn *conn = PQconnectdb(korvatest::ConnInfo().toUtf8().constData());
-    PQclear(PQexec(conn, "SET search_path = oracle, pg_catalog, \"$user\", public"));
-    for (auto _ : state) {
-        PGresult *r = PQexecParams(conn, texto.constData(), int(parametros.size()), tipos, parametros.data(), nullptr,
-                                   nullptr, 0);
-        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-            state.SkipWithError(PQresultErrorMessage(r));
-            PQclear(r);
-            break;
-        }
-        const int linhas = PQntuples(r);
-        const int colunas = PQnfields(r);
-        qint64 tamanho = 0;
-        for (int i = 0; i < linhas; ++i)
-            for (int c = 0; c < colunas; ++c)
-                tamanho += PQgetlength(r, i, c);
-        benchmark::DoNotOptimize(tamanho);
-        PQclear(r);
-        if (linhas != kTitulos) state.SkipWithError("wrong row count");
-    }
-    PQfinish(conn);
-    state.SetItemsProcessed(state.iterations() * kTitulos);
+    LeComLibpq(state, sql.toUtf8(), valores, tipos, kTitulos);
 }
 
 BENCHMARK(BM_LinhaDeBaseLibpq)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
