@@ -33,16 +33,6 @@ namespace {
 
 const QString PrgOcorrencia = QStringLiteral("/*PRG #4044*/");
 
-QVariant ValorUnico(const QString &sql, const QList<QPair<const char *, QVariant>> &parametros)
-{
-    TQuery q(QStringLiteral("Q_Valor"), QStringLiteral("Data_Base"));
-    q.SQL().SetText(sql);
-    for (const auto &p : parametros)
-        q.ParamByName(QString::fromLatin1(p.first)).SetValue(p.second);
-    q.Open();
-    return q.IsEmpty() ? QVariant() : q.Fields(0)->Value();
-}
-
 bool Vazio(TField *f)
 {
     return !f || f->IsNull() || f->AsString().trimmed().isEmpty();
@@ -254,9 +244,8 @@ void TF_Titulo_Pagar_Detalhe::b_del_ocorrenciaClick(TObject *)
     if (H->State() == dsEdit)
         H->Cancel();
     // 1
-    const QVariant permite = ValorUnico(
-        QStringLiteral("SELECT PERMITE_EXCLUIR_OCORRENCIA FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = :USUARIO"),
-        {{"USUARIO", UsuarioBanco().trimmed()}});
+    const QVariant permite = BuscaValor(QStringLiteral("KORVA_RH.FUNCIONARIO"), QStringLiteral("PERMITE_EXCLUIR_OCORRENCIA"),
+                                        QStringLiteral("USERNAME"), QString(), UsuarioBanco().trimmed());
     if (!permite.isValid() || permite.isNull() || permite.toInt() == 0) {
         MessageDlg(QStringLiteral("Usuário não possui permissão para excluir a Ocorrência !"), mtInformation, mbOK);
         Abort();
@@ -336,17 +325,18 @@ void TF_Titulo_Pagar_Detalhe::Q_HistoricoOcorrenciaBeforeDelete(TDataSet *DataSe
     // 2: title-updating occurrences are undone last in, first out.
     if (LeTipoOcorrenciaPagar(DataSet->FieldByName("ID_OCORRENCIA_PAGAR")->Value()).AtualizaTitulo != 1)
         return;
-    const QVariant outra = ValorUnico(
-        PrgOcorrencia + QStringLiteral(
+    TQuery ordem(QStringLiteral("Q_OrdemOcorrencia"), QStringLiteral("Data_Base"));
+    ordem.SQL().SetText(PrgOcorrencia + QStringLiteral(
             " SELECT CASE WHEN U.ULTIMA IS NULL THEN 0"
             "             WHEN U.ULTIMA = (SELECT DATA_CRIACAO FROM KORVA_FIN.HISTORICO_OCORRENCIA"
             "                               WHERE ID_HISTORICO_OCORRENCIA = :ID) THEN 0 ELSE 1 END"
             " FROM (SELECT MAX(H.DATA_CRIACAO) AS ULTIMA FROM KORVA_FIN.HISTORICO_OCORRENCIA H"
             "         JOIN KORVA_FIN.OCORRENCIA_PAGAR O ON O.ID_OCORRENCIA_PAGAR = H.ID_OCORRENCIA_PAGAR"
-            "        WHERE H.SEQUENCIAL_TITULO_PAGAR = :TITULO AND O.ATUALIZA_TITULO = 1) U"),
-        {{"ID", DataSet->FieldByName("ID_HISTORICO_OCORRENCIA")->Value()},
-         {"TITULO", DataSet->FieldByName("SEQUENCIAL_TITULO_PAGAR")->Value()}});
-    if (outra.toInt() != 0)
+            "        WHERE H.SEQUENCIAL_TITULO_PAGAR = :TITULO AND O.ATUALIZA_TITULO = 1) U"));
+    ordem.ParamByName("ID").SetValue(DataSet->FieldByName("ID_HISTORICO_OCORRENCIA")->Value());
+    ordem.ParamByName("TITULO").SetValue(DataSet->FieldByName("SEQUENCIAL_TITULO_PAGAR")->Value());
+    ordem.Open();
+    if (ordem.Fields(0)->AsInteger() != 0)
         recusa(QStringLiteral("Exclusão Não Permitida! As instruções que estão configuradas para atualizar dados do "
                               "titulo devem ser excluídas de acordo com a ordem de criação das mesmas, a última criada "
                               "deverá ser a primeira a ser excluída."));

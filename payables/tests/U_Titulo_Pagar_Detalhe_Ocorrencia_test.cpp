@@ -763,6 +763,19 @@ INSERT INTO korva_pec.acerto_nota_fiscal (id_acerto, sequencial_nota_entrada) VA
     ASSERT_TRUE(nota.AbreNota(1021));
     nota.cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(&nota);
     EXPECT_EQ(abertos, QStringList({PastaTemporariaUsuario() + QStringLiteral("nfe.xml")}));
+
+    // A note without due dates: the titles carrying its number count, but
+    // not one a livestock settlement paid.
+    korvatest::AdminExec(QStringLiteral(
+        "DELETE FROM korva_mat.vencimentos_nota WHERE sequencial_nota_entrada = 1021;"
+        "UPDATE korva_pec.acerto_nota_fiscal SET sequencial_nota_entrada = 1022 WHERE id_acerto = 1021"));
+    ASSERT_TRUE(nota.AbreNota(1021));
+    QStringList semVencimentos;
+    TQuery *a = nota.Q_NotaEntradaAnexos.get();
+    for (a->First(); !a->Eof(); a->Next())
+        semVencimentos << a->FieldByName("ORIGEM")->AsString() + u'|' + a->FieldByName("DESCRICAO")->AsString();
+    EXPECT_EQ(semVencimentos, QStringList({QStringLiteral("Nota Entrada|XML da nota"), QStringLiteral("Título - NF-1|Boleto"),
+                                           QStringLiteral("Título - NF-2|Recibo")}));
 }
 
 } // namespace
