@@ -191,6 +191,12 @@ void TF_Liquidacao_Titulo_Detalhe::AtualizaSaldo()
     Q_Saldo->ParamByName("conta").SetAsInteger(
         Q_Transacao_Liquidacao->FieldByName("SEQUENCIAL_CONTA_CORRENTE")->AsInteger());
     Q_Saldo->ParamByName("data").SetAsDateTime(data);
+    // The panel is drawn once the figures have their format.
+    struct Controles {
+        TQuery *q;
+        ~Controles() { q->EnableControls(); }
+    } controles{Q_Saldo.get()};
+    Q_Saldo->DisableControls();
     Q_Saldo->Open();
 }
 

@@ -7,6 +7,8 @@
 #include "settlement/U_Liquidacao_Titulo_Detalhe.h"
 #include "settlement/U_Cancelamento_Liquidacao_Titulo.h"
 #include "settlement/U_Liquidacao_Titulo_Detalhe_Adiantamento.h"
+#include "credit-identification/U_Identificacao_Credito_Detalhe.h"
+#include "frame/RelogioServidor.h"
 #include "forms-base/C_PesquisaGlobal.h"
 #include "settlement/U_Liquidacao_Titulo_Modifica.h"
 #include "settlement/tests/OperadorCaixa.h"
@@ -943,6 +945,17 @@ TEST_F(LiquidacaoDetalheTest, TheBalancePanelShowsTheAccountsDayAndTheCashiersBa
                   QStringList({"-100,00", "30,00", "50,55", "-79,45", "75,00"}));
         FormDriver::Click(d->B_Cancela);
     });
+    // A consultation looks at the server's day (the 16th), on the transaction's account.
+    DefineRelogioServidor([] { return TDateTime::FromDateTime(QDate(2026, 12, 16), QTime(10, 0)); });
+    Abre(
+        [&](Detalhe *d) {
+            EXPECT_EQ(QStringList({cabecalho::Texto(d, "DBText_SaldoAnterior"), cabecalho::Texto(d, "DBText_Debito"),
+                                   cabecalho::Texto(d, "DBText_Credito"), cabecalho::Texto(d, "DBText_SaldoAtual")}),
+                      QStringList({"-110,00", "0,00", "10,00", "-100,00"}));
+            FormDriver::Click(d->B_Sair);
+        },
+        true, 500);
+    DefineRelogioServidor({});
     // Without the financial cashier the panels stay hidden and nothing is read.
     Admin(QStringLiteral("UPDATE korva.config_korva SET utiliza_caixa_financeira = 0"));
     Abre([&](Detalhe *d) {
@@ -1132,8 +1145,8 @@ TEST_F(LiquidacaoDetalheTest, TheAdvanceStripShowsWhileAWarningTypeIsStoredAndTh
         "INSERT INTO korva_fin.historico_bancario (codigo_historico_bancario, descricao) VALUES (6531, 'Adiantamento')"
         "  ON CONFLICT DO NOTHING;"
         "CALL korva_fin.pkg_credito_indefinido__set_movimento_bancario(10, '2026-12-10', 6531, 'CRI', 'AD-1', 1);"
-        "INSERT INTO korva_fin.credito_indefinido (id_credito_indefinido, valor, origem, tipo, codigo_cliente)"
-        "  VALUES (6531, 300.00, 'M', 'A', 6301);"
+        "INSERT INTO korva_fin.credito_indefinido (id_credito_indefinido, codigo_tipo_baixa, valor, origem, tipo,"
+        "  codigo_cliente) VALUES (6531, 1, 300.00, 'M', 'A', 6301);"
         "CALL korva_fin.pkg_credito_indefinido__set_movimento_bancario(10, '2026-12-11', 6531, 'CRI', 'AD-2', 1);"
         "INSERT INTO korva_fin.credito_indefinido (id_credito_indefinido, valor, origem, tipo, codigo_cliente,"
         "  data_identificacao) VALUES (6532, 40.00, 'M', 'A', 6301, '2026-12-12');"
@@ -1154,6 +1167,17 @@ TEST_F(LiquidacaoDetalheTest, TheAdvanceStripShowsWhileAWarningTypeIsStoredAndTh
             EXPECT_EQ(Exibe(a->Q_Adiantamento.get(), {QStringLiteral("NUMERO_CONTA"), QStringLiteral("DESCRICAO_HISTORICO"),
                                                       QStringLiteral("DOCUMENTO"), QStringLiteral("VALOR")}),
                       QStringList({"1001 Adiantamento AD-1 300,00"}));
+            // The credit itself, read-only, in the credit identification.
+            FormDriver credito;
+            credito.ExpectModal(QStringLiteral("TF_Identificacao_Credito_Detalhe"), [&](TForm *c) {
+                auto *detalhe = static_cast<TF_Identificacao_Credito_Detalhe *>(c);
+                EXPECT_EQ(detalhe->MainTable->FieldByName("ID_CREDITO_INDEFINIDO")->AsInteger(), 6531);
+                EXPECT_FALSE(detalhe->Grava1->Visible());
+                FormDriver::Click(detalhe->B_Sair);
+            });
+            FormDriver::Click(a->b_detalhes);
+            EXPECT_TRUE(credito.Done());
+            credito.ExpectNoErrors();
             FormDriver::Click(a->B_Sair);
         });
         d->lbExistemAdiantamentoClick(d->lbExistemAdiantamento);
