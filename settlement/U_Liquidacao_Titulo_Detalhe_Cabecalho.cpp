@@ -48,6 +48,14 @@ bool EmEdicao(TDataSet *DataSet)
     return DataSet->State() == dsEdit || DataSet->State() == dsInsert;
 }
 
+// A field of the header, which is put into edit for it.
+TField *Cabecalho(TQuery *Cabecalho, const char *Campo)
+{
+    if (!EmEdicao(Cabecalho))
+        Cabecalho->Edit();
+    return Cabecalho->FieldByName(Campo);
+}
+
 } // namespace
 
 void TF_Liquidacao_Titulo_Detalhe::LigaCabecalho()
@@ -149,10 +157,7 @@ void TF_Liquidacao_Titulo_Detalhe::b_caixaClick(TObject *)
         1, [this](TQuery &q) { VinculaContaCaixa(q); });
     if (numero.isNull())
         return;
-    TQuery *h = Q_Transacao_Liquidacao.get();
-    if (!EmEdicao(h))
-        h->Edit();
-    h->FieldByName("NUMERO_CONTA")->SetAsString(numero.toString().trimmed());
+    Cabecalho(Q_Transacao_Liquidacao.get(), "NUMERO_CONTA")->SetAsString(numero.toString().trimmed());
     DBEdit1Exit(DBEdit1);
 }
 
@@ -173,10 +178,7 @@ void TF_Liquidacao_Titulo_Detalhe::b_indiceClick(TObject *)
         2, [this](TQuery &q) { q.ParamByName("internacional").SetAsInteger(v_conta_moeda_internacional); });
     if (codigo.isNull())
         return;
-    TQuery *h = Q_Transacao_Liquidacao.get();
-    if (!EmEdicao(h))
-        h->Edit();
-    h->FieldByName("CODIGO_INDICE")->SetAsInteger(codigo.toInt());
+    Cabecalho(Q_Transacao_Liquidacao.get(), "CODIGO_INDICE")->SetAsInteger(codigo.toInt());
     DBEdit8Exit(DBEdit8);
 }
 

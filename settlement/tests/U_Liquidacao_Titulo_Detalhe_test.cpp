@@ -9,7 +9,7 @@
 #include "settlement/U_Liquidacao_Titulo_Detalhe_Adiantamento.h"
 #include "credit-identification/U_Identificacao_Credito_Detalhe.h"
 #include "frame/RelogioServidor.h"
-#include "forms-base/C_PesquisaGlobal.h"
+#include "settlement/tests/PesquisaTeste.h"
 #include "settlement/U_Liquidacao_Titulo_Modifica.h"
 #include "settlement/tests/OperadorCaixa.h"
 #include "settlement/tests/TransacaoLiquidacaoTeste.h"
@@ -895,30 +895,7 @@ QString Texto(Detalhe *d, const char *nome)
     return t ? t->Caption() : QStringLiteral("<sem %1>").arg(QString::fromLatin1(nome));
 }
 
-// Runs a lookup through the key or button given; answers it with the row
-// whose column `coluna` (from 0) holds `escolha`, or cancels it when that
-// is empty. The offered values of that column, sorted.
-QStringList Oferecidas(const std::function<void()> &Abre, int coluna, const QString &escolha)
-{
-    QStringList valores;
-    FormDriver driver;
-    driver.ExpectModal(QStringLiteral("F_PesquisaGlobal"), [&](TForm *p) {
-        auto *pesquisa = static_cast<TF_PesquisaGlobal *>(p);
-        TQuery *q = pesquisa->Query.get();
-        for (q->First(); !q->Eof(); q->Next())
-            valores << q->Fields(coluna)->AsString().trimmed();
-        if (escolha.isEmpty()) {
-            FormDriver::Click(pesquisa->B_Cancela);
-            return;
-        }
-        ASSERT_TRUE(q->Locate(q->Fields(coluna)->FieldName(), escolha));
-        FormDriver::Click(pesquisa->B_OK);
-    });
-    Abre();
-    EXPECT_TRUE(driver.Done());
-    valores.sort();
-    return valores;
-}
+using liquidacaoteste::Oferecidas;
 
 } // namespace cabecalho
 

@@ -6,7 +6,6 @@
 
 #include "settlement/U_Recebimento_Titulo.h"
 
-#include "forms-base/C_PesquisaGlobal.h"
 #include "forms-base/NumEdit.h"
 #include "forms-base/tests/FormsBaseTestSupport.h"
 #include "platform/db/Database.h"
@@ -19,6 +18,7 @@
 #include "settlement/U_Recebimento_Titulo_Banco.h"
 #include "settlement/U_Recebimento_Titulo_Banco_Detalhe.h"
 #include "settlement/tests/OperadorCaixa.h"
+#include "settlement/tests/PesquisaTeste.h"
 #include "tests/support/FaultInjection.h"
 
 #include <gtest/gtest.h>
@@ -494,34 +494,11 @@ TEST_F(RecebimentoBancoTest, TheMovementTakesTheCompanyOfTheLastLine)
     driver.ExpectNoErrors();
 }
 
-namespace {
-
-// Runs a lookup through F3 in the edit given; answers it with the row whose
-// column `coluna` (from 0) holds `escolha`, or cancels it when that is
-// empty. The offered values of that column, sorted.
-QStringList Oferecidas(TControl *Edit, int coluna, const QString &escolha)
+// F3 in the edit given opens its lookup.
+static QStringList Oferecidas(TControl *Edit, int Coluna, const QString &Escolha)
 {
-    QStringList valores;
-    FormDriver driver;
-    driver.ExpectModal(QStringLiteral("F_PesquisaGlobal"), [&](TForm *p) {
-        auto *pesquisa = static_cast<TF_PesquisaGlobal *>(p);
-        TQuery *q = pesquisa->Query.get();
-        for (q->First(); !q->Eof(); q->Next())
-            valores << q->Fields(coluna)->AsString().trimmed();
-        if (escolha.isEmpty()) {
-            FormDriver::Click(pesquisa->B_Cancela);
-            return;
-        }
-        ASSERT_TRUE(q->Locate(q->Fields(coluna)->FieldName(), escolha));
-        FormDriver::Click(pesquisa->B_OK);
-    });
-    FormDriver::PressKey(Edit, Qt::Key_F3);
-    EXPECT_TRUE(driver.Done());
-    valores.sort();
-    return valores;
+    return liquidacaoteste::Oferecidas([Edit] { FormDriver::PressKey(Edit, Qt::Key_F3); }, Coluna, Escolha);
 }
-
-} // namespace
 
 TEST_F(RecebimentoBancoTest, TheLookupsOfferWhatTheChecksAcceptAndABranchsAccountQualifies)
 {
