@@ -18,6 +18,7 @@
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 #include "settlement/ControlesLiquidacao.h"
 #include "settlement/LinhaAutenticacao.h"
+#include "settlement/U_Liquidacao_Titulo_Detalhe_Adiantamento.h"
 #include "settlement/U_Liquidacao_Titulo_Modifica.h"
 
 QPointer<TF_Liquidacao_Titulo_Detalhe> F_Liquidacao_Titulo_Detalhe;
@@ -319,7 +320,7 @@ TF_Liquidacao_Titulo_Detalhe::TF_Liquidacao_Titulo_Detalhe(TComponent *AOwner) :
     // The header: cashier account, settlement date, currency, exchange rate.
     TDataSource *cabecalho = DS_Transacao_Liquidacao.get();
     Panel1 = Controle<TPanel>(this, this, "Panel1", 0, 40, 760, 96);
-    Rotulo(this, Panel1, "Label_Caixa", QStringLiteral("Caixa"), 8, 8);
+    Rotulo(this, Panel1, "Label_Caixa", QStringLiteral("Caixa &Recebedor"), 8, 8);
     DBEdit1 = Ligado<TDBEdit>(this, Panel1, "DBEdit1", cabecalho, "NUMERO_CONTA", 100, 4, 90);
     DBText_NomeConta = Ligado<TDBText>(this, Panel1, "DBText_NomeConta", cabecalho, "NOME_CONTA", 200, 8, 200);
     DBText_Banco = Ligado<TDBText>(this, Panel1, "DBText_Banco", cabecalho, "BANCO", 410, 8, 160);
@@ -327,7 +328,7 @@ TF_Liquidacao_Titulo_Detalhe::TF_Liquidacao_Titulo_Detalhe(TComponent *AOwner) :
     Rotulo(this, Panel1, "Label_DataBaixa", QStringLiteral("Data Baixa"), 8, 36);
     AdrockDBDateTimeEdit3 =
         Ligado<TDBDateEdit>(this, Panel1, "AdrockDBDateTimeEdit3", cabecalho, "DATA_BAIXA", 100, 32, 100);
-    Rotulo(this, Panel1, "Label_Moeda", QStringLiteral("Moeda"), 8, 64);
+    Label_Moeda = Rotulo(this, Panel1, "Label_Moeda", QStringLiteral("Moeda Recebimento"), 8, 64);
     DBEdit8 = Ligado<TDBEdit>(this, Panel1, "DBEdit8", cabecalho, "CODIGO_INDICE", 100, 60, 60);
     DBText_DescricaoIndice =
         Ligado<TDBText>(this, Panel1, "DBText_DescricaoIndice", cabecalho, "DESCRICAO_INDICE", 170, 64, 200);
@@ -430,6 +431,7 @@ TF_Liquidacao_Titulo_Detalhe::TF_Liquidacao_Titulo_Detalhe(TComponent *AOwner) :
     // The types are the transaction's fixed list: no row is ever added.
     Q_Transacao_Tipo_Baixa->BeforeInsert = [](TDataSet *) { Abort(); };
     LigaTiposBaixa();
+    LigaCabecalho();
 }
 
 TF_Liquidacao_Titulo_Detalhe::~TF_Liquidacao_Titulo_Detalhe()
@@ -456,9 +458,14 @@ void TF_Liquidacao_Titulo_Detalhe::FormCreate(TObject *)
     v_consultando = false;
     vCancelamento = false;
     v_id_transacao_liquidacao = 0;
+    CreateForm<TF_Liquidacao_Titulo_Detalhe_Adiantamento>(this, F_Liquidacao_Titulo_Detalhe_Adiantamento);
 }
 
-void TF_Liquidacao_Titulo_Detalhe::FormDestroy(TObject *) {}
+void TF_Liquidacao_Titulo_Detalhe::FormDestroy(TObject *)
+{
+    TComponent::Free(F_Liquidacao_Titulo_Detalhe_Adiantamento.data());
+    F_Liquidacao_Titulo_Detalhe_Adiantamento = nullptr;
+}
 
 void TF_Liquidacao_Titulo_Detalhe::Set_ID_TRANSACAO_LIQUIDACAO(double valor)
 {
@@ -592,7 +599,13 @@ void TF_Liquidacao_Titulo_Detalhe::validarTitulos()
     PanelSaldo->SetVisible(caixa);
     PanelCaixa->SetVisible(caixa);
     PanelTroco->SetVisible(caixa);
-    GroupAdiantamento->SetVisible(false);
+    AtualizaSaldo();
+
+    // The panel of the first type shows.
+    Q_Transacao_Tipo_BaixaBeforeScroll(Q_Transacao_Tipo_Baixa.get());
+    Q_Transacao_Tipo_BaixaAfterScroll(Q_Transacao_Tipo_Baixa.get());
+
+    AplicaControlesMoeda();
 }
 
 void TF_Liquidacao_Titulo_Detalhe::AbreTiposBaixa()

@@ -19,6 +19,7 @@
 #include "platform/db/Query.h"
 #include "platform/rtl/TDateTime.h"
 #include "platform/ui/Controls.h"
+#include "settlement/MoedaLiquidacao.h"
 
 #include <QList>
 #include <functional>
@@ -134,6 +135,33 @@ public:
     void DBEdit9Exit(TObject *Sender);
     QVariant v_data_baixa_anterior;
 
+    // The header's lookups, the balance panel, the currency controls and the
+    // type grid's panels (U_Liquidacao_Titulo_Detalhe_Cabecalho.cpp).
+    // The cashier accounts the settlement may receive into (b_caixa, F3 on
+    // DBEdit1 while it is enabled), then the account's exit.
+    void b_caixaClick(TObject *Sender);
+    // The currencies the settlement may take (b_indice, F3 on DBEdit8 and
+    // DBEdit9 while it is enabled), then the currency's exit.
+    void b_indiceClick(TObject *Sender);
+    // The account's balance on the day (financial cashier only).
+    void AtualizaSaldo();
+    // Steps C and D: which currency and rate controls show, the rate proposed.
+    void AplicaControlesMoeda();
+    // The panel of the current type's kind, its documents and its look.
+    void Q_Transacao_Tipo_BaixaBeforeScroll(TDataSet *DataSet);
+    void Q_Transacao_Tipo_BaixaAfterScroll(TDataSet *DataSet);
+    // Shows the advance list (the strip's label).
+    void lbExistemAdiantamentoClick(TObject *Sender);
+    TButton *b_caixa;
+    TButton *b_indice;
+    TLabel *Label_Moeda;
+    TLabel *lbExistemAdiantamento;
+    std::unique_ptr<TQuery> Q_Saldo;
+    std::unique_ptr<TDataSource> DS_Saldo;
+    // The documents' panel of a kind: editable or read-only look.
+    void AparenciaDocumentos(TPanel *Painel, bool Editavel);
+    bool DocumentosEditaveis(TPanel *Painel) const;
+
     TSpeedButton *B_Sair;
     TPanel *Panel1;
     TDBEdit *DBEdit1;
@@ -216,6 +244,11 @@ private:
     // from the configuration and the titles' currency (the last title's).
     void AplicaMoedaTiposBaixa();
     QString m_sqlTiposBaixa;
+    moedaliquidacao::TConfigMoeda m_moedas;
+    void LigaCabecalho();
+    // The account conditions shared by the cashier lookup and the exit.
+    static QString CondicoesContaCaixa();
+    void VinculaContaCaixa(TQuery &Q);
     // Posts and applies the header and runs the server's conversion routine
     // given (its parameters but the id, date and company set by the caller),
     // in one unit; then reopens the header in edit and the titles.

@@ -14,6 +14,7 @@
 #include "platform/ui/Dialogs.h"
 #include "settlement/ControlesLiquidacao.h"
 #include "settlement/MoedaLiquidacao.h"
+#include "settlement/U_Liquidacao_Titulo_Detalhe_Adiantamento.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ void TF_Liquidacao_Titulo_Detalhe::AplicaMoedaTiposBaixa()
     moedas.Estrangeira1 = config.FieldByName("MOEDA_ESTRANGEIRA1")->AsInteger();
     moedas.Estrangeira2 = config.FieldByName("MOEDA_ESTRANGEIRA2")->AsInteger();
     moedas.ContaMoedaInternacional = config.FieldByName("CONTA_MOEDA_INTERNACIONAL")->AsInteger();
+    m_moedas = moedas;
 
     TQuery *titulos = Q_Transacao_Titulo_Receber.get();
     int moedaTitulos = 0;
@@ -96,8 +98,11 @@ void TF_Liquidacao_Titulo_Detalhe::AplicaMoedaTiposBaixa()
 void TF_Liquidacao_Titulo_Detalhe::HabilitaMoeda()
 {
     TQuery *total = Q_Total_Transacao_Tipo_Baixa.get();
-    if (total->Active())
-        DBEdit8->SetEnabled(total->FieldByName("TOTAL")->AsCurrency() <= Currency());
+    if (!total->Active())
+        return;
+    const bool livre = total->FieldByName("TOTAL")->AsCurrency() <= Currency();
+    DBEdit8->SetEnabled(livre);
+    b_indice->SetEnabled(livre);
 }
 
 bool TF_Liquidacao_Titulo_Detalhe::PedeVerificacaoMoeda()
@@ -185,12 +190,25 @@ void TF_Liquidacao_Titulo_Detalhe::Q_Transacao_Tipo_BaixaBeforePost(TDataSet *Da
     else if (guardado && zero)
         id->SetAsFloat(0);
     AtualizaTotalTiposBaixa();
+
+    // A new row of a kind with documents opens its panel for them; a removed
+    // one shows its panel again, now empty.
+    const QString tipo = DataSet->FieldByName("TIPO")->AsString();
+    if (!guardado && !zero) {
+        if (tipo == QLatin1String("C"))
+            AparenciaDocumentos(Panel_Recebimento_Cheque, true);
+        else if (tipo == QLatin1String("V") || tipo == QLatin1String("P"))
+            AparenciaDocumentos(Panel_Recebimento_Conversao, true);
+    } else if (guardado && zero) {
+        Q_Transacao_Tipo_BaixaBeforeScroll(DataSet);
+        Q_Transacao_Tipo_BaixaAfterScroll(DataSet);
+    }
 }
 
 void TF_Liquidacao_Titulo_Detalhe::VerificaAdiantamento()
 {
-    // The advance list belongs to its own form; without an advance type
-    // stored on this transaction the strip stays hidden.
+    // Only a type that warns of advances, stored on this transaction, makes
+    // the advance list look for them.
     TQuery alerta(QStringLiteral("Q_Alerta_Adiantamento"), kBase);
     alerta.SQL().SetText(QStringLiteral(
         "SELECT /*PRG #6025*/ 1\n"
@@ -200,8 +218,15 @@ void TF_Liquidacao_Titulo_Detalhe::VerificaAdiantamento()
         "   AND TB.EXIBIR_ALERTA_ADIANTAMENTO = 1"));
     alerta.ParamByName("id_transacao_liquidacao").SetAsFloat(v_id_transacao_liquidacao);
     alerta.Open();
-    if (alerta.IsEmpty())
+    if (alerta.IsEmpty()) {
         GroupAdiantamento->SetVisible(false);
+        return;
+    }
+    TQuery *adiantamentos = F_Liquidacao_Titulo_Detalhe_Adiantamento->Q_Adiantamento.get();
+    adiantamentos->Close();
+    adiantamentos->ParamByName("id_transacao_liquidacao").SetAsFloat(v_id_transacao_liquidacao);
+    adiantamentos->Open();
+    GroupAdiantamento->SetVisible(!adiantamentos->IsEmpty());
 }
 
 namespace {
@@ -371,7 +396,7 @@ bool TF_Liquidacao_Titulo_Detalhe::VerificaDataBaixa()
 
 void TF_Liquidacao_Titulo_Detalhe::DBEdit1Exit(TObject *)
 {
-    if (DBEdit1->ReadOnly() || !DBEdit1->Enabled())
+    if (!b_caixa->Enabled() || DBEdit1->ReadOnly() || !DBEdit1->Enabled())
         return;
     TQuery conta(QStringLiteral("Q_Conta_Caixa"), kBase);
     conta.SQL().SetText(QStringLiteral(
@@ -380,24 +405,16 @@ void TF_Liquidacao_Titulo_Detalhe::DBEdit1Exit(TObject *)
         "  FROM KORVA_FIN.CONTA_CORRENTE CC\n"
         "  JOIN KORVA_FIN.AGENCIA A ON A.CODIGO_BANCO = CC.CODIGO_BANCO AND A.CODIGO_AGENCIA = CC.CODIGO_AGENCIA\n"
         "  JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = CC.CODIGO_BANCO\n"
-        " WHERE CC.NUMERO_CONTA = :numero_conta\n"
-        "   AND CC.ATIVA = 'S'\n"
-        "   AND (:por_empresa = 0 OR CC.CODIGO_EMPRESA = :empresa OR CC.CODIGO_EMPRESA IN\n"
-        "        (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F WHERE F.CODIGO_EMPRESA_FILIAL = :empresa))\n"
-        "   AND EXISTS (SELECT 1 FROM KORVA_FIN.TIPO_BAIXA TB\n"
-        "                WHERE TB.RECEBER = 1\n"
-        "                  AND KORVA_FIN.PKG_TIPO_BAIXA.PERMISSAO_USUARIO(TB.CODIGO_TIPO_BAIXA) = 1\n"
-        "                  AND KORVA_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(TB.CODIGO_TIPO_BAIXA,\n"
-        "                        CC.SEQUENCIAL_CONTA_CORRENTE) = 1)"));
+        " WHERE CC.NUMERO_CONTA = :numero_conta\n") + CondicoesContaCaixa());
     conta.ParamByName("numero_conta").SetAsString(Q_Transacao_Liquidacao->FieldByName("NUMERO_CONTA")->AsString());
-    conta.ParamByName("por_empresa").SetAsInteger(utiliza_empresa_local == 1 ? 1 : 0);
-    conta.ParamByName("empresa").SetAsInteger(Contexto().EmpresaLocal());
+    VinculaContaCaixa(conta);
     conta.Open();
     if (Q_Transacao_Liquidacao->State() != dsEdit && Q_Transacao_Liquidacao->State() != dsInsert)
         Q_Transacao_Liquidacao->Edit();
     if (!conta.IsEmpty()) {
         for (const char *campo : {"SEQUENCIAL_CONTA_CORRENTE", "NOME_CONTA", "AGENCIA", "BANCO"})
             Q_Transacao_Liquidacao->FieldByName(campo)->SetValue(conta.FieldByName(campo)->Value());
+        AtualizaSaldo();
         return;
     }
     Q_Transacao_Liquidacao->FieldByName("SEQUENCIAL_CONTA_CORRENTE")->SetAsInteger(0);

@@ -6,6 +6,10 @@
 
 #include "settlement/U_Liquidacao_Titulo_Detalhe.h"
 #include "settlement/U_Cancelamento_Liquidacao_Titulo.h"
+#include "settlement/U_Liquidacao_Titulo_Detalhe_Adiantamento.h"
+#include "credit-identification/U_Identificacao_Credito_Detalhe.h"
+#include "frame/RelogioServidor.h"
+#include "settlement/tests/PesquisaTeste.h"
 #include "settlement/U_Liquidacao_Titulo_Modifica.h"
 #include "settlement/tests/OperadorCaixa.h"
 #include "settlement/tests/TransacaoLiquidacaoTeste.h"
@@ -44,7 +48,9 @@ TRUNCATE korva_fin.transacao_liquidacao, korva_fin.transacao_titulo_receber, kor
          korva_fin.tipo_baixa_especie_cobranca, korva_fin.conta_corrente, korva_fin.cliente, korva_fin.valor_indice,
          korva_fin.indice, korva_fis.empresa, korva.config_korva, korva.empresa_usuario, korva_rh.funcionario,
          korva_fin.agencia, korva_fin.banco, korva.clausula_in, korva_ven.parametros, korva_fin.parametros,
-         korva_fin.especie_titulo, korva_fin.especie_cobranca, korva_ger.empenho CASCADE;
+         korva_fin.especie_titulo, korva_fin.especie_cobranca, korva_ger.empenho, korva_fis.filial,
+         korva_fin.saldo_conta, korva_fin.credito_indefinido, korva_fin.movimento_bancario,
+         korva_fin.tipo_baixa_conta_corrente CASCADE;
 INSERT INTO korva_fis.empresa (codigo_empresa, razao_social) VALUES
   (1, 'Frigorífico Korva Ltda'), (2, 'Laticínios Serra Azul');
 INSERT INTO korva.empresa_usuario (usuario, codigo_empresa) VALUES ('KORVA_APP', 1), ('KORVA_APP', 2);
@@ -116,7 +122,7 @@ public:
     int EmpresaLocal() const override { return local; }
     int Empresa() const override { return empresa; }
     TDateTime DataBase() const override { return base; }
-    QString TaxaCambioLista() const override { return QStringLiteral("1.0000"); }
+    QString TaxaCambioLista() const override { return taxa; }
     QString ModeloImpressora() const override { return impressora; }
     QList<double> TitulosSelecionados() const override { return titulos; }
     void AtualizaMoedaLiquidacao(double, int) override {}
@@ -126,6 +132,7 @@ public:
     int empresa = 1;
     TDateTime base = TDateTime::FromDateTime(QDate(2026, 12, 17), QTime(15, 40));
     QString impressora;
+    QString taxa = QStringLiteral("1.0000");
     QList<double> titulos{6301, 6302};
     int atualizacoes = 0;
 };
@@ -874,6 +881,287 @@ TEST_F(LiquidacaoDetalheTest, ANewRateInTheInternationalModeIsStoredAndConverted
                                               " WHERE ID_TRANSACAO_LIQUIDACAO = 1000"))),
                   "4.50");
         EXPECT_EQ(h->State(), dsEdit);
+        FormDriver::Click(d->B_Cancela);
+    });
+}
+
+// ------------------------------------------------ header lookups and panels
+
+namespace cabecalho {
+
+QString Texto(Detalhe *d, const char *nome)
+{
+    auto *t = dynamic_cast<TDBText *>(d->FindComponent(QString::fromLatin1(nome)));
+    return t ? t->Caption() : QStringLiteral("<sem %1>").arg(QString::fromLatin1(nome));
+}
+
+using liquidacaoteste::Oferecidas;
+
+} // namespace cabecalho
+
+TEST_F(LiquidacaoDetalheTest, TheBalancePanelShowsTheAccountsDayAndTheCashiersBalance)
+{
+    // Account 10 before the 17th: -110,00 on the 15th and +10,00 on the 16th;
+    // on the 17th 30,00 out and 50,55 in. Its cashier holds 80,00 in and
+    // 5,00 out since its last closing. The 18th and account 11 count nothing.
+    Admin(QStringLiteral(
+        "UPDATE korva.config_korva SET utiliza_caixa_financeira = 1;"
+        "INSERT INTO korva_fin.saldo_conta (sequencial_conta_corrente, data, valor_debito, valor_credito) VALUES"
+        "  (10, '2026-12-15', 150.00, 40.00), (10, '2026-12-16', 0, 10.00), (10, '2026-12-17', 30.00, 50.55),"
+        "  (10, '2026-12-18', 999.00, 0), (11, '2026-12-16', 0, 500.00);"
+        "INSERT INTO korva_fin.caixa_financeira (id_caixa_financeira, sequencial_conta_corrente, valor, tipo,"
+        "  sequencial) VALUES (6511, 10, 80.00, '+', 1), (6512, 10, 5.00, '-', 2), (6513, 11, 7.00, '+', 1)"));
+    Abre([&](Detalhe *d) {
+        EXPECT_TRUE(d->PanelSaldo->Visible());
+        EXPECT_TRUE(d->PanelCaixa->Visible());
+        d->Q_Transacao_Liquidacao->FieldByName("NUMERO_CONTA")->SetAsString(QStringLiteral("1001"));
+        d->DBEdit1Exit(d->DBEdit1);
+        EXPECT_EQ(QStringList({cabecalho::Texto(d, "DBText_SaldoAnterior"), cabecalho::Texto(d, "DBText_Debito"),
+                               cabecalho::Texto(d, "DBText_Credito"), cabecalho::Texto(d, "DBText_SaldoAtual"),
+                               cabecalho::Texto(d, "DBText_SaldoCaixa")}),
+                  QStringList({"-100,00", "30,00", "50,55", "-79,45", "75,00"}));
+        FormDriver::Click(d->B_Cancela);
+    });
+    // A consultation looks at the server's day (the 16th), on the transaction's account.
+    DefineRelogioServidor([] { return TDateTime::FromDateTime(QDate(2026, 12, 16), QTime(10, 0)); });
+    Abre(
+        [&](Detalhe *d) {
+            EXPECT_EQ(QStringList({cabecalho::Texto(d, "DBText_SaldoAnterior"), cabecalho::Texto(d, "DBText_Debito"),
+                                   cabecalho::Texto(d, "DBText_Credito"), cabecalho::Texto(d, "DBText_SaldoAtual")}),
+                      QStringList({"-110,00", "0,00", "10,00", "-100,00"}));
+            FormDriver::Click(d->B_Sair);
+        },
+        true, 500);
+    DefineRelogioServidor({});
+    // Without the financial cashier the panels stay hidden and nothing is read.
+    Admin(QStringLiteral("UPDATE korva.config_korva SET utiliza_caixa_financeira = 0"));
+    Abre([&](Detalhe *d) {
+        EXPECT_FALSE(d->PanelSaldo->Visible());
+        EXPECT_FALSE(d->PanelCaixa->Visible());
+        d->Q_Transacao_Liquidacao->FieldByName("NUMERO_CONTA")->SetAsString(QStringLiteral("1001"));
+        d->DBEdit1Exit(d->DBEdit1);
+        EXPECT_FALSE(d->Q_Saldo->Active());
+        FormDriver::Click(d->B_Cancela);
+    });
+}
+
+TEST_F(LiquidacaoDetalheTest, TheCashierLookupOffersTheAccountsTheExitWouldAcceptAndF3OpensIt)
+{
+    // Company 2 is a branch of company 1; 1003 is inactive, 1004 is of
+    // company 2 but no receiving type may use it.
+    Admin(QStringLiteral(
+        "UPDATE korva.config_korva SET utiliza_empresa_local = 1;"
+        "INSERT INTO korva_fis.filial (codigo_empresa, codigo_empresa_filial) VALUES (2, 1);"
+        "INSERT INTO korva_fin.conta_corrente (sequencial_conta_corrente, sequencial_agencia, codigo_banco,"
+        "  codigo_agencia, codigo_empresa, numero_conta, nome, ativa) VALUES"
+        "  (11, 1, 341, '0123', 2, '1002', 'Caixa Filial', 'S'), (12, 1, 341, '0123', 1, '1003', 'Caixa Antigo', 'N'),"
+        "  (13, 1, 341, '0123', 2, '1004', 'Caixa Reservado', 'S');"
+        "INSERT INTO korva_fin.tipo_baixa_conta_corrente (codigo_tipo_baixa, sequencial_conta_corrente)"
+        "  SELECT codigo_tipo_baixa, 10 FROM korva_fin.tipo_baixa"));
+    Abre([&](Detalhe *d) {
+        TQuery *h = d->Q_Transacao_Liquidacao.get();
+        // Every type allows account 10; types 1 and 2 also the branch's 1002.
+        Admin(QStringLiteral("INSERT INTO korva_fin.tipo_baixa_conta_corrente (codigo_tipo_baixa,"
+                             " sequencial_conta_corrente) VALUES (1, 11), (2, 11)"));
+        EXPECT_EQ(cabecalho::Oferecidas([&] { FormDriver::PressKey(d->DBEdit1, Qt::Key_F3); }, 0, QStringLiteral("1002")),
+                  QStringList({"1001", "1002"}));
+        EXPECT_EQ(h->FieldByName("NUMERO_CONTA")->AsString(), QStringLiteral("1002"));
+        EXPECT_EQ(h->FieldByName("SEQUENCIAL_CONTA_CORRENTE")->AsInteger(), 11) << "the exit ran";
+        EXPECT_EQ(h->FieldByName("NOME_CONTA")->AsString(), QStringLiteral("Caixa Filial"));
+        // Cancelling the lookup changes nothing.
+        EXPECT_EQ(cabecalho::Oferecidas([&] { FormDriver::Click(d->b_caixa); }, 0, QString()).size(), 2);
+        EXPECT_EQ(h->FieldByName("SEQUENCIAL_CONTA_CORRENTE")->AsInteger(), 11);
+        // Not a branch any more: the branch's account is neither offered nor accepted.
+        Admin(QStringLiteral("DELETE FROM korva_fis.filial"));
+        EXPECT_EQ(cabecalho::Oferecidas([&] { FormDriver::Click(d->b_caixa); }, 0, QString()),
+                  QStringList({"1001"}));
+        d->DBEdit1Exit(d->DBEdit1);
+        EXPECT_EQ(h->FieldByName("SEQUENCIAL_CONTA_CORRENTE")->AsInteger(), 0);
+        // A disabled button: F3 opens nothing.
+        d->b_caixa->SetEnabled(false);
+        FormDriver nada;
+        FormDriver::PressKey(d->DBEdit1, Qt::Key_F3);
+        nada.ExpectNoErrors();
+        FormDriver::Click(d->B_Cancela);
+    });
+}
+
+TEST_F(LiquidacaoDetalheTest, TheCurrencyLookupOffersTheUsableCurrenciesAndRunsTheCurrencysExit)
+{
+    Admin(QStringLiteral("INSERT INTO korva_fin.indice (codigo_indice, descricao, cifra, mascara) VALUES"
+                         "  (3, 'Euro', '€', '€ #,##0.00');"
+                         "UPDATE korva.config_korva SET moeda_estrangeira1 = 2"));
+    Abre([&](Detalhe *d) {
+        TQuery *h = d->Q_Transacao_Liquidacao.get();
+        ASSERT_EQ(d->v_conta_moeda_internacional, 0);
+        // The national and the configured foreign currency only; F3 in the rate edit too.
+        StatementLog::Clear();
+        EXPECT_EQ(cabecalho::Oferecidas([&] { FormDriver::PressKey(d->DBEdit8, Qt::Key_F3); }, 1, QStringLiteral("2")),
+                  QStringList({"1", "2"}));
+        EXPECT_EQ(h->FieldByName("CODIGO_INDICE")->AsInteger(), 2);
+        EXPECT_EQ(StatementLog::Count(QStringLiteral("ATUALIZA_CONVERSAO_VALORES")), 1) << "the exit ran";
+        EXPECT_EQ(MoedaAnterior, 2);
+        EXPECT_EQ(cabecalho::Oferecidas([&] { FormDriver::PressKey(d->DBEdit9, Qt::Key_F3); }, 1, QString()).size(), 2);
+        // The international mode offers every currency.
+        d->v_conta_moeda_internacional = 1;
+        EXPECT_EQ(cabecalho::Oferecidas([&] { FormDriver::Click(d->b_indice); }, 1, QString()),
+                  QStringList({"1", "2", "3"}));
+        d->v_conta_moeda_internacional = 0;
+        // With an amount on a type the currency is fixed: F3 in the rate edit
+        // (the currency edit is disabled) opens nothing.
+        tipos::Lanca(d, 1, "0.01");
+        EXPECT_FALSE(d->b_indice->Enabled());
+        EXPECT_FALSE(d->DBEdit8->Enabled());
+        FormDriver nada;
+        FormDriver::PressKey(d->DBEdit9, Qt::Key_F3);
+        nada.ExpectNoErrors();
+        FormDriver::Click(d->B_Cancela);
+    });
+}
+
+TEST_F(LiquidacaoDetalheTest, TheCurrencyControlsAndTheProposedRateFollowTheTitlesWhenTheFormOpens)
+{
+    contexto.taxa = QStringLiteral("5.2500");
+    const auto Visiveis = [](Detalhe *d) {
+        return QStringLiteral("moeda %1%2%3%4 cambio %5%6")
+            .arg(d->Label_Moeda->Visible()).arg(d->DBEdit8->Visible()).arg(d->DBText_DescricaoIndice->Visible())
+            .arg(d->b_indice->Visible()).arg(d->Label_Cambio->Visible()).arg(d->DBEdit9->Visible());
+    };
+    // The controls and the rate when the form opens (a new transaction has
+    // no currency yet), then again with the settlement in code 1.
+    struct Caso {
+        const char *rotulo;
+        QList<double> titulos;
+        const char *estrangeira1;
+        const char *aberto;
+        const char *taxaAberto;
+        const char *emReal;
+        const char *taxaEmReal;
+    } casos[] = {
+        // National titles, no foreign currency: nothing of it shows, rate 1.
+        {"national", {6301, 6302}, "NULL", "moeda 0000 cambio 00", "", "moeda 0000 cambio 00", ""},
+        // A currency configured nowhere: international; in reais the list's rate shows.
+        {"unconfigured foreign", {6303}, "NULL", "moeda 1111 cambio 00", "1", "moeda 1111 cambio 11", "5.25"},
+        // Two currencies: the currency edit hides; the list's rate is taken, hidden.
+        {"two currencies", {6301, 6303}, "NULL", "moeda 0000 cambio 00", "5.25", "moeda 0000 cambio 00", "5.25"},
+        // The foreign currency configured: the rate hides for code 1 only.
+        {"configured foreign", {6303}, "2", "moeda 1111 cambio 11", "", "moeda 1111 cambio 00", ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.rotulo);
+        Admin(QStringLiteral("UPDATE korva.config_korva SET moeda_estrangeira1 = %1")
+                  .arg(QString::fromLatin1(c.estrangeira1)));
+        contexto.titulos = c.titulos;
+        Abre([&](Detalhe *d) {
+            TField *taxa = d->Q_Transacao_Liquidacao->FieldByName("TC_VALOR");
+            EXPECT_EQ(Visiveis(d), QString::fromLatin1(c.aberto));
+            if (*c.taxaAberto) {
+                EXPECT_EQ(taxa->AsCurrency(), tipos::C(c.taxaAberto));
+            }
+            EXPECT_FALSE(d->GroupAdiantamento->Visible());
+            d->Q_Transacao_Liquidacao->FieldByName("CODIGO_INDICE")->SetAsInteger(1);
+            d->AplicaControlesMoeda();
+            EXPECT_EQ(Visiveis(d), QString::fromLatin1(c.emReal));
+            if (*c.taxaEmReal) {
+                EXPECT_EQ(taxa->AsCurrency(), tipos::C(c.taxaEmReal));
+            }
+            FormDriver::Click(d->B_Cancela);
+        });
+    }
+}
+
+TEST_F(LiquidacaoDetalheTest, ThePanelFollowsTheCurrentTypeAndARemovedTypeLeavesItEmptyAndReadOnly)
+{
+    // The conversion type is granted to this login too.
+    Admin(QStringLiteral("DELETE FROM korva_fin.tipo_baixa_usuario WHERE codigo_tipo_baixa = 7"));
+    Abre([&](Detalhe *d) {
+        TQuery *tipos = d->Q_Transacao_Tipo_Baixa.get();
+        TQuery *cheques = d->Q_Transacao_Recebimento_Cheque.get();
+        const auto Painel = [&](int tipo) {
+            EXPECT_TRUE(tipos->Locate(QStringLiteral("CODIGO_TIPO_BAIXA"), tipo)) << tipo;
+            return QStringLiteral("cheque %1 conversao %2")
+                .arg(d->Panel_Recebimento_Cheque->Visible()).arg(d->Panel_Recebimento_Conversao->Visible());
+        };
+        EXPECT_EQ(Painel(1), QStringLiteral("cheque 0 conversao 0"));
+        EXPECT_EQ(Painel(7), QStringLiteral("cheque 0 conversao 1"));
+        EXPECT_EQ(Painel(3), QStringLiteral("cheque 1 conversao 0"));
+        EXPECT_TRUE(cheques->Active() && cheques->IsEmpty());
+        EXPECT_FALSE(d->DocumentosEditaveis(d->Panel_Recebimento_Cheque)) << "an unstored type";
+        // A new cheque type opens its panel for cheques.
+        tipos::Lanca(d, 3, "150.00");
+        EXPECT_TRUE(d->DocumentosEditaveis(d->Panel_Recebimento_Cheque));
+        Admin(QStringLiteral("INSERT INTO korva_fin.transacao_recebimento (id_transacao_recebimento,"
+                             " id_transacao_tipo_baixa, valor, numero_cheque, data_emissao)"
+                             " VALUES (6521, 1000, 150.00, '000777', '2026-12-17')"));
+        Painel(1);
+        EXPECT_EQ(Painel(3), QStringLiteral("cheque 1 conversao 0"));
+        EXPECT_EQ(Exibe(cheques, {QStringLiteral("NUMERO_CHEQUE")}), QStringList({"000777"}));
+        EXPECT_TRUE(d->DocumentosEditaveis(d->Panel_Recebimento_Cheque));
+        // Set back to 0: removed, its panel still there, empty and read-only.
+        Admin(QStringLiteral("DELETE FROM korva_fin.transacao_recebimento WHERE id_transacao_recebimento = 6521"));
+        tipos::Lanca(d, 3, "0");
+        EXPECT_EQ(tipos->FieldByName("ID_TRANSACAO_TIPO_BAIXA")->AsFloat(), 0);
+        EXPECT_TRUE(d->Panel_Recebimento_Cheque->Visible());
+        EXPECT_TRUE(cheques->IsEmpty());
+        EXPECT_FALSE(d->DocumentosEditaveis(d->Panel_Recebimento_Cheque));
+        // Whatever cell is clicked, the value column is the one edited.
+        d->DBGrid2->SetSelectedIndex(0);
+        d->DBGrid2->OnCellClick(d->DBGrid2, d->DBGrid2->Columns(0));
+        EXPECT_EQ(d->DBGrid2->SelectedIndex(), 2);
+        FormDriver::Click(d->B_Cancela);
+    });
+}
+
+TEST_F(LiquidacaoDetalheTest, TheAdvanceStripShowsWhileAWarningTypeIsStoredAndTheCustomerHasOpenAdvances)
+{
+    // Type 1 warns of advances. The customer of T1 and T2 has one open
+    // advance (300,00) and one already identified; another customer has one.
+    Admin(QStringLiteral(
+        "UPDATE korva_fin.tipo_baixa SET exibir_alerta_adiantamento = 1 WHERE codigo_tipo_baixa = 1;"
+        "INSERT INTO korva_fin.cliente (codigo_cliente, razao_social) VALUES (6502, 'Mercado do Porto');"
+        "INSERT INTO korva_fin.historico_bancario (codigo_historico_bancario, descricao) VALUES (6531, 'Adiantamento')"
+        "  ON CONFLICT DO NOTHING;"
+        "CALL korva_fin.pkg_credito_indefinido__set_movimento_bancario(10, '2026-12-10', 6531, 'CRI', 'AD-1', 1);"
+        "INSERT INTO korva_fin.credito_indefinido (id_credito_indefinido, codigo_tipo_baixa, valor, origem, tipo,"
+        "  codigo_cliente) VALUES (6531, 1, 300.00, 'M', 'A', 6301);"
+        "CALL korva_fin.pkg_credito_indefinido__set_movimento_bancario(10, '2026-12-11', 6531, 'CRI', 'AD-2', 1);"
+        "INSERT INTO korva_fin.credito_indefinido (id_credito_indefinido, valor, origem, tipo, codigo_cliente,"
+        "  data_identificacao) VALUES (6532, 40.00, 'M', 'A', 6301, '2026-12-12');"
+        "CALL korva_fin.pkg_credito_indefinido__set_movimento_bancario(10, '2026-12-11', 6531, 'CRI', 'AD-3', 1);"
+        "INSERT INTO korva_fin.credito_indefinido (id_credito_indefinido, valor, origem, tipo, codigo_cliente)"
+        "  VALUES (6533, 70.00, 'M', 'A', 6502)"));
+    Abre([&](Detalhe *d) {
+        EXPECT_FALSE(d->GroupAdiantamento->Visible());
+        tipos::Lanca(d, 2, "10.00");
+        EXPECT_FALSE(d->GroupAdiantamento->Visible()) << "a type that does not warn";
+        tipos::Lanca(d, 1, "10.00");
+        EXPECT_TRUE(d->GroupAdiantamento->Visible());
+        EXPECT_EQ(d->lbExistemAdiantamento->Caption(), QStringLiteral("Existem Adiantamentos..."));
+        FormDriver interno;
+        interno.ExpectModal(QStringLiteral("Créditos de Adiantamento"), [&](TForm *f) {
+            auto *a = dynamic_cast<TF_Liquidacao_Titulo_Detalhe_Adiantamento *>(f);
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(Exibe(a->Q_Adiantamento.get(), {QStringLiteral("NUMERO_CONTA"), QStringLiteral("DESCRICAO_HISTORICO"),
+                                                      QStringLiteral("DOCUMENTO"), QStringLiteral("VALOR")}),
+                      QStringList({"1001 Adiantamento AD-1 300,00"}));
+            // The credit itself, read-only, in the credit identification.
+            FormDriver credito;
+            credito.ExpectModal(QStringLiteral("TF_Identificacao_Credito_Detalhe"), [&](TForm *c) {
+                auto *detalhe = static_cast<TF_Identificacao_Credito_Detalhe *>(c);
+                EXPECT_EQ(detalhe->MainTable->FieldByName("ID_CREDITO_INDEFINIDO")->AsInteger(), 6531);
+                EXPECT_FALSE(detalhe->Grava1->Visible());
+                FormDriver::Click(detalhe->B_Sair);
+            });
+            FormDriver::Click(a->b_detalhes);
+            EXPECT_TRUE(credito.Done());
+            credito.ExpectNoErrors();
+            FormDriver::Click(a->B_Sair);
+        });
+        d->lbExistemAdiantamentoClick(d->lbExistemAdiantamento);
+        EXPECT_TRUE(interno.Done());
+        // The warning type removed: the strip goes.
+        tipos::Lanca(d, 1, "0");
+        EXPECT_FALSE(d->GroupAdiantamento->Visible());
         FormDriver::Click(d->B_Cancela);
     });
 }

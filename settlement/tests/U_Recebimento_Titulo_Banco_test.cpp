@@ -18,6 +18,7 @@
 #include "settlement/U_Recebimento_Titulo_Banco.h"
 #include "settlement/U_Recebimento_Titulo_Banco_Detalhe.h"
 #include "settlement/tests/OperadorCaixa.h"
+#include "settlement/tests/PesquisaTeste.h"
 #include "tests/support/FaultInjection.h"
 
 #include <gtest/gtest.h>
@@ -108,12 +109,15 @@ protected:
     static void Cadastro() { korvatest::AdminExec(QString::fromUtf8(kCadastro) + QString::fromUtf8(kOperadorCaixa)); }
     static void Admin(const char *sql) { korvatest::AdminExec(QString::fromUtf8(sql)); }
 
-    // The settlement form with T1 and T2 marked under the type.
-    void Prepara(int tipo = 2)
+    // The settlement form with T1 and T2 marked under the type; the titles
+    // of the company filter given (-1: as the form set it).
+    void Prepara(int tipo = 2, int empresa = -1)
     {
         f = new TF_Recebimento_Titulo(Application);
         f->Show();
         FormDriver::FlushEvents();
+        if (empresa >= 0)
+            f->DBLookupComboBox3->SetKeyValue(empresa);
         f->ComboBox1->SetItemIndex(2);
         f->ComboBox1Change(f->ComboBox1);
         f->Edit2->SetText(QStringLiteral("700"));
@@ -463,3 +467,82 @@ TEST_F(RecebimentoBancoTest, TheEditorsSwitchesSaveAndLeave)
 }
 
 } // namespace
+
+// ------------------------------------------------- company and lookups
+
+TEST_F(RecebimentoBancoTest, TheMovementTakesTheCompanyOfTheLastLine)
+{
+    FormDriver driver;
+    // T2 is company 2's, settled at company 1's cashier.
+    Admin("UPDATE korva_fin.titulo_receber SET codigo_empresa = 2 WHERE sequencial_titulo_receber = 7302");
+    Prepara(2, 0);
+    QString primeira, ultima;
+    Recebe(driver, [&](Banco *b) {
+        TQuery *linhas = f->Q_Recebimento_Titulo.get();
+        ASSERT_EQ(linhas->RecordCount(), 2);
+        linhas->First();
+        primeira = linhas->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsString();
+        linhas->Last();
+        ultima = linhas->FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsString();
+        FormDriver::Click(b->B_OK);
+        EXPECT_NE(b->ModalResult(), mrNone) << "closed";
+    });
+    EXPECT_NE(primeira, ultima) << "the lines tell the first from the last";
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT CODIGO_EMPRESA || ' ' || VALOR L FROM KORVA_FIN.MOVIMENTO_BANCARIO")),
+              QStringList({ultima + QStringLiteral(" 150.00")}));
+    EXPECT_TRUE(driver.Done());
+    driver.ExpectNoErrors();
+}
+
+// F3 in the edit given opens its lookup.
+static QStringList Oferecidas(TControl *Edit, int Coluna, const QString &Escolha)
+{
+    return liquidacaoteste::Oferecidas([Edit] { FormDriver::PressKey(Edit, Qt::Key_F3); }, Coluna, Escolha);
+}
+
+TEST_F(RecebimentoBancoTest, TheLookupsOfferWhatTheChecksAcceptAndABranchsAccountQualifies)
+{
+    FormDriver driver;
+    // Type 2 may use 7310 and company 2's 7312. History 73 lets the species
+    // change; species "SAQ" is a debit.
+    Admin("INSERT INTO korva_fin.tipo_baixa_conta_corrente (codigo_tipo_baixa, sequencial_conta_corrente)"
+          "  VALUES (2, 7310), (2, 7312);"
+          "UPDATE korva_fin.historico_bancario SET permite_alterar_especie = 1 WHERE codigo_historico_bancario = 73;"
+          "INSERT INTO korva_fin.especie_movimento (codigo_especie_movimento, descricao, tipo) VALUES"
+          "  ('CRE', 'Crédito', 'C'), ('SAQ', 'Saque', 'D')");
+    Prepara();
+    Recebe(driver, [&](Banco *b) {
+        // Company 2 not a branch of company 1: its account is neither offered nor accepted.
+        EXPECT_EQ(Oferecidas(b->Edit3, 0, QString()), QStringList({"7310-1"}));
+        b->Edit3->SetText(QStringLiteral("7312-1"));
+        driver.ExpectMessage(QStringLiteral("Número de Conta Corrente Inválido !"));
+        FormDriver::Click(b->B_OK);
+        EXPECT_EQ(b->ModalResult(), mrNone);
+        // A branch: offered and, chosen, checked and shown.
+        Admin("INSERT INTO korva_fis.filial (codigo_empresa, codigo_empresa_filial) VALUES (2, 1)");
+        EXPECT_EQ(Oferecidas(b->Edit3, 0, QStringLiteral("7312-1")), QStringList({"7310-1", "7312-1"}));
+        EXPECT_EQ(b->Edit3->Text(), QStringLiteral("7312-1"));
+        EXPECT_EQ(b->seq_conta, 7312) << "the exit ran";
+        EXPECT_EQ(b->Label12->Caption(), QStringLiteral("Conta da Outra"));
+        // History: every history, the code chosen and its exit run.
+        EXPECT_EQ(Oferecidas(b->Edit5, 0, QStringLiteral("Sem espécie")),
+                  QStringList({"Recebimento de títulos", "Sem espécie"}));
+        EXPECT_EQ(b->Edit5->Text(), QStringLiteral("74"));
+        EXPECT_EQ(b->Label13->Caption(), QStringLiteral("Sem espécie"));
+        EXPECT_FALSE(b->b_especie->Enabled());
+        FormDriver nada;
+        FormDriver::PressKey(b->Edit6, Qt::Key_F3);
+        nada.ExpectNoErrors();
+        b->Edit5->SetText(QStringLiteral("73"));
+        b->Edit5Exit(b->Edit5);
+        // Species: the credit species only, once the history allows a change.
+        ASSERT_TRUE(b->b_especie->Enabled());
+        EXPECT_EQ(Oferecidas(b->Edit6, 0, QStringLiteral("CRE")), QStringList({"CRE", "DEP"}));
+        EXPECT_EQ(b->Edit6->Text(), QStringLiteral("CRE"));
+        FormDriver::Click(b->B_OK);
+        EXPECT_NE(b->ModalResult(), mrNone) << "closed";
+    });
+    EXPECT_EQ(Movimentos(), QStringList({"7312 150.00 R DIVERSOS CRE hist 73 empresa 1 hoje"}));
+    EXPECT_TRUE(driver.Done());
+    driver.ExpectNoErrors();
+}
