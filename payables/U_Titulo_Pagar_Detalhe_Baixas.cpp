@@ -8,7 +8,6 @@
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 
 #include "forms-base/ControleNomeado.h"
-#include "forms-base/U_Preview.h"
 #include "frame/U_KORVA_SQL.h"
 #include "frame/U_KORVA_Sessao.h"
 #include "payables/RelatorioPagar.h"
@@ -793,20 +792,7 @@ void TF_Titulo_Pagar_Detalhe::b_imprimirClick(TObject *)
     }
 
     RB_Relatorio->DeviceType = dtScreen;
-    TF_Preview *preview = nullptr;
-    CreateForm<TF_Preview>(Application, preview);
-    struct Libera {
-        TF_Preview *p;
-        ~Libera()
-        {
-            if (::F_Preview == p)
-                ::F_Preview = nullptr;
-            TComponent::Free(p);
-        }
-    } libera{preview};
-    ::F_Preview = preview;
-    RB_Relatorio->Prepare();
-    preview->Execute(RB_Relatorio);
+    relatoriopagar::Previa(RB_Relatorio);
 }
 
 void TF_Titulo_Pagar_Detalhe::RB_RelatorioBeforePrint(TObject *)

@@ -84,6 +84,15 @@ void EscreveValores(TDataSet *T, const TValoresTitulo &a, const TValoresTitulo &
     }
 }
 
+// Runs an exit rule of the core on the title's row and writes back what it changed.
+void Aplica(TDataSet *T, void (*Regra)(TValoresTitulo &))
+{
+    const TValoresTitulo antes = LeValores(T);
+    TValoresTitulo v = antes;
+    Regra(v);
+    EscreveValores(T, antes, v);
+}
+
 bool Zero(TDataSet *T, const char *campo) { return Valor(T, campo) == Currency(); }
 
 // A rate kept as the server's exact decimal text; "0" for a null.
@@ -267,10 +276,7 @@ Currency TF_Titulo_Pagar_Detalhe::ValorLiquidoCalculado()
 void TF_Titulo_Pagar_Detalhe::dbMultaPercExit(TObject *)
 {
     if (EmEdicao()) {
-        const TValoresTitulo antes = LeValores(MainTable);
-        TValoresTitulo v = antes;
-        SaidaMultaPercentual(v);
-        EscreveValores(MainTable, antes, v);
+        Aplica(MainTable, SaidaMultaPercentual);
     }
     Calcula_Valor_Liquido();
 }
@@ -279,10 +285,7 @@ void TF_Titulo_Pagar_Detalhe::dbMoraPercExit(TObject *)
 {
     if (!EmEdicao())
         return;
-    const TValoresTitulo antes = LeValores(MainTable);
-    TValoresTitulo v = antes;
-    SaidaMoraPercentual(v);
-    EscreveValores(MainTable, antes, v);
+    Aplica(MainTable, SaidaMoraPercentual);
     Calcula_Valor_Liquido();
 }
 
@@ -290,10 +293,7 @@ void TF_Titulo_Pagar_Detalhe::DBEdit12Exit(TObject *)
 {
     if (!EmEdicao())
         return;
-    const TValoresTitulo antes = LeValores(MainTable);
-    TValoresTitulo v = antes;
-    SaidaValorJuros(v);
-    EscreveValores(MainTable, antes, v);
+    Aplica(MainTable, SaidaValorJuros);
     Calcula_Valor_Liquido();
 }
 
@@ -305,10 +305,7 @@ void TF_Titulo_Pagar_Detalhe::AdrockDBCalcEdit4Exit(TObject *)
 {
     if (!EmEdicao())
         return;
-    const TValoresTitulo antes = LeValores(MainTable);
-    TValoresTitulo v = antes;
-    SaidaDesconto(v);
-    EscreveValores(MainTable, antes, v);
+    Aplica(MainTable, SaidaDesconto);
     const bool desconto = !Zero(MainTable, "DESCONTO");
     DBDateEdit4->SetEnabled(desconto);
     DBComboBox1->SetEnabled(desconto);
@@ -323,10 +320,7 @@ void TF_Titulo_Pagar_Detalhe::DBComboBox1Exit(TObject *)
 {
     if (!EmEdicao())
         return;
-    const TValoresTitulo antes = LeValores(MainTable);
-    TValoresTitulo v = antes;
-    SaidaDesconto(v);
-    EscreveValores(MainTable, antes, v);
+    Aplica(MainTable, SaidaDesconto);
     const bool desconto = !Zero(MainTable, "DESCONTO");
     DBDateEdit4->SetEnabled(desconto);
     TWinControl *proximo = desconto ? static_cast<TWinControl *>(DBDateEdit4) : static_cast<TWinControl *>(DBEdit16);
@@ -339,10 +333,7 @@ void TF_Titulo_Pagar_Detalhe::DBEdit16Exit(TObject *)
 {
     if (!EmEdicao())
         return;
-    const TValoresTitulo antes = LeValores(MainTable);
-    TValoresTitulo v = antes;
-    SaidaDescontoDiario(v);
-    EscreveValores(MainTable, antes, v);
+    Aplica(MainTable, SaidaDescontoDiario);
     Calcula_Valor_Liquido();
 }
 
