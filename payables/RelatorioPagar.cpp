@@ -1,5 +1,6 @@
 #include "payables/RelatorioPagar.h"
 
+#include "forms-base/U_Preview.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/report/ReportFonts.h"
@@ -55,6 +56,24 @@ QString Total(TDataSet *Linhas, const QString &Campo)
         soma += Linhas->FieldByName(Campo)->AsCurrency();
     }
     return FormatCurr(MascaraValor, soma);
+}
+
+void Previa(TCustomReport *Relatorio)
+{
+    TF_Preview *preview = nullptr;
+    CreateForm<TF_Preview>(Application, preview);
+    struct Libera {
+        TF_Preview *p;
+        ~Libera()
+        {
+            if (::F_Preview == p)
+                ::F_Preview = nullptr;
+            TComponent::Free(p);
+        }
+    } libera{preview};
+    ::F_Preview = preview;
+    Relatorio->Prepare();
+    preview->Execute(Relatorio);
 }
 
 } // namespace relatoriopagar

@@ -31,4 +31,8 @@ void Colunas(TQRCustomBand *Titulos, double TopoTitulos, TQRCustomBand *Detalhe,
 // The exact sum of an amount column over every row of the dataset, formatted.
 QString Total(TDataSet *Linhas, const QString &Campo);
 
+// Shows the report in a new preview window, released afterwards whatever
+// happens, also when the report fails while it is laid out.
+void Previa(TCustomReport *Relatorio);
+
 } // namespace relatoriopagar

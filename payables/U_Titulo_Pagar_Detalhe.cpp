@@ -126,6 +126,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TComponent *AOwner) : TF_Detail
     CriaPaginas();
     CriaMenus();
     PreparaOcorrenciasAnexos();
+    CriaValores();
 
     B_Novo->OnClick = [this](TObject *s) { B_NovoClick(s); };
     B_Grava->OnClick = [this](TObject *s) { B_GravaClick(s); };
@@ -137,6 +138,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TComponent *AOwner) : TF_Detail
 TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe()
 {
     FormDestroy(this);
+    m_relatorioHistorico.reset();
     if (::F_Titulo_Pagar_Detalhe == this)
         ::F_Titulo_Pagar_Detalhe = nullptr;
     m_fontes.clear();
@@ -624,6 +626,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(TObject *Sender)
             f->DisplayFormat = mascara;
     // 7: the payment totals' captions start from their base texts.
     lbMoedaNacional->SetCaption(QStringLiteral("Moeda Nacional"));
+    LegendasMoeda();
     // 8
     Q_Baixa->SQL().SetText(sql_baixa);
     Reabre(Q_Baixa, chave);
@@ -640,6 +643,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(TObject *Sender)
         tbsHistoricoAprovacao->SetTabVisible(Q_Parametros->FieldByName("QTDE_APROVACAO_FINANCEIRA")->AsInteger() > 1);
     }
     Reabre(Q_NotaEntrada, chave);
+    AbreValores();
     // 10
     if (EmEdicao() && Origem().trimmed().isEmpty()) {
         campo("ORIGEM")->SetAsString(QStringLiteral("M"));
@@ -777,6 +781,8 @@ void TF_Titulo_Pagar_Detalhe::FormShow(TObject *Sender)
         edmObservacaoPagEletronico->SetEnabled(true);
         edmObservacaoPagEletronico->SetReadOnly(false);
     }
+    // 24
+    AjustaFechamentoCambio();
     // 25
     RG_Origem->SetItemEnabled(ItemOrigem(QLatin1Char('A')), AdiantamentoFornecedorDetalhe);
     // 26
@@ -1051,6 +1057,7 @@ void TF_Titulo_Pagar_Detalhe::PageControl1Change(TObject *)
         GeraCustoTituloPagar();
     desabilita_origem_avulso();
     if (p == TabSheet3) {
+        HistoricoPagamentoAtivo();
         TField *aberto = MainTable->FindField(QStringLiteral("VALOR_ABERTO"));
         TField *cotacao = MainTable->FindField(QStringLiteral("COTACAO_HOJE"));
         if (aberto && cotacao && aberto->AsCurrency() == Currency() && EmEdicao())

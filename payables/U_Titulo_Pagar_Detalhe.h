@@ -22,6 +22,8 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
 #include "payables/U_Titulo_Pagar_Ocorrencia.h"
 
+#include "platform/rtl/Currency.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -254,6 +256,73 @@ private:
     void RegistraOcorrencia();
     void MostraAnexoNaDevolucao();
 public:
+    // ---- values, currency, conversions and the payment history
+    // (units U_Titulo_Pagar_Detalhe_Valores and U_Titulo_Pagar_Detalhe_Baixas)
+    TQuery *Q_ValorAtualizado = nullptr;
+    TQuery *Q_Cotacao = nullptr;
+    TQuery *Q_ConfigKorva = nullptr;
+    TQuery *Q_Resumo = nullptr;
+    TQuery *Q_Total = nullptr;
+    TQuery *Q_TipoBaixa = nullptr;
+    TLabel *Label45 = nullptr;                 // "Cotação Dia"
+    TDBText *DBTextCotacaoDia = nullptr;       // COTACAO_DIA
+    TDBDateEdit *DBDateEdit5 = nullptr;        // DATA_FECHAMENTO_CAMBIO
+    TDBEdit *DBEdit3 = nullptr;                // VALOR_FECHAMENTO_CAMBIO
+    TPanel *pLegenda = nullptr, *pMoedaNacional = nullptr, *pCotacao = nullptr, *pMoedaEstrangeira = nullptr;
+    TLabel *lbMoedaEstrangeira = nullptr;
+    // The rows of the totals block: caption, then the national, quotation
+    // and foreign value of each row, shown or hidden whole.
+    struct TLinhaTotais {
+        TLabel *Rotulo = nullptr;
+        TLabel *Nacional = nullptr;
+        TLabel *Cotacao = nullptr;
+        TLabel *Estrangeira = nullptr;
+    };
+    TLinhaTotais LinhaOriginal, LinhaAtualizado, LinhaNacional, LinhaEstrangeira1, LinhaEstrangeira2, LinhaEmAberto;
+    TLabel *LbEmAberto = nullptr;
+    TLabel *LbValorAdiantamento = nullptr, *LbCompensado = nullptr, *LbResarcido = nullptr, *LbSaldo = nullptr;
+    TDBGrid *DBGrid12 = nullptr;   // titles paid with the advance (Q_TipoBaixa)
+    class TppReport *RB_Relatorio = nullptr;
+    std::vector<std::unique_ptr<TQuery>> m_consultasValores;
+    std::shared_ptr<TppReport> m_relatorioHistorico;
+    std::shared_ptr<void> m_historicoImpressao;
+
+    void CriaValores();
+    void CriaBaixas();
+    void AbreValores();
+    void AbreBaixas();
+    void PreencheTotais();
+    void PosicionaLinhasTotais();
+    void Calcula_Valor_Liquido();
+    Currency ValorLiquidoCalculado();
+    QString CifraMoeda(const QVariant &Codigo);
+    // The index's rate on the server's day as exact decimal text ("1" without a row).
+    QString ValorIndiceHoje(const QVariant &Codigo);
+    void AjustaFechamentoCambio();
+    void AjustaPaineisMoeda(bool MostraEstrangeira);
+    void LegendasMoeda();
+    void HistoricoPagamentoAtivo();
+    Currency Calcula_Valor_Baixado();
+    Currency Arredonda_Valor(int Casas, Currency Valor);
+    void ReabreBaixa();
+    void dbMultaPercExit(TObject *Sender);
+    void DBEdit8Exit(TObject *Sender);
+    void dbMoraPercExit(TObject *Sender);
+    void DBEdit9Exit(TObject *Sender);
+    void DBEdit12Exit(TObject *Sender);
+    void AdrockDBCalcEdit4Exit(TObject *Sender);
+    void DBComboBox1Exit(TObject *Sender);
+    void DBEdit16Exit(TObject *Sender);
+    void dbEdtTaxaBoletoExit(TObject *Sender);
+    void DBEdit7Exit(TObject *Sender);
+    void DBEdit4Exit(TObject *Sender);
+    void b_imprimirClick(TObject *Sender);
+    void RB_RelatorioBeforePrint(TObject *Sender);
+    void Q_BaixaAfterOpen(TDataSet *DataSet);
+    void DBGrid1DrawColumnCell(TObject *Sender, TCellDrawInfo &Cell);
+    void dbg_ConversaoDrawColumnCell(TObject *Sender, TCellDrawInfo &Cell);
+    TDBGrid *dbg_Origem() const { return DBGrid7; }
+    TDBGrid *dbg_Destino() const { return DBGrid8; }
 
 private:
     void CriaControles();

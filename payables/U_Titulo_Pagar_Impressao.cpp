@@ -33,27 +33,8 @@ QString Marca(TCheckBox *Caixa)
     return (Caixa->Checked() ? QStringLiteral("[X] ") : QStringLiteral("[ ] ")) + Caixa->Caption();
 }
 
+using relatoriopagar::Previa;
 using relatoriopagar::Rotulo;
-
-// Shows the report in a new preview window, released afterwards whatever
-// happens, also when the report fails while it is laid out.
-void Previa(TCustomReport *Relatorio)
-{
-    TF_Preview *preview = nullptr;
-    CreateForm<TF_Preview>(Application, preview);
-    struct Libera {
-        TF_Preview *p;
-        ~Libera()
-        {
-            if (::F_Preview == p)
-                ::F_Preview = nullptr;
-            TComponent::Free(p);
-        }
-    } libera{preview};
-    ::F_Preview = preview;
-    Relatorio->Prepare();
-    preview->Execute(Relatorio);
-}
 
 } // namespace
 

@@ -473,7 +473,11 @@ TEST_F(TituloPagarDetalhe, PaymentsChequeRequestsAndApprovalsShowOnTheForm)
          }},
         {8804, nullptr, [&] {
              EXPECT_EQ(Estado(det, QStringLiteral("tbsHistoricoAprovacao")), QStringLiteral("E"));
-             EXPECT_EQ(det->Q_HistoricoAprovacao->RecordCount(), 1);
+             // The history opens with the title's creation, then its approval.
+             ASSERT_EQ(det->Q_HistoricoAprovacao->RecordCount(), 2);
+             EXPECT_EQ(det->Q_HistoricoAprovacao->FieldByName("TIPO")->AsString(), QStringLiteral("Criação"));
+             det->Q_HistoricoAprovacao->Last();
+             EXPECT_EQ(det->Q_HistoricoAprovacao->FieldByName("TIPO")->AsString(), QStringLiteral("Aprovação"));
          }},
         {8811, nullptr, [&] { EXPECT_EQ(Estado(det, QStringLiteral("tbs_Conversao")), QStringLiteral("E")); }},
         {8812, nullptr, [&] {
