@@ -267,6 +267,14 @@ TEST_F(TituloPagarCusto, ANewRowProposesWhatIsLeftAndTheTotalsFollow)
     C->Insert();
     EXPECT_EQ(C->FieldByName("VALOR")->AsCurrency(), Currency::FromString(QStringLiteral("400")));
     C->Cancel();
+
+    // A scroll reads the totals again.
+    Admin(QStringLiteral("INSERT INTO korva_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar,"
+                         " codigo_objeto_custo, codigo_empenho, valor) VALUES (93012, 9301, 9301, 9301, 100)"));
+    C->Last();
+    EXPECT_EQ(det->lbDistribuido->Caption(), QStringLiteral("700,00"));
+    EXPECT_EQ(det->lbADistribuir->Caption(), QStringLiteral("300,00"));
+    EXPECT_EQ(custo->lbADistribuir->Caption(), QStringLiteral("300,00"));
 }
 
 TEST_F(TituloPagarCusto, DeletingTheLastRowWarnsOfTheWholeValueAndRightsAreChecked)
@@ -325,6 +333,13 @@ TEST_F(TituloPagarCusto, EachRowRuleRefusesWithItsOwnMessage)
          1, 9307, 9304,
          "Conta Contábil inválida ou não visível no Módulo Financeiro! É necessário configurá-la no cadastro de Plano de "
          "Contas! "},
+        {"b unified", "", 1, 9306, 9304,
+         "Objeto Custo não permitido para o usuário ou Objeto de Custo não configurado para a conta, verifique no Plano "
+         "de Contas Unificado, aba Objeto Custo!"},
+        {"c unified", "UPDATE korva.config_korva SET calculo_faturamento = 'METODO_C'", 1, 9306, 9304,
+         "Conta Contábil não cadastrada ou não permitida para o objeto de custo!"},
+        {"d unified", "UPDATE korva.config_korva SET calculo_faturamento = 'METODO_C'", 1, 9306, 9303,
+         "Objeto Custo não cadastrado ou não permitido para o usuário!"},
         {"a unified", "DELETE FROM korva_ger.objeto_custo_funcionario WHERE codigo_objeto_custo BETWEEN 9301 AND 9309",
          1, 9306, 9301, "Conta Contábil Inexistente ou não permitida para o usuário!"},
     };
