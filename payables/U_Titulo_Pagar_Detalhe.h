@@ -261,6 +261,7 @@ private:
     // Inside the title's save, after its row was sent: the entry note's
     // rows regenerated when the post asked for it.
     void CustoAposGravar();
+    void AbreFormCusto(bool Novo);
     bool m_regenerarCusto = false;
     void CriaControles();
     void CriaPaginas();

@@ -213,6 +213,9 @@ void TF_Titulo_Pagar_Detalhe_Custo::MostraContaContabil()
 void TF_Titulo_Pagar_Detalhe_Custo::FormShow(TObject *Sender)
 {
     DS_Custo->SetDataSet(MainTable);
+    // What a closed entry note locked on the last show is open again.
+    HabilitaControles(GroupBox1, true);
+    DBEdit1->SetEnabled(true);
     FirstTabField = DBEdit1;
     B_Grava->SetEnabled(true);
     Grava1->SetEnabled(true);
@@ -382,6 +385,18 @@ QVariant TF_Titulo_Pagar_Detalhe_Custo::Pesquisa(const QStringList &Sql, int Res
     return p->Open(Sql.join(u'\n'), Resultado, 1, 1, pgWordSearch);
 }
 
+// A value chosen in a lookup goes into the row; a cancelled lookup (Null)
+// changes nothing.
+bool TF_Titulo_Pagar_Detalhe_Custo::EscreveEscolha(const QVariant &Valor, const char *Coluna)
+{
+    if (Valor.isNull())
+        return false;
+    if (!EmEdicaoLinha())
+        MainTable->Edit();
+    MainTable->FieldByName(QString::fromLatin1(Coluna))->SetValue(Valor);
+    return true;
+}
+
 void TF_Titulo_Pagar_Detalhe_Custo::b_objetoClick(TObject *)
 {
     const bool unificado = plano_contas_unificado == 1;
@@ -405,12 +420,8 @@ void TF_Titulo_Pagar_Detalhe_Custo::b_objetoClick(TObject *)
         parametros.append({"EMPRESA", Titulo()->FieldByName("CODIGO_EMPRESA")->Value()});
     }
     const QVariant valor = Pesquisa(sql, 2, parametros);
-    if (valor.isNull())
-        return;
-    if (!EmEdicaoLinha())
-        MainTable->Edit();
-    MainTable->FieldByName("CODIGO_OBJETO_CUSTO")->SetValue(valor);
-    DBEdit2Exit(DBEdit2);
+    if (EscreveEscolha(valor, "CODIGO_OBJETO_CUSTO"))
+        DBEdit2Exit(DBEdit2);
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::b_empenhoClick(TObject *)
@@ -437,12 +448,8 @@ void TF_Titulo_Pagar_Detalhe_Custo::b_empenhoClick(TObject *)
         parametros.append({"USUARIO", UsuarioBanco()});
     }
     const QVariant valor = Pesquisa(sql, 2, parametros);
-    if (valor.isNull())
-        return;
-    if (!EmEdicaoLinha())
-        MainTable->Edit();
-    MainTable->FieldByName("CODIGO_EMPENHO")->SetValue(valor);
-    DBEdit3Exit(DBEdit3);
+    if (EscreveEscolha(valor, "CODIGO_EMPENHO"))
+        DBEdit3Exit(DBEdit3);
 }
 
 void TF_Titulo_Pagar_Detalhe_Custo::btn_historicoClick(TObject *)
@@ -451,11 +458,8 @@ void TF_Titulo_Pagar_Detalhe_Custo::btn_historicoClick(TObject *)
         {Prg + QStringLiteral(" SELECT CODIGO_HISTORICO \"Código\", DESCRICAO \"Descrição\" FROM KORVA_FIS.HISTORICO"),
          QStringLiteral("ORDER BY DESCRICAO")},
         1, {});
-    if (valor.isNull())
+    if (!EscreveEscolha(valor, "CODIGO_HISTORICO"))
         return;
-    if (!EmEdicaoLinha())
-        MainTable->Edit();
-    MainTable->FieldByName("CODIGO_HISTORICO")->SetValue(valor);
     MainTable->FieldByName("ID_HISTORICO")->SetValue(BuscaValor(QStringLiteral("KORVA_FIS.HISTORICO"),
                                                                 QStringLiteral("ID_HISTORICO"),
                                                                 QStringLiteral("CODIGO_HISTORICO"), QString(), valor));

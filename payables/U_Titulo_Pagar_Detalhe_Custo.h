@@ -77,6 +77,7 @@ private:
     bool ModoDevolucao() const;
     bool EmEdicaoLinha() const;
     void MostraContaContabil();
+    bool EscreveEscolha(const QVariant &Valor, const char *Coluna);
     void TravaObjeto(bool Trava);
     void Recusa(TWinControl *Edit, const QString &Mensagem, TMsgDlgType Tipo);
     QVariant Pesquisa(const QStringList &Sql, int Resultado,

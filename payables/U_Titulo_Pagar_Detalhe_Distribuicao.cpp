@@ -421,15 +421,38 @@ void TF_Titulo_Pagar_Detalhe::GravaTituloCom(const std::function<void()> &Depois
     T->Edit();
 }
 
+namespace {
+// The title's value as typed differs from the stored one (or none is stored).
+bool ValorTituloMudou(TDataSet *T)
+{
+    return T->FieldByName("VALOR")->AsCurrency() !=
+           Quantia(Prg + QStringLiteral(" SELECT VALOR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE"),
+                   {{"CHAVE", T->FieldByName("SEQUENCIAL_TITULO_PAGAR")->Value()}});
+}
+} // namespace
+
+// The cost form on a new or the current row: the base's entry commands, or
+// in the return wizard the cached query driven directly and a modal show.
+void TF_Titulo_Pagar_Detalhe::AbreFormCusto(bool Novo)
+{
+    TF_Titulo_Pagar_Detalhe_Custo *custo = F_Titulo_Pagar_Detalhe_Custo;
+    if (Lista() && Lista()->utiliza_devolucao == 1) {
+        if (Novo)
+            Q_Custo_Titulo_Pagar->Insert();
+        else
+            Q_Custo_Titulo_Pagar->Edit();
+        custo->ShowModal();
+    } else if (Novo) {
+        custo->NovoRegistro(Q_Custo_Titulo_Pagar);
+    } else {
+        custo->AlteraRegistro(Q_Custo_Titulo_Pagar);
+    }
+}
+
 void TF_Titulo_Pagar_Detalhe::b_adicionaClick(TObject *)
 {
     VerificaPermissaoDistribuicao(0);
-    TDataSet *T = MainTable;
-    const QVariant chave = T->FieldByName("SEQUENCIAL_TITULO_PAGAR")->Value();
-    const bool valorMudou =
-        T->FieldByName("VALOR")->AsCurrency() !=
-        Quantia(Prg + QStringLiteral(" SELECT VALOR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE"),
-                {{"CHAVE", chave}});
+    const bool valorMudou = ValorTituloMudou(MainTable);
     struct Depois {
         TF_Titulo_Pagar_Detalhe *f;
         ~Depois()
@@ -445,12 +468,7 @@ void TF_Titulo_Pagar_Detalhe::b_adicionaClick(TObject *)
     if (!EmEdicao() && !valorMudou)
         return;
     GravaTituloCom(nullptr);
-    if (Lista() && Lista()->utiliza_devolucao == 1) {
-        Q_Custo_Titulo_Pagar->Insert();
-        F_Titulo_Pagar_Detalhe_Custo->ShowModal();
-    } else {
-        F_Titulo_Pagar_Detalhe_Custo->NovoRegistro(Q_Custo_Titulo_Pagar);
-    }
+    AbreFormCusto(true);
 }
 
 void TF_Titulo_Pagar_Detalhe::b_modificaClick(TObject *)
@@ -458,21 +476,10 @@ void TF_Titulo_Pagar_Detalhe::b_modificaClick(TObject *)
     if (!b_modifica->Enabled())
         return;
     VerificaPermissaoDistribuicao(1);
-    TDataSet *T = MainTable;
-    const bool valorMudou =
-        T->FieldByName("VALOR")->AsCurrency() !=
-        Quantia(Prg + QStringLiteral(" SELECT VALOR FROM KORVA_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE"),
-                {{"CHAVE", T->FieldByName("SEQUENCIAL_TITULO_PAGAR")->Value()}});
-    if (EmInsercao() || valorMudou)
+    if (EmInsercao() || ValorTituloMudou(MainTable))
         GravaTituloCom(nullptr);
-    if (Q_Custo_Titulo_Pagar->IsEmpty())
-        return;
-    if (Lista() && Lista()->utiliza_devolucao == 1) {
-        Q_Custo_Titulo_Pagar->Edit();
-        F_Titulo_Pagar_Detalhe_Custo->ShowModal();
-    } else {
-        F_Titulo_Pagar_Detalhe_Custo->AlteraRegistro(Q_Custo_Titulo_Pagar);
-    }
+    if (!Q_Custo_Titulo_Pagar->IsEmpty())
+        AbreFormCusto(false);
 }
 
 void TF_Titulo_Pagar_Detalhe::b_excluiClick(TObject *)
@@ -541,7 +548,7 @@ void TF_Titulo_Pagar_Detalhe::GeraCustoTituloPagar()
     if (ActiveControl() == DBEdit7 && dbMultaPerc->CanFocus())
         dbMultaPerc->SetFocus();
     TDataSet *T = MainTable;
-    if (!T || !T->Active() || T->IsEmpty() && T->State() != dsInsert)
+    if (!T || !T->Active() || (T->IsEmpty() && T->State() != dsInsert))
         return;
     // Rows being saved are the user's own: nothing is regenerated under them.
     if (Q_Custo_Titulo_Pagar->UpdatesPending() || detalhe::EmEdicao(Q_Custo_Titulo_Pagar))

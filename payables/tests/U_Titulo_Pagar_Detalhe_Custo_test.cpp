@@ -510,11 +510,22 @@ TEST_F(TituloPagarCusto, TheCostFormLocksRowsOfOriginAAndWantsAnEmpenho)
     });
     det->b_modificaClick(det->b_modifica);
 
+    // A closed entry note leaves the row to be looked at only, that once.
+    det->v_nota_entrada_fechado = true;
+    driver.ExpectModal(QStringLiteral("F_Titulo_Pagar_Detalhe_Custo"), [&](TForm *) {
+        for (TControl *c : std::initializer_list<TControl *>{custo->DBEdit1, custo->B_Novo, custo->B_Grava})
+            EXPECT_FALSE(c->Enabled()) << c->Name().toStdString();
+        FormDriver::Click(custo->B_Sair);
+    });
+    det->b_modificaClick(det->b_modifica);
+    det->v_nota_entrada_fechado = false;
+
     // A new row: a save without an empenho is refused and the form stays.
     NovaLista();
     Abre(9301);
     driver.ExpectModal(QStringLiteral("F_Titulo_Pagar_Detalhe_Custo"), [&](TForm *) {
-        EXPECT_TRUE(custo->DBEdit3->Enabled());
+        for (TControl *c : std::initializer_list<TControl *>{custo->DBEdit1, custo->DBEdit3, custo->B_Grava})
+            EXPECT_TRUE(c->Enabled()) << c->Name().toStdString();
         EXPECT_EQ(custo->L_Conta_Contabil->Caption(), QString());
         driver.ExpectMessage(QStringLiteral("Cadastre um empenho válido!"));
         FormDriver::Click(custo->B_Grava);
