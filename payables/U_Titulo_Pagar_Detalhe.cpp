@@ -16,8 +16,6 @@
 TF_Titulo_Pagar_Detalhe *F_Titulo_Pagar_Detalhe = nullptr;
 TF_Titulo_Pagar_Detalhe_Modalidade *F_Titulo_Pagar_Detalhe_Modalidade = nullptr;
 TF_GerarParcelasContasPagar *F_GerarParcelasContasPagar = nullptr;
-TF_Titulo_Pagar_Detalhe_Ocorrencia *F_Titulo_Pagar_Detalhe_Ocorrencia = nullptr;
-TF_Titulo_Pagar_Detalhe_Anexos *F_Titulo_Pagar_Detalhe_Anexos = nullptr;
 
 using formularios::Controle;
 
@@ -39,25 +37,6 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(TComponen
 TF_GerarParcelasContasPagar::TF_GerarParcelasContasPagar(TComponent *AOwner) : TForm(AOwner)
 {
     Identifica(this, "F_GerarParcelasContasPagar", "Gerar Parcelas Contas Pagar");
-}
-
-TF_Titulo_Pagar_Detalhe_Ocorrencia::TF_Titulo_Pagar_Detalhe_Ocorrencia(TComponent *AOwner) : TForm(AOwner)
-{
-    Identifica(this, "F_Titulo_Pagar_Detalhe_Ocorrencia", "Detalhes Ocorrências");
-}
-
-TF_Titulo_Pagar_Detalhe_Anexos::TF_Titulo_Pagar_Detalhe_Anexos(TComponent *AOwner) : TForm(AOwner)
-{
-    Identifica(this, "F_Titulo_Pagar_Detalhe_Anexos", "Título Pagar Detalhe Anexos");
-}
-
-TF_Titulo_Pagar_Ocorrencia::TF_Titulo_Pagar_Ocorrencia(TComponent *AOwner) : TForm(AOwner)
-{
-    Identifica(this, "F_Titulo_Pagar_Ocorrencia", "Observação");
-    SetBounds(0, 0, 480, 300);
-    mObservacao = Controle<TMemo>(this, this, "mObservacao", 0, 0, 480, 300);
-    mObservacao->SetAlign(alClient);
-    mObservacao->SetReadOnly(true);
 }
 
 // ---------------------------------------------------------------- helpers
@@ -141,6 +120,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TComponent *AOwner) : TF_Detail
     CriaControles();
     CriaPaginas();
     CriaMenus();
+    PreparaOcorrenciasAnexos();
     CriaDistribuicao();
 
     B_Novo->OnClick = [this](TObject *s) { B_NovoClick(s); };

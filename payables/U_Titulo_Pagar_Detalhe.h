@@ -18,6 +18,10 @@
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+// The occurrence, attachment and observation forms the detail owns.
+#include "payables/U_Titulo_Pagar_Detalhe_Anexos.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
+#include "payables/U_Titulo_Pagar_Ocorrencia.h"
 
 #include <functional>
 #include <memory>
@@ -38,28 +42,8 @@ class TF_GerarParcelasContasPagar : public TForm {
 public:
     explicit TF_GerarParcelasContasPagar(TComponent *AOwner);
 };
-class TF_Titulo_Pagar_Detalhe_Ocorrencia : public TForm {
-    KORVA_CLASS(TF_Titulo_Pagar_Detalhe_Ocorrencia, TForm)
-public:
-    explicit TF_Titulo_Pagar_Detalhe_Ocorrencia(TComponent *AOwner);
-};
-class TF_Titulo_Pagar_Detalhe_Anexos : public TForm {
-    KORVA_CLASS(TF_Titulo_Pagar_Detalhe_Anexos, TForm)
-public:
-    explicit TF_Titulo_Pagar_Detalhe_Anexos(TComponent *AOwner);
-};
-// The viewer of an occurrence's observation.
-class TF_Titulo_Pagar_Ocorrencia : public TForm {
-    KORVA_CLASS(TF_Titulo_Pagar_Ocorrencia, TForm)
-public:
-    explicit TF_Titulo_Pagar_Ocorrencia(TComponent *AOwner);
-    TMemo *mObservacao;
-};
-
 extern TF_Titulo_Pagar_Detalhe_Modalidade *F_Titulo_Pagar_Detalhe_Modalidade;
 extern TF_GerarParcelasContasPagar *F_GerarParcelasContasPagar;
-extern TF_Titulo_Pagar_Detalhe_Ocorrencia *F_Titulo_Pagar_Detalhe_Ocorrencia;
-extern TF_Titulo_Pagar_Detalhe_Anexos *F_Titulo_Pagar_Detalhe_Anexos;
 
 class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
     KORVA_CLASS(TF_Titulo_Pagar_Detalhe, TF_DetailGrid2)
@@ -225,6 +209,44 @@ public:
     void Exclui2Click(TObject *Sender);
     void DBGrid4CellClick(TObject *Sender, TColumn *Column);
 
+    // ---- occurrences, attachments, the entry note's files and due dates
+    //      (U_Titulo_Pagar_Detalhe_OcorrenciasAnexos.cpp)
+    std::unique_ptr<TUpdateSQL> Upd_HistoricoOcorrencia;
+    std::unique_ptr<TUpdateSQL> UPD_TituloPagarAnexos;
+    TSpeedButton *B_AdicionaAnexos = nullptr;
+    TSpeedButton *B_ModificaAnexos = nullptr;
+    TSpeedButton *B_ExcluiAnexos = nullptr;
+    TSpeedButton *B_AnexosNotaEntrada = nullptr;   // " &Anexos" of the entry-note tab
+    // The title's snapshot of the last recorded occurrence, until its audit
+    // row is written.
+    QString LogOcorrencia;
+    void PreparaOcorrenciasAnexos();
+    void b_add_ocorrenciaClick(TObject *Sender);
+    void b_del_ocorrenciaClick(TObject *Sender);
+    void Q_HistoricoOcorrenciaAfterInsert(TDataSet *DataSet);
+    void Q_HistoricoOcorrenciaBeforePost(TDataSet *DataSet);
+    void Q_HistoricoOcorrenciaAfterPost(TDataSet *DataSet);
+    void Q_HistoricoOcorrenciaBeforeDelete(TDataSet *DataSet);
+    void B_AdicionaAnexosClick(TObject *Sender);
+    void B_ModificaAnexosClick(TObject *Sender);
+    void B_ExcluiAnexosClick(TObject *Sender);
+    void cxGridAnexosDBTVDblClick(TObject *Sender);
+    void tabAnexosShow(TObject *Sender);
+    void cxGridAnexosDBTVNOME_ARQUIVOPropertiesStartClick(TObject *Sender);
+    void B_AnexosNotaEntradaClick(TObject *Sender);
+    void Q_TituloPagarAnexosAfterOpen(TDataSet *DataSet);
+    void Q_TituloPagarAnexosAfterInsert(TDataSet *DataSet);
+    void Q_TituloPagarAnexosBeforePost(TDataSet *DataSet);
+    void Q_TituloPagarAnexosAfterPost(TDataSet *DataSet);
+    void SpeedButton6Click(TObject *Sender);   // "&Vencimentos"
+private:
+    bool ModoDevolucao() const;
+    void GravaTituloEmEdicao();
+    void GravaTituloAntesDaOcorrencia(bool Insercao);
+    void RecarregaEEdita();
+    void RegistraOcorrencia();
+    void MostraAnexoNaDevolucao();
+public:
     // ---- cost allocation, tab "Distribuição Financeira"
     // (U_Titulo_Pagar_Detalhe_Distribuicao.cpp)
     std::unique_ptr<TUpdateSQL> Upd_Custo_Titulo_Pagar;
