@@ -6,6 +6,7 @@
 #include "frame/U_KORVA_Sessao.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/Dialogs.h"
@@ -13,7 +14,6 @@
 #include <memory>
 
 TF_Titulo_Pagar_Detalhe *F_Titulo_Pagar_Detalhe = nullptr;
-TF_Titulo_Pagar_Detalhe_Custo *F_Titulo_Pagar_Detalhe_Custo = nullptr;
 TF_Titulo_Pagar_Detalhe_Modalidade *F_Titulo_Pagar_Detalhe_Modalidade = nullptr;
 TF_GerarParcelasContasPagar *F_GerarParcelasContasPagar = nullptr;
 
@@ -28,11 +28,6 @@ void Identifica(TForm *Form, const char *Nome, const char *Titulo)
     Form->SetCaption(QString::fromUtf8(Titulo));
 }
 } // namespace
-
-TF_Titulo_Pagar_Detalhe_Custo::TF_Titulo_Pagar_Detalhe_Custo(TComponent *AOwner) : TForm(AOwner)
-{
-    Identifica(this, "F_Titulo_Pagar_Detalhe_Custo", "Distribuição Financeira");
-}
 
 TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(TComponent *AOwner) : TForm(AOwner)
 {
@@ -127,6 +122,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TComponent *AOwner) : TF_Detail
     CriaMenus();
     PreparaOcorrenciasAnexos();
     CriaValores();
+    CriaDistribuicao();
 
     B_Novo->OnClick = [this](TObject *s) { B_NovoClick(s); };
     B_Grava->OnClick = [this](TObject *s) { B_GravaClick(s); };
@@ -150,8 +146,7 @@ TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe()
 
 void TF_Titulo_Pagar_Detalhe::CriaConsultas()
 {
-    Q_Custo_Titulo_Pagar = Consulta("Q_Custo_Titulo_Pagar", Prg + QStringLiteral(
-        " SELECT * FROM KORVA_FIN.CUSTO_TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE ORDER BY ID_CUSTO_TITULO_PAGAR"));
+    Q_Custo_Titulo_Pagar = Consulta("Q_Custo_Titulo_Pagar", QString());   // statement: CriaDistribuicao
     Q_Baixa = Consulta("Q_Baixa", Prg + QStringLiteral(
         " SELECT P.DATA, P.CODIGO_TIPO_BAIXA, P.USUARIO, P.DATA_CRIACAO, P.VALOR_BRUTO, P.VALOR_LIQUIDO, P.OBSERVACAO"
         " FROM KORVA_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = :CHAVE ORDER BY P.DATA, P.DATA_CRIACAO"));
@@ -352,13 +347,12 @@ void TF_Titulo_Pagar_Detalhe::CriaPaginas()
     };
 
     pagina(TabSheet2, "TabSheet2", "Distribuição Financeira");
-    b_adiciona = botao(TabSheet2, "b_adiciona", "&Adiciona", 4);
-    b_modifica = botao(TabSheet2, "b_modifica", "&Modifica", 88);
-    b_exclui = botao(TabSheet2, "b_exclui", "&Exclui", 172);
+    b_adiciona = botao(TabSheet2, "b_adiciona", "A&diciona", 4);
+    b_modifica = botao(TabSheet2, "b_modifica", "M&odifica", 88);
+    b_exclui = botao(TabSheet2, "b_exclui", "E&xclui", 172);
     Panel12 = Controle<TPanel>(this, TabSheet2, "Panel12", 300, 4, 300, 24);
     DBGrid2 = grade(TabSheet2, "DBGrid2", Q_Custo_Titulo_Pagar, 32,
-                    {{"CODIGO_OBJETO_CUSTO", "Objeto Custo"}, {"VALOR", "Valor"}, {"CODIGO_EMPENHO", "Empenho"},
-                     {"OBSERVACAO", "Observação"}});
+                    {{"VALOR", "Valor"}, {"DESCRICAO_OBJETO_CUSTO", "Objeto Custo"}, {"DESCRICAO_EMPENHO", "Empenho"}});
     DBGrid2->SetPopupMenu(PopupMenu2);
 
     pagina(tbFavorecido, "tbFavorecido", "Favorecido");
@@ -470,6 +464,11 @@ void TF_Titulo_Pagar_Detalhe::CriaMenus()
 void TF_Titulo_Pagar_Detalhe::FormCreate(TObject *Sender)
 {
     TF_DetailGrid2::FormCreate(Sender);
+    // The entry note's cost rows go with the title's save.
+    OnCommit = [this](bool Exclusao) {
+        if (!Exclusao)
+            CustoAposGravar();
+    };
     nao_gravou = false;
     CreateForm<TF_Titulo_Pagar_Detalhe_Custo>(Application, F_Titulo_Pagar_Detalhe_Custo);
     CreateForm<TF_Titulo_Pagar_Detalhe_Modalidade>(this, F_Titulo_Pagar_Detalhe_Modalidade);
@@ -1081,11 +1080,17 @@ void TF_Titulo_Pagar_Detalhe::Grava()
 void TF_Titulo_Pagar_Detalhe::Gravar(TDataSet *DataSet)
 {
     try {
+        // Behind a savepoint of the wizard's open work: the title and the
+        // cost rows its post regenerates are written together or not at all.
+        TUnitOfWork unit(DataSet->Database());
         DataSet->Post();
         DataSet->ApplyUpdates();
+        CustoAposGravar();
+        unit.Commit();
         DataSet->CommitUpdates();
         DataSet->Edit();
     } catch (...) {
+        m_regenerarCusto = false;
         if (DataSet->State() != dsEdit && DataSet->State() != dsInsert)
             DataSet->Edit();
         throw;
@@ -1117,6 +1122,7 @@ void TF_Titulo_Pagar_Detalhe::B_GravaClick(TObject *Sender)
 void TF_Titulo_Pagar_Detalhe::B_NovoClick(TObject *Sender)
 {
     GeraCustoTituloPagar();
+    Verifica_Rateio();
     if (MainTable->State() == dsBrowse)
         MainTable->Edit();
     TF_DetailGrid2::B_NovoClick(Sender);
@@ -1159,6 +1165,8 @@ void TF_Titulo_Pagar_Detalhe::FormClose(TObject *, TCloseAction &Action)
         }
     }
     // 3
+    if (AtivaOuDesativa)
+        Verifica_Rateio();
     if (AtivaOuDesativa && gerou_parcela == 1 && lista) {
         lista->Q_TituloPagar->Close();
         lista->Q_TituloPagar->ParamByName("Chave").SetAsFloat(0);

@@ -12,6 +12,7 @@
 // of the title, its entry note, the company's settings.
 
 #include "forms-base/C_DetailGrid2.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
@@ -31,12 +32,8 @@
 class TF_Titulo_Pagar;
 class TDataSource;
 
-// The five forms the detail owns; each is its own screen, built here bare.
-class TF_Titulo_Pagar_Detalhe_Custo : public TForm {
-    KORVA_CLASS(TF_Titulo_Pagar_Detalhe_Custo, TForm)
-public:
-    explicit TF_Titulo_Pagar_Detalhe_Custo(TComponent *AOwner);
-};
+// The five forms the detail owns; each is its own screen (those not yet
+// built stand here bare).
 class TF_Titulo_Pagar_Detalhe_Modalidade : public TForm {
     KORVA_CLASS(TF_Titulo_Pagar_Detalhe_Modalidade, TForm)
 public:
@@ -47,7 +44,6 @@ class TF_GerarParcelasContasPagar : public TForm {
 public:
     explicit TF_GerarParcelasContasPagar(TComponent *AOwner);
 };
-extern TF_Titulo_Pagar_Detalhe_Custo *F_Titulo_Pagar_Detalhe_Custo;
 extern TF_Titulo_Pagar_Detalhe_Modalidade *F_Titulo_Pagar_Detalhe_Modalidade;
 extern TF_GerarParcelasContasPagar *F_GerarParcelasContasPagar;
 
@@ -180,9 +176,6 @@ public:
 
     // ---- operations
     void AbreCusto(double Chave);
-    // The title's cost allocation generated and checked by its own screen;
-    // nothing here until that screen exists.
-    void GeraCustoTituloPagar() {}
     void Grava() override;
     // Runs after a save that reached the database whole.
     std::function<void()> AposGravar;
@@ -323,8 +316,44 @@ public:
     void dbg_ConversaoDrawColumnCell(TObject *Sender, TCellDrawInfo &Cell);
     TDBGrid *dbg_Origem() const { return DBGrid7; }
     TDBGrid *dbg_Destino() const { return DBGrid8; }
+    // ---- cost allocation, tab "Distribuição Financeira"
+    // (U_Titulo_Pagar_Detalhe_Distribuicao.cpp)
+    std::unique_ptr<TUpdateSQL> Upd_Custo_Titulo_Pagar;
+    std::unique_ptr<TQuery> Q_Total_Custo;
+    TLabel *Label_Valor_Titulo = nullptr, *lbValorTitulo = nullptr;
+    TLabel *Label_Distribuido = nullptr, *lbDistribuido = nullptr;
+    TLabel *Label_A_Distribuir = nullptr, *lbADistribuir = nullptr;
+    // The tab's statements, totals and commands; run once by the constructor.
+    void CriaDistribuicao();
+    void b_adicionaClick(TObject *Sender);
+    void b_modificaClick(TObject *Sender);
+    void b_excluiClick(TObject *Sender);
+    void Q_Custo_Titulo_PagarAfterOpen(TDataSet *DataSet);
+    void Q_Custo_Titulo_PagarAfterInsert(TDataSet *DataSet);
+    void Q_Custo_Titulo_PagarBeforePost(TDataSet *DataSet);
+    void Q_Custo_Titulo_PagarAfterPost(TDataSet *DataSet);
+    void Q_Custo_Titulo_PagarBeforeDelete(TDataSet *DataSet);
+    void Q_Custo_Titulo_PagarAfterScroll(TDataSet *DataSet);
+    void Q_Total_CustoAfterOpen(TDataSet *DataSet);
+    // Reopens Q_Total_Custo for the title (its after-open fills the labels).
+    void AbreTotalCusto();
+    // The rows must add up to the title's value where its species asks so.
+    void Verifica_Rateio();
+    // An entry-note title takes its rows from the note: regenerated, with
+    // the title's value, in the title's save.
+    void GeraCustoTituloPagar();
 
 private:
+    // The title saved (when it is being edited) and, in the same unit of
+    // work, Depois run; the title is left in edit afterwards.
+    void GravaTituloCom(const std::function<void()> &Depois);
+    // True for a title of an entry note whose distribution the note owns.
+    bool CustoDaNotaEntrada() const;
+    // Inside the title's save, after its row was sent: the entry note's
+    // rows regenerated when the post asked for it.
+    void CustoAposGravar();
+    void AbreFormCusto(bool Novo);
+    bool m_regenerarCusto = false;
     void CriaControles();
     void CriaPaginas();
     void CriaConsultas();

@@ -486,7 +486,10 @@ TEST_F(TituloPagar, TheSaveChecksRefuseWithoutWritingAndKeepTheRowInEdit)
         Q->FieldByName("DATA_EMISSAO")->SetAsDateTime(EncodeDate(2024, 3, 1));
         Q->FieldByName("DATA_VENCIMENTO")->SetAsDateTime(EncodeDate(2024, 4, 15));
     };
-    korvatest::AdminExec(QStringLiteral("INSERT INTO korva_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, "
+    // The cost rows are listed with their empenho, so the row names one that exists.
+    korvatest::AdminExec(QStringLiteral("INSERT INTO korva_ger.empenho (codigo_empenho, descricao) VALUES (1, 'Empenho') "
+                                        "ON CONFLICT DO NOTHING; "
+                                        "INSERT INTO korva_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titulo_pagar, "
                                         "codigo_empenho) VALUES (8701, 8701, 1)"));
     driver.ExpectMessage(QStringLiteral("Data vencimento maior que 30 dias!"));
     EXPECT_THROW(Grava(8701, longe), EAbort);
