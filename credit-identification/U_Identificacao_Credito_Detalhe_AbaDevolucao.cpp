@@ -288,7 +288,7 @@ void TF_Identificacao_Credito_Detalhe::Q_DevolucaoCreditoAfterDelete(TDataSet *)
     HabilitaCabecalho();
 }
 
-void TF_Identificacao_Credito_Detalhe::DevolucaoGravada(bool)
+void TF_Identificacao_Credito_Detalhe::LinhaGravada(bool)
 {
     AtualizaTotais(Currency());
     AtualizaDataIdentificacao();
