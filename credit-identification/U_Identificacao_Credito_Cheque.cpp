@@ -99,27 +99,13 @@ TF_Identificacao_Credito_Cheque::TF_Identificacao_Credito_Cheque(TComponent *AOw
 
     auto *valores = credito::Controle<TPanel>(this, this, "PanelValores", 0, 128, 660, 240);
     TPoliticaValorRecebimento politica;
-    politica.Empresa = [this] { return Empresa(); };
+    politica.Empresa = [this] { return credito::EmpresaDe(this); };
     politica.Programa = QStringLiteral("/*PRG # 6697*/");
     politica.ContaPadrao = [](int linha) { return ContasPadraoCheque[linha]; };
     politica.SugestaoNaSaidaLiquido = false;
     politica.SugestaoNoClique = true;
     politica.Branco = [this] { return Tag() == 0; };
-    Editor = std::make_unique<TEditorValorRecebimento>(this, valores, fonte, std::move(politica));
-    DBEdit1 = Editor->DBEdit1;
-    DBEdit6 = Editor->DBEdit6;
-    DBEdit7 = Editor->Valor[0];
-    DBEdit8 = Editor->Valor[1];
-    DBEdit9 = Editor->Valor[2];
-    DBEdit10 = Editor->Valor[3];
-    DBEdit11 = Editor->Conta[0];
-    DBEdit12 = Editor->Conta[1];
-    DBEdit13 = Editor->Conta[2];
-    DBEdit14 = Editor->Conta[3];
-    b_ca1 = Editor->Pesquisa[0];
-    b_ca2 = Editor->Pesquisa[1];
-    b_cd1 = Editor->Pesquisa[2];
-    b_cd2 = Editor->Pesquisa[3];
+    CriaBloco(this, valores, fonte, std::move(politica));
 
     // A new cheque line comes only from the dialog's cheque search.
     B_Novo->SetEnabled(false);
@@ -131,41 +117,13 @@ TF_Identificacao_Credito_Cheque::TF_Identificacao_Credito_Cheque(TComponent *AOw
 
 TF_Identificacao_Credito_Detalhe *TF_Identificacao_Credito_Cheque::Detalhe() const
 {
-    return dynamic_cast<TF_Identificacao_Credito_Detalhe *>(Owner());
-}
-
-int TF_Identificacao_Credito_Cheque::Empresa() const
-{
-    TF_Identificacao_Credito_Detalhe *d = Detalhe();
-    return d && d->Lista() ? d->Lista()->DBLookupComboBox1->KeyValue().toInt() : 0;
+    return credito::DetalheDe(this);
 }
 
 void TF_Identificacao_Credito_Cheque::FormShow(TObject *Sender)
 {
     OnCommit = [this](bool exclusao) { IncluiCreditoIdentificadoCheque(exclusao); };
-    Editor->Verifica_Opcao();
-    DBEdit6->SetEnabled(true);
-    FirstTabField = Editor->Bruto() ? DBEdit1 : DBEdit6;
-    TF_DetailGrid2::FormShow(Sender);
-    B_Novo->SetEnabled(false);
-    Novo1->SetEnabled(false);
-    if (Tag() == 0) {
-        TDBEdit *digitado = Editor->Bruto() ? DBEdit1 : DBEdit6;
-        TDBEdit *calculado = Editor->Bruto() ? DBEdit6 : DBEdit1;
-        calculado->SetEnabled(false);
-        calculado->SetColor(clBtnFace);
-        digitado->SetEnabled(true);
-        digitado->SetColor(clWindow);
-    }
-
-    TQuery p(QStringLiteral("Q_Parametros"), QStringLiteral("Data_Base"));
-    p.SQL().SetLines(credito::InstrucaoParametrosLinha(QStringLiteral("/*PRG # 6697*/")));
-    p.ParamByName(QStringLiteral("empresa")).SetAsInteger(Empresa());
-    p.Open();
-    const char *padroes[] = {"CONTA_ACRESCIMO1", "CONTA_ACRESCIMO2", "CONTA_DESCONTO1", "CONTA_DESCONTO2"};
-    for (int i = 0; i < TEditorValorRecebimento::Linhas; ++i)
-        ContasPadraoCheque[i] = p.IsEmpty() ? 0 : p.FieldByName(QString::fromLatin1(padroes[i]))->AsFloat();
-    Editor->AplicaPermissoes(&p, clWindow, Tag() != 0);
+    credito::MostraLinha(this, *this, QStringLiteral("/*PRG # 6697*/"), ContasPadraoCheque, Sender);
     Editor->Atualiza_Valor();
 }
 

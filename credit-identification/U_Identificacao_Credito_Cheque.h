@@ -6,35 +6,18 @@
 // identification link), 1 a change of a saved line's accounts or a save
 // the dialog makes without showing the form (no link here).
 
-#include "forms-base/C_DetailGrid2.h"
-#include "settlement/EditorValorRecebimento.h"
+#include "credit-identification/EditorLinhaCredito.h"
 
 #include <array>
-#include <memory>
 
 class TDBText;
 class TF_Identificacao_Credito_Detalhe;
 
-class TF_Identificacao_Credito_Cheque : public TF_DetailGrid2 {
+class TF_Identificacao_Credito_Cheque : public TF_DetailGrid2, public credito::TControlesLinha {
     KORVA_CLASS(TF_Identificacao_Credito_Cheque, TF_DetailGrid2)
 public:
     explicit TF_Identificacao_Credito_Cheque(TComponent *AOwner);
 
-    std::unique_ptr<TEditorValorRecebimento> Editor;
-    TDBEdit *DBEdit1;
-    TDBEdit *DBEdit6;
-    TDBEdit *DBEdit7;
-    TDBEdit *DBEdit8;
-    TDBEdit *DBEdit9;
-    TDBEdit *DBEdit10;
-    TDBEdit *DBEdit11;
-    TDBEdit *DBEdit12;
-    TDBEdit *DBEdit13;
-    TDBEdit *DBEdit14;
-    TButton *b_ca1;
-    TButton *b_ca2;
-    TButton *b_cd1;
-    TButton *b_cd2;
     TDBText *DBTextCheque;
     TDBText *DBTextEspecie;
     TDBText *DBTextCliente;
@@ -57,7 +40,6 @@ public:
     TF_Identificacao_Credito_Detalhe *Detalhe() const;
 
 private:
-    int Empresa() const;
     // Recomputes the row and refuses, with its message, an amount without
     // an account or a movement date the user would not correct.
     void VerificaAntesDeGravar();

@@ -50,7 +50,7 @@ TF_Identificacao_Credito_Titulo::TF_Identificacao_Credito_Titulo(TComponent *AOw
 
     auto *valores = credito::Controle<TPanel>(this, this, "PanelValores", 0, 128, 660, 240);
     TPoliticaValorRecebimento politica;
-    politica.Empresa = [this] { return Empresa(); };
+    politica.Empresa = [this] { return credito::EmpresaDe(this); };
     politica.Programa = QStringLiteral("/*PRG # 6362*/");
     politica.ContaPadrao = [this](int linha) {
         const double padroes[] = {v_conta_acrescimo1, v_conta_acrescimo2, v_conta_desconto1, v_conta_desconto2};
@@ -59,21 +59,7 @@ TF_Identificacao_Credito_Titulo::TF_Identificacao_Credito_Titulo(TComponent *AOw
     politica.FormulaRoda = [this] { return MainTable && detalhe::EmEdicao(MainTable); };
     politica.SugestaoNoClique = true;
     politica.Branco = [this] { return Tag() == 0; };
-    Editor = std::make_unique<TEditorValorRecebimento>(this, valores, fonte, std::move(politica));
-    DBEdit1 = Editor->DBEdit1;
-    DBEdit6 = Editor->DBEdit6;
-    DBEdit7 = Editor->Valor[0];
-    DBEdit8 = Editor->Valor[1];
-    DBEdit9 = Editor->Valor[2];
-    DBEdit10 = Editor->Valor[3];
-    DBEdit11 = Editor->Conta[0];
-    DBEdit12 = Editor->Conta[1];
-    DBEdit13 = Editor->Conta[2];
-    DBEdit14 = Editor->Conta[3];
-    b_ca1 = Editor->Pesquisa[0];
-    b_ca2 = Editor->Pesquisa[1];
-    b_cd1 = Editor->Pesquisa[2];
-    b_cd2 = Editor->Pesquisa[3];
+    CriaBloco(this, valores, fonte, std::move(politica));
 
     // A new title line comes only from the dialog's title search.
     B_Novo->SetEnabled(false);
@@ -86,51 +72,25 @@ TF_Identificacao_Credito_Titulo::TF_Identificacao_Credito_Titulo(TComponent *AOw
 
 TF_Identificacao_Credito_Detalhe *TF_Identificacao_Credito_Titulo::Detalhe() const
 {
-    return dynamic_cast<TF_Identificacao_Credito_Detalhe *>(Owner());
-}
-
-int TF_Identificacao_Credito_Titulo::Empresa() const
-{
-    TF_Identificacao_Credito_Detalhe *d = Detalhe();
-    return d && d->Lista() ? d->Lista()->DBLookupComboBox1->KeyValue().toInt() : 0;
+    return credito::DetalheDe(this);
 }
 
 void TF_Identificacao_Credito_Titulo::FormShow(TObject *Sender)
 {
     OnCommit = [this](bool exclusao) { IncluiCreditoIdentificado(exclusao); };
-    Editor->Verifica_Opcao();
-    DBEdit6->SetEnabled(true);
-    FirstTabField = Editor->Bruto() ? DBEdit1 : DBEdit6;
-    TF_DetailGrid2::FormShow(Sender);
-    B_Novo->SetEnabled(false);
-    Novo1->SetEnabled(false);
-    if (Tag() == 0) {
-        TDBEdit *digitado = Editor->Bruto() ? DBEdit1 : DBEdit6;
-        TDBEdit *calculado = Editor->Bruto() ? DBEdit6 : DBEdit1;
-        calculado->SetEnabled(false);
-        calculado->SetColor(clBtnFace);
-        digitado->SetEnabled(true);
-        digitado->SetColor(clWindow);
-    }
-
-    TQuery p(QStringLiteral("Q_Parametros"), QStringLiteral("Data_Base"));
-    p.SQL().SetLines(credito::InstrucaoParametrosLinha(QStringLiteral("/*PRG # 6362*/")));
-    p.ParamByName(QStringLiteral("empresa")).SetAsInteger(Empresa());
-    p.Open();
-    auto padrao = [&p](const char *coluna) {
-        return p.IsEmpty() ? 0.0 : p.FieldByName(QString::fromLatin1(coluna))->AsFloat();
-    };
-    v_conta_acrescimo1 = padrao("CONTA_ACRESCIMO1");
-    v_conta_acrescimo2 = padrao("CONTA_ACRESCIMO2");
-    v_conta_desconto1 = padrao("CONTA_DESCONTO1");
-    v_conta_desconto2 = padrao("CONTA_DESCONTO2");
-    Editor->AplicaPermissoes(&p, clWindow, Tag() != 0);
+    std::array<double, TEditorValorRecebimento::Linhas> padroes{};
+    credito::MostraLinha(this, *this, QStringLiteral("/*PRG # 6362*/"), padroes, Sender);
+    v_conta_acrescimo1 = padroes[0];
+    v_conta_acrescimo2 = padroes[1];
+    v_conta_desconto1 = padroes[2];
+    v_conta_desconto2 = padroes[3];
 
     // The quotation of the day matters only for a title settled in another
     // currency than the credit's account.
     TDataSet *linha = Editor->Linha();
+    // The receipt's currency, or the title's where the receipt names none.
     TField *indice = linha->FindField(QStringLiteral("CODIGO_INDICE"));
-    if (!indice)
+    if (!indice || indice->IsNull())
         indice = linha->FindField(QStringLiteral("CODIGO_INDICE_TITULO"));
     const QVariant indiceCredito =
         Detalhe()->Lista()->Q_Identificao_Credito->FieldByName(QStringLiteral("CODIGO_INDICE"))->Value();

@@ -6,35 +6,17 @@
 // identification link), 1 a change of a saved line's accounts or a save the
 // dialog makes without showing the form.
 
-#include "forms-base/C_DetailGrid2.h"
+#include "credit-identification/EditorLinhaCredito.h"
 #include "platform/rtl/Currency.h"
-#include "settlement/EditorValorRecebimento.h"
-
-#include <memory>
 
 class TDBText;
 class TF_Identificacao_Credito_Detalhe;
 
-class TF_Identificacao_Credito_Titulo : public TF_DetailGrid2 {
+class TF_Identificacao_Credito_Titulo : public TF_DetailGrid2, public credito::TControlesLinha {
     KORVA_CLASS(TF_Identificacao_Credito_Titulo, TF_DetailGrid2)
 public:
     explicit TF_Identificacao_Credito_Titulo(TComponent *AOwner);
 
-    std::unique_ptr<TEditorValorRecebimento> Editor;
-    TDBEdit *DBEdit1;
-    TDBEdit *DBEdit6;
-    TDBEdit *DBEdit7;
-    TDBEdit *DBEdit8;
-    TDBEdit *DBEdit9;
-    TDBEdit *DBEdit10;
-    TDBEdit *DBEdit11;
-    TDBEdit *DBEdit12;
-    TDBEdit *DBEdit13;
-    TDBEdit *DBEdit14;
-    TButton *b_ca1;
-    TButton *b_ca2;
-    TButton *b_cd1;
-    TButton *b_cd2;
     TLabel *Label45;   // "Cotação Dia"
     TDBText *DBText13; // VALOR_COTACAO
 
@@ -55,9 +37,6 @@ public:
     void IncluiCreditoIdentificado(bool Exclusao);
 
     TF_Identificacao_Credito_Detalhe *Detalhe() const;
-
-private:
-    int Empresa() const;
 };
 
 extern TF_Identificacao_Credito_Titulo *F_Identificacao_Credito_Titulo;

@@ -641,4 +641,56 @@ TEST_F(ChequeCredito, EachSwitchSetsItsEditInBothEditorsAndModes)
                 }
 }
 
+TEST_F(ChequeCredito, TheTitleEditorShowsTheQuotationOnlyForAnotherCurrencyAndLinksOnlyANewLine)
+{
+    // Receipts on the credit's movement: 7851 of title 7651 (R$), 7852 of
+    // title 7658 (US$), 7853 of title 7658 received in R$.
+    korvatest::AdminExec(QStringLiteral(
+        "INSERT INTO korva_fin.recebimento_titulo (id_recebimento_titulo, sequencial_titulo_receber,"
+        " sequencial_movimento_bancario, data, valor, valor_liquido, codigo_indice)"
+        " SELECT r.id, r.titulo, c.sequencial_movimento_bancario, '2026-12-10', 10.00, 10.00, r.indice"
+        "   FROM korva_fin.credito_indefinido c,"
+        "        (VALUES (7851, 7651, NULL::numeric), (7852, 7658, NULL), (7853, 7658, 1)) AS r(id, titulo, indice)"
+        "  WHERE c.id_credito_indefinido = 781;"
+        "INSERT INTO korva_fin.credito_identificado (id_credito_identificado, id_credito_indefinido,"
+        " id_recebimento_titulo) VALUES (7851, 781, 7851), (7852, 781, 7852), (7853, 781, 7853);"
+        "SELECT setval('korva_fin.sq_credito_identificado', 7900);"));
+    Abre();
+    detalhe->AbreTitulos();
+    TF_Identificacao_Credito_Titulo *titulo = detalhe->F_Identificacao_Credito_Titulo;
+    titulo->MainTable = detalhe->Q_Titulo;
+    const struct {
+        int recebimento;
+        bool cotacao;
+    } casos[] = {{7851, false}, {7852, true}, {7853, false}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.recebimento);
+        ASSERT_TRUE(detalhe->Q_Titulo->Locate(QStringLiteral("ID_RECEBIMENTO_TITULO"), c.recebimento));
+        titulo->SetTag(1);
+        titulo->OnShow(titulo);
+        EXPECT_EQ(titulo->Label45->isVisibleTo(titulo), c.cotacao);
+        EXPECT_EQ(titulo->DBText13->isVisibleTo(titulo), c.cotacao);
+        EXPECT_EQ(titulo->Old_ValorBruto, Currency::FromInt(10));
+        EXPECT_EQ(titulo->New_ValorBruto, Currency::FromInt(10));
+    }
+
+    // The commit step links the current receipt only for a new line.
+    const QString links = QStringLiteral("SELECT count(*) FROM korva_fin.credito_identificado");
+    const struct {
+        int tag;
+        bool exclusao;
+        int novas;
+    } passos[] = {{1, false, 0}, {0, true, 0}, {0, false, 1}};
+    for (const auto &p : passos) {
+        SCOPED_TRACE(QStringLiteral("Tag %1, deleting %2").arg(p.tag).arg(p.exclusao).toStdString());
+        const int antes = Um(links).toInt();
+        titulo->SetTag(p.tag);
+        titulo->OnCommit(p.exclusao);
+        EXPECT_EQ(Um(links).toInt(), antes + p.novas);
+    }
+    EXPECT_EQ(Um(QStringLiteral("SELECT id_credito_indefinido || '|' || id_recebimento_titulo FROM"
+                                " korva_fin.credito_identificado ORDER BY id_credito_identificado DESC LIMIT 1")),
+              QStringLiteral("781|7853"));
+}
+
 } // namespace
