@@ -12,6 +12,7 @@
 #include "credit-identification/U_Identificacao_Credito_Titulo.h"
 #include "credit-identification/tests/CreditoTeste.h"
 #include "credit-identification/tests/FixtureCredito.h"
+#include "credit-identification/tests/ListaCreditoTeste.h"
 #include "forms-base/C_DetailGrid2.h"
 #include "frame/tests/FrameTestSupport.h"
 #include "platform/rtl/Exceptions.h"
@@ -84,7 +85,7 @@ QString Baixa(int cheque)
                   .arg(cheque));
 }
 
-class ChequeCredito : public frametest::ModuleTest {
+class ChequeCredito : public creditotest::ListaCreditoTeste {
 protected:
     void SetUp() override
     {
@@ -92,39 +93,18 @@ protected:
         Restaura();
         Cria();
     }
-    void TearDown() override
-    {
-        if (F_Identificacao_Credito)
-            TComponent::Free(F_Identificacao_Credito);
-        korvatest::AdminExec(QStringLiteral("DELETE FROM korva.usuario_restricao WHERE usuario = 'KORVA_APP'"));
-        ModuleTest::TearDown();
-    }
     static void Restaura() { korvatest::AdminExec(QString::fromUtf8(kFixtureCredito) + Cheques); }
     void Cria()
     {
-        if (F_Identificacao_Credito)
-            TComponent::Free(F_Identificacao_Credito);
-        CreateForm<TF_Identificacao_Credito>(Application, F_Identificacao_Credito);
-        form = F_Identificacao_Credito;
-        Q = form->Q_Identificao_Credito;
-        detalhe = form->F_Identificacao_Credito_Detalhe;
+        CriaLista();
         editor = detalhe->F_Identificacao_Credito_Cheque;
         C = detalhe->Q_Cheque;
     }
-    // The list over December on "1001" at credit 781, and the dialog's
-    // cheques tab prepared as showing it does, identifying on 2026-12-15.
+    // The list at credit 781 and the dialog's cheques tab prepared as
+    // showing it does, identifying on 2026-12-15.
     void Abre()
     {
-        if (!form->isVisible())
-            form->Show();
-        form->Edit2->SetText(QStringLiteral("1001"));
-        form->CheckBox1->SetChecked(true);
-        form->CheckBox2->SetChecked(true);
-        form->CheckBox3->SetChecked(false);
-        form->AdrockDateTimeEdit1->SetDate(EncodeDate(2026, 12, 1));
-        form->AdrockDateTimeEdit2->SetDate(EncodeDate(2026, 12, 31));
-        form->b_executaClick(form->b_executa);
-        ASSERT_TRUE(Q->Locate(QStringLiteral("ID_CREDITO_INDEFINIDO"), 781));
+        AbreLista(781);
         // Shown without a modal run, so the driver's clicks reach it as it is.
         if (!detalhe->isVisible())
             detalhe->Show();
@@ -158,10 +138,7 @@ protected:
         return QString();
     }
 
-    TF_Identificacao_Credito *form = nullptr;
-    TF_Identificacao_Credito_Detalhe *detalhe = nullptr;
     TF_Identificacao_Credito_Cheque *editor = nullptr;
-    TQuery *Q = nullptr;
     TQuery *C = nullptr;
 };
 
