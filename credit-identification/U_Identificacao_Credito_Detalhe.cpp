@@ -1,7 +1,9 @@
 #include "credit-identification/U_Identificacao_Credito_Detalhe.h"
 
 #include "credit-identification/U_Identificacao_Credito.h"
+#include "credit-identification/U_Identificacao_Credito_Cheque.h"
 #include "credit-identification/U_Identificacao_Credito_Detalhe_Devolucao.h"
+#include "credit-identification/U_Identificacao_Credito_Titulo.h"
 #include "forms-base/C_PesquisaGlobal.h"
 #include "forms-base/C_PesquisaGlobal2.h"
 #include "credit-identification/CreditoControles.h"
@@ -56,7 +58,7 @@ const QString InstrucaoTitulo = QStringLiteral(R"SQL(/*PRG # 6359*/ SELECT X.*,
                CAST(NULL AS TIMESTAMP) AS DATA_BASE, 0 AS VALOR_ABERTO_DIA, E.CODIGO_ESPECIE,
                COALESCE(R.DESCONTO1, 0) + COALESCE(R.DESCONTO2, 0) AS DESCONTOS,
                COALESCE(R.ACRESCIMO1, 0) + COALESCE(R.ACRESCIMO2, 0) AS ACRESCIMOS,
-               CAST(NULL AS NUMERIC) AS ORDEM_VENDA
+               CAST(NULL AS NUMERIC) AS ORDEM_VENDA, CAST(NULL AS NUMERIC) AS VALOR_COTACAO
           FROM KORVA_FIN.RECEBIMENTO_TITULO R
           JOIN KORVA_FIN.CREDITO_IDENTIFICADO CI ON CI.ID_RECEBIMENTO_TITULO = R.ID_RECEBIMENTO_TITULO
           JOIN KORVA_FIN.TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = R.SEQUENCIAL_TITULO_RECEBER
@@ -82,6 +84,7 @@ TF_Identificacao_Credito_Detalhe::TF_Identificacao_Credito_Detalhe(TComponent *A
     CriaConsultas();
     CriaControles();
     CriaAbaDevolucoes();
+    CriaAbaCheques();
 
     B_Grava->OnClick = [this](TObject *s) { B_GravaClick(s); };
     B_Sair->OnClick = [this](TObject *s) { B_SairClick(s); };
@@ -102,6 +105,17 @@ TF_Identificacao_Credito_Detalhe::~TF_Identificacao_Credito_Detalhe()
     // The editor's controls point at the returns' data source.
     if (F_Identificacao_Credito_Detalhe_Devolucao)
         TComponent::Free(F_Identificacao_Credito_Detalhe_Devolucao);
+    if (F_Identificacao_Credito_Titulo)
+        TComponent::Free(F_Identificacao_Credito_Titulo);
+    if (F_Identificacao_Credito_Cheque)
+        TComponent::Free(F_Identificacao_Credito_Cheque);
+    gCheque->SetDataSource(nullptr);
+    DBTextTotalCheque->SetDataSource(nullptr);
+    delete DS_Cheque;
+    delete Q_Cheque;
+    delete Upd_Cheque_Aberto;
+    delete Q_Cheque_Selecionado;
+    delete DS_Total_Cheque;
     DBGrid1->SetDataSource(nullptr);
     DBGrid2->SetDataSource(nullptr);
     DBTextTotalDevolucao->SetDataSource(nullptr);
@@ -280,10 +294,15 @@ void TF_Identificacao_Credito_Detalhe::CriaControles()
 
 void TF_Identificacao_Credito_Detalhe::FormCreate(TObject *)
 {
-    // The titles' and cheques' line editors belong to their tabs' own
-    // screens; this dialog works without them.
+    CreateForm<TF_Identificacao_Credito_Titulo>(this, F_Identificacao_Credito_Titulo);
+    CreateForm<TF_Identificacao_Credito_Cheque>(this, F_Identificacao_Credito_Cheque);
+    // The cheque editor's commit step runs also where the dialog saves or
+    // removes through it without showing it.
+    F_Identificacao_Credito_Cheque->OnCommit = [this](bool exclusao) {
+        F_Identificacao_Credito_Cheque->IncluiCreditoIdentificadoCheque(exclusao);
+    };
     CreateForm<TF_Identificacao_Credito_Detalhe_Devolucao>(this, F_Identificacao_Credito_Detalhe_Devolucao);
-    F_Identificacao_Credito_Detalhe_Devolucao->OnCommit = [this](bool exclusao) { DevolucaoGravada(exclusao); };
+    F_Identificacao_Credito_Detalhe_Devolucao->OnCommit = [this](bool exclusao) { LinhaGravada(exclusao); };
 }
 
 TF_Identificacao_Credito *TF_Identificacao_Credito_Detalhe::Lista() const
@@ -778,6 +797,8 @@ void TF_Identificacao_Credito_Detalhe::FormClose(TObject *Sender, TCloseAction &
 void TF_Identificacao_Credito_Detalhe::PageControl1Change(TObject *)
 {
     TTabSheet *aba = PageControl1->ActivePage();
+    if (aba == TS_Cheques)
+        PreparaAbaCheques();
     if (aba == TS_Devolucoes)
         AbreDevolucoes();
     if (aba == TS_Cheques || aba == TS_Devolucoes)

@@ -16,7 +16,9 @@
 #include "platform/ui/StdCtrls.h"
 
 class TF_Identificacao_Credito;
+class TF_Identificacao_Credito_Cheque;
 class TF_Identificacao_Credito_Detalhe_Devolucao;
+class TF_Identificacao_Credito_Titulo;
 
 class TF_Identificacao_Credito_Detalhe : public TF_DetailGrid2 {
     KORVA_CLASS(TF_Identificacao_Credito_Detalhe, TF_DetailGrid2)
@@ -61,6 +63,27 @@ public:
     TPopupMenu *PopupMenuDevolucao;
     TMenuItem *AdicionaDevolucao1;
     TMenuItem *ExcluiDevolucao1;
+    // the cheques tab
+    TComboBox *ComboBox2;
+    TEdit *ePesqCheque;
+    TSpeedButton *b_Cheque;
+    TLabel *lbBanco;
+    TLabel *lbAgencia;
+    TLabel *lbConta;
+    TEdit *edBanco;
+    TEdit *edAgencia;
+    TEdit *edConta;
+    TButton *b_baixarCh;
+    TButton *b_baixardetalheCh;
+    TDBGrid *gCheque;
+    TButton *b_ModificaCh;
+    TButton *b_ExcluiCh;
+    TDBText *DBTextTotalCheque;
+    TPopupMenu *PopupMenuCheque;
+    TMenuItem *ModificaCh1;
+    TMenuItem *ExcluiCh1;
+    TPopupMenu *PopupMenuPesquisaCheque;
+    TMenuItem *BaixarDetalhesCh1;
 
     // ---- data
     TQuery *Q_Titulo;
@@ -72,14 +95,28 @@ public:
     TQuery *Q_DevolucaoCredito;
     TUpdateSQL *Upd_DevolucaoCredito;
     TDataSource *DS_DevolucaoCredito;
+    TQuery *Q_Cheque;
+    TUpdateSQL *Upd_Cheque_Aberto;
+    TDataSource *DS_Cheque;
+    TQuery *Q_Cheque_Selecionado;
+    TDataSource *DS_Total_Cheque;
 
     // The return editor, created with the dialog.
     TF_Identificacao_Credito_Detalhe_Devolucao *F_Identificacao_Credito_Detalhe_Devolucao = nullptr;
+    // The line editors of the titles and the cheques, created with the
+    // dialog.
+    TF_Identificacao_Credito_Titulo *F_Identificacao_Credito_Titulo = nullptr;
+    TF_Identificacao_Credito_Cheque *F_Identificacao_Credito_Cheque = nullptr;
 
     // ---- state
     Currency ValorTotal;
     int baixa_detalhes = 0;
     bool vMostraOrdemVenda = false;
+    // The last cheque search: its key and cheque number (0 when not used)
+    // and the key of the cheque it found (0 when none).
+    double vPesquisaChave = 0;
+    double vPesquisaNumero = 0;
+    double vChaveCheque = 0;
 
     // ---- operations the list and the tabs use
     Currency AtualizaTotais(Currency Acrescimo);
@@ -127,6 +164,29 @@ public:
     // of its branches: what the commitment field holds with a unified chart.
     static QString CondicaoContaContabil(const QString &Coluna);
 
+    // ---- the cheques tab
+    void PreparaAbaCheques();
+    void AbreCheques();
+    void ComboBox2Change(TObject *Sender);
+    void b_ChequeClick(TObject *Sender);
+    // Finds the open cheque the search edit names; false (after its
+    // message) when there is none to settle.
+    bool LocalizaCheque();
+    void b_baixarChClick(TObject *Sender);
+    void b_baixardetalheChClick(TObject *Sender);
+    void b_ModificaChClick(TObject *Sender);
+    void b_excluiChClick(TObject *Sender);
+    void Q_ChequeAfterInsert(TDataSet *DataSet);
+    void Q_ChequeBeforePost(TDataSet *DataSet);
+    void Q_ChequeBeforeDelete(TDataSet *DataSet);
+    // The link of the current cheque line to the credit: the cheque of the
+    // line's own movement on the credit's movement.
+    void IncluiLigacaoCheque();
+
+    // A title, cheque or return line written or removed: the identified
+    // total and the identification date follow, in the same transaction.
+    void LinhaGravada(bool Exclusao);
+
     // The list that owns the dialog.
     TF_Identificacao_Credito *Lista() const;
 
@@ -134,9 +194,10 @@ private:
     void CriaControles();
     void CriaConsultas();
     void CriaAbaDevolucoes();
-    // The identified total and date follow a return written or removed, in
-    // the same transaction.
-    void DevolucaoGravada(bool Exclusao);
+    void CriaAbaCheques();
+    // A line editor's run over its query ended: a row it left unsaved is
+    // thrown away and the grid shows what the database holds.
+    void DescartaPendentes(TQuery *Q, const std::function<void()> &Reabre);
     TQuery *Credito() const;
     bool EmEdicaoOuInsercao() const;
     // The check shared by the save and the exit: the customer's titles.
@@ -163,4 +224,7 @@ extern const QString MsgEmpenhoInvalido;
 extern const QString MsgContaContabilInvalida;
 extern const QString MsgDevolucaoData;
 extern const QString MsgDevolucaoValor;
+extern const QString MsgChequeInexistente;
+extern const QString MsgMoedaCheque;
+extern const QString MsgDataIdentificacao;
 } // namespace credito

@@ -151,17 +151,7 @@ void TF_Identificacao_Credito_Detalhe::b_addDevolucaoClick(TObject *)
     AbreDevolucoes();
     struct Descarta {
         TF_Identificacao_Credito_Detalhe *d;
-        // A return left unsaved when the editor closed is thrown away; the
-        // grid shows what the database holds.
-        ~Descarta()
-        {
-            try {
-                if (d->Q_DevolucaoCredito->UpdatesPending())
-                    d->Q_DevolucaoCredito->CancelUpdates();
-                d->AbreDevolucoes();
-            } catch (const Exception &) {
-            }
-        }
+        ~Descarta() { d->DescartaPendentes(d->Q_DevolucaoCredito, [this] { d->AbreDevolucoes(); }); }
     } descarta{this};
     F_Identificacao_Credito_Detalhe_Devolucao->NovoRegistro(Q_DevolucaoCredito);
     AtualizaTotais(Currency());
@@ -288,7 +278,7 @@ void TF_Identificacao_Credito_Detalhe::Q_DevolucaoCreditoAfterDelete(TDataSet *)
     HabilitaCabecalho();
 }
 
-void TF_Identificacao_Credito_Detalhe::DevolucaoGravada(bool)
+void TF_Identificacao_Credito_Detalhe::LinhaGravada(bool)
 {
     AtualizaTotais(Currency());
     AtualizaDataIdentificacao();

@@ -325,7 +325,7 @@ void TEditorValorRecebimento::ValidaConta(int i)
         chave->SetAsFloat(codigo);
 }
 
-void TEditorValorRecebimento::AplicaPermissoes(TDataSet *Parametros, TColor Habilitado)
+void TEditorValorRecebimento::AplicaPermissoes(TDataSet *Parametros, TColor Habilitado, bool MantemPermitidos)
 {
     static const struct {
         const char *Coluna;
@@ -341,6 +341,8 @@ void TEditorValorRecebimento::AplicaPermissoes(TDataSet *Parametros, TColor Habi
     for (const auto &p : permissoes) {
         TField *f = temLinha ? Parametros->FieldByName(QString::fromLatin1(p.Coluna)) : nullptr;
         const bool permite = f && !f->IsNull() && f->AsInteger() == 1;
+        if (permite && MantemPermitidos)
+            continue;
         TDBEdit *edit = p.Conta ? Conta[p.Linha] : Valor[p.Linha];
         edit->SetEnabled(permite);
         edit->SetColor(permite ? Habilitado : clBtnFace);

@@ -76,8 +76,10 @@ public:
     // The company's eight REC_*_PERMITE_* switches read into Parametros: each
     // enables one edit of a line (an account edit with its lookup) in the
     // colour Habilitado; no row, or a switch other than 1, leaves it disabled
-    // in the button face.
-    void AplicaPermissoes(TDataSet *Parametros, TColor Habilitado);
+    // in the button face. With MantemPermitidos a switch of 1 leaves its
+    // controls as they are (a member changing a saved line keeps the state
+    // its opener gave them).
+    void AplicaPermissoes(TDataSet *Parametros, TColor Habilitado, bool MantemPermitidos = false);
     // The enabled edit and colours of the gross/net choice, without the
     // suggestion labels.
     void AplicaOpcao();

@@ -9,6 +9,7 @@
 #include "credit-identification/U_Rel_Identificacao_credito.h"
 #include "credit-identification/tests/CreditoTeste.h"
 #include "credit-identification/tests/FixtureCredito.h"
+#include "credit-identification/tests/ListaCreditoTeste.h"
 #include "forms-base/C_DetailGrid2.h"
 #include "forms-base/C_PesquisaGlobal.h"
 #include "forms-base/U_Preview.h"
@@ -85,7 +86,7 @@ const QString Movimentos = QStringLiteral(
     "  LEFT JOIN korva_fin.credito_identificado_devolucao d ON d.sequencial_movimento_bancario = m.sequencial_movimento_bancario"
     " WHERE m.origem = 'R' ORDER BY m.sequencial_movimento_bancario");
 
-class DevolucaoCredito : public frametest::ModuleTest {
+class DevolucaoCredito : public creditotest::ListaCreditoTeste {
 protected:
     void SetUp() override
     {
@@ -95,39 +96,19 @@ protected:
     }
     void TearDown() override
     {
-        if (F_Identificacao_Credito)
-            TComponent::Free(F_Identificacao_Credito);
         SetReportPrintDialogHandler(nullptr);
-        korvatest::AdminExec(QStringLiteral("DELETE FROM korva.usuario_restricao WHERE usuario = 'KORVA_APP';"
-                                            "UPDATE korva.config_korva SET plano_contas_unificado = 0"));
-        ModuleTest::TearDown();
+        korvatest::AdminExec(QStringLiteral("UPDATE korva.config_korva SET plano_contas_unificado = 0"));
+        ListaCreditoTeste::TearDown();
     }
     static void Restaura() { korvatest::AdminExec(QString::fromUtf8(kFixtureCredito) + Devolucoes); }
     void Cria()
     {
-        if (F_Identificacao_Credito)
-            TComponent::Free(F_Identificacao_Credito);
-        CreateForm<TF_Identificacao_Credito>(Application, F_Identificacao_Credito);
-        form = F_Identificacao_Credito;
-        Q = form->Q_Identificao_Credito;
-        detalhe = form->F_Identificacao_Credito_Detalhe;
+        CriaLista();
         editor = detalhe->F_Identificacao_Credito_Detalhe_Devolucao;
         D = detalhe->Q_DevolucaoCredito;
     }
-    // The list shown over December on "1001", every status, at credit 108.
-    void Abre()
-    {
-        if (!form->isVisible())
-            form->Show();
-        form->Edit2->SetText(QStringLiteral("1001"));
-        form->CheckBox1->SetChecked(true);
-        form->CheckBox2->SetChecked(true);
-        form->CheckBox3->SetChecked(false);
-        form->AdrockDateTimeEdit1->SetDate(EncodeDate(2026, 12, 1));
-        form->AdrockDateTimeEdit2->SetDate(EncodeDate(2026, 12, 31));
-        form->b_executaClick(form->b_executa);
-        ASSERT_TRUE(Q->Locate(QStringLiteral("ID_CREDITO_INDEFINIDO"), 108));
-    }
+    // The list at credit 108.
+    void Abre() { AbreLista(108); }
     // The returns of credit 108 opened as its tab does, and a new return
     // filled as a valid one of `valor`.
     void NovaDevolucao(const char *valor)
@@ -171,10 +152,7 @@ protected:
                                  " WHERE id_credito_indefinido = 108), '-')"));
     }
 
-    TF_Identificacao_Credito *form = nullptr;
-    TF_Identificacao_Credito_Detalhe *detalhe = nullptr;
     TF_Identificacao_Credito_Detalhe_Devolucao *editor = nullptr;
-    TQuery *Q = nullptr;
     TQuery *D = nullptr;
 };
 
