@@ -87,6 +87,8 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TComponent *AOwne
     ToolBar1->Arrange();
     CriaControles();
     CriaAreaBoleto();
+    CriaAreaAprovacao();
+    CriaAreaBaixas();
 
     b_parcela->OnClick = [this](TObject *s) { b_parcelaClick(s); };
     B_Novo->OnClick = [this](TObject *s) { B_NovoClick(s); };
@@ -501,6 +503,8 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow(TObject *Sender)
     // 5-6
     const bool inserindo = MainTable->State() == dsInsert;
     Panel8->SetVisible(!MainTable->FieldByName("SEQ_CONTA_CORRESPONDENTE")->IsNull());
+    // 3 (origin document), 7 and 9
+    AbreBaixasTitulo();
     // 8
     TS_Observacoes->SetTabVisible(Configuracao("CODIGO_COOPERATIVA").toDouble() > 0);
     // 10
@@ -583,6 +587,13 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow(TObject *Sender)
     const bool estrangeira = !MainTable->FieldByName("CODIGO_INDICE")->IsNull() && indice != moedaNacional;
     Label45->SetVisible(estrangeira);
     DBText28->SetVisible(estrangeira);
+    // 21: a title with receipts keeps its index.
+    if (b_indice->Enabled()) {
+        Ligado(DBEdit13, Q_Baixa->IsEmpty());
+        Ligado(b_indice, Q_Baixa->IsEmpty());
+    }
+    // 22
+    MontaLegendasMoeda();
     // 23
     DBEdit30Exit(DBEdit30);
     if (!inserindo) {
@@ -620,6 +631,7 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow(TObject *Sender)
     // 30
     const bool emissao = lista->habilitarDataEmissao(MainTable);
     Editavel(AdrockDBDateTimeEdit1, emissao);
+    ConfiguraBotaoAprovacao();
     // 31
     const QString situacao = MainTable->FieldByName("SITUACAO_APROVACAO")->AsString();
     if (MainTable->FieldByName("MANUAL")->AsString() == QLatin1String("1") && origem == QLatin1String("D") &&
@@ -1641,6 +1653,7 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit4Exit(TObject *)
         if (outraMoeda)
             lbMoedaEstrangeira->SetCaption(CifraIndice(ValorDe(indice)));
     }
+    MostraPaineisMoeda(outraMoeda);
     if (AdrockDBRadioGroup1->ItemIndex() != 0)
         return;
     if (mora != Currency()) {
@@ -1769,6 +1782,7 @@ void TF_Titulo_Receber_Novo_Detalhe::ValidaContaCorrente()
 // The origin chosen by the user decides which parties may be typed.
 void TF_Titulo_Receber_Novo_Detalhe::AdrockDBRadioGroup1Change(TObject *)
 {
+    ConfiguraBotaoAprovacao();
     auto liga = [this](TControl *c, bool sim) {
         Ligado(c, sim);
         if (dynamic_cast<TDBEdit *>(c))
