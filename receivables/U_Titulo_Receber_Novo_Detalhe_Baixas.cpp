@@ -40,11 +40,14 @@ void Vincula(TQuery *q, const char *parametro, TField *f)
         p.SetAsUntypedText(f->AsString());
 }
 
+// Formats set once the dataset is open: the controls that showed the row
+// while it opened show it again, formatted.
 void Formata(TDataSet *d, std::initializer_list<const char *> colunas, const QString &formato)
 {
     for (const char *c : colunas)
         if (TField *f = d->FindField(QString::fromLatin1(c)))
             f->DisplayFormat = formato;
+    d->DataEvent(deDataSetChange);
 }
 
 // The sign of a receipt of an invoice: the title's index when it is one of
@@ -633,6 +636,8 @@ void TF_Titulo_Receber_Novo_Detalhe::AbreBaixasTitulo()
     for (const char *c : {"VALOR_LIQUIDO_E1", "VALOR_LIQUIDO_E2"})
         Vincula(Q_Cotacao.get(), c, Q_Resumo->FindField(QString::fromLatin1(c)));
     Q_Cotacao->Open();
+    // The list formats its amounts after its rows reached the summary.
+    MainTable->DataEvent(deRecordChange);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::AbreComissaoCancelamentos()
