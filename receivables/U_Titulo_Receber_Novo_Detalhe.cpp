@@ -1462,34 +1462,38 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit8Exit(TObject *)
 {
     if (!EmEdicaoTitulo())
         return;
-    TField *especie = Campo("ID_ESPECIE_COBRANCA");
-    Poe("DESCRICAO_ESPECIE_COBRANCA",
-        CampoVazio(especie) ? QVariant(QStringLiteral("< Todos >"))
-                            : Descricao("KORVA_FIN.ESPECIE_COBRANCA", "Descricao", "id_especie_cobranca", especie));
-    if (AdrockDBRadioGroup1->ItemIndex() != 0) {
-        LigaBanco(true);
-        LigaEncargos();
-        return;
-    }
-    auto q = Consulta(QStringLiteral("SELECT %1 TIPO, CODIGO_BANCO, PERCENTUAL_MORA_DIARIA, MULTA\n"
-                                     "FROM KORVA_FIN.ESPECIE_COBRANCA WHERE ID_ESPECIE_COBRANCA = :id").arg(PRG));
-    Vincula(q.get(), "id", especie);
-    q->Open();
-    LimpaContaCorrente();
-    if (q->IsEmpty() || q->FieldByName("TIPO")->AsString() != QLatin1String("CO")) {
-        LigaBanco(true);
-        mora = Currency();
-        multa = Currency();
-        LigaEncargos();
-        return;
-    }
-    // Bank collection: the species names the bank, its interest and fine.
-    Poe("CODIGO_BANCO", ValorDe(q->FieldByName("CODIGO_BANCO")));
-    DBEdit27Exit(DBEdit27);
-    DBEdit27Enter(DBEdit27);
-    LigaBanco(false);
-    mora = q->FieldByName("PERCENTUAL_MORA_DIARIA")->AsCurrency();
-    multa = q->FieldByName("MULTA")->AsCurrency();
+    [&] {
+        TField *especie = Campo("ID_ESPECIE_COBRANCA");
+        Poe("DESCRICAO_ESPECIE_COBRANCA",
+            CampoVazio(especie) ? QVariant(QStringLiteral("< Todos >"))
+                                : Descricao("KORVA_FIN.ESPECIE_COBRANCA", "Descricao", "id_especie_cobranca", especie));
+        if (AdrockDBRadioGroup1->ItemIndex() != 0) {
+            LigaBanco(true);
+            LigaEncargos();
+            return;
+        }
+        auto q = Consulta(QStringLiteral("SELECT %1 TIPO, CODIGO_BANCO, PERCENTUAL_MORA_DIARIA, MULTA\n"
+                                         "FROM KORVA_FIN.ESPECIE_COBRANCA WHERE ID_ESPECIE_COBRANCA = :id").arg(PRG));
+        Vincula(q.get(), "id", especie);
+        q->Open();
+        LimpaContaCorrente();
+        if (q->IsEmpty() || q->FieldByName("TIPO")->AsString() != QLatin1String("CO")) {
+            LigaBanco(true);
+            mora = Currency();
+            multa = Currency();
+            LigaEncargos();
+            return;
+        }
+        // Bank collection: the species names the bank, its interest and fine.
+        Poe("CODIGO_BANCO", ValorDe(q->FieldByName("CODIGO_BANCO")));
+        DBEdit27Exit(DBEdit27);
+        DBEdit27Enter(DBEdit27);
+        LigaBanco(false);
+        mora = q->FieldByName("PERCENTUAL_MORA_DIARIA")->AsCurrency();
+        multa = q->FieldByName("MULTA")->AsCurrency();
+    }();
+    // A new species changes what the boleto tab allows.
+    PageControl1Change(PageControl1);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit27Enter(TObject *)

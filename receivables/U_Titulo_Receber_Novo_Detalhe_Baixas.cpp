@@ -681,6 +681,11 @@ void TF_Titulo_Receber_Novo_Detalhe::MontaLegendasMoeda()
                             static_cast<TControl *>(n == 1 ? DBText_LiquidoDolarE1 : DBText_LiquidoDolarE2)})
             t->SetVisible(mostra);
     };
+    // The captions start from their design texts at every showing (the list's
+    // boleto batch shows the form again and again without closing it).
+    lbMoedaNacional->SetCaption(QStringLiteral("Moeda Nacional"));
+    LbEstrangeira1->SetCaption(QStringLiteral("Liquidado"));
+    LbEstrangeira2->SetCaption(QStringLiteral("Liquidado"));
     if (!c->Active() || c->IsEmpty()) {
         linha(1, false);
         linha(2, false);
