@@ -626,6 +626,12 @@ TEST_F(TituloReceberHistorico, AForeignTitleShowsThreePanelsAndSettledWholeLoses
         TituloReceberAbas::Aba(d, d->TS_Historico);
         EXPECT_EQ(d->MainTable->FieldByName("COTACAO_HOJE")->AsCurrency(), Currency());
     });
+    // Leaving the collection species runs the same tab rules.
+    Mostra(55101, [&](TF_Titulo_Receber_Novo_Detalhe *d, FormDriver &) {
+        EXPECT_NE(d->MainTable->FieldByName("COTACAO_HOJE")->AsCurrency(), Currency());
+        d->DBEdit8Exit(d->DBEdit8);
+        EXPECT_EQ(d->MainTable->FieldByName("COTACAO_HOJE")->AsCurrency(), Currency());
+    });
 }
 
 TEST_F(TituloReceberHistorico, TheNegotiationTabFollowsTheBordero)
