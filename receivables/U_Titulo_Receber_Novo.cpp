@@ -925,6 +925,8 @@ void TF_Titulo_Receber_Novo::Q_Titulo_ReceberAfterOpen(TDataSet *DataSet)
             vSelecao = true;
             m_marcaPendente = true;
         };
+    if (F_Titulo_Receber_Novo_Detalhe)
+        F_Titulo_Receber_Novo_Detalhe->AbreComissaoCancelamentos();
 }
 
 void TF_Titulo_Receber_Novo::ComboBox1Change(TObject *)

@@ -87,6 +87,8 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TComponent *AOwne
     ToolBar1->Arrange();
     CriaControles();
     CriaAreaBoleto();
+    CriaAreaAprovacao();
+    CriaAreaBaixas();
 
     b_parcela->OnClick = [this](TObject *s) { b_parcelaClick(s); };
     B_Novo->OnClick = [this](TObject *s) { B_NovoClick(s); };
@@ -501,6 +503,8 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow(TObject *Sender)
     // 5-6
     const bool inserindo = MainTable->State() == dsInsert;
     Panel8->SetVisible(!MainTable->FieldByName("SEQ_CONTA_CORRESPONDENTE")->IsNull());
+    // 3 (origin document), 7 and 9
+    AbreBaixasTitulo();
     // 8
     TS_Observacoes->SetTabVisible(Configuracao("CODIGO_COOPERATIVA").toDouble() > 0);
     // 10
@@ -583,6 +587,13 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow(TObject *Sender)
     const bool estrangeira = !MainTable->FieldByName("CODIGO_INDICE")->IsNull() && indice != moedaNacional;
     Label45->SetVisible(estrangeira);
     DBText28->SetVisible(estrangeira);
+    // 21: a title with receipts keeps its index.
+    if (b_indice->Enabled()) {
+        Ligado(DBEdit13, Q_Baixa->IsEmpty());
+        Ligado(b_indice, Q_Baixa->IsEmpty());
+    }
+    // 22
+    MontaLegendasMoeda();
     // 23
     DBEdit30Exit(DBEdit30);
     if (!inserindo) {
@@ -620,6 +631,7 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow(TObject *Sender)
     // 30
     const bool emissao = lista->habilitarDataEmissao(MainTable);
     Editavel(AdrockDBDateTimeEdit1, emissao);
+    ConfiguraBotaoAprovacao();
     // 31
     const QString situacao = MainTable->FieldByName("SITUACAO_APROVACAO")->AsString();
     if (MainTable->FieldByName("MANUAL")->AsString() == QLatin1String("1") && origem == QLatin1String("D") &&
@@ -1450,34 +1462,38 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit8Exit(TObject *)
 {
     if (!EmEdicaoTitulo())
         return;
-    TField *especie = Campo("ID_ESPECIE_COBRANCA");
-    Poe("DESCRICAO_ESPECIE_COBRANCA",
-        CampoVazio(especie) ? QVariant(QStringLiteral("< Todos >"))
-                            : Descricao("KORVA_FIN.ESPECIE_COBRANCA", "Descricao", "id_especie_cobranca", especie));
-    if (AdrockDBRadioGroup1->ItemIndex() != 0) {
-        LigaBanco(true);
-        LigaEncargos();
-        return;
-    }
-    auto q = Consulta(QStringLiteral("SELECT %1 TIPO, CODIGO_BANCO, PERCENTUAL_MORA_DIARIA, MULTA\n"
-                                     "FROM KORVA_FIN.ESPECIE_COBRANCA WHERE ID_ESPECIE_COBRANCA = :id").arg(PRG));
-    Vincula(q.get(), "id", especie);
-    q->Open();
-    LimpaContaCorrente();
-    if (q->IsEmpty() || q->FieldByName("TIPO")->AsString() != QLatin1String("CO")) {
-        LigaBanco(true);
-        mora = Currency();
-        multa = Currency();
-        LigaEncargos();
-        return;
-    }
-    // Bank collection: the species names the bank, its interest and fine.
-    Poe("CODIGO_BANCO", ValorDe(q->FieldByName("CODIGO_BANCO")));
-    DBEdit27Exit(DBEdit27);
-    DBEdit27Enter(DBEdit27);
-    LigaBanco(false);
-    mora = q->FieldByName("PERCENTUAL_MORA_DIARIA")->AsCurrency();
-    multa = q->FieldByName("MULTA")->AsCurrency();
+    [&] {
+        TField *especie = Campo("ID_ESPECIE_COBRANCA");
+        Poe("DESCRICAO_ESPECIE_COBRANCA",
+            CampoVazio(especie) ? QVariant(QStringLiteral("< Todos >"))
+                                : Descricao("KORVA_FIN.ESPECIE_COBRANCA", "Descricao", "id_especie_cobranca", especie));
+        if (AdrockDBRadioGroup1->ItemIndex() != 0) {
+            LigaBanco(true);
+            LigaEncargos();
+            return;
+        }
+        auto q = Consulta(QStringLiteral("SELECT %1 TIPO, CODIGO_BANCO, PERCENTUAL_MORA_DIARIA, MULTA\n"
+                                         "FROM KORVA_FIN.ESPECIE_COBRANCA WHERE ID_ESPECIE_COBRANCA = :id").arg(PRG));
+        Vincula(q.get(), "id", especie);
+        q->Open();
+        LimpaContaCorrente();
+        if (q->IsEmpty() || q->FieldByName("TIPO")->AsString() != QLatin1String("CO")) {
+            LigaBanco(true);
+            mora = Currency();
+            multa = Currency();
+            LigaEncargos();
+            return;
+        }
+        // Bank collection: the species names the bank, its interest and fine.
+        Poe("CODIGO_BANCO", ValorDe(q->FieldByName("CODIGO_BANCO")));
+        DBEdit27Exit(DBEdit27);
+        DBEdit27Enter(DBEdit27);
+        LigaBanco(false);
+        mora = q->FieldByName("PERCENTUAL_MORA_DIARIA")->AsCurrency();
+        multa = q->FieldByName("MULTA")->AsCurrency();
+    }();
+    // A new species changes what the boleto tab allows.
+    PageControl1Change(PageControl1);
 }
 
 void TF_Titulo_Receber_Novo_Detalhe::DBEdit27Enter(TObject *)
@@ -1641,6 +1657,7 @@ void TF_Titulo_Receber_Novo_Detalhe::DBEdit4Exit(TObject *)
         if (outraMoeda)
             lbMoedaEstrangeira->SetCaption(CifraIndice(ValorDe(indice)));
     }
+    MostraPaineisMoeda(outraMoeda);
     if (AdrockDBRadioGroup1->ItemIndex() != 0)
         return;
     if (mora != Currency()) {
@@ -1769,6 +1786,7 @@ void TF_Titulo_Receber_Novo_Detalhe::ValidaContaCorrente()
 // The origin chosen by the user decides which parties may be typed.
 void TF_Titulo_Receber_Novo_Detalhe::AdrockDBRadioGroup1Change(TObject *)
 {
+    ConfiguraBotaoAprovacao();
     auto liga = [this](TControl *c, bool sim) {
         Ligado(c, sim);
         if (dynamic_cast<TDBEdit *>(c))

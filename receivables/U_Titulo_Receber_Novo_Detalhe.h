@@ -15,6 +15,7 @@
 
 #include <QVariant>
 #include <functional>
+#include <vector>
 #include <memory>
 
 class TF_Titulo_Receber_Novo;
@@ -201,6 +202,68 @@ public:
     void Q_OrigemSerasaAfterOpen(TDataSet *DataSet);
     void Q_BoletoSerasaAfterOpen(TDataSet *DataSet);
 
+    // ---- approval request (U_Titulo_Receber_Novo_Detalhe_Aprovacao)
+    TSpeedButton *B_EnviarAprovacao = nullptr;
+    TPanel *pnlSituacaoAprovacao = nullptr;
+    TDBText *DBText_DESCRICAO_SITUACAO = nullptr;
+    TLabel *Label36 = nullptr;   // "Aprovação" / "Reprovação"
+    TDBText *DBText_USUARIO_APROVA = nullptr;
+    TDBText *DBText_DATA_APROVA = nullptr;
+    // The company's financial parameters the form reads (approval duty).
+    std::unique_ptr<TQuery> Q_Parametros;
+    void ConfiguraBotaoAprovacao();
+    void PintaSituacaoAprovacao();
+    void B_EnviarAprovacaoClick(TObject *Sender);
+
+    // ---- receipts, negotiation and linked titles (U_Titulo_Receber_Novo_Detalhe_Baixas)
+    TTabSheet *TS_Historico = nullptr;         // "Histórico Recebimento"
+    TTabSheet *TS_Conversao = nullptr;         // "Conversão"
+    TTabSheet *TS_Comissao = nullptr;          // "Comissão"
+    TTabSheet *TS_HistCancelamento = nullptr;  // "Hist. Cancelamento Baixa"
+    TDBGrid *DBGrid1 = nullptr;                // receipt history
+    TPanel *pnlResumo = nullptr;               // currency summary under the history
+    TPanel *pMoedaNacional = nullptr;
+    TPanel *pCotacao = nullptr;
+    TPanel *pMoedaEstrangeira = nullptr;
+    TDBText *DBText_LiquidoE1 = nullptr;
+    TDBText *DBText_LiquidoE2 = nullptr;
+    TDBText *DBText_LiquidoDolarE1 = nullptr;
+    TDBText *DBText_LiquidoDolarE2 = nullptr;
+    TCheckBox *CB_RetornadoCarteira = nullptr; // "Título retornado para a Carteira de Cobrança"
+    TRadioButton *RB_Banco = nullptr;
+    TRadioButton *RB_Factoring = nullptr;
+    TDBGrid *DBGrid_Origem = nullptr;
+    TDBGrid *DBGrid_Destino = nullptr;
+    TLabel *Lbl_SomaOrigem = nullptr;
+    TLabel *Lbl_SomaDestino = nullptr;
+    TDBGrid *DBGrid_OrigemSerasa = nullptr;
+    TDBGrid *DBGrid_BoletoSerasa = nullptr;
+    TDBGrid *DBGrid_Comissao = nullptr;
+    TDBGrid *DBGrid_HistCancelamento = nullptr;
+    TLabel *Lbl_TituloConversao = nullptr;
+    std::unique_ptr<TQuery> Q_ConfigKorva;
+    std::unique_ptr<TQuery> Q_Resumo;
+    std::unique_ptr<TQuery> Q_Cotacao;
+    std::unique_ptr<TQuery> Q_Bordero;
+    std::unique_ptr<TQuery> Q_Conversao;
+    std::unique_ptr<TQuery> Q_Origem;
+    std::unique_ptr<TQuery> Q_Destino;
+    std::unique_ptr<TQuery> Q_OrigemSerasa;
+    std::unique_ptr<TQuery> Q_Comissao;
+    std::unique_ptr<TQuery> Q_Comissao_Transferida;
+    std::unique_ptr<TQuery> Q_HistCancelamentoBaixa;
+    std::unique_ptr<TQuery> Q_Documento;
+    // Opens the receipt, summary and quotation datasets of the current title
+    // and builds the currency captions (the opening runs it).
+    void AbreBaixasTitulo();
+    void MontaLegendasMoeda();
+    void MostraPaineisMoeda(bool Mostra);
+    // The list runs it after every open of its query.
+    void AbreComissaoCancelamentos();
+    void Q_BaixaCalcFields(TDataSet *DataSet);
+    void Q_BorderoAfterOpen(TDataSet *DataSet);
+    void PageControl1Change(TObject *Sender);
+
     // ---- handlers
     void FormCreate(TObject *Sender);
     void FormShow(TObject *Sender);
@@ -282,6 +345,11 @@ private:
     QString InstrucaoCancelamento();
     void AtualizaValorAberto();
     void NovoBoletoLote();
+    // The approval and receipt areas: their controls and queries.
+    void CriaAreaAprovacao();
+    void CriaAreaBaixas();
+    void MostraSituacaoGravada();
+    std::vector<std::unique_ptr<TDataSource>> m_fontes;
 
     int m_especieCobrancaEmpresa = 0;
     bool m_assistenteProprio = false;

@@ -125,15 +125,6 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaAreaBoleto()
     grdTituloReceberBoleto->AddColumn(QStringLiteral("NOME_ARQUIVO"), QStringLiteral("Arquivo"), 220);
     grdTituloReceberBoleto->AddColumn(QStringLiteral("JUSTIFICATIVA"), QStringLiteral("Justificativa"), 200);
 
-    // The title's receipt history, over the three receipt tables.
-    Q_Baixa = Consulta(QStringLiteral("Q_Baixa"),
-                       {QStringLiteral("SELECT /*PRG #4050*/ R.DATA, R.VALOR FROM ("),
-                        QStringLiteral("  SELECT DATA, VALOR FROM KORVA_FIN.RECEBIMENTO_TITULO WHERE SEQUENCIAL_TITULO_RECEBER = :chave"),
-                        QStringLiteral("  UNION ALL"),
-                        QStringLiteral("  SELECT DATA, VALOR FROM KORVA_FIN.RECEBIMENTO_TITULO_CHEQUE WHERE SEQUENCIAL_TITULO_RECEBER = :chave"),
-                        QStringLiteral("  UNION ALL"),
-                        QStringLiteral("  SELECT DATA, VALOR FROM KORVA_FIN.RECEBIMENTO_FATURA WHERE SEQUENCIAL_TITULO_RECEBER = :chave) R"),
-                        QStringLiteral(" ORDER BY R.DATA")});
     // Instructions that changed the value of a title that has a boleto.
     Q_InstrucaoValor = Consulta(
         QStringLiteral("Q_InstrucaoValor"),
@@ -228,7 +219,7 @@ bool TF_Titulo_Receber_Novo_Detalhe::PossuiBoleto()
 
 bool TF_Titulo_Receber_Novo_Detalhe::PossuiRecebimento(double Chave)
 {
-    Reabre(Q_Baixa.get(), "chave", Chave);
+    Reabre(Q_Baixa.get(), "sequencial", Chave);
     return !Q_Baixa->IsEmpty();
 }
 
