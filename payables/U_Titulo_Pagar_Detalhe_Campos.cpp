@@ -267,10 +267,9 @@ void TF_Titulo_Pagar_Detalhe::AjustaEmpresaLocal()
         B_Local->SetEnabled(true);
         return;
     }
+    // A title shown read-only is never written, only locked.
     TField *local = MainTable->FieldByName("CODIGO_EMPRESA_LOCAL");
-    if (EmInsercao() || Vazio(local) || local->AsFloat() == 0) {
-        if (!EmEdicao())
-            MainTable->Edit();
+    if (EmEdicao() && (EmInsercao() || Vazio(local) || local->AsFloat() == 0)) {
         local->SetValue(q.FieldByName("CODIGO_EMPRESA_LOCAL")->Value());
         MainTable->FieldByName("RAZAO_SOCIAL_LOCAL")->SetValue(q.FieldByName("RAZAO_SOCIAL")->Value());
     }
@@ -447,16 +446,16 @@ void TF_Titulo_Pagar_Detalhe::DBDateEdit3Exit(TObject *)
     MessageDlg(QStringLiteral("ATENÇÃO: A Data Limite para o Desconto não pode ser maior que a Data de Vencimento do "
                               "Título!"),
                mtInformation, mbOK);
-    if (!EmEdicao())
-        MainTable->Edit();
-    desconto->Clear();
+    if (EmEdicao())
+        desconto->Clear();
     FocaDepois(DBDateEdit4);
 }
 
 void TF_Titulo_Pagar_Detalhe::edtFavorecidoExit(TObject *)
 {
     TField *favorecido = MainTable->FieldByName("CODIGO_FAVORECIDO");
-    if (Vazio(favorecido) || favorecido->AsFloat() == 0)
+    // Nothing can have been typed into a title shown read-only.
+    if (Vazio(favorecido) || favorecido->AsFloat() == 0 || !EmEdicao())
         return;
     TQuery q(QStringLiteral("Q_Favorecido"), QStringLiteral("Data_Base"));
     q.SQL().SetText(Prg + QStringLiteral(
@@ -470,8 +469,6 @@ void TF_Titulo_Pagar_Detalhe::edtFavorecidoExit(TObject *)
     Vincula(q, "CODIGO_FAVORECIDO", favorecido);
     Vincula(q, "CODIGO_FORNECEDOR", MainTable->FieldByName("CODIGO_FORNECEDOR"));
     q.Open();
-    if (!EmEdicao())
-        MainTable->Edit();
     auto poe = [this](const char *coluna, const QString &valor) {
         TField *f = MainTable->FieldByName(QString::fromLatin1(coluna));
         if (valor.isEmpty())

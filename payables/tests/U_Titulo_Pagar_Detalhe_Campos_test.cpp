@@ -122,6 +122,9 @@ INSERT INTO korva_rh.funcionario (id_funcionario, nome, username, visualizar_tit
   alterar_distribuicao = 1;
 )SQL");
 
+const QString P5 = QStringLiteral("F_PesquisaGlobal5");
+const QString P1 = QStringLiteral("F_PesquisaGlobal");
+
 class TituloPagarCampos : public frametest::ModuleTest {
 protected:
     void SetUp() override
@@ -213,8 +216,6 @@ protected:
     TQuery *Q = nullptr;
 };
 
-const QString P5 = QStringLiteral("F_PesquisaGlobal5");
-const QString P1 = QStringLiteral("F_PesquisaGlobal");
 
 TEST_F(TituloPagarCampos, EachLookupOpensWithF3WritesItsPickAndACancelChangesNothing)
 {
@@ -431,6 +432,18 @@ TEST_F(TituloPagarCampos, ContractsBelongToTheSupplierOnContractTitlesAndAnUnkno
         EXPECT_EQ(Valor("NOME_BANCO"), QStringLiteral("Banco Campos"));
         Digita(det->DBEdit10, QStringLiteral("899"), det->DBEdit7);
         EXPECT_EQ(Valor("NOME_BANCO"), QString());
+        // the bank lookup finds a name by a word typed in any case
+        det->b_Banco->SetEnabled(true);
+        driver.ExpectModal(P1, [&](TForm *f) {
+            auto *p = static_cast<TF_PesquisaGlobal *>(f);
+            p->RadioButton1->SetChecked(true);
+            FormDriver::Type(p->Word_Search, QStringLiteral("campos"));
+            FormDriver::Click(p->B_Pesquisa);
+            EXPECT_EQ(p->Query->RecordCount(), 1);
+            FormDriver::Click(p->B_OK);
+        });
+        FormDriver::PressKey(det->DBEdit10, Qt::Key_F3);
+        EXPECT_EQ(Valor("NOME_BANCO"), QStringLiteral("Banco Campos"));
     });
     // origin "T": another supplier's contract is refused, one without a
     // supplier or of the title's supplier passes
