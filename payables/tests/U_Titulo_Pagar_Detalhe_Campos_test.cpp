@@ -675,3 +675,28 @@ TEST_F(TituloPagarCampos, EachSourceListsItsEntryNoteOnceWithPaidValueAndAdvance
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TituloPagarCampos, TheApprovalsCountIsReadForTheTitlesCompanyOrEveryCompany)
+{
+    korvatest::AdminExec(QStringLiteral(
+        "UPDATE korva_fin.parametros SET qtde_aprovacao_financeira = CASE codigo_empresa WHEN 891 THEN 2 ELSE 3 END "
+        "WHERE codigo_empresa IN (891, 893)"));
+    det->MainTable = Q;
+    pagartest::AbreComoChamador(lista, 0, 8901);
+    TQuery *p = det->Q_Parametros;
+    p->Close();
+    p->ParamByName("EMPRESA").SetAsFloat(893);   // the title's company wins when it opens
+    p->Open();
+    EXPECT_EQ(p->FieldByName("QTDE_APROVACAO_FINANCEIRA")->AsInteger(), 2);
+    // a new title without a company: the largest of all companies
+    Q->Insert();
+    Q->FieldByName("CODIGO_EMPRESA")->Clear();
+    p->Close();
+    p->Open();
+    EXPECT_GE(p->FieldByName("QTDE_APROVACAO_FINANCEIRA")->AsInteger(), 3);
+    Q->Cancel();
+}
+
+} // namespace
