@@ -245,7 +245,7 @@ public:
     TSpeedButton *SpeedButton4;        // its lookup
     TLabel *Label44;                   // its description
     TSpeedButton *SpeedButton5;        // apply the table
-    TSpeedButton *B_AnexosNotaEntrada; // " &Anexos" of the entry-note tab
+    TSpeedButton *B_AnexosNotaEntrada = nullptr; // " &Anexos" of the entry-note tab
     TQuery *Q_Aux;                     // the document mask of the favoured party
     // The edit mask the configuration gives the favoured party's document.
     QString MascaraCGCFavorecido;

@@ -119,7 +119,11 @@ void TF_Titulo_Pagar_Detalhe::CriaRegrasCampos()
     SpeedButton5 = Controle<TSpeedButton>(this, pnlTabelaRateio, "SpeedButton5", 444, 3, 120, 24, "Aplicar Tabela");
 
     // Entry notes.
-    B_AnexosNotaEntrada = Controle<TSpeedButton>(this, gbNotaEntrada, "B_AnexosNotaEntrada", 98, 16, 90, 24, " &Anexos");
+    // The button belongs to the entry note's attachments; it is made here
+    // only when that screen has not made it already.
+    if (!B_AnexosNotaEntrada)
+        B_AnexosNotaEntrada =
+            Controle<TSpeedButton>(this, gbNotaEntrada, "B_AnexosNotaEntrada", 98, 16, 90, 24, " &Anexos");
     B_AnexosNotaEntrada->SetEnabled(false);
     Q_NotaEntrada->SQL().SetText(Prg + QStringLiteral(R"SQL(
 SELECT N.SEQUENCIAL_NOTA_ENTRADA, N.NOTA_ENTRADA, N.ESPECIE, N.SERIE, N.DATA_ENTRADA, N.DATA_EMISSAO,
