@@ -71,6 +71,33 @@ QString Secao(const char *nome, const QString &condicao)
     return QStringLiteral("   /*%1(I)*/ AND %2 /*%1(F)*/").arg(QString::fromLatin1(nome), condicao);
 }
 
+// The favoured party's account record (of the title supplier's entity for
+// the favoured entity), column by column as leaving the favoured field fills
+// it; each a value of its own so that the titles' joins stay as they are.
+QStringList ContaFavorecido()
+{
+    const std::pair<const char *, const char *> colunas[] = {
+        {"CCE.CODIGO_BANCO || '-' || COALESCE(B2.NOME, '')", "BANCO_FAV"},
+        {"CCE.AGENCIA || '-' || COALESCE(CCE.DIGITO_AGENCIA, '')", "CODIGO_AGENCIA_FAV"},
+        {"CCE.CONTA || '-' || COALESCE(CCE.DIGITO_CONTA, '')", "CONTA_CORRENTE_FAV"},
+        {"CCE.CODIGO_BANCO", "CODIGO_BANCO_FAVORECIDO_CCE"},
+        {"CCE.TIPO_PESSOA_FAVORECIDO", "TIPO_PESSOA_FAVORECIDO_CCE"},
+        {"CCE.CONTA", "CONTA_FAVORECIDO_CCE"},
+        {"CCE.DIGITO_CONTA", "DIGITO_CONTA_FAVORECIDO_CCE"},
+        {"CCE.AGENCIA", "AGENCIA_FAVORECIDO_CCE"},
+        {"CCE.DIGITO_AGENCIA", "DIGITO_AGENCIA_CCE"},
+    };
+    QStringList l;
+    for (const auto &[valor, nome] : colunas)
+        l << QStringLiteral("       (SELECT %1 FROM KORVA_FIN.CONTA_CORRENTE_ENTIDADE CCE"
+                            " JOIN KORVA_MAT.FORNECEDOR F2 ON F2.ID_ENTIDADE = CCE.ID_ENTIDADE"
+                            " JOIN KORVA_FIN.BANCO B2 ON B2.CODIGO_BANCO = CCE.CODIGO_BANCO"
+                            " WHERE F2.CODIGO_FORNECEDOR = T.CODIGO_FORNECEDOR AND CCE.ID_ENTIDADE_FAVORECIDO = FAV.ID_ENTIDADE"
+                            " ORDER BY CCE.ID_CONTA_CORRENTE_ENTIDADE LIMIT 1) AS %2,")
+                 .arg(QLatin1String(valor), QLatin1String(nome));
+    return l;
+}
+
 // The list's statement as designed. A search section compares with "==",
 // the place its operator goes.
 QStringList InstrucaoTitulos()
@@ -98,6 +125,7 @@ QStringList InstrucaoTitulos()
       << QStringLiteral("       F.CODIGO_BANCO AS CODIGO_BANCO_F, F.CODIGO_AGENCIA AS CODIGO_AGENCIA_F, F.DIGITO_AGENCIA AS DIGITO_AGENCIA_F,")
       << QStringLiteral("       F.CONTA_CORRENTE_FORNECEDOR AS CONTA_CORRENTE_F, F.DIGITO_CONTA_CORRENTE AS DIGITO_CONTA_CORRENTE_F,")
       << QStringLiteral("       FAV.RAZAO_SOCIAL AS RAZAO_FAVORECIDO, FAV.CGC AS CGC_FAVORECIDO,")
+      << ContaFavorecido()
       << QStringLiteral("       EMP.RAZAO_SOCIAL AS RAZAO_SOCIAL_EMPRESA, LOC.RAZAO_SOCIAL AS RAZAO_SOCIAL_LOCAL, B.NOME AS NOME_BANCO,")
       << QStringLiteral("       I.MASCARA, I.CIFRA, I.DESCRICAO AS DESCRICAO_INDICE,")
       << QStringLiteral("       CASE T.SITUACAO_APROVACAO WHEN 'V' THEN 'Vistado' WHEN 'A' THEN 'Aprovado' WHEN 'R' THEN 'Não Aprovado'")

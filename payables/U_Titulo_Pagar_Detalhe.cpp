@@ -123,6 +123,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TComponent *AOwner) : TF_Detail
     PreparaOcorrenciasAnexos();
     CriaValores();
     CriaDistribuicao();
+    CriaRegrasCampos();
 
     B_Novo->OnClick = [this](TObject *s) { B_NovoClick(s); };
     B_Grava->OnClick = [this](TObject *s) { B_GravaClick(s); };
@@ -140,7 +141,7 @@ TF_Titulo_Pagar_Detalhe::~TF_Titulo_Pagar_Detalhe()
     m_fontes.clear();
     for (TQuery *q : {Q_Custo_Titulo_Pagar, Q_Baixa, Q_Titulo_Modalidade, Q_HistoricoOcorrencia, Q_TituloPagarAnexos,
                       Q_HistoricoCancelamentoPagFor, Q_Parametros, Q_HistoricoAprovacao, Q_NotaEntrada, Q_Conversao,
-                      Q_ConversaoOrigem, Q_ConversaoDestino, Q_TitulosAdiantamento, Q_HistoricoCancelamento})
+                      Q_ConversaoOrigem, Q_ConversaoDestino, Q_TitulosAdiantamento, Q_HistoricoCancelamento, Q_Aux})
         delete q;
 }
 
@@ -757,6 +758,8 @@ void TF_Titulo_Pagar_Detalhe::FormShow(TObject *Sender)
         DBEdit20->SetReadOnly(false);
         b_Empresa->SetEnabled(true);
     }
+    // 20
+    AjustaEmpresaLocal();
     // 21
     Panel12->SetVisible(plano_contas_unificado == 1);
     if (TColumn *c = DBGrid2->Columns(2)) {
@@ -979,6 +982,7 @@ void TF_Titulo_Pagar_Detalhe::RG_OrigemClick(TObject *)
     if (MainTable->State() == dsEdit)
         RegraEmpresa();
     CorPorEstado({DBEdit2, DBEdit20});
+    AjustaEmpresaLocal();
     if (item > 2 && Q_NotaEntrada->Active() && !Q_NotaEntrada->IsEmpty()) {
         if (MessageDlg(QStringLiteral("As notas relacionadas ao título serão excluidas!\rConfirma a exclusão?"), mtWarning,
                        mbYesNo) == mrYes) {

@@ -241,6 +241,57 @@ public:
     void Q_TituloPagarAnexosBeforePost(TDataSet *DataSet);
     void Q_TituloPagarAnexosAfterPost(TDataSet *DataSet);
     void SpeedButton6Click(TObject *Sender);   // "&Vencimentos"
+
+    // ---- field entry rules (U_Titulo_Pagar_Detalhe_Campos.cpp)
+    TDBEdit *edtFavorecido;            // CODIGO_FAVORECIDO
+    TSpeedButton *btnFavorecido;
+    TDBEdit *DBEditRazaoFavorecido;    // RAZAO_FAVORECIDO
+    TDBEdit *DBEditBancoFav;           // BANCO_FAV
+    TDBEdit *DBEditAgenciaFav;         // CODIGO_AGENCIA_FAV
+    TDBEdit *DBEditContaFav;           // CONTA_CORRENTE_FAV
+    TPanel *pnlTabelaRateio;           // "Tabela"
+    TEdit *Edit2;                      // apportionment table id
+    TSpeedButton *SpeedButton4;        // its lookup
+    TLabel *Label44;                   // its description
+    TSpeedButton *SpeedButton5;        // apply the table
+    TQuery *Q_Aux;                     // the document mask of the favoured party
+    // The edit mask the configuration gives the favoured party's document.
+    QString MascaraCGCFavorecido;
+    // Raises "Empresa não permitida!" (after focusing Origem, when given) for a company
+    // the connected login may not use.
+    void VerificaEmpresaPermitida(double CodigoEmpresa, TWinControl *Origem);
+    void AjustaEmpresaLocal();
+    // The favoured party's document of a payment modality being saved.
+    void ValidaDocumentoFavorecido(TDataSet *Modalidade);
+    void DBEdit20Exit(TObject *Sender);
+    void DBEdit13Exit(TObject *Sender);
+    void DBEdit15Exit(TObject *Sender);
+    void DBEdit1Exit(TObject *Sender);
+    void DBEdit2Exit(TObject *Sender);
+    void DBEdit18Exit(TObject *Sender);
+    void DBEdit10Exit(TObject *Sender);
+    void DBDateEdit2Exit(TObject *Sender);
+    void DBDateEdit3Exit(TObject *Sender);
+    void edtFavorecidoExit(TObject *Sender);
+    void Edit2Exit(TObject *Sender);
+    void b_EmpresaClick(TObject *Sender);
+    void B_LocalClick(TObject *Sender);
+    void B_EspecieClick(TObject *Sender);
+    void b_FornecedorClick(TObject *Sender);
+    void B_ContratoClick(TObject *Sender);
+    void b_MatriculaClick(TObject *Sender);
+    void b_BancoClick(TObject *Sender);
+    void b_indiceClick(TObject *Sender);
+    void btnFavorecidoClick(TObject *Sender);
+    void SpeedButton4Click(TObject *Sender);
+    void SpeedButton5Click(TObject *Sender);
+    void Q_NotaEntradaAfterOpen(TDataSet *DataSet);
+    void Q_NotaEntradaAfterScroll(TDataSet *DataSet);
+    // Builds the controls, queries and handlers of the field rules.
+    void CriaRegrasCampos();
+    // A pick of a lookup written to its column, then the edit's exit.
+    void EscreveEscolha(TWinControl *Edit, const char *Coluna, const QVariant &Valor, bool Saida);
+
 private:
     bool ModoDevolucao() const;
     void GravaTituloEmEdicao();
