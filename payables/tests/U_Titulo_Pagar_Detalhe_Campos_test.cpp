@@ -91,6 +91,9 @@ INSERT INTO korva_acad.matricula (id_matricula, id_serie, nome_aluno, id_pessoa,
   VALUES (8901, 8901, 'Aluna Campos', 8901, 2026, 'Ativa') ON CONFLICT DO NOTHING;
 DELETE FROM korva_ger.tabela_rateio_item WHERE id_tabela_rateio BETWEEN 8901 AND 8999;
 DELETE FROM korva_ger.tabela_rateio WHERE id_tabela_rateio BETWEEN 8901 AND 8999;
+-- The cost rows are listed with their empenho: the table's empenhos exist.
+INSERT INTO korva_ger.empenho (codigo_empenho, descricao) VALUES (891, 'Campo 1'), (892, 'Campo 2'), (893, 'Campo 3')
+  ON CONFLICT DO NOTHING;
 INSERT INTO korva_ger.tabela_rateio (id_tabela_rateio, descricao) VALUES (8901, 'Rateio Campos');
 INSERT INTO korva_ger.tabela_rateio_item (id_tabela_rateio_item, id_tabela_rateio, codigo_empenho, percentual)
   VALUES (8901, 8901, 891, 33.3333), (8902, 8901, 892, 33.3333), (8903, 8901, 893, 33.3334);
