@@ -102,7 +102,7 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaAreaBoleto()
 
     TS_Serasa = new TTabSheet(this, PageControl1);
     TS_Serasa->SetName(QStringLiteral("TS_Serasa"));
-    TS_Serasa->SetCaption(QStringLiteral("Serasa"));
+    TS_Serasa->SetCaption(QStringLiteral("Serasa/PEFIN"));
     btnVisualizaBoletoSerasa = Controle<TButton>(this, TS_Serasa, "btnVisualizaBoletoSerasa", 8, 8, 98, 25, "Visualiza");
 
     qryTituloReceberBoleto = Consulta(
