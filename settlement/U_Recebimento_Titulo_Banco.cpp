@@ -93,6 +93,8 @@ TF_Recebimento_Titulo_Banco::TF_Recebimento_Titulo_Banco(TComponent *AOwner) : T
 {
     SetName(QStringLiteral("F_Recebimento_Titulo_Banco"));
     SetCaption(QStringLiteral("Recebimento Título"));
+    // Closed only through its own buttons, which keep or undo the receipt.
+    SetBorderIcons(0);
     SetBounds(0, 0, 680, 460);
 
     TF_Recebimento_Titulo &r = Recebimento();

@@ -27,6 +27,21 @@ TForm::TForm(TComponent *AOwner) : QWidget(nullptr, Qt::Window), TWinControl(AOw
     Screen->NoteFormCreated(this);
 }
 
+void TForm::SetBorderIcons(TBorderIcons icons)
+{
+    m_borderIcons = icons;
+    Qt::WindowFlags flags = windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    const bool menu = icons & biSystemMenu;
+    flags.setFlag(Qt::WindowSystemMenuHint, menu);
+    flags.setFlag(Qt::WindowCloseButtonHint, menu);
+    flags.setFlag(Qt::WindowMinimizeButtonHint, menu && (icons & biMinimize));
+    flags.setFlag(Qt::WindowMaximizeButtonHint, menu && (icons & biMaximize));
+    const bool shown = isVisible();
+    setWindowFlags(flags);
+    if (shown)
+        show();
+}
+
 TForm::~TForm()
 {
     if (!m_destroyRan)

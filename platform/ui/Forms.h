@@ -48,6 +48,11 @@ using TCloseQueryEvent = std::function<void(TObject *Sender, bool &CanClose)>;
 // time it shows, at the size it was given.
 enum TPosition { poDesigned, poScreenCenter };
 
+// The buttons of a form's title bar. Without biSystemMenu the bar keeps only
+// its title: no window menu and no close button.
+enum TBorderIcon { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+using TBorderIcons = int;
+
 class TForm : public QWidget, public TWinControl {
     KORVA_CLASS(TForm, TCustomForm)
 public:
@@ -89,6 +94,8 @@ public:
     void SetKeyPreview(bool on) { m_keyPreview = on; }
     TPosition Position() const { return m_position; }
     void SetPosition(TPosition position) { m_position = position; }
+    TBorderIcons BorderIcons() const { return m_borderIcons; }
+    void SetBorderIcons(TBorderIcons icons);
 
     // Moves the focus to the next (or previous) control in tab order, from
     // current (the active control when null); wraps around.
@@ -126,6 +133,7 @@ private:
     bool m_modal = false;
     bool m_keyPreview = false;
     TPosition m_position = poDesigned;
+    TBorderIcons m_borderIcons = biSystemMenu | biMinimize | biMaximize;
     bool m_positioned = false;
     bool m_destroyRan = false;
     bool m_modalClosed = false;

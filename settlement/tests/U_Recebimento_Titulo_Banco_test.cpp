@@ -166,6 +166,7 @@ TEST_F(RecebimentoBancoTest, OkWritesTheMovementTheStampedLinesAndOneReceiptPerL
     FormDriver driver;
     Prepara();
     Recebe(driver, [](Banco *b) {
+        EXPECT_EQ(b->BorderIcons(), 0) << "no title-bar buttons: only its own buttons end it";
         EXPECT_EQ(b->Edit3->Text(), QStringLiteral("7310-1")) << "the type's account";
         EXPECT_EQ(b->Edit5->Text(), QStringLiteral("73")) << "the type's history replaces the company's";
         EXPECT_EQ(b->Label13->Caption(), QStringLiteral("Recebimento de títulos"));

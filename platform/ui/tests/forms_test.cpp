@@ -641,3 +641,31 @@ TEST(Forms, ACentredFormOpensMidScreenOnceAndADesignedOneWhereItWasPut)
     TComponent::Free(centrada);
     TComponent::Free(posta);
 }
+
+TEST(Forms, BorderIconsDecideTheTitleBarButtons)
+{
+    struct Case {
+        TBorderIcons icons;
+        bool menuAndClose, minimize, maximize;
+    } cases[] = {
+        {biSystemMenu | biMinimize | biMaximize, true, true, true},
+        {biSystemMenu | biMinimize, true, true, false},
+        {biSystemMenu, true, false, false},
+        // Without the system menu the other buttons go too.
+        {biMinimize | biMaximize, false, false, false},
+        {0, false, false, false},
+    };
+    for (const Case &c : cases) {
+        TForm form(nullptr);
+        form.SetBorderIcons(c.icons);
+        const Qt::WindowFlags flags = form.windowFlags();
+        SCOPED_TRACE(c.icons);
+        EXPECT_EQ(form.BorderIcons(), c.icons);
+        EXPECT_TRUE(flags & Qt::Window);
+        EXPECT_TRUE(flags & Qt::WindowTitleHint);
+        EXPECT_EQ(bool(flags & Qt::WindowSystemMenuHint), c.menuAndClose);
+        EXPECT_EQ(bool(flags & Qt::WindowCloseButtonHint), c.menuAndClose);
+        EXPECT_EQ(bool(flags & Qt::WindowMinimizeButtonHint), c.minimize);
+        EXPECT_EQ(bool(flags & Qt::WindowMaximizeButtonHint), c.maximize);
+    }
+}
