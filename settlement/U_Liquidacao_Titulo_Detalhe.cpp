@@ -430,6 +430,7 @@ TF_Liquidacao_Titulo_Detalhe::TF_Liquidacao_Titulo_Detalhe(TComponent *AOwner) :
     // The types are the transaction's fixed list: no row is ever added.
     Q_Transacao_Tipo_Baixa->BeforeInsert = [](TDataSet *) { Abort(); };
     LigaTiposBaixa();
+    LigaConfirmacao();
 }
 
 TF_Liquidacao_Titulo_Detalhe::~TF_Liquidacao_Titulo_Detalhe()
