@@ -8,6 +8,7 @@
 #include "settlement/U_Liquidacao_Titulo_Autenticacao.h"
 #include "settlement/U_Liquidacao_Titulo_Detalhe_Confirmacao.h"
 #include "settlement/tests/OperadorCaixa.h"
+#include "settlement/tests/RespostasLiquidacao.h"
 #include "settlement/tests/TransacaoLiquidacaoTeste.h"
 #include "forms-base/tests/FormsBaseTestSupport.h"
 #include "frame/RelogioServidor.h"
@@ -144,47 +145,7 @@ public:
     bool falha = false;
 };
 
-// Answers every box (Yes to questions), records the texts and the errors
-// that reached the application, drives a modal form with the handler given.
-class Respostas : public DialogHooks {
-public:
-    explicit Respostas(std::function<void(TForm *)> modal = {}) : m_modal(std::move(modal))
-    {
-        m_anterior = CurrentDialogHooks();
-        InstallDialogHooks(this);
-        m_handler = Application->OnException;
-        Application->OnException = [this](TObject *, const Exception &e) { Erros << e.Message(); };
-    }
-    ~Respostas() override
-    {
-        Application->OnException = m_handler;
-        InstallDialogHooks(m_anterior);
-    }
-    int Message(const TMessageRequest &r) override
-    {
-        Textos << r.text;
-        return r.type == mtConfirmation ? mrYes : mrOk;
-    }
-    bool Input(const QString &, const QString &, QString &) override { return false; }
-    void ModalShown(TForm *form) override
-    {
-        if (m_modal)
-            m_modal(form);
-        else
-            form->SetModalResult(mrCancel);
-    }
-    void ModalUnanswered(TForm *) override {}
-    int ModalWaitMs() const override { return 200; }
-    bool FileDialog(TOpenDialog &) override { return false; }
-    bool PrintDialog(TPrintDialog &) override { return false; }
-    QStringList Textos;
-    QStringList Erros;
-
-private:
-    DialogHooks *m_anterior = nullptr;
-    TExceptionEvent m_handler;
-    std::function<void(TForm *)> m_modal;
-};
+using liquidacaoteste::Respostas;
 
 // Authenticates every title and closes with the summary.
 void AutenticaTudo(TForm *form)
