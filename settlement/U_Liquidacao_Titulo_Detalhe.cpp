@@ -432,6 +432,7 @@ TF_Liquidacao_Titulo_Detalhe::TF_Liquidacao_Titulo_Detalhe(TComponent *AOwner) :
     Q_Transacao_Tipo_Baixa->BeforeInsert = [](TDataSet *) { Abort(); };
     LigaTiposBaixa();
     LigaCabecalho();
+    LigaConfirmacao();
 }
 
 TF_Liquidacao_Titulo_Detalhe::~TF_Liquidacao_Titulo_Detalhe()

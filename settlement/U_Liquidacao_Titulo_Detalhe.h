@@ -161,6 +161,20 @@ public:
     // The documents' panel of a kind: editable or read-only look.
     void AparenciaDocumentos(TPanel *Painel, bool Editavel);
     bool DocumentosEditaveis(TPanel *Painel) const;
+    // The confirmation (U_Liquidacao_Titulo_Detalhe_Confirmacao.cpp): the
+    // header, the settling, the cashier's lines and, in cancellation mode,
+    // the cancellation of the original settlement in one unit of work.
+    void B_OKClick(TObject *Sender);
+    void CancelaTransacaoOriginal();
+    // The cashier account looked up again and, for a compensation, the
+    // payables chosen; a refusal stops the post.
+    void Q_Transacao_LiquidacaoBeforePost(TDataSet *DataSet);
+    // Whether a receiving type holds an amount: with Compensacao, at least
+    // one of kind 'CD'; otherwise more than one of any kind.
+    bool VerificaTiposBaixa(bool Compensacao);
+    // The payables chosen for a compensation: at least one, and the totals
+    // equal when one comes from a merchandise return.
+    void VerificaTitulosPagar(TDataSet *Cabecalho);
 
     TSpeedButton *B_Sair;
     TPanel *Panel1;
@@ -253,6 +267,10 @@ private:
     // given (its parameters but the id, date and company set by the caller),
     // in one unit; then reopens the header in edit and the titles.
     void AplicaConversao(const QString &Rotina, const std::function<void(TQuery &)> &Parametros);
+    void LigaConfirmacao();
+    // The approval copies of the committed settlement's cancellation
+    // receipts, when the company asks for them.
+    void ArquivaRelatoriosAprovacao(double IdTransacao, int Empresa);
 
     IContextoLiquidacao *m_contexto = nullptr;
     // FormShow ran for the showing in progress.

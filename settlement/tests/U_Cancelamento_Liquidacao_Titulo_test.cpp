@@ -12,6 +12,7 @@
 #include "settlement/U_Liquidacao_Titulo_Autenticacao.h"
 #include "settlement/U_Liquidacao_Titulo_Detalhe.h"
 #include "settlement/tests/OperadorCaixa.h"
+#include "settlement/tests/RespostasLiquidacao.h"
 #include "forms-base/NumEdit.h"
 #include "forms-base/tests/FormsBaseTestSupport.h"
 #include "frame/KorvaFin.h"
@@ -635,50 +636,8 @@ TEST_F(CancelamentoTest, ReturnReceiptsAreRefusedWhenIdentifiedOrReconciled)
 
 // --------------------------------------------------------- all-or-nothing
 
-// Answers the form's questions with Yes, drives any modal form with the
-// handler given (or cancels it) and keeps every text shown and every error
-// that reached the application: a run that may fail anywhere.
-class Respostas : public DialogHooks {
-public:
-    explicit Respostas(std::function<void(TForm *)> modal = {}) : m_modal(std::move(modal))
-    {
-        m_anterior = CurrentDialogHooks();
-        InstallDialogHooks(this);
-        m_handler = Application->OnException;
-        Application->OnException = [this](TObject *, const Exception &e) { Erros << e.Message(); };
-    }
-    ~Respostas() override
-    {
-        Application->OnException = m_handler;
-        InstallDialogHooks(m_anterior);
-    }
-    int Message(const TMessageRequest &r) override
-    {
-        Textos << r.text;
-        return r.type == mtConfirmation ? mrYes : mrOk;
-    }
-    bool Input(const QString &, const QString &, QString &) override { return false; }
-    void ModalShown(TForm *form) override
-    {
-        Modais << form->Caption();
-        if (m_modal)
-            m_modal(form);
-        else
-            form->SetModalResult(mrCancel);
-    }
-    void ModalUnanswered(TForm *) override {}
-    int ModalWaitMs() const override { return 200; }
-    bool FileDialog(TOpenDialog &) override { return false; }
-    bool PrintDialog(TPrintDialog &) override { return false; }
-    QStringList Textos;
-    QStringList Erros;
-    QStringList Modais;
+using liquidacaoteste::Respostas;
 
-private:
-    DialogHooks *m_anterior = nullptr;
-    TExceptionEvent m_handler;
-    std::function<void(TForm *)> m_modal;
-};
 
 TEST_F(CancelamentoTest, EveryCancellationIsAllOrNothing)
 {
