@@ -249,23 +249,13 @@ void TF_Liquidacao_Titulo_Detalhe::Q_Transacao_LiquidacaoBeforePost(TDataSet *Da
     const int comDocumentos = documentos.FieldByName("QUANTIDADE")->AsInteger();
 
     TQuery conta(QStringLiteral("Q_Conta_Cabecalho"), kBase);
-    conta.SQL().SetText(QStringLiteral(
-                            "SELECT %1 CC.SEQUENCIAL_CONTA_CORRENTE\n"
-                            "  FROM KORVA_FIN.CONTA_CORRENTE CC\n"
-                            " WHERE CC.NUMERO_CONTA = :numero_conta\n"
-                            "   AND CC.ATIVA = 'S'\n"
-                            "   AND (:por_empresa = 0 OR CC.CODIGO_EMPRESA = :empresa OR CC.CODIGO_EMPRESA IN\n"
-                            "        (SELECT F.CODIGO_EMPRESA FROM KORVA_FIS.FILIAL F\n"
-                            "          WHERE F.CODIGO_EMPRESA_FILIAL = :empresa))\n"
-                            "   AND EXISTS (SELECT 1 FROM KORVA_FIN.TIPO_BAIXA TB\n"
-                            "                WHERE TB.RECEBER = 1\n"
-                            "                  AND KORVA_FIN.PKG_TIPO_BAIXA.PERMISSAO_USUARIO(TB.CODIGO_TIPO_BAIXA) = 1\n"
-                            "                  AND KORVA_FIN.PKG_TIPO_BAIXA.PERMISSAO_CONTA_CORRENTE(TB.CODIGO_TIPO_BAIXA,\n"
-                            "                        CC.SEQUENCIAL_CONTA_CORRENTE) = 1)")
-                            .arg(kTag));
+    conta.SQL().SetText(QStringLiteral("SELECT %1 CC.SEQUENCIAL_CONTA_CORRENTE\n"
+                                       "  FROM KORVA_FIN.CONTA_CORRENTE CC\n"
+                                       " WHERE CC.NUMERO_CONTA = :numero_conta\n")
+                            .arg(kTag) +
+                        CondicoesContaCaixa());
     conta.ParamByName("numero_conta").SetAsString(DataSet->FieldByName("NUMERO_CONTA")->AsString());
-    conta.ParamByName("por_empresa").SetAsInteger(utiliza_empresa_local == 1 ? 1 : 0);
-    conta.ParamByName("empresa").SetAsInteger(Contexto().EmpresaLocal());
+    VinculaContaCaixa(conta);
     conta.Open();
     TField *sequencial = DataSet->FieldByName("SEQUENCIAL_CONTA_CORRENTE");
     if (!conta.IsEmpty()) {
