@@ -3,8 +3,11 @@
 // (so only what was committed counts) and the list opened as a caller that
 // never shows it.
 
+#include "frame/tests/FrameTestSupport.h"
 #include "payables/U_Titulo_Pagar.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "receivables/tests/ReceberTestSupport.h"
+#include "tests/support/TestDatabase.h"
 
 namespace pagartest {
 
@@ -26,5 +29,43 @@ inline void AbreComoChamador(TF_Titulo_Pagar *lista, int empresa, double chave)
     Q->ParamByName("Chave").SetAsFloat(chave);
     Q->Open();
 }
+
+// A payable test on its own rows: the list (with its detail) made anew for
+// each test and freed after it.
+class ListaPagarTeste : public frametest::ModuleTest {
+protected:
+    // The session, the test's rows, then the list.
+    void Prepara(const QString &dados)
+    {
+        ModuleTest::SetUp();
+        korvatest::AdminExec(dados);
+        NovaLista();
+    }
+    void TearDown() override
+    {
+        LiberaLista();
+        ModuleTest::TearDown();
+    }
+    void LiberaLista()
+    {
+        if (F_Titulo_Pagar)
+            TComponent::Free(F_Titulo_Pagar);
+    }
+    void NovaLista()
+    {
+        LiberaLista();
+        CreateForm<TF_Titulo_Pagar>(Application, F_Titulo_Pagar);
+        lista = F_Titulo_Pagar;
+        Q = lista->Q_TituloPagar;
+        det = lista->F_Titulo_Pagar_Detalhe;
+        AposNovaLista();
+    }
+    // What a test keeps at hand of the new list's forms.
+    virtual void AposNovaLista() {}
+
+    TF_Titulo_Pagar *lista = nullptr;
+    TF_Titulo_Pagar_Detalhe *det = nullptr;
+    TQuery *Q = nullptr;
+};
 
 } // namespace pagartest

@@ -128,29 +128,9 @@ INSERT INTO korva_rh.funcionario (id_funcionario, nome, username, visualizar_tit
 const QString P5 = QStringLiteral("F_PesquisaGlobal5");
 const QString P1 = QStringLiteral("F_PesquisaGlobal");
 
-class TituloPagarCampos : public frametest::ModuleTest {
+class TituloPagarCampos : public pagartest::ListaPagarTeste {
 protected:
-    void SetUp() override
-    {
-        ModuleTest::SetUp();
-        korvatest::AdminExec(Fixture);
-        NovaLista();
-    }
-    void TearDown() override
-    {
-        if (F_Titulo_Pagar)
-            TComponent::Free(F_Titulo_Pagar);
-        ModuleTest::TearDown();
-    }
-    void NovaLista()
-    {
-        if (F_Titulo_Pagar)
-            TComponent::Free(F_Titulo_Pagar);
-        CreateForm<TF_Titulo_Pagar>(Application, F_Titulo_Pagar);
-        lista = F_Titulo_Pagar;
-        Q = lista->Q_TituloPagar;
-        det = lista->F_Titulo_Pagar_Detalhe;
-    }
+    void SetUp() override { Prepara(Fixture); }
     // The detail shown in change on title `chave` (0: a new title), as a
     // caller that never shows the list opens it; Faz drives it, then the
     // form closes throwing away what was not saved.
@@ -214,9 +194,6 @@ protected:
     }
 
     FormDriver driver;
-    TF_Titulo_Pagar *lista = nullptr;
-    TF_Titulo_Pagar_Detalhe *det = nullptr;
-    TQuery *Q = nullptr;
 };
 
 

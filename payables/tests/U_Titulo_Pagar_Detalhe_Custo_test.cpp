@@ -107,28 +107,11 @@ const QString MsgNota = QStringLiteral(
     "Operação não permitida ! Para ajustar a Distribuição Financeira de Títulos originados de Notas de Entrada, é "
     "necessário ajustar a Distribuição Financeira da Nota!");
 
-class TituloPagarCusto : public frametest::ModuleTest {
+class TituloPagarCusto : public pagartest::ListaPagarTeste {
 protected:
-    void SetUp() override
+    void SetUp() override { Prepara(Fixture); }
+    void AposNovaLista() override
     {
-        ModuleTest::SetUp();
-        korvatest::AdminExec(Fixture);
-        NovaLista();
-    }
-    void TearDown() override
-    {
-        if (F_Titulo_Pagar)
-            TComponent::Free(F_Titulo_Pagar);
-        ModuleTest::TearDown();
-    }
-    void NovaLista()
-    {
-        if (F_Titulo_Pagar)
-            TComponent::Free(F_Titulo_Pagar);
-        CreateForm<TF_Titulo_Pagar>(Application, F_Titulo_Pagar);
-        lista = F_Titulo_Pagar;
-        Q = lista->Q_TituloPagar;
-        det = lista->F_Titulo_Pagar_Detalhe;
         custo = F_Titulo_Pagar_Detalhe_Custo;
         C = det->Q_Custo_Titulo_Pagar;
     }
@@ -159,10 +142,7 @@ protected:
         return Um(QStringLiteral("SELECT valor FROM korva_fin.titulo_pagar WHERE sequencial_titulo_pagar = %1").arg(chave));
     }
 
-    TF_Titulo_Pagar *lista = nullptr;
-    TF_Titulo_Pagar_Detalhe *det = nullptr;
     TF_Titulo_Pagar_Detalhe_Custo *custo = nullptr;
-    TQuery *Q = nullptr;
     TQuery *C = nullptr;
 };
 

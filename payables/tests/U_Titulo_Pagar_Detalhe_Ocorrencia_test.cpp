@@ -127,21 +127,12 @@ QString Contagem(const QString &tabela, const QString &condicao)
     return Um(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(tabela, condicao));
 }
 
-class TituloPagarOcorrencia : public frametest::ModuleTest {
+class TituloPagarOcorrencia : public pagartest::ListaPagarTeste {
 protected:
-    void SetUp() override
-    {
-        ModuleTest::SetUp();
-        korvatest::AdminExec(Fixture);
-        CreateForm<TF_Titulo_Pagar>(Application, F_Titulo_Pagar);
-        lista = F_Titulo_Pagar;
-        Q = lista->Q_TituloPagar;
-        det = lista->F_Titulo_Pagar_Detalhe;
-    }
+    void SetUp() override { Prepara(Fixture); }
     void TearDown() override
     {
-        if (F_Titulo_Pagar)
-            TComponent::Free(F_Titulo_Pagar);
+        LiberaLista();
         korvatest::AdminExec(QStringLiteral(
             "DROP TRIGGER IF EXISTS teste_ocorrencia_atualiza ON korva_fin.historico_ocorrencia"));
         ModuleTest::TearDown();
@@ -172,9 +163,6 @@ protected:
     // The history row of that key made current.
     void NaLinha(int id) { ASSERT_TRUE(H()->Locate(QStringLiteral("ID_HISTORICO_OCORRENCIA"), id)); }
 
-    TF_Titulo_Pagar *lista = nullptr;
-    TF_Titulo_Pagar_Detalhe *det = nullptr;
-    TQuery *Q = nullptr;
 };
 
 // ------------------------------------------------------------- occurrences

@@ -99,29 +99,13 @@ INSERT INTO korva_fin.custo_titulo_pagar (id_custo_titulo_pagar, sequencial_titu
 SELECT k, k, 9201, 900 FROM generate_series(9203, 9208) k;
 )SQL");
 
-class DetalheValores : public frametest::ModuleTest {
+class DetalheValores : public pagartest::ListaPagarTeste {
 protected:
-    void SetUp() override
-    {
-        ModuleTest::SetUp();
-        korvatest::AdminExec(Fixture);
-        NovaLista();
-    }
+    void SetUp() override { Prepara(Fixture); }
     void TearDown() override
     {
         DefineRelogioServidor({});
-        if (F_Titulo_Pagar)
-            TComponent::Free(F_Titulo_Pagar);
-        ModuleTest::TearDown();
-    }
-    void NovaLista()
-    {
-        if (F_Titulo_Pagar)
-            TComponent::Free(F_Titulo_Pagar);
-        CreateForm<TF_Titulo_Pagar>(Application, F_Titulo_Pagar);
-        lista = F_Titulo_Pagar;
-        Q = lista->Q_TituloPagar;
-        det = lista->F_Titulo_Pagar_Detalhe;
+        ListaPagarTeste::TearDown();
     }
     // The server's day, and the workstation's, fixed.
     void Servidor(const QDate &dia)
@@ -166,9 +150,6 @@ protected:
     QString Valor(const char *campo) { return F(campo)->IsNull() ? QStringLiteral("null") : F(campo)->AsCurrency().ToString(); }
     static QString Dinheiro(const char *texto) { return Currency::FromString(QString::fromLatin1(texto)).ToString(); }
 
-    TF_Titulo_Pagar *lista = nullptr;
-    TF_Titulo_Pagar_Detalhe *det = nullptr;
-    TQuery *Q = nullptr;
 };
 
 // ------------------------------------------------------- values and net value

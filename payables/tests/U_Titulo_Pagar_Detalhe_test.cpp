@@ -110,29 +110,9 @@ struct Esperado {
     const char *Estado;
 };
 
-class TituloPagarDetalhe : public frametest::ModuleTest {
+class TituloPagarDetalhe : public pagartest::ListaPagarTeste {
 protected:
-    void SetUp() override
-    {
-        ModuleTest::SetUp();
-        korvatest::AdminExec(Fixture);
-        NovaLista();
-    }
-    void TearDown() override
-    {
-        if (F_Titulo_Pagar)
-            TComponent::Free(F_Titulo_Pagar);
-        ModuleTest::TearDown();
-    }
-    void NovaLista()
-    {
-        if (F_Titulo_Pagar)
-            TComponent::Free(F_Titulo_Pagar);
-        CreateForm<TF_Titulo_Pagar>(Application, F_Titulo_Pagar);
-        lista = F_Titulo_Pagar;
-        Q = lista->Q_TituloPagar;
-        det = lista->F_Titulo_Pagar_Detalhe;
-    }
+    void SetUp() override { Prepara(Fixture); }
     // The list as a caller that never shows it opens it on one title.
     void AbreOculta(double chave) { pagartest::AbreComoChamador(lista, 0, chave); }
     // The list shown, every title in view, on title `chave`.
@@ -169,9 +149,6 @@ protected:
         korvatest::AdminExec(QStringLiteral("UPDATE korva.config_korva SET ") + atribuicao);
     }
 
-    TF_Titulo_Pagar *lista = nullptr;
-    TF_Titulo_Pagar_Detalhe *det = nullptr;
-    TQuery *Q = nullptr;
 };
 
 TEST_F(TituloPagarDetalhe, EachKindOfTitleOpensWithItsOwnScreenState)
