@@ -884,9 +884,8 @@ void TF_Titulo_Pagar::B_NovoClick(TObject *)
     F_Titulo_Pagar_Detalhe->NovoRegistro(MainTable);
 }
 
-QString TF_Titulo_Pagar::TextoLog(bool Exclusao)
+QString TF_Titulo_Pagar::TextoLog(TDataSet *d, bool Exclusao)
 {
-    TDataSet *d = Q_TituloPagar;
     auto texto = [d](const char *c) { return d->FieldByName(QString::fromLatin1(c))->DisplayText(); };
     auto valor = [d](const char *c) {
         TField *f = d->FieldByName(QString::fromLatin1(c));
@@ -917,7 +916,7 @@ void TF_Titulo_Pagar::B_AlteraClick(TObject *Sender)
     const double chave = d->FieldByName("SEQUENCIAL_TITULO_PAGAR")->AsFloat();
     if (editavel) {
         F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
-        Log_Korva = TextoLog(false);
+        Log_Korva = TextoLog(Q_TituloPagar, false);
         F_Titulo_Pagar_Detalhe->b_parcela->SetEnabled(false);
         F_Titulo_Pagar_Detalhe->AlteraRegistro(MainTable);
     } else {
@@ -934,7 +933,7 @@ void TF_Titulo_Pagar::B_ExcluiClick(TObject *Sender)
     if (!d->Active() || d->IsEmpty())
         return;
     F_Titulo_Pagar_Detalhe->AtivaOuDesativa = true;
-    Log_Korva = TextoLog(true);
+    Log_Korva = TextoLog(Q_TituloPagar, true);
     const int antes = d->RecordCount();
     F_Titulo_Pagar_Detalhe->ExcluiRegistro(MainTable);
     if (d->RecordCount() < antes && !d->UpdatesPending())

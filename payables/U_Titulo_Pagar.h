@@ -137,6 +137,10 @@ public:
     void b_solicitacaoClick(TObject *Sender);
     void ppRelatorioBeforePrint(TObject *Sender);
 
+    // The title's row as its audit text: a deleted title by its number, any
+    // other by its key, with its local company.
+    static QString TextoLog(TDataSet *Titulo, bool Exclusao);
+
 private:
     void CriaConsulta();
     void CriaTela();
@@ -145,7 +149,6 @@ private:
     bool RestringeTitulosUsuario();
     void AplicaOperadorPesquisa(const QString &Secao);
     void Recusa(const QString &Mensagem, int Tipo, TWinControl *Foco = nullptr);
-    QString TextoLog(bool Exclusao);
     bool m_usuarioClicou = true;
 };
 

@@ -54,21 +54,6 @@ void AplicaExclusao(TQuery *Listagem)
     Listagem->CommitUpdates();
 }
 
-// The title as the audit row of a recorded occurrence keeps it.
-QString RetratoTitulo(TDataSet *d)
-{
-    auto texto = [d](const char *c) { return d->FieldByName(QString::fromLatin1(c))->DisplayText(); };
-    auto valor = [d](const char *c) {
-        TField *f = d->FieldByName(QString::fromLatin1(c));
-        return FormatCurr(QStringLiteral("###,###,##0.00"), f->IsNull() ? Currency() : f->AsCurrency());
-    };
-    return QStringLiteral("Chave: ") + d->FieldByName("SEQUENCIAL_TITULO_PAGAR")->AsString() +
-           QStringLiteral("; Emissao: ") + texto("DATA_EMISSAO") + QStringLiteral("; Vencimento: ") +
-           texto("DATA_VENCIMENTO") + QStringLiteral("; Valor: ") + valor("VALOR") + QStringLiteral("; Baixa: ") +
-           texto("DATA_BAIXA") + QStringLiteral("; Valor Pago: ") + valor("VALOR_PAGO") +
-           QStringLiteral("; Local de cobrança: ") + d->FieldByName("CODIGO_EMPRESA_LOCAL")->AsString();
-}
-
 void ReabreListagem(TQuery *q, const QVariant &chave)
 {
     q->Close();
@@ -305,7 +290,7 @@ void TF_Titulo_Pagar_Detalhe::Q_HistoricoOcorrenciaBeforePost(TDataSet *DataSet)
 
 void TF_Titulo_Pagar_Detalhe::Q_HistoricoOcorrenciaAfterPost(TDataSet *)
 {
-    LogOcorrencia = RetratoTitulo(MainTable);
+    LogOcorrencia = TF_Titulo_Pagar::TextoLog(MainTable, false);
     if (TF_Titulo_Pagar *lista = Lista())
         lista->Log_Korva = LogOcorrencia;
 }
