@@ -547,6 +547,17 @@ TEST_F(ConfirmacaoTest, EveryWriteOfTheConfirmationFailsWholeInBothModes)
                 throw Exception(QStringLiteral("the form did not stay open with its transaction"));
             throw Exception(respostas.Textos.last());
         };
+        // The same form, still open on its transaction, confirms on the next click.
+        c.Retry = [&] {
+            Respostas respostas;
+            FormDriver::Click(d->B_OK);
+            if (!respostas.Textos.isEmpty())
+                throw Exception(respostas.Textos.last());
+            if (!respostas.Erros.isEmpty())
+                throw Exception(respostas.Erros.last());
+            if (d->Visible())
+                throw Exception(QStringLiteral("the form stayed open after the second try"));
+        };
         EXPECT_TRUE(korvatest::FailsWholeAtEveryWrite(c));
     }
 }

@@ -212,6 +212,10 @@ int CountWrites(const AllOrNothing &c)
             const std::optional<QString> error = Attempt(c.Operation);
             triggers.Disarm();
             lines << Check(k, total, error, triggers.Writes() >= k, before, triggers.Snapshot(c.Tables));
+            if (c.Retry) {
+                if (const std::optional<QString> again = Attempt(c.Retry))
+                    lines << QStringLiteral("write %1 of %2: the second try failed: %3").arg(k).arg(total).arg(*again);
+            }
         }
         return Outcome(lines);
     } catch (const std::exception &e) {

@@ -34,6 +34,10 @@ struct AllOrNothing {
     QStringList Tables;
     std::function<void()> Fresh;
     std::function<void()> Operation;
+    // When set: after each failed write, with nothing failing any more, run
+    // on what the failure left (not restored); it must succeed, as a user's
+    // second try after an error would.
+    std::function<void()> Retry;
 };
 
 // The writes to the listed tables of one good run (which must succeed and
@@ -41,7 +45,8 @@ struct AllOrNothing {
 int CountWrites(const AllOrNothing &c);
 
 // For each k from 1 to the good run's count: write k raises, the operation
-// must raise too, and every listed table must be unchanged.
+// must raise too, and every listed table must be unchanged; then Retry, when
+// given, must succeed.
 ::testing::AssertionResult FailsWholeAtEveryWrite(const AllOrNothing &c);
 
 // The server connection of the operation is ended from another connection
