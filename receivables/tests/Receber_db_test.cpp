@@ -265,7 +265,8 @@ TEST(ValoresServidor, CurrencyConversionCompaniesAndLedgerAccounts)
         {"KORVA.PERMISSAO_EMPRESA(1)", "1"},
         {"KORVA.PERMISSAO_EMPRESA(2)", "0"},
         {"KORVA.PERMISSAO_EMPRESA(3)", "0"},
-        {"(SELECT string_agg(codigo_empresa::text, ',') FROM KORVA.EMPRESAS_PERMITIDAS)", "1"},
+        // Other tests grant this login their own companies: only these three are asked.
+        {"(SELECT string_agg(codigo_empresa::text, ',') FROM KORVA.EMPRESAS_PERMITIDAS WHERE codigo_empresa IN (1, 2, 3))", "1"},
         {"KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(45001)", "1"},
         {"KORVA_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(45002)", "0"},
         // Instructions: open to all, granted to this login, granted to another.
@@ -362,10 +363,15 @@ TEST(NossoNumero, NumbersFromTheBankOrTheAccountCounterAndKeepsASetNumber)
 {
     PreparaNumeracao();
     auto db = Banco();
+    // Bank 237's counter is shared with the concurrency tests of this file,
+    // which may run first: its numbers are read from where it stands.
+    const QString contador237 = QStringLiteral("SELECT NUMERO_BOLETO V FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 237");
+    const qint64 base237 = Texto(*db, contador237).toLongLong();
+    const QByteArray primeiro = QByteArray::number(base237 + 1), segundo = QByteArray::number(base237 + 2);
     struct Caso { int titulo; const char *numero; const char *contador; };
     const Caso casos[] = {
-        {45101, "701", "SELECT NUMERO_BOLETO V FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 237"},          // kind B
-        {45102, "702", "SELECT NUMERO_BOLETO V FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 237"},          // "." is no number
+        {45101, primeiro.constData(), "SELECT NUMERO_BOLETO V FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 237"},          // kind B
+        {45102, segundo.constData(), "SELECT NUMERO_BOLETO V FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 237"},           // "." is no number
         {45103, "81", "SELECT NUMERO_BOLETO V FROM KORVA_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = 45001"},
         {45104, "16", "SELECT NUMERO_BOLETO V FROM KORVA_FIN.CONTA_CORRENTE WHERE SEQUENCIAL_CONTA_CORRENTE = 45002"},
         {45105, "42", "SELECT NUMERO_BOLETO V FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 1"},            // no kind: B
@@ -378,11 +384,10 @@ TEST(NossoNumero, NumbersFromTheBankOrTheAccountCounterAndKeepsASetNumber)
             EXPECT_EQ(Valor(*db, QString::fromLatin1(c.contador)), Esperado(c.numero)) << c.titulo;
         }
     }
-    EXPECT_EQ(Valor(*db, QStringLiteral("SELECT NUMERO_BOLETO V FROM KORVA_FIN.BANCO WHERE CODIGO_BANCO = 237")),
-              Esperado("702"));
+    EXPECT_EQ(Valor(*db, contador237), Esperado(segundo.constData()));
     // Numbering again changes nothing.
     GeraNossoNumero(*db, 45101);
-    EXPECT_EQ(Numero(*db, 45101), QStringLiteral("701"));
+    EXPECT_EQ(Numero(*db, 45101), QString::fromLatin1(primeiro));
     // A title without bank cannot be numbered: an error, nothing written.
     EXPECT_THROW(GeraNossoNumero(*db, 45107), EDatabaseError);
     EXPECT_EQ(Numero(*db, 45107), QStringLiteral("null"));
