@@ -9,6 +9,7 @@
 #include "payables/U_GerarParcelasContasPagar.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
+#include "forms-base/C_PesquisaGlobal2.h"
 #include "payables/core/Parcelas.h"
 #include "payables/tests/PagarTestSupport.h"
 #include "platform/db/Database.h"
@@ -272,33 +273,52 @@ TEST_F(GerarParcelasPagar, TheLastInstallmentTakesTheEntryNotesRest)
 
 TEST_F(GerarParcelasPagar, AContractIsSplitWithItsRestOnTheLastAndTheCostRowsFollow)
 {
-    FormDriver driver;
-    lista->v_CadastroContrato = true;
-    lista->v_ValorContrato = QStringLiteral("320.00");
-    Gera(driver, 10103, [&](TF_GerarParcelasContasPagar *p) {
-        // 320 over 100: three installments, the title being the first.
-        EXPECT_EQ(p->Edit1->Text(), QStringLiteral("3"));
-        EXPECT_EQ(p->AdrockRadioGroup1->ItemIndex(), 0);
-        EXPECT_TRUE(p->Label6->Visible());
-        EXPECT_TRUE(p->Label8->Visible());
-        EXPECT_EQ(p->DBText1->Caption(), QStringLiteral("320,00"));
-        FormDriver::Focus(p->Edit1);
-        FormDriver::Focus(p->cxDateEdit1);   // leaving the count shows the total
-        EXPECT_EQ(p->Label8->Caption(), QStringLiteral("320,00"));
-        ConfirmaParcelas(driver, p, QStringLiteral("3"));
-    });
-    driver.ExpectNoErrors();
-    // The detail closed itself after the dialog.
-    EXPECT_FALSE(det->isVisible());
-    EXPECT_EQ(Novas(), QStringList({"CT-2|10/01/2025|10/01/2025|100.00|P", "CT-3|10/01/2025|10/01/2025|120.00|P"}));
-    const QStringList chaves = ChavesNovas();
-    ASSERT_EQ(chaves.size(), 2);
-    EXPECT_EQ(Custos(chaves[0]), QStringLiteral("10101:60.00 10102:40.00"));
-    // 60 + 40 copied onto 120: the last row takes up the difference.
-    EXPECT_EQ(Custos(chaves[1]), QStringLiteral("10101:60.00 10102:60.00"));
+    struct Caso {
+        const char *Contrato;
+        const char *Valor;   // the title's
+        const char *Mostrado;
+        QStringList Valores;
+        QStringList Custos;   // of each new title, empty: not looked at
+    };
+    const Caso casos[] = {
+        {"1000.00", "300", "1.000,00", {"300.00", "400.00"}, {}},
+        // 60 + 40 copied onto 120: the last row takes up the difference.
+        {"320.00", "100", "320,00", {"100.00", "120.00"}, {"10101:60.00 10102:40.00", "10101:60.00 10102:60.00"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.Contrato);
+        korvatest::AdminExec(Fixture);
+        korvatest::AdminExec(QStringLiteral("UPDATE korva_fin.titulo_pagar SET valor = %1 WHERE sequencial_titulo_pagar = 10103")
+                                 .arg(QLatin1String(c.Valor)));
+        NovaLista();
+        FormDriver driver;
+        lista->v_CadastroContrato = true;
+        lista->v_ValorContrato = QString::fromLatin1(c.Contrato);
+        Gera(driver, 10103, [&](TF_GerarParcelasContasPagar *p) {
+            // Three installments proposed, the title being the first.
+            EXPECT_EQ(p->Edit1->Text(), QStringLiteral("3"));
+            EXPECT_EQ(p->AdrockRadioGroup1->ItemIndex(), 0);
+            EXPECT_TRUE(p->Label6->Visible());
+            EXPECT_TRUE(p->Label8->Visible());
+            EXPECT_EQ(p->DBText1->Caption(), QString::fromLatin1(c.Mostrado));
+            FormDriver::Focus(p->Edit1);
+            FormDriver::Focus(p->cxDateEdit1);   // leaving the count shows the total
+            EXPECT_EQ(p->Label8->Caption(), QString::fromLatin1(c.Mostrado));
+            ConfirmaParcelas(driver, p, QStringLiteral("3"));
+        });
+        driver.ExpectNoErrors();
+        // The detail closed itself after the dialog.
+        EXPECT_FALSE(det->isVisible());
+        EXPECT_EQ(Novas(), QStringList({"CT-2|10/01/2025|10/01/2025|" + c.Valores[0] + "|P",
+                                        "CT-3|10/01/2025|10/01/2025|" + c.Valores[1] + "|P"}));
+        const QStringList chaves = ChavesNovas();
+        ASSERT_EQ(chaves.size(), 2);
+        for (int i = 0; i < c.Custos.size(); ++i)
+            EXPECT_EQ(Custos(chaves[i]), c.Custos[i]);
+    }
     const QList<Currency> oraculo =
         CopiaRateioParcela({Currency::FromInt(60), Currency::FromInt(40)}, Currency::FromInt(120));
-    EXPECT_EQ(oraculo.last(), Currency::FromInt(60));
+    EXPECT_EQ(oraculo, QList<Currency>({Currency::FromInt(60), Currency::FromInt(60)}));
 }
 
 // ---------------------------------------------------- what the copy keeps
@@ -512,9 +532,41 @@ TEST_F(GerarParcelasPagar, TheDialogRefusesWhatItCannotUseAndNoCreatesNothing)
         driver.ExpectMessage(Confirma, mrNo);
         FormDriver::Click(p->B_OK);
         EXPECT_TRUE(p->isVisible());
+        // No base date: no due date can be made from it.
+        p->cxDateEdit1->SetText(QString());
+        driver.ExpectMessage(Confirma, mrYes);
+        driver.ExpectMessage(QStringLiteral("Informe a data do Prazo !"));
+        FormDriver::Click(p->B_OK);
     });
     driver.ExpectNoErrors();
     EXPECT_EQ(Novas(), QStringList());
+}
+
+TEST_F(GerarParcelasPagar, F3OnTheLocalCompanyOffersThePermittedCompanies)
+{
+    korvatest::AdminExec(QStringLiteral(
+        "INSERT INTO korva_fis.empresa (codigo_empresa, razao_social, codigo_indice) VALUES (1012, 'Filial Vedada', 1)"
+        " ON CONFLICT DO NOTHING"));
+    FormDriver driver;
+    Gera(driver, 10101, [&](TF_GerarParcelasContasPagar *p) {
+        p->cxRadioGroup1->Buttons(1)->click();
+        driver.ExpectModal(QStringLiteral("F_PesquisaGlobal2"), [&](TForm *) {
+            TQuery *q = F_PesquisaGlobal2->Query.get();
+            if (!q->Active())
+                FormDriver::Click(F_PesquisaGlobal2->B_Pesquisa);
+            QStringList codigos;
+            for (q->First(); !q->Eof(); q->Next())
+                codigos << q->Fields(0)->AsString();
+            EXPECT_TRUE(codigos.contains(QStringLiteral("1011")));
+            EXPECT_FALSE(codigos.contains(QStringLiteral("1012")));
+            ASSERT_TRUE(q->Locate(q->Fields(0)->FieldName(), 1011));
+            FormDriver::Click(F_PesquisaGlobal2->B_OK);
+        });
+        FormDriver::PressKey(p->EditEmpresaLocal, Qt::Key_F3);
+        EXPECT_EQ(p->EditEmpresaLocal->Text(), QStringLiteral("1011"));
+        EXPECT_EQ(p->Label10->Caption(), QStringLiteral("Filial Parcelas"));
+    });
+    driver.ExpectNoErrors();
 }
 
 // ------------------------------------------------------------ all or nothing
