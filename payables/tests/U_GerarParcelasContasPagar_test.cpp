@@ -19,6 +19,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QDate>
+#include <QDir>
 #include <functional>
 
 using korvatest::FormDriver;
@@ -159,6 +160,12 @@ protected:
         return receivertest::Linhas(QStringLiteral(
             "SELECT sequencial_titulo_pagar FROM korva_fin.titulo_pagar WHERE codigo_empresa = 1010"
             " AND sequencial_titulo_pagar NOT BETWEEN 10101 AND 10199 ORDER BY 1"));
+    }
+    // The dialog as the user sees it, when KORVA_SHOT_DIR names a folder.
+    static void Retrato(TF_GerarParcelasContasPagar *p, const char *arquivo)
+    {
+        if (qEnvironmentVariableIsSet("KORVA_SHOT_DIR"))
+            FormDriver::Grab(p, QDir(qEnvironmentVariable("KORVA_SHOT_DIR")).filePath(QString::fromLatin1(arquivo)));
     }
     QString Custos(const QString &chave)
     {
@@ -304,6 +311,7 @@ TEST_F(GerarParcelasPagar, AContractIsSplitWithItsRestOnTheLastAndTheCostRowsFol
             FormDriver::Focus(p->Edit1);
             FormDriver::Focus(p->cxDateEdit1);   // leaving the count shows the total
             EXPECT_EQ(p->Label8->Caption(), QString::fromLatin1(c.Mostrado));
+            Retrato(p, "TF_GerarParcelasContasPagar_contrato.png");
             ConfirmaParcelas(driver, p, QStringLiteral("3"));
         });
         driver.ExpectNoErrors();
@@ -380,6 +388,8 @@ TEST_F(GerarParcelasPagar, AForecastTakesTheDialogsLocalCompanyAndIssueDateOrIsR
             }
             p->cxDateEdit2->SetText(QString::fromLatin1(c.Emissao));
             p->Edit1->SetText(QStringLiteral("2"));
+            if (!c.Mensagem)
+                Retrato(p, "TF_GerarParcelasContasPagar.png");
             driver.ExpectMessage(Confirma, mrYes);
             driver.ExpectMessage(c.Mensagem ? QString::fromUtf8(c.Mensagem) : Sucesso);
             FormDriver::Click(p->B_OK);
