@@ -15,7 +15,6 @@
 
 TF_Titulo_Pagar_Detalhe *F_Titulo_Pagar_Detalhe = nullptr;
 TF_Titulo_Pagar_Detalhe_Modalidade *F_Titulo_Pagar_Detalhe_Modalidade = nullptr;
-TF_GerarParcelasContasPagar *F_GerarParcelasContasPagar = nullptr;
 
 using formularios::Controle;
 
@@ -32,11 +31,6 @@ void Identifica(TForm *Form, const char *Nome, const char *Titulo)
 TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(TComponent *AOwner) : TForm(AOwner)
 {
     Identifica(this, "F_Titulo_Pagar_Detalhe_Modalidade", "Modalidade de Pagamento");
-}
-
-TF_GerarParcelasContasPagar::TF_GerarParcelasContasPagar(TComponent *AOwner) : TForm(AOwner)
-{
-    Identifica(this, "F_GerarParcelasContasPagar", "Gerar Parcelas Contas Pagar");
 }
 
 // ---------------------------------------------------------------- helpers
@@ -126,6 +120,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TComponent *AOwner) : TF_Detail
     CriaRegrasCampos();
 
     B_Novo->OnClick = [this](TObject *s) { B_NovoClick(s); };
+    b_parcela->OnClick = [this](TObject *s) { b_parcelaClick(s); };
     B_Grava->OnClick = [this](TObject *s) { B_GravaClick(s); };
     OnCreate = [this](TObject *s) { FormCreate(s); };
     OnShow = [this](TObject *s) { FormShow(s); };

@@ -22,6 +22,8 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Anexos.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Ocorrencia.h"
 #include "payables/U_Titulo_Pagar_Ocorrencia.h"
+// The installments dialog.
+#include "payables/U_GerarParcelasContasPagar.h"
 
 #include "platform/rtl/Currency.h"
 
@@ -39,13 +41,7 @@ class TF_Titulo_Pagar_Detalhe_Modalidade : public TForm {
 public:
     explicit TF_Titulo_Pagar_Detalhe_Modalidade(TComponent *AOwner);
 };
-class TF_GerarParcelasContasPagar : public TForm {
-    KORVA_CLASS(TF_GerarParcelasContasPagar, TForm)
-public:
-    explicit TF_GerarParcelasContasPagar(TComponent *AOwner);
-};
 extern TF_Titulo_Pagar_Detalhe_Modalidade *F_Titulo_Pagar_Detalhe_Modalidade;
-extern TF_GerarParcelasContasPagar *F_GerarParcelasContasPagar;
 
 class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
     KORVA_CLASS(TF_Titulo_Pagar_Detalhe, TF_DetailGrid2)
@@ -367,6 +363,8 @@ public:
     void dbg_ConversaoDrawColumnCell(TObject *Sender, TCellDrawInfo &Cell);
     TDBGrid *dbg_Origem() const { return DBGrid7; }
     TDBGrid *dbg_Destino() const { return DBGrid8; }
+    // ---- installments of the title (U_GerarParcelasContasPagar.cpp)
+    void b_parcelaClick(TObject *Sender);
     // ---- cost allocation, tab "Distribuição Financeira"
     // (U_Titulo_Pagar_Detalhe_Distribuicao.cpp)
     std::unique_ptr<TUpdateSQL> Upd_Custo_Titulo_Pagar;

@@ -533,6 +533,9 @@ void TF_Titulo_Pagar_Detalhe::Verifica_Rateio()
                                      " WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE"),
                 {{"CHAVE", T->FieldByName("SEQUENCIAL_TITULO_PAGAR")->Value()}});
     if (const auto recusa = ::Verifica_Rateio(valor, {soma})) {
+        // An installment run stops here: it made no title to show.
+        if (F_GerarParcelasContasPagar)
+            F_GerarParcelasContasPagar->v_new_sequencial = 0;
         if (T->State() == dsBrowse)
             T->Edit();
         Recusa(recusa->Mensagem, mtError);
