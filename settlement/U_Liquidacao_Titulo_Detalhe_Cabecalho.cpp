@@ -255,13 +255,14 @@ void TF_Liquidacao_Titulo_Detalhe::AparenciaDocumentos(TPanel *Painel, bool Edit
     grade->SetColor(Editavel ? clWhite : clMenu);
 }
 
-void TF_Liquidacao_Titulo_Detalhe::Q_Transacao_Tipo_BaixaBeforeScroll(TDataSet *)
+void TF_Liquidacao_Titulo_Detalhe::Q_Transacao_Tipo_BaixaBeforeScroll(TDataSet *DataSet)
 {
-    // The bank receipt a 'B' type keeps in edit is stored by its own panel.
+    RecebimentoAntesRolagem(DataSet);
 }
 
 void TF_Liquidacao_Titulo_Detalhe::Q_Transacao_Tipo_BaixaAfterScroll(TDataSet *DataSet)
 {
+    RecebimentoAposRolagem(DataSet);
     const bool vazio = !DataSet->Active() || DataSet->IsEmpty();
     const QString tipo = vazio ? QString() : DataSet->FieldByName("TIPO")->AsString();
     const bool cheque = tipo == QLatin1String("C");
