@@ -6,6 +6,7 @@
 // whole confirmation back.
 
 #include "settlement/U_Liquidacao_Titulo_Detalhe.h"
+#include "settlement/tests/ContextoLiquidacaoTeste.h"
 #include "settlement/tests/OperadorCaixa.h"
 #include "settlement/tests/RespostasLiquidacao.h"
 #include "settlement/tests/TransacaoLiquidacaoTeste.h"
@@ -28,6 +29,7 @@
 namespace {
 
 using korvatest::FormDriver;
+using liquidacaoteste::ContextoTeste;
 using liquidacaoteste::Junta;
 using liquidacaoteste::Linhas;
 using liquidacaoteste::Respostas;
@@ -122,19 +124,6 @@ const QStringList kTabelas = {
     QStringLiteral("korva_fin.transacao_baixas_efetuadas"), QStringLiteral("korva_fin.titulo_receber"),
     QStringLiteral("korva_fin.recebimento_fatura"), QStringLiteral("korva_fin.movimento_bancario"),
     QStringLiteral("korva_fin.recebimento_titulo"),
-};
-
-class ContextoTeste : public IContextoLiquidacao {
-public:
-    int EmpresaLocal() const override { return 1; }
-    int Empresa() const override { return 1; }
-    TDateTime DataBase() const override { return TDateTime::FromDateTime(QDate(2026, 12, 17), QTime(0, 0)); }
-    QString TaxaCambioLista() const override { return {}; }
-    QString ModeloImpressora() const override { return {}; }
-    QList<double> TitulosSelecionados() const override { return titulos; }
-    void AtualizaMoedaLiquidacao(double, int) override {}
-    void AtualizaLista() override {}
-    QList<double> titulos{6601, 6602};
 };
 
 Currency C(const char *texto) { return Currency::FromString(QString::fromLatin1(texto)); }
