@@ -62,30 +62,12 @@ bool EmEdicao(const TDataSet *DataSet)
     return DataSet->State() == dsEdit || DataSet->State() == dsInsert;
 }
 
-// F3 clicks the lookup button; only while it is enabled unless told
-// otherwise.
-TKeyEvent F3(TButton *Botao, bool SoHabilitado)
-{
-    return [Botao, SoHabilitado](TObject *, TKey &Key, TShiftState) {
-        if (Key == VK_F3 && (!SoHabilitado || Botao->Enabled())) {
-            Key = 0;
-            Botao->Click();
-        }
-    };
-}
+using liquidacao::F3;
 
-// The shared lookup over the statement given; the chosen row's first
-// column, or null when the user gave up.
+// The lookups of the panels return their first column.
 QVariant Pesquisa(const QString &Sql, bool PorPalavra, const std::function<void(TQuery &)> &Vincula = {})
 {
-    TF_PesquisaGlobal *pesquisa = F_PesquisaGlobal;
-    pesquisa->Query->Close();
-    pesquisa->Query->SQL().SetText(Sql);
-    if (Vincula)
-        Vincula(*pesquisa->Query);
-    pesquisa->WordSearch = PorPalavra;
-    pesquisa->ResultField = 1;
-    return pesquisa->Open();
+    return liquidacao::Pesquisa(Sql, 1, PorPalavra, Vincula);
 }
 
 // Moving the focus runs the exit of the edit being left; a refusal met
