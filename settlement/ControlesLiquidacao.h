@@ -2,11 +2,13 @@
 // What the settlement's forms share when they lay themselves out in code and
 // open their statements on the module's connection.
 
+#include "forms-base/C_PesquisaGlobal.h"
 #include "forms-base/ControleNomeado.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <functional>
 #include <memory>
 
 namespace liquidacao {
@@ -32,6 +34,33 @@ inline TButton *Botao(TForm *Form, TWinControl *Pai, const char *Nome, const QSt
     auto *b = formularios::Controle<TButton>(Form, Pai, Nome, Left, Top, Width, Height);
     b->SetCaption(Caption);
     return b;
+}
+
+// F3 in an edit clicks its lookup button; only while the button is enabled
+// unless told otherwise.
+inline TKeyEvent F3(TButton *Botao, bool SoHabilitado = true)
+{
+    return [Botao, SoHabilitado](TObject *, TKey &Key, TShiftState) {
+        if (Key == VK_F3 && (!SoHabilitado || Botao->Enabled())) {
+            Key = 0;
+            Botao->Click();
+        }
+    };
+}
+
+// The shared lookup over the statement given: the chosen row's column, or
+// null when the user gave up.
+inline QVariant Pesquisa(const QString &Sql, int Coluna, bool PorPalavra,
+                         const std::function<void(TQuery &)> &Vincula = {})
+{
+    TF_PesquisaGlobal *pesquisa = F_PesquisaGlobal;
+    pesquisa->Query->Close();
+    pesquisa->Query->SQL().SetText(Sql);
+    if (Vincula)
+        Vincula(*pesquisa->Query);
+    pesquisa->WordSearch = PorPalavra;
+    pesquisa->ResultField = Coluna;
+    return pesquisa->Open();
 }
 
 // The company picker: the companies' source keyed by code, showing the name.

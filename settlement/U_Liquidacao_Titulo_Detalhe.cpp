@@ -433,6 +433,7 @@ TF_Liquidacao_Titulo_Detalhe::TF_Liquidacao_Titulo_Detalhe(TComponent *AOwner) :
     LigaTiposBaixa();
     LigaCabecalho();
     LigaConfirmacao();
+    LigaRecebimento();
 }
 
 TF_Liquidacao_Titulo_Detalhe::~TF_Liquidacao_Titulo_Detalhe()

@@ -34,7 +34,9 @@ class TDBGrid;
 class TDBText;
 class TGroupBox;
 class TLabel;
+class TMemo;
 class TMenuItem;
+class TNumEdit;
 class TPopupMenu;
 
 // The opener of the settlement detail: the host's settlement list in entry
@@ -176,6 +178,69 @@ public:
     // equal when one comes from a merchandise return.
     void VerificaTitulosPagar(TDataSet *Cabecalho);
 
+    // The bank receipt, grain, retention and cancellation panels
+    // (U_Liquidacao_Titulo_Detalhe_Recebimento.cpp).
+    // A new bank receipt for the current 'B' type row: its document, the
+    // type's default account and history (or the fallbacks).
+    void NovoRecebimentoBanco();
+    // Which of the account, history and species the user may change.
+    void HabilitaCamposBanco();
+    // The bank receipt's history and species: a refusal shows its message,
+    // focuses the edit and raises the silent abort.
+    bool ValidaHistorico();
+    bool ValidaEspecie();
+    // The exits of the panels' edits; a refusal stops with the silent abort.
+    void DBEdit2Exit(TObject *Sender);
+    void DBEdit3Exit(TObject *Sender);
+    void DBEdit4Exit(TObject *Sender);
+    void e_FornecedorExit(TObject *Sender);
+    void Edit1Exit(TObject *Sender);
+    void mmObservacaoExit(TObject *Sender);
+    void b_contaClick(TObject *Sender);
+    void b_historicoClick(TObject *Sender);
+    void b_especieClick(TObject *Sender);
+    void b_FornecedorClick(TObject *Sender);
+    void b_ArmazemClick(TObject *Sender);
+    // Hooks of the type grid: a type row posted (by its kind), the grid
+    // leaving a row and arriving at one.
+    void RecebimentoTipoPostado(TDataSet *Tipo, bool Novo, bool Alterado);
+    void RecebimentoAntesRolagem(TDataSet *Tipo);
+    void RecebimentoAposRolagem(TDataSet *Tipo);
+    // Hooks of the confirmation: the bank receipt's checks, the remarks
+    // stored, the grain rows checked, and the bank receipt back in edit
+    // after a failure.
+    void VerificaRecebimentoBanco();
+    void GravaObservacao();
+    void VerificaRecebimentoGraos();
+    void RetomaRecebimentoBanco();
+    TPanel *Panel_Recebimento_Banco;
+    TDBEdit *DBEdit2;
+    TButton *b_conta;
+    TDBEdit *DBEdit3;
+    TButton *b_historico;
+    TDBEdit *DBEdit4;
+    TButton *b_especie;
+    TDBEdit *DBEdit5;
+    TDBText *DBText_Valor;
+    TDBEdit *DBEdit6;
+    TPanel *Panel_Recebimento_Graos;
+    TNumEdit *e_Fornecedor;
+    TButton *b_Fornecedor;
+    TLabel *Label25;
+    TNumEdit *Edit1;
+    TButton *b_Armazem;
+    TPanel *Panel_Recebimento_Retencao;
+    TDBEdit *DBEdit10;
+    TDBDateEdit *DBDateEdit1;
+    TDBEdit *DBEdit11;
+    TPanel *Panel_Recebimento_Cancelamento;
+    TMemo *mmObservacao;
+    std::unique_ptr<TQuery> Q_Transacao_Recebimento_Titulo;
+    std::unique_ptr<TUpdateSQL> Upd_Recebimento_Titulo;
+    std::unique_ptr<TQuery> Q_Recebimento_Graos;
+    std::unique_ptr<TDataSource> DS_Transacao_Recebimento_Titulo;
+    std::unique_ptr<TDataSource> DS_Recebimento_Graos;
+
     TSpeedButton *B_Sair;
     TPanel *Panel1;
     TDBEdit *DBEdit1;
@@ -268,6 +333,9 @@ private:
     // in one unit; then reopens the header in edit and the titles.
     void AplicaConversao(const QString &Rotina, const std::function<void(TQuery &)> &Parametros);
     void LigaConfirmacao();
+    void LigaRecebimento();
+    // The cancellation type whose remarks the memo holds (0: none).
+    int m_tipoObservacao = 0;
     // The approval copies of the committed settlement's cancellation
     // receipts, when the company asks for them.
     void ArquivaRelatoriosAprovacao(double IdTransacao, int Empresa);

@@ -19,29 +19,8 @@ namespace {
 
 const QString kSaldo = QStringLiteral(",0.00;-,0.00;0.00");
 
-// F3 in an edit clicks its lookup button while that is enabled.
-TKeyEvent F3(TButton *Botao)
-{
-    return [Botao](TObject *, TKey &Key, TShiftState) {
-        if (Key == VK_F3 && Botao->Enabled()) {
-            Key = 0;
-            Botao->Click();
-        }
-    };
-}
-
-// The shared lookup over the statement given; the chosen row's column, or
-// null when the user gave up.
-QVariant Pesquisa(const QString &Sql, int Coluna, const std::function<void(TQuery &)> &Vincula)
-{
-    TF_PesquisaGlobal *pesquisa = F_PesquisaGlobal;
-    pesquisa->Query->Close();
-    pesquisa->Query->SQL().SetText(Sql);
-    Vincula(*pesquisa->Query);
-    pesquisa->WordSearch = true;
-    pesquisa->ResultField = Coluna;
-    return pesquisa->Open();
-}
+using liquidacao::F3;
+using liquidacao::Pesquisa;
 
 bool EmEdicao(TDataSet *DataSet)
 {
@@ -154,7 +133,7 @@ void TF_Liquidacao_Titulo_Detalhe::b_caixaClick(TObject *)
                        "  JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = CC.CODIGO_BANCO\n"
                        " WHERE CC.NOME LIKE :WordSearch\n") +
             CondicoesContaCaixa() + QStringLiteral("\n ORDER BY CC.NOME"),
-        1, [this](TQuery &q) { VinculaContaCaixa(q); });
+        1, true, [this](TQuery &q) { VinculaContaCaixa(q); });
     if (numero.isNull())
         return;
     Cabecalho(Q_Transacao_Liquidacao.get(), "NUMERO_CONTA")->SetAsString(numero.toString().trimmed());
@@ -175,7 +154,7 @@ void TF_Liquidacao_Titulo_Detalhe::b_indiceClick(TObject *)
                        "          UNION SELECT C.MOEDA_ESTRANGEIRA1 FROM KORVA.CONFIG_KORVA C\n"
                        "          UNION SELECT C.MOEDA_ESTRANGEIRA2 FROM KORVA.CONFIG_KORVA C))\n"
                        " ORDER BY I.DESCRICAO"),
-        2, [this](TQuery &q) { q.ParamByName("internacional").SetAsInteger(v_conta_moeda_internacional); });
+        2, true, [this](TQuery &q) { q.ParamByName("internacional").SetAsInteger(v_conta_moeda_internacional); });
     if (codigo.isNull())
         return;
     Cabecalho(Q_Transacao_Liquidacao.get(), "CODIGO_INDICE")->SetAsInteger(codigo.toInt());
@@ -255,13 +234,14 @@ void TF_Liquidacao_Titulo_Detalhe::AparenciaDocumentos(TPanel *Painel, bool Edit
     grade->SetColor(Editavel ? clWhite : clMenu);
 }
 
-void TF_Liquidacao_Titulo_Detalhe::Q_Transacao_Tipo_BaixaBeforeScroll(TDataSet *)
+void TF_Liquidacao_Titulo_Detalhe::Q_Transacao_Tipo_BaixaBeforeScroll(TDataSet *DataSet)
 {
-    // The bank receipt a 'B' type keeps in edit is stored by its own panel.
+    RecebimentoAntesRolagem(DataSet);
 }
 
 void TF_Liquidacao_Titulo_Detalhe::Q_Transacao_Tipo_BaixaAfterScroll(TDataSet *DataSet)
 {
+    RecebimentoAposRolagem(DataSet);
     const bool vazio = !DataSet->Active() || DataSet->IsEmpty();
     const QString tipo = vazio ? QString() : DataSet->FieldByName("TIPO")->AsString();
     const bool cheque = tipo == QLatin1String("C");

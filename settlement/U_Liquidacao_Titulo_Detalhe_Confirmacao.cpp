@@ -373,10 +373,14 @@ void TF_Liquidacao_Titulo_Detalhe::B_OKClick(TObject *Sender)
     try {
         TUnitOfWork unidade(TDatabase::FindDatabase(kBase));
 
+        VerificaRecebimentoBanco();
         if (vCancelamento)
             CancelaTransacaoOriginal();
+        GravaObservacao();
+        VerificaRecebimentoGraos();
 
-        for (TDataSet *d : {static_cast<TDataSet *>(cabecalho), static_cast<TDataSet *>(Q_Transacao_Tipo_Baixa.get())})
+        for (TDataSet *d : {static_cast<TDataSet *>(cabecalho), static_cast<TDataSet *>(Q_Transacao_Recebimento_Titulo.get()),
+                            static_cast<TDataSet *>(Q_Transacao_Tipo_Baixa.get())})
             if (d->State() == dsEdit || d->State() == dsInsert)
                 d->Post();
         if (cabecalho->State() != dsBrowse)
@@ -442,6 +446,7 @@ void TF_Liquidacao_Titulo_Detalhe::B_OKClick(TObject *Sender)
     } catch (const std::exception &e) {
         if (cabecalho->Active() && cabecalho->State() == dsBrowse)
             cabecalho->Edit();
+        RetomaRecebimentoBanco();
         const Exception *erro = dynamic_cast<const Exception *>(&e);
         MessageDlg((vCancelamento ? kProblemasCancelamento : kProblemasLiquidacao) + QLatin1Char('\r') +
                        (erro ? erro->Message() : QString::fromUtf8(e.what())),

@@ -190,6 +190,7 @@ void TF_Liquidacao_Titulo_Detalhe::Q_Transacao_Tipo_BaixaBeforePost(TDataSet *Da
     else if (guardado && zero)
         id->SetAsFloat(0);
     AtualizaTotalTiposBaixa();
+    RecebimentoTipoPostado(DataSet, !guardado && !zero, guardado && !zero);
 
     // A new row of a kind with documents opens its panel for them; a removed
     // one shows its panel again, now empty.

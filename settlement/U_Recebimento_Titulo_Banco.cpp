@@ -42,16 +42,8 @@ void Editavel(TEdit *Edit, bool Permite)
     Edit->SetColor(Permite ? clWhite : clBtnFace);
 }
 
-// F3 in an edit runs its lookup button when that is enabled.
-TKeyEvent F3(TButton *Botao)
-{
-    return [Botao](TObject *, TKey &Key, TShiftState) {
-        if (Key == VK_F3 && Botao->Enabled()) {
-            Key = 0;
-            Botao->Click();
-        }
-    };
-}
+using liquidacao::F3;
+using liquidacao::Pesquisa;
 
 // The accounts a receipt may go to: active, of the "&Local" company or a
 // company it is a branch of (when the installation works by local company),
@@ -73,18 +65,6 @@ void VinculaContasPermitidas(TQuery &Q, TF_Recebimento_Titulo &R)
     Q.ParamByName(QStringLiteral("codigo_empresa")).SetAsInteger(empresa);
     Q.ParamByName(QStringLiteral("codigo_empresa_filial")).SetAsInteger(empresa);
     Q.ParamByName(QStringLiteral("codigo_tipo_baixa")).SetAsFloat(R.Edit3->Value());
-}
-
-QVariant Pesquisa(const QString &Sql, int Coluna, bool PorPalavra, const std::function<void(TQuery &)> &Vincula = {})
-{
-    TF_PesquisaGlobal *pesquisa = F_PesquisaGlobal;
-    pesquisa->Query->Close();
-    pesquisa->Query->SQL().SetText(Sql);
-    if (Vincula)
-        Vincula(*pesquisa->Query);
-    pesquisa->WordSearch = PorPalavra;
-    pesquisa->ResultField = Coluna;
-    return pesquisa->Open();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "settlement/U_Liquidacao_Titulo_Detalhe.h"
 #include "settlement/U_Liquidacao_Titulo_Autenticacao.h"
 #include "settlement/U_Liquidacao_Titulo_Detalhe_Confirmacao.h"
+#include "settlement/tests/ContextoLiquidacaoTeste.h"
 #include "settlement/tests/OperadorCaixa.h"
 #include "settlement/tests/RespostasLiquidacao.h"
 #include "settlement/tests/TransacaoLiquidacaoTeste.h"
@@ -32,6 +33,7 @@
 namespace {
 
 using korvatest::FormDriver;
+using liquidacaoteste::ContextoTeste;
 using liquidacaoteste::Junta;
 using liquidacaoteste::Linhas;
 using liquidacaoteste::Transacao;
@@ -105,25 +107,6 @@ const QString kProblemas = QStringLiteral("Problemas ao Executar a Liquidação 
 const QString kProblemasCancelamento =
     QStringLiteral("Problemas ao Executar o Cancelamento da Liquidação dos Títulos! ");
 const QString kEsc = QStringLiteral("\x1B");
-
-class ContextoTeste : public IContextoLiquidacao {
-public:
-    int EmpresaLocal() const override { return 1; }
-    int Empresa() const override { return 1; }
-    TDateTime DataBase() const override { return TDateTime::FromDateTime(QDate(2026, 12, 17), QTime(0, 0)); }
-    QString TaxaCambioLista() const override { return {}; }
-    QString ModeloImpressora() const override { return {}; }
-    QList<double> TitulosSelecionados() const override { return {6601, 6602}; }
-    void AtualizaMoedaLiquidacao(double, int) override {}
-    void AtualizaLista() override
-    {
-        ++atualizacoes;
-        if (falhaLista)
-            throw Exception(QStringLiteral("lista indisponível"));
-    }
-    int atualizacoes = 0;
-    bool falhaLista = false;
-};
 
 // The approval report as a one-page PDF naming the title; it can be made
 // to fail.
