@@ -1149,6 +1149,8 @@ void TF_Titulo_Pagar_Detalhe::FormClose(TObject *, TCloseAction &Action)
             if (T->State() == dsEdit || T->State() == dsInsert)
                 T->Post();
             T->ApplyUpdates();
+            EnviaModalidadesComTitulo();
+            ModalidadesGravadasComTitulo();
         }
     } else if (T->CachedUpdates() && !NO_Update && !EmConsulta() && pendente()) {
         switch (MessageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"), mtConfirmation, mbYesNoCancel)) {

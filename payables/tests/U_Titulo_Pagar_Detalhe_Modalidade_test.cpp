@@ -268,6 +268,17 @@ TEST_F(TituloPagarModalidade, EmptyPayeeColumnsShowTheSuppliersBankDataAndSaving
     EXPECT_EQ(texto("BANCO_MODALIDADE"), texto("BANCO_CREDITO"));
     EXPECT_FALSE(det->edtFavorecido->Enabled());
     EXPECT_FALSE(det->btnFavorecido->Enabled());
+    EXPECT_EQ(M->FieldByName("VALOR")->DisplayText(), QStringLiteral("600,00"));
+    QStringList colunas;
+    for (int i = 0; i < det->DBGrid3->ColumnCount(); ++i)
+        colunas << det->DBGrid3->Columns(i)->FieldName + QLatin1Char('=') + det->DBGrid3->Columns(i)->Caption;
+    EXPECT_EQ(colunas.join(u','),
+              QStringLiteral("CODIGO_BANCO_MODALIDADE=Banco,MODALIDADE_PAGAMENTO=Modalidade,DESCRICAO_MODALIDADE=Descrição,"
+                             "VALOR=Valor,CODIGO_BANCO_FORNECEDOR=Banco Fornecedor,CODIGO_AGENCIA_FORNECEDOR=Agencia "
+                             "Fornecedor,DIGITO_AGENCIA_FORNECEDOR=Dígito,CONTA_CORRENTE_FORNECEDOR=CC Fornecedor,"
+                             "DIGITO_CONTA_FORNECEDOR=Dígito"));
+    EXPECT_EQ(det->Label_Valor_Carteira->Caption(), QStringLiteral("Valor Carteira"));
+    EXPECT_EQ(det->DBText_Valor_Carteira->Caption(), QStringLiteral("400,00"));
     // Saving the record stores what it showed.
     M->Edit();
     M->Post();
@@ -608,6 +619,21 @@ TEST_F(TituloPagarModalidade, InTheReturnWizardTheCommandsWorkOnTheCacheInsideTh
               QStringLiteral("2"));
     Database1()->Commit();
     EXPECT_EQ(Registros(92901), QStringLiteral("500.00:01:341 500.00:01:-"));
+
+    // A deletion followed by the close's save of the title goes with it.
+    Database1()->StartTransaction();
+    ASSERT_TRUE(M->Locate(QStringLiteral("ID_TITULO_PAGAR_MODALIDADE"), 92911));
+    det->SpeedButton3Click(det->SpeedButton3);
+    Q->FieldByName("NUMERO_TITULO")->SetAsString(QStringLiteral("MOD-FECHA"));
+    driver.ExpectMessage(QStringLiteral("Dados alterados. Deseja gravar o registro?"), mrYes);
+    TCloseAction acao = caHide;
+    det->FormClose(det, acao);
+    driver.ExpectNoErrors();
+    ASSERT_TRUE(Database1()->InTransaction());
+    Database1()->Commit();
+    EXPECT_EQ(Registros(92901), QStringLiteral("500.00:01:-"));
+    EXPECT_EQ(Um(QStringLiteral("SELECT numero_titulo FROM korva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 92901")),
+              QStringLiteral("MOD-FECHA"));
 }
 
 TEST_F(TituloPagarModalidade, TheWizardsDeletionIsWrittenWithTheTitleOrNotAtAll)
