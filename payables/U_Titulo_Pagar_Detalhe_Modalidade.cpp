@@ -4,12 +4,13 @@
 // their defaults when new and checked when posted (by whichever form posts
 // them); the title's wallet value follows them each time they are read.
 
+#include "forms-base/ControleNomeado.h"
 #include "frame/U_KORVA_Sessao.h"
+#include "payables/RecusaPagar.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "payables/core/RegrasModalidade.h"
-#include "forms-base/ControleNomeado.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/UnitOfWork.h"
 #include "platform/rtl/Currency.h"
@@ -152,18 +153,6 @@ QString TextoAlteracao()
             pares << QStringLiteral("%1 = %2").arg(QLatin1String(c), ValorGravado(c));
     return Prg + QStringLiteral(" UPDATE KORVA_FIN.TITULO_PAGAR_MODALIDADE SET ") + pares.join(QStringLiteral(", ")) +
            QStringLiteral("\n WHERE ID_TITULO_PAGAR_MODALIDADE = :OLD_ID_TITULO_PAGAR_MODALIDADE");
-}
-
-TMsgDlgType TipoCaixa(TCaixaMensagem c)
-{
-    switch (c) {
-    case TCaixaMensagem::Erro:
-        return mtError;
-    case TCaixaMensagem::Advertencia:
-        return mtWarning;
-    default:
-        return mtInformation;
-    }
 }
 
 QString Texto(TDataSet *d, const char *coluna)
@@ -465,11 +454,8 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost(TDataSet *DataSet)
                                                                            : Texto(DataSet, "LEIAUTE_PAGFOR").trimmed();
 
     const TGravacaoModalidade g = RegrasGravacaoModalidade(m, ctx);
-    if (g.Recusa) {
-        MessageDlg(g.Recusa->Mensagem, TipoCaixa(g.Recusa->Caixa), mbOK);
-        FocaColuna(form, g.Recusa->Foco);
-        Abort();
-    }
+    if (g.Recusa)
+        MostraRecusa(*g.Recusa, [&] { FocaColuna(form, g.Recusa->Foco); });
     for (const TEscritaCampo &e : g.Escritas) {
         TField *f = DataSet->FieldByName(e.Campo);
         if (e.Valor)
