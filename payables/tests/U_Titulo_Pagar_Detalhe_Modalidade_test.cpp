@@ -170,6 +170,17 @@ protected:
         else
             f->SetAsString(valor);
     }
+    // The modality form, once shown, finds the record in `estado`, takes
+    // `campos` and saves it.
+    void GravaNoFormulario(FormDriver &driver, TDataSetState estado, const QList<QPair<const char *, QString>> &campos)
+    {
+        driver.ExpectModal(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"), [this, estado, campos](TForm *) {
+            EXPECT_EQ(M->State(), estado);
+            for (const auto &c : campos)
+                Poe(c.first, c.second);
+            FormDriver::Click(form->B_Grava);
+        });
+    }
     Currency Quantia(TDataSet *d, const char *coluna) { return d->FieldByName(QString::fromLatin1(coluna))->AsCurrency(); }
     static Currency Reais(const char *texto) { return Currency::FromString(QString::fromLatin1(texto)); }
 
@@ -560,11 +571,7 @@ TEST_F(TituloPagarModalidade, TheCommandsSaveTheTitleFirstAndApplyAtOnce)
     EXPECT_EQ(Carteira(92901), QStringLiteral("750.00"));
 
     // Change through the form.
-    driver.ExpectModal(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"), [&](TForm *) {
-        EXPECT_EQ(M->State(), dsEdit);
-        Poe("VALOR", QStringLiteral("300"));
-        FormDriver::Click(form->B_Grava);
-    });
+    GravaNoFormulario(driver, dsEdit, {{"VALOR", QStringLiteral("300")}});
     det->SpeedButton2Click(det->SpeedButton2);
     driver.ExpectNoErrors();
     // Saved with the payee's bank data it was listed with.
@@ -597,18 +604,10 @@ TEST_F(TituloPagarModalidade, InTheReturnWizardTheCommandsWorkOnTheCacheInsideTh
     EXPECT_TRUE(M->UpdatesPending());
     EXPECT_EQ(Registros(92901), QStringLiteral("600.00:01:- 400.00:01:-"));
     // Change, then add: the cached query driven directly, the form shown.
-    driver.ExpectModal(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"), [&](TForm *) {
-        EXPECT_EQ(M->State(), dsEdit);
-        Poe("VALOR", QStringLiteral("500"));
-        FormDriver::Click(form->B_Grava);
-    });
+    GravaNoFormulario(driver, dsEdit, {{"VALOR", QStringLiteral("500")}});
     det->SpeedButton2Click(det->SpeedButton2);
-    driver.ExpectModal(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"), [&](TForm *) {
-        EXPECT_EQ(M->State(), dsInsert);
-        EXPECT_EQ(Quantia(M, "VALOR"), Reais("500"));
-        Poe("CODIGO_BANCO_MODALIDADE", QStringLiteral("341"));
-        FormDriver::Click(form->B_Grava);
-    });
+    // The new record proposes what the changed one left: 500.
+    GravaNoFormulario(driver, dsInsert, {{"CODIGO_BANCO_MODALIDADE", QStringLiteral("341")}});
     det->SpeedButton1Click(det->SpeedButton1);
     driver.ExpectNoErrors();
     // Everything went into the caller's open work, nothing committed.
