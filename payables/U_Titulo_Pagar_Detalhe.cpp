@@ -14,24 +14,8 @@
 #include <memory>
 
 TF_Titulo_Pagar_Detalhe *F_Titulo_Pagar_Detalhe = nullptr;
-TF_Titulo_Pagar_Detalhe_Modalidade *F_Titulo_Pagar_Detalhe_Modalidade = nullptr;
 
 using formularios::Controle;
-
-// ------------------------------------------------------------ owned forms
-
-namespace {
-void Identifica(TForm *Form, const char *Nome, const char *Titulo)
-{
-    Form->SetName(QString::fromLatin1(Nome));
-    Form->SetCaption(QString::fromUtf8(Titulo));
-}
-} // namespace
-
-TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(TComponent *AOwner) : TForm(AOwner)
-{
-    Identifica(this, "F_Titulo_Pagar_Detalhe_Modalidade", "Modalidade de Pagamento");
-}
 
 // ---------------------------------------------------------------- helpers
 
@@ -118,6 +102,7 @@ TF_Titulo_Pagar_Detalhe::TF_Titulo_Pagar_Detalhe(TComponent *AOwner) : TF_Detail
     CriaValores();
     CriaDistribuicao();
     CriaRegrasCampos();
+    CriaModalidades();
 
     B_Novo->OnClick = [this](TObject *s) { B_NovoClick(s); };
     b_parcela->OnClick = [this](TObject *s) { b_parcelaClick(s); };
@@ -146,9 +131,7 @@ void TF_Titulo_Pagar_Detalhe::CriaConsultas()
     Q_Baixa = Consulta("Q_Baixa", Prg + QStringLiteral(
         " SELECT P.DATA, P.CODIGO_TIPO_BAIXA, P.USUARIO, P.DATA_CRIACAO, P.VALOR_BRUTO, P.VALOR_LIQUIDO, P.OBSERVACAO"
         " FROM KORVA_FIN.PAGAMENTO_TITULO P WHERE P.SEQUENCIAL_TITULO_PAGAR = :CHAVE ORDER BY P.DATA, P.DATA_CRIACAO"));
-    Q_Titulo_Modalidade = Consulta("Q_Titulo_Modalidade", Prg + QStringLiteral(
-        " SELECT * FROM KORVA_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :CHAVE"
-        " ORDER BY ID_TITULO_PAGAR_MODALIDADE"));
+    Q_Titulo_Modalidade = Consulta("Q_Titulo_Modalidade", QString());   // statement: CriaModalidades
     Q_HistoricoOcorrencia = Consulta("Q_HistoricoOcorrencia", Prg + QStringLiteral(
         " SELECT H.ID_HISTORICO_OCORRENCIA, H.DATA, H.USUARIO, O.DESCRICAO, H.COMPLEMENTO,"
         " H.OBSERVACAO AS OBSERVACAO_MOSTRAR"
@@ -630,6 +613,7 @@ void TF_Titulo_Pagar_Detalhe::FormShow(TObject *Sender)
     for (TQuery *q : {Q_Custo_Titulo_Pagar, Q_Titulo_Modalidade, Q_HistoricoOcorrencia, Q_TituloPagarAnexos,
                       Q_HistoricoCancelamentoPagFor})
         Reabre(q, chave);
+    AbreTotalModalidade();
     TabSheet7->SetTabVisible(!Q_HistoricoCancelamentoPagFor->IsEmpty());
     {
         TField *empresa = campo("CODIGO_EMPRESA");
@@ -1085,8 +1069,10 @@ void TF_Titulo_Pagar_Detalhe::Gravar(TDataSet *DataSet)
         DataSet->Post();
         DataSet->ApplyUpdates();
         CustoAposGravar();
+        EnviaModalidadesComTitulo();
         unit.Commit();
         DataSet->CommitUpdates();
+        ModalidadesGravadasComTitulo();
         DataSet->Edit();
     } catch (...) {
         m_regenerarCusto = false;
@@ -1148,6 +1134,8 @@ void TF_Titulo_Pagar_Detalhe::FormClose(TObject *, TCloseAction &Action)
             if (T->State() == dsEdit || T->State() == dsInsert)
                 T->Post();
             T->ApplyUpdates();
+            EnviaModalidadesComTitulo();
+            ModalidadesGravadasComTitulo();
         }
     } else if (T->CachedUpdates() && !NO_Update && !EmConsulta() && pendente()) {
         switch (MessageDlg(QStringLiteral("Dados alterados. Deseja gravar o registro?"), mtConfirmation, mbYesNoCancel)) {

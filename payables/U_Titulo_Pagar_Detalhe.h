@@ -13,6 +13,7 @@
 
 #include "forms-base/C_DetailGrid2.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Custo.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/DBGrids.h"
@@ -33,15 +34,6 @@
 
 class TF_Titulo_Pagar;
 class TDataSource;
-
-// The five forms the detail owns; each is its own screen (those not yet
-// built stand here bare).
-class TF_Titulo_Pagar_Detalhe_Modalidade : public TForm {
-    KORVA_CLASS(TF_Titulo_Pagar_Detalhe_Modalidade, TForm)
-public:
-    explicit TF_Titulo_Pagar_Detalhe_Modalidade(TComponent *AOwner);
-};
-extern TF_Titulo_Pagar_Detalhe_Modalidade *F_Titulo_Pagar_Detalhe_Modalidade;
 
 class TF_Titulo_Pagar_Detalhe : public TF_DetailGrid2 {
     KORVA_CLASS(TF_Titulo_Pagar_Detalhe, TF_DetailGrid2)
@@ -419,6 +411,36 @@ private:
     int oldOrigem = -1;
     QString sql_baixa;
     std::vector<std::unique_ptr<TDataSource>> m_fontes;
+
+public:
+    // ---- payment-modality records, tab "Modalidade Pagamento"
+    //      (U_Titulo_Pagar_Detalhe_Modalidade.cpp)
+    std::unique_ptr<TUpdateSQL> Upd_Titulo_Modalidade;
+    std::unique_ptr<TQuery> Q_Total_Modalidade;
+    TDataSource *DS_Titulo_Modalidade = nullptr;
+    TLabel *Label_Valor_Carteira = nullptr;
+    TDBText *DBText_Valor_Carteira = nullptr;   // the title's VALOR_CARTEIRA
+    // The tab's statements, grid and commands; run once by the constructor.
+    void CriaModalidades();
+    // Reopens Q_Total_Modalidade for the title.
+    void AbreTotalModalidade();
+    void SpeedButton1Click(TObject *Sender);
+    void SpeedButton2Click(TObject *Sender);
+    void SpeedButton3Click(TObject *Sender);
+    void Q_Titulo_ModalidadeAfterOpen(TDataSet *DataSet);
+    void Q_Titulo_ModalidadeAfterInsert(TDataSet *DataSet);
+    void Q_Titulo_ModalidadeBeforePost(TDataSet *DataSet);
+    // The return wizard's save writes the records' cached changes with the
+    // title: sent inside its unit of work, marked current after it.
+    void EnviaModalidadesComTitulo();
+    void ModalidadesGravadasComTitulo();
+
+private:
+    void ReabreModalidades();
+    // The title saved by the way the form saves it, and back in edit.
+    void GravaTituloParaModalidade();
+    void AtualizaValorCarteira(Currency Valor, bool SinalizaLista);
+    bool m_atualizandoCarteira = false;
 };
 
 extern TF_Titulo_Pagar_Detalhe *F_Titulo_Pagar_Detalhe;

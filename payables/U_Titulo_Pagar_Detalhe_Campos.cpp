@@ -12,6 +12,7 @@
 #include "forms-base/ControleNomeado.h"
 #include "frame/U_KORVA_Sessao.h"
 #include "payables/U_Titulo_Pagar.h"
+#include "payables/RecusaPagar.h"
 #include "payables/core/RegrasModalidade.h"
 #include "payables/core/ValoresTitulo.h"
 #include "platform/db/DataSource.h"
@@ -42,17 +43,6 @@ void Vincula(TQuery &q, const char *nome, const TField *f)
         p.SetAsUntypedText(f->AsString().trimmed());
 }
 
-TMsgDlgType Tipo(TCaixaMensagem c)
-{
-    switch (c) {
-    case TCaixaMensagem::Erro:
-        return mtError;
-    case TCaixaMensagem::Advertencia:
-        return mtWarning;
-    default:
-        return mtInformation;
-    }
-}
 
 // The companies of the title's company and local-company lookups.
 QString PesquisaEmpresa()
@@ -293,8 +283,7 @@ void TF_Titulo_Pagar_Detalhe::ValidaDocumentoFavorecido(TDataSet *Modalidade)
                                     texto("TIPO_PESSOA_FAVORECIDO"), texto("CNPJ_CPF_FAVORECIDO"));
     if (!recusa)
         return;
-    MessageDlg(recusa->Mensagem, Tipo(recusa->Caixa), mbOK);
-    Abort();
+    MostraRecusa(*recusa);
 }
 
 // ------------------------------------------------------------------ exits
