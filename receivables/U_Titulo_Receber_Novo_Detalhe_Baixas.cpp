@@ -759,7 +759,10 @@ void TF_Titulo_Receber_Novo_Detalhe::PageControl1Change(TObject *)
     // 1
     Pnl_ComissaoConversao->SetAlign(alNone);
     Pnl_ComissaoConversao->SetHeight(0);
-    if (aba == TS_Boleto) {
+    if (aba == TS_Comentarios) {
+        // 2
+        AbreComentarios();
+    } else if (aba == TS_Boleto) {
         // 3
         const bool especie = !MainTable->FieldByName("ID_ESPECIE_COBRANCA")->IsNull();
         const bool semNota = MainTable->FieldByName("SEQUENCIAL_NOTA_SAIDA")->IsNull();
