@@ -9,6 +9,8 @@
 
 #include "forms-base/C_EntryGrid2.h"
 #include "forms-base/ControleNomeado.h"
+#include "receivables/ConsultaReceber.h"
+#include "receivables/GradeReceber.h"
 #include "frame/U_KORVA_SQL.h"
 #include "frame/U_KORVA_Sessao.h"
 #include "platform/db/UnitOfWork.h"
@@ -25,48 +27,25 @@ using formularios::Controle;
 
 namespace {
 
-const QString kBanco = QStringLiteral("Data_Base");
 const QString kMensagemSistema = QStringLiteral("Mensagem do Sistema");
 const QString kDevolucaoFinanceira = QStringLiteral(
     "Esta instrução foi gerada através da uma devolução financeira, utilize este programa (Devolução Financeira) "
     "para efetuar a manutenção da instrução.");
 
-std::unique_ptr<TQuery> Consulta(const char *nome, const QString &sql)
-{
-    auto q = std::make_unique<TQuery>(QString::fromLatin1(nome), kBanco);
-    q->SQL().SetText(sql);
-    return q;
-}
-
-// A key as text the server converts; null when there is none.
-void Vincula(TQuery *q, const char *parametro, TField *f)
-{
-    TParam &p = q->ParamByName(QString::fromLatin1(parametro));
-    if (!f || f->IsNull() || f->AsString().trimmed().isEmpty())
-        p.Clear();
-    else
-        p.SetAsUntypedText(f->AsString());
-}
+using receber::Consulta;
+using receber::Liga;
 
 bool Vazio(TField *f)
 {
     return !f || f->IsNull() || f->AsString().trimmed().isEmpty();
 }
 
-struct Coluna {
-    const char *Campo;
-    const char *Titulo;
-    int Largura;
-};
-
-TDBGrid *Grade(TForm *form, TWinControl *pai, const char *nome, TDataSource *fonte, std::initializer_list<Coluna> colunas)
+// A tab's grid fills the tab beside its command strip.
+TDBGrid *Grade(TForm *form, TWinControl *pai, const char *nome, TDataSource *fonte,
+               std::initializer_list<receber::Coluna> colunas)
 {
-    auto *g = new TDBGrid(form, pai);
-    g->SetName(QString::fromLatin1(nome));
-    g->SetDataSource(fonte);
+    TDBGrid *g = receber::Grade(form, pai, nome, fonte, colunas);
     g->SetAlign(alClient);
-    for (const Coluna &c : colunas)
-        g->AddColumn(QString::fromUtf8(c.Campo), QString::fromUtf8(c.Titulo), c.Largura);
     return g;
 }
 
@@ -160,7 +139,6 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaAreaInstrucoes()
                      {"DATA_RETORNO", "Data Retorno", 90}, {"USUARIO_VISTO", "Usuário Visto", 90},
                      {"DATA_VISTO", "Data Visto", 120}, {"USUARIO_APROVACAO", "Usuário Aprovação", 100},
                      {"DATA_APROVACAO", "Data Aprovação", 120}, {"DATA_CRIACAO", "Data Criação", 120}});
-    DBGrid2->SetReadOnly(true);
     DBGrid2->SetHint(QStringLiteral("Duplo clique para mostrar a observação"));
     PopupInstrucao = new TPopupMenu(this);
     PopupInstrucao->SetName(QStringLiteral("PopupInstrucao"));
@@ -212,6 +190,8 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaAreaInstrucoes()
     b_exclui_pagar = Botao(this, faixa, "b_exclui_pagar", "Exclui", 2);
     DBGrid3 = Grade(this, TS_Observacoes, "DBGrid3", DS_Observacao.get(),
                     {{"DIA", "Dia", 60}, {"N_NOTA", "Nota Nº", 90}, {"SERIE", "Série", 60}, {"VALOR", "Valor", 100}});
+    // The lines are typed in the grid itself.
+    DBGrid3->SetReadOnly(false);
     // The receipt history sorts by its titles as these two grids do.
     for (TDBGrid *g : {DBGrid2, DBGrid3, DBGrid1})
         OrdenaPeloTitulo(g);
@@ -266,7 +246,6 @@ void TF_Titulo_Receber_Novo_Detalhe::CriaAreaInstrucoes()
     DBGrid4 = Grade(this, TS_Comentarios, "DBGrid4", Ds_Comentario.get(),
                     {{"DATA_OCORRENCIA", "Data", 110}, {"COMENTARIO_MOSTRAR", "Comentário", 400},
                      {"DATA_PROX_OCORRENCIA", "Próx. Acompanhamento", 120}, {"USUARIO", "Usuário", 100}});
-    DBGrid4->SetReadOnly(true);
     DBGrid4->SetHint(QStringLiteral("Duplo clique para visualizar o comentário"));
     DBGrid4->OnDblClick = [this](TObject *) {
         if (Q_Comentario->Active() && !Q_Comentario->IsEmpty())
@@ -293,10 +272,10 @@ void TF_Titulo_Receber_Novo_Detalhe::AbreInstrucoesObservacoes()
 {
     TField *chave = MainTable->FindField(QStringLiteral("CHAVE"));
     Q_Instrucao->Close();
-    Vincula(Q_Instrucao.get(), "SEQUENCIAL", chave);
+    Liga(Q_Instrucao.get(), "SEQUENCIAL", chave);
     Q_Instrucao->Open();
     Q_Observacao->Close();
-    Vincula(Q_Observacao.get(), "SEQUENCIAL", chave);
+    Liga(Q_Observacao.get(), "SEQUENCIAL", chave);
     Q_Observacao->Open();
     for (TSpeedButton *b : {b_add_instrucao, b_add_pagar, b_modifica_pagar, b_exclui_pagar, b_add_adiciona,
                             b_Mod_Comentario, b_Del_comentario})
@@ -306,7 +285,7 @@ void TF_Titulo_Receber_Novo_Detalhe::AbreInstrucoesObservacoes()
 void TF_Titulo_Receber_Novo_Detalhe::AbreComentarios()
 {
     Q_Comentario->Close();
-    Vincula(Q_Comentario.get(), "SEQUENCIAL_TITULO_RECEBER", MainTable->FindField(QStringLiteral("CHAVE")));
+    Liga(Q_Comentario.get(), "SEQUENCIAL_TITULO_RECEBER", MainTable->FindField(QStringLiteral("CHAVE")));
     Q_Comentario->Open();
 }
 
@@ -372,7 +351,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_del_instrucaoClick(TObject *)
         " WHERE F.USERNAME = :usuario"));
     const QString usuario = UsuarioBanco();
     q->ParamByName("usuario").SetAsString(usuario);
-    Vincula(q.get(), "codigo", Q_Instrucao->FieldByName("CODIGO_INSTRUCAO_COBRANCA"));
+    Liga(q.get(), "codigo", Q_Instrucao->FieldByName("CODIGO_INSTRUCAO_COBRANCA"));
     q->Open();
     if (q->IsEmpty() || q->FieldByName("PERMITE_EXCLUIR_INSTRUCOES")->AsInteger() == 0) {
         MessageDlg(QStringLiteral("Usuário não possui permissão para excluir a Instrução !"), mtInformation, mbOK);
@@ -434,7 +413,7 @@ void TF_Titulo_Receber_Novo_Detalhe::Q_InstrucaoBeforePost(TDataSet *d)
         "       korva_fin.pkg_instrucao_cobranca.permissao_usuario(codigo_instrucao_cobranca) permissao_usuario\n"
         "  FROM korva_fin.instrucao_cobranca\n"
         " WHERE codigo_instrucao_cobranca = :codigo"));
-    Vincula(q.get(), "codigo", d->FieldByName("CODIGO_INSTRUCAO_COBRANCA"));
+    Liga(q.get(), "codigo", d->FieldByName("CODIGO_INSTRUCAO_COBRANCA"));
     q->Open();
     if (q->IsEmpty() || q->FieldByName("permissao_usuario")->AsInteger() == 0) {
         MessageDlg(QStringLiteral("Operação não permitida! Usuário: \"%1\", não tem permissão na instrução de cobrança: "
@@ -487,8 +466,8 @@ void TF_Titulo_Receber_Novo_Detalhe::Q_InstrucaoBeforeDelete(TDataSet *d)
         "         WHERE IT.SEQUENCIAL_TITULO_RECEBER = :titulo AND I.ATUALIZA_TITULO = 1) ULTIMA\n"
         "  FROM KORVA_FIN.INSTRUCAO_COBRANCA IC\n"
         " WHERE IC.CODIGO_INSTRUCAO_COBRANCA = :codigo"));
-    Vincula(q.get(), "titulo", d->FieldByName("SEQUENCIAL_TITULO_RECEBER"));
-    Vincula(q.get(), "codigo", d->FieldByName("CODIGO_INSTRUCAO_COBRANCA"));
+    Liga(q.get(), "titulo", d->FieldByName("SEQUENCIAL_TITULO_RECEBER"));
+    Liga(q.get(), "codigo", d->FieldByName("CODIGO_INSTRUCAO_COBRANCA"));
     q->Open();
     if (!q->IsEmpty() && q->FieldByName("ATUALIZA_TITULO")->AsInteger() == 1 && !q->FieldByName("ULTIMA")->IsNull() &&
         q->FieldByName("ULTIMA")->AsDateTime() != d->FieldByName("DATA_CRIACAO")->AsDateTime()) {
@@ -596,7 +575,7 @@ void TF_Titulo_Receber_Novo_Detalhe::b_Del_comentarioClick(TObject *)
 {
     const QString usuario = UsuarioBanco();
     QParametroVenda->Close();
-    Vincula(QParametroVenda.get(), "EMPRESA", MainTable->FieldByName("CODIGO_EMPRESA"));
+    Liga(QParametroVenda.get(), "EMPRESA", MainTable->FieldByName("CODIGO_EMPRESA"));
     QParametroVenda->ParamByName("USUARIO").SetAsString(usuario);
     QParametroVenda->Open();
     const bool proprio = !QParametroVenda->IsEmpty() &&

@@ -165,35 +165,12 @@ protected:
                                             "DELETE FROM korva_rh.funcionario WHERE username = 'KORVA_APP'"));
         ModuleTest::TearDown();
     }
-    // Shows the title for change; Faz runs with the form on screen, then the
-    // user drops what the row holds and leaves.
+    // Shows the title for change; Faz runs with the form on screen.
     void Mostra(int chave, const std::function<void(TF_Titulo_Receber_Novo_Detalhe *, FormDriver &)> &Faz)
     {
-        receivertest::AbreTitulo(Q, chave);
-        ASSERT_EQ(Q->RecordCount(), 1);
-        FormDriver driver;
-        bool visto = false;
-        driver.ExpectModal(QStringLiteral("F_Titulo_Receber_Novo_Detalhe"), [&](TForm *f) {
-            visto = true;
-            auto *d = dynamic_cast<TF_Titulo_Receber_Novo_Detalhe *>(f);
-            Faz(d, driver);
-            d->MainTable->Cancel();
-            FormDriver::Click(d->B_Sair);
-        });
-        det->AlteraRegistro(Q);
-        EXPECT_TRUE(visto);
-        EXPECT_TRUE(driver.Done());
-        driver.ExpectNoErrors();
+        receivertest::MostraDetalhe(det, Q, chave, Faz);
     }
-    // The user clicks the tab.
-    static void Aba(TF_Titulo_Receber_Novo_Detalhe *d, TTabSheet *aba)
-    {
-        for (int i = 0; i < d->PageControl1->PageCount(); ++i)
-            if (d->PageControl1->Pages(i) == aba)
-                d->PageControl1->SelectPageByUser(i);
-        FormDriver::FlushEvents();
-        ASSERT_EQ(d->PageControl1->ActivePage(), aba);
-    }
+    static void Aba(TF_Titulo_Receber_Novo_Detalhe *d, TTabSheet *aba) { receivertest::Aba(d, aba); }
 
     TF_Titulo_Receber_Novo *lista = nullptr;
     TF_Titulo_Receber_Novo_Detalhe *det = nullptr;

@@ -181,35 +181,12 @@ protected:
                                             "DELETE FROM korva_rh.funcionario WHERE username = 'KORVA_APP'"));
         ModuleTest::TearDown();
     }
-    // Shows the title for change; Faz runs with the form on screen, then the
-    // user drops what the row holds and leaves.
+    // Shows the title for change; Faz runs with the form on screen.
     void Mostra(int chave, const std::function<void(TF_Titulo_Receber_Novo_Detalhe *, FormDriver &)> &Faz)
     {
-        receivertest::AbreTitulo(Q, chave);
-        ASSERT_EQ(Q->RecordCount(), 1);
-        FormDriver driver;
-        bool visto = false;
-        driver.ExpectModal(QStringLiteral("F_Titulo_Receber_Novo_Detalhe"), [&](TForm *f) {
-            visto = true;
-            auto *d = dynamic_cast<TF_Titulo_Receber_Novo_Detalhe *>(f);
-            Faz(d, driver);
-            if (detalhe::EmEdicao(d->MainTable))
-                d->MainTable->Cancel();
-            FormDriver::Click(d->B_Sair);
-        });
-        det->AlteraRegistro(Q);
-        EXPECT_TRUE(visto);
-        EXPECT_TRUE(driver.Done());
-        driver.ExpectNoErrors();
+        receivertest::MostraDetalhe(det, Q, chave, Faz);
     }
-    static void Aba(TF_Titulo_Receber_Novo_Detalhe *d, TTabSheet *aba)
-    {
-        for (int i = 0; i < d->PageControl1->PageCount(); ++i)
-            if (d->PageControl1->Pages(i) == aba)
-                d->PageControl1->SelectPageByUser(i);
-        FormDriver::FlushEvents();
-        ASSERT_EQ(d->PageControl1->ActivePage(), aba);
-    }
+    static void Aba(TF_Titulo_Receber_Novo_Detalhe *d, TTabSheet *aba) { receivertest::Aba(d, aba); }
     // The instruction of that key becomes the grid's current row.
     static void Linha(TF_Titulo_Receber_Novo_Detalhe *d, int chave)
     {
@@ -502,6 +479,39 @@ TEST_F(TituloReceberInstrucoes, ObservationLinesAreSavedWithTheTitleAndADeletedL
     EXPECT_TRUE(driver.Done());
     driver.ExpectNoErrors();
     EXPECT_EQ(Linhas(linhas), QStringList{QStringLiteral("20|1003||30,00")});
+}
+
+// The title's changes and its waiting lines are written whole or not at all.
+TEST_F(TituloReceberInstrucoes, TheTitleAndItsObservationLinesAreOneUnitOfWork)
+{
+    korvatest::AllOrNothing c;
+    c.Tables = {QStringLiteral("korva_fin.titulo_receber"), QStringLiteral("korva_fin.titulo_receber_observacao")};
+    c.Fresh = [&] {
+        korvatest::AdminExec(QStringLiteral(
+            "DELETE FROM korva_fin.titulo_receber_observacao WHERE sequencial_titulo_receber = 56132;"
+            "DELETE FROM korva_fin.titulo_receber WHERE sequencial_titulo_receber = 56132;"));
+        Titulo(56132);
+    };
+    c.Operation = [&] {
+        receivertest::AbreTitulo(Q, 56132);
+        det->MainTable = Q;
+        det->AbreInstrucoesObservacoes();
+        Q->Edit();
+        Q->FieldByName("OBSERVACAO")->SetAsString(QStringLiteral("Entregar boleto na portaria"));
+        for (const char *dia : {"10", "20"}) {
+            det->Q_Observacao->Insert();
+            det->Q_Observacao->FieldByName("DIA")->SetAsString(QString::fromLatin1(dia));
+            det->Q_Observacao->FieldByName("VALOR")->SetAsString(QStringLiteral("50,00"));
+            det->Q_Observacao->Post();
+        }
+        det->Grava();
+    };
+    EXPECT_TRUE(korvatest::FailsWholeAtEveryWrite(c));
+    c.Fresh();
+    c.Operation();
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT count(*) FROM korva_fin.titulo_receber_observacao WHERE "
+                                    "sequencial_titulo_receber = 56132")),
+              QStringList{QStringLiteral("2")});
 }
 
 // A line needs its title's key: on a title not saved yet the title is saved
