@@ -15,6 +15,7 @@
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe_Instrucao.h"
 #include "receivables/U_Titulo_Receber_Novo_Observacao_Instrucao.h"
+#include "receivables/tests/DetalheTestSupport.h"
 #include "receivables/tests/ReceberTestSupport.h"
 #include "returns/U_DevolucaoMercadoriaAssistente.h"
 #include "tests/support/FaultInjection.h"
@@ -144,49 +145,14 @@ void Abandona(TF_DetailGrid2 *f)
     FormDriver::Click(f->B_Sair);
 }
 
-// The kind and text of every box the driver answered.
-QStringList Caixas(const FormDriver &driver)
-{
-    QStringList r;
-    for (const auto &s : driver.MessagesSeen())
-        r << QString::number(int(s.request.type)) + u' ' + s.request.text;
-    return r;
-}
-
-class TituloReceberInstrucoes : public frametest::ModuleTest {
+class TituloReceberInstrucoes : public receivertest::DetalheTeste {
 protected:
-    void SetUp() override
+    QString Preparo() const override { return Fixture; }
+    int Empresa() const override { return 561; }
+    QString Limpeza() const override
     {
-        ModuleTest::SetUp();
-        korvatest::AdminExec(QStringLiteral("DROP TABLE IF EXISTS korva.config_korva_guardada_instrucoes;"
-                                            "CREATE TABLE korva.config_korva_guardada_instrucoes AS "
-                                            "SELECT * FROM korva.config_korva"));
-        korvatest::AdminExec(Fixture);
-        DataModule_Library->SetEmpresa(561);
-        CreateForm<TF_Titulo_Receber_Novo>(Application, F_Titulo_Receber_Novo);
-        lista = F_Titulo_Receber_Novo;
-        Q = lista->Q_Titulo_Receber;
-        det = lista->F_Titulo_Receber_Novo_Detalhe;
+        return QStringLiteral("DROP TRIGGER IF EXISTS abatimento_integral_teste ON korva_fin.instrucao_titulo");
     }
-    void TearDown() override
-    {
-        if (F_DevolucaoMercadoriaAssistente)
-            F_DevolucaoMercadoriaAssistente->titulo_devolucao = false;
-        if (F_Titulo_Receber_Novo)
-            TComponent::Free(F_Titulo_Receber_Novo);
-        korvatest::AdminExec(QStringLiteral("DELETE FROM korva.config_korva;"
-                                            "INSERT INTO korva.config_korva SELECT * FROM korva.config_korva_guardada_instrucoes;"
-                                            "DROP TABLE korva.config_korva_guardada_instrucoes;"
-                                            "DROP TRIGGER IF EXISTS abatimento_integral_teste ON korva_fin.instrucao_titulo;"
-                                            "DELETE FROM korva_rh.funcionario WHERE username = 'KORVA_APP'"));
-        ModuleTest::TearDown();
-    }
-    // Shows the title for change; Faz runs with the form on screen.
-    void Mostra(int chave, const std::function<void(TF_Titulo_Receber_Novo_Detalhe *, FormDriver &)> &Faz)
-    {
-        receivertest::MostraDetalhe(det, Q, chave, Faz);
-    }
-    static void Aba(TF_Titulo_Receber_Novo_Detalhe *d, TTabSheet *aba) { receivertest::Aba(d, aba); }
     // The instruction of that key becomes the grid's current row.
     static void Linha(TF_Titulo_Receber_Novo_Detalhe *d, int chave)
     {
@@ -202,10 +168,6 @@ protected:
             FormDriver::Focus(i->DBMemo1);
         }
     }
-
-    TF_Titulo_Receber_Novo *lista = nullptr;
-    TF_Titulo_Receber_Novo_Detalhe *det = nullptr;
-    TQuery *Q = nullptr;
 };
 
 const QString kDialogo = QStringLiteral("F_Titulo_Receber_Novo_Detalhe_Instrucao");
