@@ -10,11 +10,17 @@
 
 namespace receber {
 
-inline std::unique_ptr<TQuery> Consulta(const QString &sql)
+// A query of a form keeps its own name.
+inline std::unique_ptr<TQuery> Consulta(const char *nome, const QString &sql)
 {
-    auto q = std::make_unique<TQuery>(QStringLiteral("Q_Receber"), QStringLiteral("Data_Base"));
+    auto q = std::make_unique<TQuery>(QString::fromLatin1(nome), QStringLiteral("Data_Base"));
     q->SQL().SetText(sql);
     return q;
+}
+
+inline std::unique_ptr<TQuery> Consulta(const QString &sql)
+{
+    return Consulta("Q_Receber", sql);
 }
 
 // Null stays null, a date goes as a date, anything else (keys, codes) as

@@ -89,6 +89,7 @@ TF_Titulo_Receber_Novo_Detalhe::TF_Titulo_Receber_Novo_Detalhe(TComponent *AOwne
     CriaAreaBoleto();
     CriaAreaAprovacao();
     CriaAreaBaixas();
+    CriaAreaInstrucoes();
 
     b_parcela->OnClick = [this](TObject *s) { b_parcelaClick(s); };
     B_Novo->OnClick = [this](TObject *s) { B_NovoClick(s); };
@@ -305,6 +306,11 @@ void TF_Titulo_Receber_Novo_Detalhe::Ligado(TControl *c, bool sim)
 void TF_Titulo_Receber_Novo_Detalhe::FormCreate(TObject *Sender)
 {
     TF_DetailGrid2::FormCreate(Sender);
+    // The observation lines are written inside the title's own save.
+    OnCommit = [this](bool Exclusao) {
+        if (!Exclusao)
+            GravaObservacoes();
+    };
     if (!F_DevolucaoMercadoriaAssistente) {
         CreateForm<TF_DevolucaoMercadoriaAssistente>(this, F_DevolucaoMercadoriaAssistente);
         F_DevolucaoMercadoriaAssistente->SetVisible(false);
@@ -505,6 +511,7 @@ void TF_Titulo_Receber_Novo_Detalhe::FormShow(TObject *Sender)
     Panel8->SetVisible(!MainTable->FieldByName("SEQ_CONTA_CORRESPONDENTE")->IsNull());
     // 3 (origin document), 7 and 9
     AbreBaixasTitulo();
+    AbreInstrucoesObservacoes();
     // 8
     TS_Observacoes->SetTabVisible(Configuracao("CODIGO_COOPERATIVA").toDouble() > 0);
     // 10
@@ -661,6 +668,7 @@ void TF_Titulo_Receber_Novo_Detalhe::B_GravaClick(TObject *Sender)
         ExecutaOnExit();
         detalhe::VerificaGravacao(MainTable, NO_Insert, NO_Update, EmConsulta());
         MainTable->ApplyUpdates();
+        GravaObservacoes();
         MainTable->CommitUpdates();
         Close();
     } else {

@@ -20,6 +20,8 @@
 
 class TF_Titulo_Receber_Novo;
 class TDBGrid;
+class TF_Titulo_Receber_Novo_Detalhe_Instrucao;
+class TF_Acompanhamento_Titulo_Receber;
 
 // Daily interest and fine of a title from its collection species. With
 // CALCULO_MORA "METODO_C" the daily interest is the species' percentage
@@ -264,6 +266,61 @@ public:
     void Q_BorderoAfterOpen(TDataSet *DataSet);
     void PageControl1Change(TObject *Sender);
 
+    // ---- instructions, observations and comments (U_Titulo_Receber_Novo_Detalhe_Instrucoes)
+    TTabSheet *TS_Instrucoes = nullptr;        // "Instruções"
+    TTabSheet *TS_Comentarios = nullptr;       // "Comentários"
+    TDBGrid *DBGrid2 = nullptr;                // the title's instructions
+    TDBGrid *DBGrid3 = nullptr;                // observation lines
+    TDBGrid *DBGrid4 = nullptr;                // follow-up comments
+    TSpeedButton *b_add_instrucao = nullptr;
+    TSpeedButton *b_mod_Instrucao = nullptr;
+    TSpeedButton *b_del_instrucao = nullptr;
+    TPopupMenu *PopupInstrucao = nullptr;
+    TMenuItem *AdicionaInstrucao1 = nullptr;
+    TMenuItem *ExcluiInstrucao1 = nullptr;
+    TSpeedButton *b_add_pagar = nullptr;
+    TSpeedButton *b_modifica_pagar = nullptr;
+    TSpeedButton *b_exclui_pagar = nullptr;
+    TSpeedButton *b_add_adiciona = nullptr;
+    TSpeedButton *b_Mod_Comentario = nullptr;
+    TSpeedButton *b_Del_comentario = nullptr;
+    std::unique_ptr<TQuery> Q_Instrucao;
+    std::unique_ptr<TUpdateSQL> Upd_Instrucao;
+    std::unique_ptr<TDataSource> DSQ_Instrucao_Titulo;
+    std::unique_ptr<TQuery> Q_Observacao;
+    std::unique_ptr<TUpdateSQL> Upd_Observacao;
+    std::unique_ptr<TDataSource> DS_Observacao;
+    std::unique_ptr<TQuery> Q_Comentario;
+    std::unique_ptr<TUpdateSQL> Upd_Comentario;
+    std::unique_ptr<TDataSource> Ds_Comentario;
+    std::unique_ptr<TQuery> QParametroVenda;
+    TF_Titulo_Receber_Novo_Detalhe_Instrucao *F_Instrucao = nullptr;
+    TF_Acompanhamento_Titulo_Receber *F_Acompanhamento = nullptr;
+    // Opens the instructions and observation lines of the current title
+    // (the opening runs it); the comments open with their tab.
+    void AbreInstrucoesObservacoes();
+    void AbreComentarios();
+    // The observation lines still cached, written inside the title's save.
+    void GravaObservacoes();
+    void b_add_instrucaoClick(TObject *Sender);
+    void b_mod_InstrucaoClick(TObject *Sender);
+    void b_del_instrucaoClick(TObject *Sender);
+    void Q_InstrucaoAfterInsert(TDataSet *DataSet);
+    void Q_InstrucaoAfterScroll(TDataSet *DataSet);
+    void Q_InstrucaoBeforePost(TDataSet *DataSet);
+    void Q_InstrucaoAfterPost(TDataSet *DataSet);
+    void Q_InstrucaoBeforeDelete(TDataSet *DataSet);
+    void DBGrid2DblClick(TObject *Sender);
+    void b_add_pagarClick(TObject *Sender);
+    void b_modifica_pagarClick(TObject *Sender);
+    void b_exclui_pagarClick(TObject *Sender);
+    void Q_ObservacaoAfterInsert(TDataSet *DataSet);
+    void Q_ObservacaoAfterPost(TDataSet *DataSet);
+    void b_add_adicionaClick(TObject *Sender);
+    void b_Mod_ComentarioClick(TObject *Sender);
+    void b_Del_comentarioClick(TObject *Sender);
+    void Q_ComentarioAfterInsert(TDataSet *DataSet);
+
     // ---- handlers
     void FormCreate(TObject *Sender);
     void FormShow(TObject *Sender);
@@ -349,6 +406,10 @@ private:
     void CriaAreaAprovacao();
     void CriaAreaBaixas();
     void MostraSituacaoGravada();
+    // The instruction, observation and comment tabs: controls and queries.
+    void CriaAreaInstrucoes();
+    // Saves the title row first when the Part's rules ask, then back to edit.
+    void SalvaTituloAntes(bool Sempre);
     std::vector<std::unique_ptr<TDataSource>> m_fontes;
 
     int m_especieCobrancaEmpresa = 0;

@@ -12,6 +12,7 @@
 #include "forms-base/ControleNomeado.h"
 #include "frame/U_KORVA_SQL.h"
 #include "frame/U_KORVA_Sessao.h"
+#include "receivables/GradeReceber.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/DBGrids.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
@@ -260,22 +261,8 @@ const QString SqlBordero = QStringLiteral(R"SQL(SELECT /*PRG #4050*/ B.SEQUENCIA
   LEFT JOIN KORVA_FIN.PRODUTO_FINANCEIRO PF ON PF.ID_PRODUTO_FINANCEIRO = B.ID_PRODUTO_FINANCEIRO
  WHERE B.SEQUENCIAL_BORDERO = :sequencial)SQL");
 
-struct Coluna {
-    const char *Campo;
-    const char *Titulo;
-    int Largura;
-};
-
-TDBGrid *Grade(TForm *form, TWinControl *pai, const char *nome, TDataSource *fonte, std::initializer_list<Coluna> colunas)
-{
-    auto *g = new TDBGrid(form, pai);
-    g->SetName(QString::fromLatin1(nome));
-    g->SetReadOnly(true);
-    g->SetDataSource(fonte);
-    for (const Coluna &c : colunas)
-        g->AddColumn(QString::fromUtf8(c.Campo), QString::fromUtf8(c.Titulo), c.Largura);
-    return g;
-}
+using receber::Coluna;
+using receber::Grade;
 
 // The exact sum of a column over every row of an open dataset.
 Currency Soma(TDataSet *d, const char *coluna)
@@ -759,7 +746,10 @@ void TF_Titulo_Receber_Novo_Detalhe::PageControl1Change(TObject *)
     // 1
     Pnl_ComissaoConversao->SetAlign(alNone);
     Pnl_ComissaoConversao->SetHeight(0);
-    if (aba == TS_Boleto) {
+    if (aba == TS_Comentarios) {
+        // 2
+        AbreComentarios();
+    } else if (aba == TS_Boleto) {
         // 3
         const bool especie = !MainTable->FieldByName("ID_ESPECIE_COBRANCA")->IsNull();
         const bool semNota = MainTable->FieldByName("SEQUENCIAL_NOTA_SAIDA")->IsNull();

@@ -5,11 +5,14 @@
 
 #include "platform/db/Query.h"
 #include "platform/office/Shell.h"
+#include "platform/ui/TestDriver.h"
+#include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <functional>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -44,6 +47,39 @@ inline void AbreTitulo(TQuery *Q, double chave)
     Q->ParamByName("LIQUIDADO").SetAsString(QStringLiteral("S"));
     Q->ParamByName("VENCIDO").SetAsString(QStringLiteral("S"));
     Q->Open();
+}
+
+// The title of that key shown in the detail for change: Faz runs with the
+// form on screen, then the user drops what the row holds and leaves.
+inline void MostraDetalhe(TF_Titulo_Receber_Novo_Detalhe *det, TQuery *Q, double chave,
+                          const std::function<void(TF_Titulo_Receber_Novo_Detalhe *, korvatest::FormDriver &)> &Faz)
+{
+    AbreTitulo(Q, chave);
+    ASSERT_EQ(Q->RecordCount(), 1);
+    korvatest::FormDriver driver;
+    bool visto = false;
+    driver.ExpectModal(QStringLiteral("F_Titulo_Receber_Novo_Detalhe"), [&](TForm *f) {
+        visto = true;
+        auto *d = dynamic_cast<TF_Titulo_Receber_Novo_Detalhe *>(f);
+        Faz(d, driver);
+        if (d->MainTable->State() == dsEdit || d->MainTable->State() == dsInsert)
+            d->MainTable->Cancel();
+        korvatest::FormDriver::Click(d->B_Sair);
+    });
+    det->AlteraRegistro(Q);
+    EXPECT_TRUE(visto);
+    EXPECT_TRUE(driver.Done());
+    driver.ExpectNoErrors();
+}
+
+// The user clicks the detail's tab.
+inline void Aba(TF_Titulo_Receber_Novo_Detalhe *d, TTabSheet *aba)
+{
+    for (int i = 0; i < d->PageControl1->PageCount(); ++i)
+        if (d->PageControl1->Pages(i) == aba)
+            d->PageControl1->SelectPageByUser(i);
+    korvatest::FormDriver::FlushEvents();
+    ASSERT_EQ(d->PageControl1->ActivePage(), aba);
 }
 
 // Writes the file in the folder and returns its path.

@@ -13,6 +13,7 @@
 #include "platform/ui/TestDriver.h"
 #include "receivables/U_Titulo_Receber_Novo.h"
 #include "receivables/U_Titulo_Receber_Novo_Detalhe.h"
+#include "receivables/tests/DetalheTestSupport.h"
 #include "receivables/tests/ReceberTestSupport.h"
 #include "returns/U_DevolucaoMercadoriaAssistente.h"
 #include "tests/support/FaultInjection.h"
@@ -139,65 +140,10 @@ private:
     DialogHooks *m_anterior;
 };
 
-class TituloReceberAbas : public frametest::ModuleTest {
+class TituloReceberAbas : public receivertest::DetalheTeste {
 protected:
-    void SetUp() override
-    {
-        ModuleTest::SetUp();
-        korvatest::AdminExec(QStringLiteral("DROP TABLE IF EXISTS korva.config_korva_guardada_i55;"
-                                            "CREATE TABLE korva.config_korva_guardada_i55 AS SELECT * FROM korva.config_korva"));
-        korvatest::AdminExec(Fixture);
-        DataModule_Library->SetEmpresa(551);
-        CreateForm<TF_Titulo_Receber_Novo>(Application, F_Titulo_Receber_Novo);
-        lista = F_Titulo_Receber_Novo;
-        Q = lista->Q_Titulo_Receber;
-        det = lista->F_Titulo_Receber_Novo_Detalhe;
-    }
-    void TearDown() override
-    {
-        if (F_DevolucaoMercadoriaAssistente)
-            F_DevolucaoMercadoriaAssistente->titulo_devolucao = false;
-        if (F_Titulo_Receber_Novo)
-            TComponent::Free(F_Titulo_Receber_Novo);
-        korvatest::AdminExec(QStringLiteral("DELETE FROM korva.config_korva;"
-                                            "INSERT INTO korva.config_korva SELECT * FROM korva.config_korva_guardada_i55;"
-                                            "DROP TABLE korva.config_korva_guardada_i55;"
-                                            "DELETE FROM korva_rh.funcionario WHERE username = 'KORVA_APP'"));
-        ModuleTest::TearDown();
-    }
-    // Shows the title for change; Faz runs with the form on screen, then the
-    // user drops what the row holds and leaves.
-    void Mostra(int chave, const std::function<void(TF_Titulo_Receber_Novo_Detalhe *, FormDriver &)> &Faz)
-    {
-        receivertest::AbreTitulo(Q, chave);
-        ASSERT_EQ(Q->RecordCount(), 1);
-        FormDriver driver;
-        bool visto = false;
-        driver.ExpectModal(QStringLiteral("F_Titulo_Receber_Novo_Detalhe"), [&](TForm *f) {
-            visto = true;
-            auto *d = dynamic_cast<TF_Titulo_Receber_Novo_Detalhe *>(f);
-            Faz(d, driver);
-            d->MainTable->Cancel();
-            FormDriver::Click(d->B_Sair);
-        });
-        det->AlteraRegistro(Q);
-        EXPECT_TRUE(visto);
-        EXPECT_TRUE(driver.Done());
-        driver.ExpectNoErrors();
-    }
-    // The user clicks the tab.
-    static void Aba(TF_Titulo_Receber_Novo_Detalhe *d, TTabSheet *aba)
-    {
-        for (int i = 0; i < d->PageControl1->PageCount(); ++i)
-            if (d->PageControl1->Pages(i) == aba)
-                d->PageControl1->SelectPageByUser(i);
-        FormDriver::FlushEvents();
-        ASSERT_EQ(d->PageControl1->ActivePage(), aba);
-    }
-
-    TF_Titulo_Receber_Novo *lista = nullptr;
-    TF_Titulo_Receber_Novo_Detalhe *det = nullptr;
-    TQuery *Q = nullptr;
+    QString Preparo() const override { return Fixture; }
+    int Empresa() const override { return 551; }
 };
 
 const QString kEnviar = QStringLiteral("Enviar Aprovação");
