@@ -7,6 +7,7 @@
 
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/TDateTime.h"
+#include "settlement/ValorRecebimento.h"
 
 namespace credito {
 
@@ -36,14 +37,7 @@ struct TRegrasRecebimento {
     bool Abatimento2 = false;
 };
 
-struct TValoresRecebimento {
-    Currency Bruto;
-    Currency Liquido;
-    Currency Acrescimo1;
-    Currency Acrescimo2;
-    Currency Desconto1;
-    Currency Desconto2;
-};
+using TValoresRecebimento = valorrecebimento::TValores;
 
 // DataCredito is the credit's own date: the percentage discount holds only
 // while the title's discount date is not before it.

@@ -239,6 +239,11 @@ const QString Contagens = QStringLiteral(
     "    FROM korva_fin.titulo_receber) || '/' ||"
     " (SELECT coalesce(cliente_primeira_identificacao::text, '-') || coalesce(to_char(data_identificacao, 'YYYY'), '-')"
     "    FROM korva_fin.credito_indefinido WHERE id_credito_indefinido = 791)");
+// Every table a settlement writes.
+const QStringList TabelasDaBaixa = {
+    QStringLiteral("korva_fin.recebimento_titulo"), QStringLiteral("korva_fin.titulo_receber"),
+    QStringLiteral("korva_fin.credito_identificado"), QStringLiteral("korva_fin.credito_indefinido"),
+    QStringLiteral("korva_fin.instrucao_titulo"), QStringLiteral("korva_fin.temp_moeda_liquidacao")};
 QString Situacao(int titulo)
 {
     return Um(QStringLiteral("SELECT coalesce(to_char(data_baixa, 'YYYY-MM-DD'), 'aberto') || '|' || codigo_empresa_local"
@@ -276,17 +281,6 @@ protected:
         detalhe->ComboBox1->SetItemIndex(criterio);
         detalhe->edPesquisa->SetText(texto);
     }
-    static QString Roda(const std::function<void()> &acao)
-    {
-        try {
-            acao();
-        } catch (const EAbort &) {
-            return QStringLiteral("<abortado>");
-        } catch (const Exception &e) {
-            return e.Message();
-        }
-        return QString();
-    }
     void Baixa()
     {
         const QString erro = Roda([&] { detalhe->b_baixarClick(detalhe->b_baixar); });
@@ -320,6 +314,59 @@ TEST_F(TituloCredito, QuickSettlementWritesOneReceiptOneLinkAndIdentifiesTheCred
     EXPECT_EQ(Linhas(Instrucoes), QStringList{QStringLiteral("7657|1|1")});
 }
 
+TEST_F(TituloCredito, TheBarCodeSearchFindsTheTitleByItsBankNumber)
+{
+    // 7791's bank number is "0004321": a boleto of bank 237 for number 4321
+    // finds it by the cut number, its typed line too, the number typed as
+    // it is stored finds it whole; a code whose number no title has, and a
+    // code of a bank the engine has no rule for, find nothing.
+    TkzTitulo boleto;
+    PreencheTitulo(boleto, QStringLiteral("237"), QStringLiteral("4321"));
+    const TkzCobCodBar codigo = boleto.CodigoBarra();
+    TkzTitulo outro;
+    PreencheTitulo(outro, QStringLiteral("237"), QStringLiteral("4322"));
+    QString semClasse = codigo.Codigo;
+    semClasse.replace(0, 3, QStringLiteral("999"));
+    const struct {
+        const char *rotulo;
+        QString texto;
+        bool acha;
+    } casos[] = {
+        {"bar code", codigo.Codigo, true},
+        {"typed line", codigo.LinhaDigitavel(), true},
+        {"the number as stored", QStringLiteral(" 0004321 "), true},
+        {"another number", outro.CodigoBarra().Codigo, false},
+        {"a bank without rules", semClasse, false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.rotulo);
+        Restaura();
+        Cria();
+        FormDriver driver;
+        Abre();
+        Pesquisa(2, c.texto);
+        if (!c.acha)
+            driver.ExpectMessage(credito::MsgTituloInexistente);
+        EXPECT_EQ(Roda([&] { detalhe->b_baixarClick(detalhe->b_baixar); }),
+                  c.acha ? QString() : QStringLiteral("<abortado>"));
+        EXPECT_TRUE(driver.Done());
+        EXPECT_EQ(Linhas(Ligacoes), c.acha ? QStringList{QStringLiteral("791|7791")} : QStringList{});
+    }
+}
+
+TEST_F(TituloCredito, TheQuickRoadNeverChecksTheGross)
+{
+    FormDriver driver;
+    Abre();
+    // What a previous settlement with details left in the editor.
+    editor->Old_ValorBruto = Currency();
+    editor->New_ValorBruto = R("5000");
+    Pesquisa(0, QStringLiteral("7651"));
+    Baixa();
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(Linhas(Ligacoes), QStringList{QStringLiteral("791|7651")});
+}
+
 TEST_F(TituloCredito, ATitleAtTheBankGetsItsWithdrawalInstruction)
 {
     korvatest::AdminExec(QStringLiteral("UPDATE korva_fin.credito_indefinido SET valor = 400 WHERE id_credito_indefinido = 791"));
@@ -339,9 +386,7 @@ TEST_F(TituloCredito, QuickSettlementIsAllOrNothing)
     // row, the receipt, the title settled, the link, the identification
     // date, the withdrawal instruction and the first customer.
     korvatest::AllOrNothing c;
-    c.Tables = {QStringLiteral("korva_fin.recebimento_titulo"), QStringLiteral("korva_fin.titulo_receber"),
-                QStringLiteral("korva_fin.credito_identificado"), QStringLiteral("korva_fin.credito_indefinido"),
-                QStringLiteral("korva_fin.instrucao_titulo"), QStringLiteral("korva_fin.temp_moeda_liquidacao")};
+    c.Tables = TabelasDaBaixa;
     c.Fresh = [&] {
         Restaura();
         korvatest::AdminExec(QStringLiteral("UPDATE korva_fin.credito_indefinido SET valor = 400 WHERE id_credito_indefinido = 791"));
@@ -361,9 +406,7 @@ TEST_F(TituloCredito, TheLocalCompanyChangeIsPartOfTheSettlement)
 {
     // Without the currency row: the company question comes before any write.
     korvatest::AllOrNothing c;
-    c.Tables = {QStringLiteral("korva_fin.recebimento_titulo"), QStringLiteral("korva_fin.titulo_receber"),
-                QStringLiteral("korva_fin.credito_identificado"), QStringLiteral("korva_fin.credito_indefinido"),
-                QStringLiteral("korva_fin.instrucao_titulo"), QStringLiteral("korva_fin.temp_moeda_liquidacao")};
+    c.Tables = TabelasDaBaixa;
     c.Fresh = [&] {
         Restaura();
         korvatest::AdminExec(QStringLiteral(
@@ -398,7 +441,8 @@ TEST_F(TituloCredito, AForeignTitleIsConvertedAndShowsTheQuotation)
         EXPECT_EQ(T->FieldByName("VALOR_BRUTO")->AsCurrency(), R("512.34"));
         FormDriver::Click(editor->B_Grava);
     });
-    EXPECT_EQ(Roda([&] { detalhe->b_baixardetalheClick(detalhe->b_baixardetalhe); }), QString());
+    // Ctrl+Enter in the search edit: the settlement with details.
+    EXPECT_EQ(Roda([&] { detalhe->BaixarDetalhes1->OnClick(detalhe->BaixarDetalhes1); }), QString());
     EXPECT_TRUE(driver.Done());
     EXPECT_EQ(Linhas(Recebimentos),
               QStringList{QStringLiteral("7658|2026-12-15|512.34|512.34|0.00|0.00|0.00|0.00|-|-|-|-|1")});
