@@ -19,6 +19,7 @@ class TF_Identificacao_Credito;
 class TF_Identificacao_Credito_Cheque;
 class TF_Identificacao_Credito_Detalhe_Devolucao;
 class TF_Identificacao_Credito_Titulo;
+class TEditorValorRecebimento;
 
 class TF_Identificacao_Credito_Detalhe : public TF_DetailGrid2 {
     KORVA_CLASS(TF_Identificacao_Credito_Detalhe, TF_DetailGrid2)
@@ -238,6 +239,10 @@ private:
     // details, as one unit of work.
     void BaixaTitulo(bool Detalhes);
     void RestauraPrimeiroCliente(const QVariant &Valor);
+    // "Modifica" of a title or cheque line: the editor over the current
+    // line with its values read only (only the accounts change).
+    void ModificaLinha(TQuery *Q, TF_DetailGrid2 *Editor, TEditorValorRecebimento *Valores, const char *Chave,
+                       const std::function<void()> &Reabre);
     // A line editor's run over its query ended: a row it left unsaved is
     // thrown away and the grid shows what the database holds.
     void DescartaPendentes(TQuery *Q, const std::function<void()> &Reabre);

@@ -698,28 +698,8 @@ void TF_Identificacao_Credito_Detalhe::BaixaTitulo(bool Detalhes)
 
 void TF_Identificacao_Credito_Detalhe::b_modificaClick(TObject *)
 {
-    if (!Q_Titulo->Active() || Q_Titulo->IsEmpty())
-        return;
-    TF_Identificacao_Credito_Titulo *editor = F_Identificacao_Credito_Titulo;
-    credito::ValoresEditaveis(editor->Editor.get(), false);
-    editor->SetTag(1);
-    {
-        const QVariant chave = Q_Titulo->FieldByName("ID_RECEBIMENTO_TITULO")->Value();
-        struct Descarta {
-            TF_Identificacao_Credito_Detalhe *d;
-            QVariant chave;
-            ~Descarta()
-            {
-                d->DescartaPendentes(d->Q_Titulo, [this] {
-                    d->AbreTitulos();
-                    d->Q_Titulo->Locate(QStringLiteral("ID_RECEBIMENTO_TITULO"), chave, 0);
-                });
-            }
-        } descarta{this, chave};
-        editor->AlteraRegistro(Q_Titulo);
-    }
-    AtualizaTotais(Currency());
-    AtualizaDataIdentificacao();
+    ModificaLinha(Q_Titulo, F_Identificacao_Credito_Titulo, F_Identificacao_Credito_Titulo->Editor.get(),
+                  "ID_RECEBIMENTO_TITULO", [this] { AbreTitulos(); });
 }
 
 void TF_Identificacao_Credito_Detalhe::excluirCreditoIdentificado(double id_recebimento_titulo,
