@@ -19,6 +19,7 @@ class TF_Identificacao_Credito;
 class TF_Identificacao_Credito_Cheque;
 class TF_Identificacao_Credito_Detalhe_Devolucao;
 class TF_Identificacao_Credito_Titulo;
+class TEditorValorRecebimento;
 
 class TF_Identificacao_Credito_Detalhe : public TF_DetailGrid2 {
     KORVA_CLASS(TF_Identificacao_Credito_Detalhe, TF_DetailGrid2)
@@ -84,6 +85,20 @@ public:
     TMenuItem *ExcluiCh1;
     TPopupMenu *PopupMenuPesquisaCheque;
     TMenuItem *BaixarDetalhesCh1;
+    // the titles tab
+    TComboBox *ComboBox1;
+    TEdit *edPesquisa;
+    TSpeedButton *b_titulos;
+    TButton *b_baixar;
+    TButton *b_baixardetalhe;
+    TButton *b_modifica;
+    TButton *b_exclui;
+    TDBText *DBTextTotal;
+    TPopupMenu *PopupMenuTitulo;
+    TMenuItem *Modifica1;
+    TMenuItem *Exclui1;
+    TPopupMenu *PopupMenuPesquisa;
+    TMenuItem *BaixarDetalhes1;
 
     // ---- data
     TQuery *Q_Titulo;
@@ -100,6 +115,10 @@ public:
     TDataSource *DS_Cheque;
     TQuery *Q_Cheque_Selecionado;
     TDataSource *DS_Total_Cheque;
+    TUpdateSQL *Upd_Titulo_Aberto;
+    TQuery *Q_Titulo_Selecionado;
+    TQuery *Q_Parametros;
+    TDataSource *DS_Total;
 
     // The return editor, created with the dialog.
     TF_Identificacao_Credito_Detalhe_Devolucao *F_Identificacao_Credito_Detalhe_Devolucao = nullptr;
@@ -183,6 +202,26 @@ public:
     // line's own movement on the credit's movement.
     void IncluiLigacaoCheque();
 
+    // ---- the titles tab
+    void PreparaAbaTitulos();
+    void b_titulosClick(TObject *Sender);
+    QString SituacaoAprovacaoTitulo();
+    void b_baixarClick(TObject *Sender);
+    void b_baixardetalheClick(TObject *Sender);
+    void b_modificaClick(TObject *Sender);
+    void b_excluiClick(TObject *Sender);
+    void Q_TituloAfterInsert(TDataSet *DataSet);
+    void Q_TituloBeforePost(TDataSet *DataSet);
+    void Q_TituloAfterPost(TDataSet *DataSet);
+    void IncluiIdentificacaoTitulo(bool Exclusao);
+    void ConfirmacaoVazia(bool Exclusao);
+    double TituloComRemessa(double Titulo);
+    // The bank's withdrawal instruction for a title it already holds.
+    void InstrucaoRetirada(double Titulo);
+    void GravaClientePrimeiraIdentificacao(double Cliente);
+    void AtualizaMoeda(double sequencial_titulo_receber, double moeda);
+    void excluirCreditoIdentificado(double id_recebimento_titulo, double id_credito_identificado);
+
     // A title, cheque or return line written or removed: the identified
     // total and the identification date follow, in the same transaction.
     void LinhaGravada(bool Exclusao);
@@ -195,6 +234,15 @@ private:
     void CriaConsultas();
     void CriaAbaDevolucoes();
     void CriaAbaCheques();
+    void CriaAbaTitulos();
+    // The settlement of the searched title, quick (editor not shown) or with
+    // details, as one unit of work.
+    void BaixaTitulo(bool Detalhes);
+    void RestauraPrimeiroCliente(const QVariant &Valor);
+    // "Modifica" of a title or cheque line: the editor over the current
+    // line with its values read only (only the accounts change).
+    void ModificaLinha(TQuery *Q, TF_DetailGrid2 *Editor, TEditorValorRecebimento *Valores, const char *Chave,
+                       const std::function<void()> &Reabre);
     // A line editor's run over its query ended: a row it left unsaved is
     // thrown away and the grid shows what the database holds.
     void DescartaPendentes(TQuery *Q, const std::function<void()> &Reabre);
@@ -227,4 +275,12 @@ extern const QString MsgDevolucaoValor;
 extern const QString MsgChequeInexistente;
 extern const QString MsgMoedaCheque;
 extern const QString MsgDataIdentificacao;
+extern const QString MsgTituloInexistente;
+extern const QString MsgParametrosTitulo;
+extern const QString MsgAprovacaoBaixa;
+extern const QString MsgAprovacaoDetalhes;
+extern const QString MsgRedeBaixa;
+extern const QString MsgRedeDetalhes;
+extern const QString MsgBrutoMaior;
+extern const QString MsgEmpresaLocal;
 } // namespace credito

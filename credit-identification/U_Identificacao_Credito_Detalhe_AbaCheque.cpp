@@ -552,25 +552,36 @@ void TF_Identificacao_Credito_Detalhe::b_baixardetalheChClick(TObject *)
 
 void TF_Identificacao_Credito_Detalhe::b_ModificaChClick(TObject *)
 {
-    if (!Q_Cheque->Active() || Q_Cheque->IsEmpty())
+    ModificaLinha(Q_Cheque, F_Identificacao_Credito_Cheque, F_Identificacao_Credito_Cheque->Editor.get(),
+                  "ID_MOVIMENTO_CHEQUE_PRE", [this] { AbreCheques(); });
+}
+
+void TF_Identificacao_Credito_Detalhe::ModificaLinha(TQuery *Q, TF_DetailGrid2 *Editor, TEditorValorRecebimento *Valores,
+                                                     const char *Chave, const std::function<void()> &Reabre)
+{
+    if (!Q->Active() || Q->IsEmpty())
         return;
-    TF_Identificacao_Credito_Cheque *editor = F_Identificacao_Credito_Cheque;
-    credito::ValoresEditaveis(editor->Editor.get(), false);
-    editor->SetTag(1);
+    credito::ValoresEditaveis(Valores, false);
+    Editor->SetTag(1);
     {
-        const QVariant chave = Q_Cheque->FieldByName("ID_MOVIMENTO_CHEQUE_PRE")->Value();
+        // Whatever the editor leaves unsaved is dropped; the grid shows the
+        // database at the same line.
+        const QVariant chave = Q->FieldByName(QString::fromLatin1(Chave))->Value();
         struct Descarta {
             TF_Identificacao_Credito_Detalhe *d;
+            TQuery *q;
+            const char *nome;
             QVariant chave;
+            const std::function<void()> &reabre;
             ~Descarta()
             {
-                d->DescartaPendentes(d->Q_Cheque, [this] {
-                    d->AbreCheques();
-                    d->Q_Cheque->Locate(QStringLiteral("ID_MOVIMENTO_CHEQUE_PRE"), chave, 0);
+                d->DescartaPendentes(q, [this] {
+                    reabre();
+                    q->Locate(QString::fromLatin1(nome), chave, 0);
                 });
             }
-        } descarta{this, chave};
-        editor->AlteraRegistro(Q_Cheque);
+        } descarta{this, Q, Chave, chave, Reabre};
+        Editor->AlteraRegistro(Q);
     }
     AtualizaTotais(Currency());
     AtualizaDataIdentificacao();

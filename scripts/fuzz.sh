@@ -4,7 +4,8 @@
 #
 #   scripts/fuzz.sh [seconds] [target] [build dir]
 #
-# seconds defaults to 60; target (retorno_cnab240, codigos_pagar, retorno_cobranca, resposta_soap) defaults to
+# seconds defaults to 60; target (retorno_cnab240, codigos_pagar, retorno_cobranca, resposta_soap,
+# codigo_barras_titulo) defaults to
 # retorno_cnab240; the build dir (default build-fuzz) holds the binaries, the
 # working corpus and the log.
 # Crashes are written there as crash-* files and make the script fail.
@@ -62,6 +63,16 @@ case "$TARGET" in
     SOURCES=(platform/soap/fuzz/RespostaSoap_fuzz.cpp platform/soap/SoapXml.cpp platform/soap/SoapTipos.cpp
              platform/soap/SoapRegistro.cpp platform/rtl/Exceptions.cpp)
     CORPUS_SEED="$ROOT/platform/soap/fuzz/corpus"
+    ;;
+  codigo_barras_titulo)
+    # The credit identification's bank number cut, over the boleto engine's
+    # bank rules and bar-code digits.
+    SOURCES=(credit-identification/fuzz/CodigoBarrasTitulo_fuzz.cpp credit-identification/CodigoBarrasTitulo.cpp
+             boleto/kzCobranca.cpp boleto/kzCobRegras.cpp boleto/kzCobArquivo.cpp boleto/kzCobLeiaute.cpp
+             boleto/kzCobCnab400.cpp boleto/kzCob104Cnab240.cpp boleto/kzCob104Cnab400.cpp
+             boleto/DigitosCodigoBarras.cpp boleto/FatorVencimento.cpp platform/rtl/AtomicFile.cpp "${RTL[@]}")
+    for unidade in "$ROOT"/boleto/kzCob[0-9][0-9][0-9].cpp; do SOURCES+=("${unidade#"$ROOT"/}"); done
+    CORPUS_SEED="$ROOT/credit-identification/fuzz/corpus"
     ;;
   *) echo "fuzz: unknown target $TARGET" >&2; exit 1 ;;
 esac

@@ -6,8 +6,11 @@
 #include "credit-identification/U_Identificacao_Credito.h"
 #include "credit-identification/U_Identificacao_Credito_Detalhe.h"
 #include "frame/tests/FrameTestSupport.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/TDateTime.h"
 #include "tests/support/TestDatabase.h"
+
+#include <functional>
 
 namespace creditotest {
 
@@ -41,6 +44,20 @@ protected:
         form->AdrockDateTimeEdit2->SetDate(EncodeDate(2026, 12, 31));
         form->b_executaClick(form->b_executa);
         ASSERT_TRUE(Q->Locate(QStringLiteral("ID_CREDITO_INDEFINIDO"), Credito));
+    }
+
+    // Runs an action; the error's text, "<abortado>" for a silent stop, ""
+    // when it went through.
+    static QString Roda(const std::function<void()> &acao)
+    {
+        try {
+            acao();
+        } catch (const EAbort &) {
+            return QStringLiteral("<abortado>");
+        } catch (const Exception &e) {
+            return e.Message();
+        }
+        return QString();
     }
 
     TF_Identificacao_Credito *form = nullptr;

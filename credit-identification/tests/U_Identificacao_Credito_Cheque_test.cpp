@@ -124,19 +124,6 @@ protected:
         detalhe->edAgencia->SetText(agencia);
         detalhe->edConta->SetText(conta);
     }
-    // Runs an action; the error's text, "<abortado>" for a silent stop, ""
-    // when it went through.
-    static QString Roda(const std::function<void()> &acao)
-    {
-        try {
-            acao();
-        } catch (const EAbort &) {
-            return QStringLiteral("<abortado>");
-        } catch (const Exception &e) {
-            return e.Message();
-        }
-        return QString();
-    }
 
     TF_Identificacao_Credito_Cheque *editor = nullptr;
     TQuery *C = nullptr;
