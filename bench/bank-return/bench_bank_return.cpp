@@ -274,6 +274,19 @@ void BM_ProcessarRetornoCNAB240(benchmark::State &state)
     relogio.restart();
     for (int i = 0; i < rodadas; ++i) benchmark::DoNotOptimize(LeRetorno(bytes));
     state.counters["pct_of_reader_in_memory"] = 100.0 * double(relogio.nsecsElapsed()) / 1e9 / rodadas / processamento;
+
+    // The run above was the process's first: every byte of its lines and
+    // rows was memory never touched before, which on some machines costs
+    // more than the work, while the reader alone runs in memory they freed.
+    // A second file processed in the same session runs as the reader does.
+    relogio.restart();
+    const double cpuSegunda = CpuDaThread();
+    korvaretorno::ProcessarRetornoCNAB240(&variavel, nullptr);
+    const double segunda = double(relogio.nsecsElapsed()) / 1e9;
+    if (form.Q_Retorno->RecordCount() != itens) state.SkipWithError("not every item was matched the second time");
+    state.counters["second_run_seconds"] = segunda;
+    state.counters["second_run_pct_of_reader"] = 100.0 * leitura / segunda;
+    state.counters["second_run_cpu_pct_of_reader"] = 100.0 * cpuLeitura / (CpuDaThread() - cpuSegunda);
 }
 // 108,000 items are 216,004 records, a file of 52 MB: the size of the
 // largest return file seen in use.
