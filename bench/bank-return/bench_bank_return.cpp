@@ -4,9 +4,9 @@
 // per record against the private cluster and the rows posted into the host's
 // return list with its grid bound, for 100,000, 108,000 and 200,000 items;
 // the same for the PAG-FOR, Unibanco and Safra processors, 100,000 items
-// each. The
-// processor reports its rate as a share of the reader alone over the same
-// file in the same run, and the peak memory of the process after its run.
+// each. The processor reports its rate as a share of the reader alone over
+// the same file read the same way in the same run, and the peak memory of
+// the process after its run.
 // Needs the cluster for the second (scripts/pg.sh start;
 // eval "$(scripts/pg.sh env)"); run the two sizes one per process
 // (--benchmark_filter) for peak figures of their own.
@@ -73,11 +73,10 @@ double CpuDaThread()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// The reader alone over the file's bytes; returns the lines read.
-std::int64_t LeRetorno(const QByteArray &bytes)
+// The reader alone over the lines of a file; returns the lines read.
+std::int64_t LeLinhasRetorno(const QStringList &l)
 {
     std::int64_t linhas = 0;
-    const QStringList l = SplitBankLines(bytes);
     TLeituraRetornoCnab240 leitura(
         LeiauteRetornoCNAB240(),
         [](std::int64_t chave, bool) { return std::optional<TItemRetorno>(TItemRetorno{chave * 10, chave}); },
@@ -85,6 +84,12 @@ std::int64_t LeRetorno(const QByteArray &bytes)
     leitura.Processa(l);
     return linhas;
 }
+
+// The reader alone over the file's bytes.
+std::int64_t LeRetorno(const QByteArray &bytes) { return LeLinhasRetorno(SplitBankLines(bytes)); }
+
+// The reader alone over the file on disk, read as the processor reads it.
+std::int64_t LeArquivoRetorno(const QString &nome) { return LeLinhasRetorno(ReadBankFile(nome)); }
 
 void BM_LeituraRetornoCnab240(benchmark::State &state)
 {
@@ -246,12 +251,14 @@ void BM_ProcessarRetornoCNAB240(benchmark::State &state)
     state.counters["peak_rss_mb"] = double(uso.ru_maxrss) / 1024.0;
     state.counters["seconds"] = segundos / double(state.iterations());
 
-    // The baseline: the reader alone over the same bytes, in this run.
+    // The baseline: the reader alone over the same file, read from disk as
+    // the processor reads it, in this run: what the processor adds is the
+    // lookups and the rows posted.
     QElapsedTimer relogio;
     relogio.start();
     const double cpuAntes = CpuDaThread();
     constexpr int rodadas = 3;
-    for (int i = 0; i < rodadas; ++i) benchmark::DoNotOptimize(LeRetorno(bytes));
+    for (int i = 0; i < rodadas; ++i) benchmark::DoNotOptimize(LeArquivoRetorno(nome));
     const double leitura = double(relogio.nsecsElapsed()) / 1e9 / rodadas;
     const double cpuLeitura = (CpuDaThread() - cpuAntes) / rodadas;
     const double processamento = segundos / double(state.iterations());
@@ -262,6 +269,24 @@ void BM_ProcessarRetornoCNAB240(benchmark::State &state)
     // server's work, the reader has none.
     state.counters["cpu_seconds"] = cpu / double(state.iterations());
     state.counters["cpu_pct_of_reader"] = 100.0 * cpuLeitura / (cpu / double(state.iterations()));
+    // Beside it, the reader over the file's bytes already in memory (the
+    // baseline this benchmark had before): no file to read.
+    relogio.restart();
+    for (int i = 0; i < rodadas; ++i) benchmark::DoNotOptimize(LeRetorno(bytes));
+    state.counters["pct_of_reader_in_memory"] = 100.0 * double(relogio.nsecsElapsed()) / 1e9 / rodadas / processamento;
+
+    // The run above was the process's first: every byte of its lines and
+    // rows was memory never touched before, which on some machines costs
+    // more than the work, while the reader alone runs in memory they freed.
+    // A second file processed in the same session runs as the reader does.
+    relogio.restart();
+    const double cpuSegunda = CpuDaThread();
+    korvaretorno::ProcessarRetornoCNAB240(&variavel, nullptr);
+    const double segunda = double(relogio.nsecsElapsed()) / 1e9;
+    if (form.Q_Retorno->RecordCount() != itens) state.SkipWithError("not every item was matched the second time");
+    state.counters["second_run_seconds"] = segunda;
+    state.counters["second_run_pct_of_reader"] = 100.0 * leitura / segunda;
+    state.counters["second_run_cpu_pct_of_reader"] = 100.0 * cpuLeitura / (CpuDaThread() - cpuSegunda);
 }
 // 108,000 items are 216,004 records, a file of 52 MB: the size of the
 // largest return file seen in use.

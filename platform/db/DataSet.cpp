@@ -130,6 +130,7 @@ void TDataSet::Open()
     if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK)
         throw EDatabaseError(QStringLiteral("Error creating cursor handle"));
     m_result = std::move(result);
+    m_rowCellsSrc = -1;
     BuildFields();
     BuildRecords(nullptr, 0, QString());
     db->RegisterDataSet(this);
@@ -152,6 +153,7 @@ void TDataSet::Close()
     m_records.clear();
     m_view.clear();
     m_result.reset();
+    m_rowCellsSrc = -1;
     m_edit.clear();
     m_editChanged.clear();
     m_modified = false;
@@ -304,6 +306,13 @@ TDataSet::CellView TDataSet::ResultCell(int src, int col) const
     // libpq gives NULL as an empty value: only an empty one needs the check.
     if (length == 0 && PQgetisnull(r, src, col)) return {};
     return {PQgetvalue(r, src, col), length, false, true};
+}
+
+void TDataSet::LoadRowCells(int src) const
+{
+    m_rowCells.resize(size_t(m_dataFieldCount));
+    for (int col = 0; col < m_dataFieldCount; ++col) m_rowCells[size_t(col)] = ResultCell(src, col);
+    m_rowCellsSrc = src;
 }
 
 namespace {
@@ -460,7 +469,10 @@ TDataSet::CellView TDataSet::ReadCell(const TField *field) const
     if (m_state == dsBrowse && m_readRow < 0 && m_readRecordIdx < 0 && !field->Calculated() &&
         unsigned(m_cur) < unsigned(m_view.size())) {
         const Record &r = m_records[size_t(m_view[size_t(m_cur)])];
-        if (!r.X && r.Src >= 0) return ResultCell(r.Src, field->Slot());
+        if (!r.X && r.Src >= 0) {
+            if (r.Src != m_rowCellsSrc) LoadRowCells(r.Src);
+            return m_rowCells[size_t(field->Slot())];
+        }
         return RecordCell(r, field->Slot());
     }
     if (m_state == dsInactive) return {};
@@ -726,10 +738,8 @@ inline bool SameBytes(const char *a, const char *b, qsizetype n)
 void TDataSet::RebuildNameIndex()
 {
     // Room for four names per field (caller spellings and misses included).
-    m_nameHits.clear();
-    int bits = 3;
-    while ((size_t(1) << (bits + 1)) < m_fields.size() * 4) ++bits;
-    m_nameHitShift = 64 - bits;
+    m_nameKeyLimit = m_fields.size() * 4 + 16;
+    ForgetNames();
     m_foldedNames.assign(m_fields.size(), QString());
     size_t capacity = 16;
     while (capacity < m_fields.size() * 2) capacity *= 2;
@@ -756,32 +766,65 @@ void TDataSet::RebuildNameIndex()
     }
 }
 
+void TDataSet::ForgetNames() const
+{
+    m_nameKeys.clear();
+    m_nameText.clear();
+    size_t room = 16;
+    while (room < m_nameKeyLimit * 2) room *= 2;
+    m_nameSlots.assign(room, -1);
+    m_nameNext = 0;
+}
+
 TField *TDataSet::FindField(QAnyStringView name) const
 {
     const void *data = name.data();
     const qsizetype bytes = name.size_bytes();
-    if (!data || bytes > NameHitText || m_nameHitShift >= 64) return FindFieldByIndex(name);
-    if (m_nameHits.empty()) m_nameHits.resize(size_t(2) << (64 - m_nameHitShift));
-    const quint64 kind = name.visit([](auto v) -> quint64 {
+    if (!data || bytes > NameKeyText || m_nameSlots.empty()) return FindFieldByIndex(name);
+    const quint32 kind = name.visit([](auto v) -> quint32 {
         if constexpr (std::is_same_v<decltype(v), QStringView>) return 2;
         else if constexpr (std::is_same_v<decltype(v), QLatin1StringView>) return 1;
         else return 0;
     });
-    const quint64 tag = quint64(bytes) << 2 | kind;
-    NameHit *bucket =
-        &m_nameHits[size_t((quint64(quintptr(data)) * 0x9E3779B97F4A7C15ull) >> m_nameHitShift) * 2];
-    for (int way = 0; way < 2; ++way) {
-        const NameHit &h = bucket[way];
-        if (h.Data == data && h.Tag == tag && SameBytes(h.Text, static_cast<const char *>(data), bytes))
-            return h.Field < 0 ? nullptr : m_fields[size_t(h.Field)];
+    const quint32 tag = quint32(bytes) << 2 | kind;
+    const char *text = static_cast<const char *>(data);
+    const auto found = [&](size_t key) {
+        m_nameNext = key + 1 == m_nameKeys.size() ? 0 : key + 1;
+        return m_nameKeys[key].Field;
+    };
+    if (m_nameNext < m_nameKeys.size()) {
+        const NameKey &k = m_nameKeys[m_nameNext];
+        if (k.Data == data && k.Tag == tag && SameBytes(m_nameText.data() + k.Text, text, bytes))
+            return found(m_nameNext);
+    }
+    const auto home = [&] {
+        return size_t((quint64(quintptr(data)) * 0x9E3779B97F4A7C15ull) >> 32) & (m_nameSlots.size() - 1);
+    };
+    size_t slot = home();
+    qint32 stale = -1;   // the caller's storage holds other text now
+    for (; m_nameSlots[slot] >= 0; slot = (slot + 1) & (m_nameSlots.size() - 1)) {
+        const NameKey &k = m_nameKeys[size_t(m_nameSlots[slot])];
+        if (k.Data != data || k.Tag != tag) continue;
+        if (SameBytes(m_nameText.data() + k.Text, text, bytes)) return found(size_t(m_nameSlots[slot]));
+        stale = m_nameSlots[slot];
+        break;
     }
     TField *f = FindFieldByIndex(name);
-    bucket[1] = bucket[0];
-    bucket[0].Data = data;
-    bucket[0].Tag = tag;
-    bucket[0].Field = f ? f->Index() : -1;
-    std::memcpy(bucket[0].Text, data, size_t(bytes));
-    return f;
+    if (m_nameKeys.size() >= m_nameKeyLimit || m_nameText.size() + size_t(bytes) > m_nameKeyLimit * NameKeyText) {
+        ForgetNames();
+        stale = -1;
+        slot = home();
+    }
+    const quint32 at = quint32(m_nameText.size());
+    m_nameText.insert(m_nameText.end(), text, text + bytes);
+    if (stale >= 0) {
+        m_nameKeys[size_t(stale)].Field = f;
+        m_nameKeys[size_t(stale)].Text = at;
+        return found(size_t(stale));
+    }
+    m_nameSlots[slot] = qint32(m_nameKeys.size());
+    m_nameKeys.push_back({data, f, tag, at});
+    return found(m_nameKeys.size() - 1);
 }
 
 TField *TDataSet::FindFieldByIndex(QAnyStringView name) const
@@ -815,9 +858,8 @@ TField *TDataSet::FindFieldByIndex(QAnyStringView name) const
     return nullptr;
 }
 
-TField *TDataSet::FieldByName(QAnyStringView name) const
+void TDataSet::FieldMissing(QAnyStringView name) const
 {
-    if (TField *f = FindField(name)) return f;
     throw EDatabaseError(Name.isEmpty() ? QStringLiteral("Field '%1' not found").arg(name.toString())
                                         : QStringLiteral("%1: Field '%2' not found").arg(Name, name.toString()));
 }
@@ -1199,6 +1241,7 @@ void TDataSet::Refresh()
     if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK)
         throw EDatabaseError(QStringLiteral("Error creating cursor handle"));
     m_result = std::move(result);
+    m_rowCellsSrc = -1;
     BuildFields();
     BuildRecords(m_bookmarksIssued > 0 ? &keep : nullptr, currentRid, currentKey);
     const int row = RowOfBookmark([&] { TBookmark b; b.m_rid = currentRid; b.m_owner = this; return b; }());

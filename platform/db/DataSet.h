@@ -92,7 +92,11 @@ public:
     int FieldCount() const { return int(m_fields.size()); }
     TField *Fields(int index) const { return m_fields.at(size_t(index)); }
     TField *FindField(QAnyStringView name) const;
-    TField *FieldByName(QAnyStringView name) const;   // raises EDatabaseError when missing
+    TField *FieldByName(QAnyStringView name) const   // raises EDatabaseError when missing
+    {
+        if (TField *f = FindField(name)) return f;
+        FieldMissing(name);
+    }
     QStringList FieldNames() const;
     // A calculated field, filled by OnCalcFields; defined before Open and kept
     // across Close and Open.
@@ -247,6 +251,12 @@ private:
     const Record &RecAt(int row) const { return m_records[size_t(m_view[size_t(row)])]; }
     RecordExtra &Extra(Record &r);
     CellView ResultCell(int src, int col) const;
+    // A walk reads most of a row's cells: they are taken from the result
+    // together when the row is first read (the reads do not wait on one
+    // another) and then read from here.
+    mutable std::vector<CellView> m_rowCells;
+    mutable int m_rowCellsSrc = -1;   // the result row they are of; -1: none
+    void LoadRowCells(int src) const;
     CellView RecordCell(const Record &r, int col) const;
     CellView BaseCell(const Record &r, int col) const;
     // Loads the edit buffer with the record's values.
@@ -346,19 +356,27 @@ private:
     bool m_nameIndexUsable = false;
     void RebuildNameIndex();
     TField *FindFieldByIndex(QAnyStringView name) const;
+    [[noreturn]] void FieldMissing(QAnyStringView name) const;
 
     // In front of the index, the names asked lately, by where the caller
     // keeps their text: a loop asks with the same literal or column table row
     // after row, so a repeated look-up is a pointer and a copy compared, with
     // no folding or hashing. The copy makes a name whose storage was reused
-    // for other text miss. Two ways per bucket; emptied with the index.
-    static constexpr qsizetype NameHitText = 64;   // bytes of text kept
-    struct NameHit {
+    // for other text miss. Such a loop also asks in the same order every
+    // row: the name after the one found last is tried first, so the keys are
+    // read one after the other, little memory beside the rows being read.
+    // Emptied with the index, and when full.
+    static constexpr qsizetype NameKeyText = 64;   // longer names go the index way
+    struct NameKey {
         const void *Data = nullptr;
-        quint64 Tag = 0;   // bytes and text kind
-        int Field = -1;    // index in m_fields; -1 for a name without a field
-        char Text[NameHitText];
+        TField *Field = nullptr;   // null for a name without a field
+        quint32 Tag = 0;           // bytes and text kind
+        quint32 Text = 0;          // where its bytes are kept in m_nameText
     };
-    mutable std::vector<NameHit> m_nameHits;
-    int m_nameHitShift = 64;   // 64 less the bits of the bucket number
+    mutable std::vector<NameKey> m_nameKeys;   // in the order first asked
+    mutable std::vector<char> m_nameText;
+    mutable std::vector<qint32> m_nameSlots;   // by the caller's pointer: a key, or -1
+    mutable size_t m_nameNext = 0;             // the key tried first
+    size_t m_nameKeyLimit = 0;
+    void ForgetNames() const;
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -148,72 +149,125 @@ void TBankFileWriter::Discard()
     m_finished = true;
 }
 
+namespace {
+
+// Turns a file's bytes into its lines, a piece of the file at a time. A file
+// has hundreds of thousands of lines: they are decoded straight from the
+// bytes into blocks of about 64 KB that the lines of a block share (one
+// allocation per block, not per line). Each line keeps its block by
+// reference and ends in a NUL like any string; a line that is changed gets a
+// buffer of its own as any shared string does, and a line kept after the
+// list keeps only its own block alive.
+class TBankLineSplitter {
+public:
+    // `expectedBytes`: the file's size, to size the list once.
+    TBankLineSplitter(QStringList &lines, qsizetype expectedBytes) : m_lines(lines), m_expected(expectedBytes) {}
+
+    // Splits off the lines of [begin, end) that are whole and returns where
+    // the first one that is not starts. Whether a line is whole can depend
+    // on the byte after its end (a CR followed by LF): until `last`, such a
+    // line waits for the next piece, so the lines are those of the whole
+    // file read at once, wherever the pieces were cut.
+    const char *Feed(const char *begin, const char *end, bool last)
+    {
+        // The next CR and LF are found with memchr and kept until passed, so
+        // the bytes are read once, whatever mix of line ends the file has.
+        const char *nextCr = nullptr, *nextLf = nullptr;   // null: not looked for yet
+        const auto lineEnd = [&](const char *p) {
+            const auto next = [&](const char *&found, char c) {
+                if (found && found >= p) return;
+                found = static_cast<const char *>(std::memchr(p, c, size_t(end - p)));
+                if (!found) found = end;
+            };
+            next(nextCr, '\r');
+            next(nextLf, '\n');
+            return std::min(nextCr, nextLf);
+        };
+        const auto nextLine = [end](const char *e) {
+            if (e < end && *e == '\r' && e + 1 < end && e[1] == '\n') ++e;
+            return e + 1;
+        };
+        const char *p = begin;
+        while (p < end) {
+            const char *e = lineEnd(p);
+            if (!last && (e == end || (*e == '\r' && e + 1 == end))) break;
+            const char *following = nextLine(e);
+            if (!m_sized) {
+                // Sized for lines as long as the first (64 bytes at least);
+                // the list grows if the lines are shorter.
+                m_lines.reserve(m_expected / std::max<qsizetype>(following - p, 64) + 1);
+                m_sized = true;
+            }
+            Append(p, e - p);
+            p = following;
+        }
+        return std::min(p, end);
+    }
+
+private:
+    void Append(const char *p, qsizetype size)
+    {
+        if (size == 0) {
+            m_lines.append(QString(0, Qt::Uninitialized));
+            return;
+        }
+        if (!m_block.d_ptr() || m_used + size + 1 > m_block.constAllocatedCapacity()) {
+            auto [header, data] = QTypedArrayData<char16_t>::allocate(std::max(BlockUnits, size + 1));
+            if (!header) qBadAlloc();
+            m_block = Block(header, data, 0);
+            m_used = 0;
+        }
+        char16_t *to = m_block.data() + m_used;
+        const unsigned char *from = reinterpret_cast<const unsigned char *>(p);
+        for (qsizetype i = 0; i < size; ++i) to[i] = kWindows1252.Unit[from[i]];
+        to[size] = u'\0';
+        m_block.d_ptr()->ref();
+        m_lines.append(QString(Block(m_block.d_ptr(), to, size)));
+        m_used += size + 1;
+    }
+
+    static constexpr qsizetype BlockUnits = 32 * 1024;
+    using Block = QArrayDataPointer<char16_t>;
+    QStringList &m_lines;
+    qsizetype m_expected;
+    bool m_sized = false;
+    Block m_block;   // the block being filled; this reference is the splitter's
+    qsizetype m_used = 0;
+};
+
+} // namespace
+
 QStringList SplitBankLines(const QByteArray &bytes)
 {
-    // A file has hundreds of thousands of lines: they are decoded straight
-    // from the file's bytes into blocks of about 64 KB that the lines of a
-    // block share (one allocation per block, not per line). Each line keeps
-    // its block by reference and ends in a NUL like any string; a line that
-    // is changed gets a buffer of its own as any shared string does, and a
-    // line kept after the list keeps only its own block alive.
-    const char *const begin = bytes.constData();
-    const char *const end = begin + bytes.size();
-    // The next CR and LF are found with memchr and kept until passed, so the
-    // bytes are read once, whatever mix of line ends the file has.
-    const char *nextCr = nullptr, *nextLf = nullptr;   // null: not looked for yet
-    const auto lineEnd = [&](const char *p) {
-        const auto next = [&](const char *&found, char c) {
-            if (found && found >= p) return;
-            found = static_cast<const char *>(std::memchr(p, c, size_t(end - p)));
-            if (!found) found = end;
-        };
-        next(nextCr, '\r');
-        next(nextLf, '\n');
-        return std::min(nextCr, nextLf);
-    };
-    const auto nextLine = [end](const char *e) {
-        if (e < end && *e == '\r' && e + 1 < end && e[1] == '\n') ++e;
-        return e + 1;
-    };
-    // Sized for lines as long as the first (64 bytes at least); the list
-    // grows if the lines are shorter.
-    const qsizetype first = bytes.isEmpty() ? 0 : nextLine(lineEnd(begin)) - begin;
-    nextCr = nextLf = nullptr;
     QStringList lines;
-    if (first > 0) lines.reserve(bytes.size() / std::max<qsizetype>(first, 64) + 1);
-    constexpr qsizetype BlockUnits = 32 * 1024;
-    using Block = QArrayDataPointer<char16_t>;
-    Block block;   // the block being filled; this reference is the builder's
-    qsizetype used = 0;
-    for (const char *p = begin; p < end;) {
-        const char *e = lineEnd(p);
-        const qsizetype size = e - p;
-        if (size == 0) {
-            lines.append(QString(0, Qt::Uninitialized));
-        } else {
-            if (!block.d_ptr() || used + size + 1 > block.constAllocatedCapacity()) {
-                auto [header, data] = QTypedArrayData<char16_t>::allocate(std::max(BlockUnits, size + 1));
-                if (!header) qBadAlloc();
-                block = Block(header, data, 0);
-                used = 0;
-            }
-            char16_t *to = block.data() + used;
-            const unsigned char *from = reinterpret_cast<const unsigned char *>(p);
-            for (qsizetype i = 0; i < size; ++i) to[i] = kWindows1252.Unit[from[i]];
-            to[size] = u'\0';
-            block.d_ptr()->ref();
-            lines.append(QString(Block(block.d_ptr(), to, size)));
-            used += size + 1;
-        }
-        p = nextLine(e);
-    }
+    TBankLineSplitter(lines, bytes.size()).Feed(bytes.constData(), bytes.constData() + bytes.size(), true);
     return lines;
 }
 
 QStringList ReadBankFile(const QString &path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw EInOutError(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(path, f.errorString()));
-    return SplitBankLines(f.readAll());
+    // Read a piece at a time into one buffer rather than whole: a return
+    // file of tens of megabytes would otherwise be held twice, as bytes and
+    // as lines, and fresh memory is slow to touch the first time.
+    QStringList lines;
+    TBankLineSplitter splitter(lines, qsizetype(f.size()));
+    std::vector<char> buffer(size_t(1) << 18);
+    qsizetype held = 0;   // bytes of a line not yet whole, at the buffer's start
+    for (;;) {
+        if (held == qsizetype(buffer.size())) buffer.resize(buffer.size() * 2);   // a line longer than the buffer
+        const qint64 got = f.read(buffer.data() + held, qint64(buffer.size()) - held);
+        // A file that cannot be read to its end is not a shorter file.
+        if (got < 0)
+            throw EInOutError(QStringLiteral("Erro ao ler o arquivo %1: %2").arg(path, f.errorString()));
+        held += qsizetype(got);
+        const char *const end = buffer.data() + held;
+        const char *rest = splitter.Feed(buffer.data(), end, got == 0);
+        if (got == 0) break;
+        held = end - rest;
+        std::memmove(buffer.data(), rest, size_t(held));
+    }
+    return lines;
 }

@@ -661,6 +661,68 @@ TEST(Fields, ANameFoundBeforeIsFoundAgainByItsTextNotItsPlace)
     for (int vez = 0; vez < 2; ++vez) EXPECT_EQ(q.FieldByName(um)->AsInteger(), 7);
 }
 
+// A walk asks the same names in the same order row after row; any other
+// order, a name's storage taking other text between two look-ups, and more
+// names than are remembered find the same fields, and every row reads its
+// own cells wherever the walk goes and whatever was done to the rows.
+TEST(Fields, AWalkFindsItsFieldsAndCellsInAnyOrderRowAndState)
+{
+    auto db = OwnDatabase();
+    TQuery q(QStringLiteral("Q"), QStringLiteral("Data_Base"));
+    q.SQL().Add(QStringLiteral("SELECT g AS A, g * 10 AS B, g * 100 AS C, 'x' || g AS D FROM generate_series(1, 4) g"));
+    q.Open();
+    const std::vector<QString> names{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("c"), QStringLiteral("D")};
+    char16_t shared[] = u"A";   // one storage, each column's name in turn
+    const auto expect = [&](int g, const char *when) {
+        const qint64 values[] = {g, g * 10, g * 100};
+        for (const std::vector<size_t> &order : {std::vector<size_t>{0, 1, 2, 3}, {3, 2, 1, 0}, {1, 1, 3, 0, 2}})
+            for (const size_t i : order) {
+                if (i < 3) EXPECT_EQ(q.FieldByName(names[i])->AsLargeInt(), values[i]) << when << ' ' << i;
+                else EXPECT_EQ(q.FieldByName(names[i])->AsString(), QStringLiteral("x%1").arg(g)) << when;
+            }
+        for (int i = 0; i < 3; ++i) {
+            shared[0] = char16_t(u'A' + i);
+            EXPECT_EQ(q.FieldByName(QStringView(shared, 1))->AsLargeInt(), values[i]) << when << " shared " << i;
+        }
+        EXPECT_EQ(q.FindField(u"E"), nullptr);
+    };
+    for (int g = 1; g <= 4; ++g, q.Next()) expect(g, "walk");
+    // Far more names than a dataset remembers, then the walk again backwards.
+    for (int i = 0; i < 500; ++i) EXPECT_EQ(q.FindField(QStringLiteral("SEM_%1").arg(i)), nullptr);
+    for (int g = 4; g >= 1; --g, q.Prior()) expect(g, "back");
+    q.Last();
+    expect(4, "last");
+    q.First();
+    expect(1, "first");
+
+    // A row changed in the cache reads its new value; the others their own.
+    q.SetCachedUpdates(true);
+    q.Next();
+    q.Edit();
+    q.FieldByName(u"D")->SetAsString(QStringLiteral("novo"));
+    q.Post();
+    EXPECT_EQ(q.FieldByName(u"D")->AsString(), QStringLiteral("novo"));
+    q.Next();
+    expect(3, "after the changed row");
+    q.Prior();
+    EXPECT_EQ(q.FieldByName(u"D")->AsString(), QStringLiteral("novo"));
+    EXPECT_EQ(q.FieldByName(u"B")->AsLargeInt(), 20);
+    q.CancelUpdates();
+    q.SetCachedUpdates(false);
+    q.First();
+    q.Next();
+    expect(2, "after the change was cancelled");
+
+    // The same columns from another statement, and the statement again.
+    q.Close();
+    q.SQL().SetText(QStringLiteral("SELECT g AS A, g * 10 AS B, g * 100 AS C, 'x' || g AS D FROM generate_series(3, 4) g"));
+    q.Open();
+    expect(3, "reopened");
+    q.Refresh();
+    q.Next();
+    expect(4, "refreshed");
+}
+
 TEST(Query, PreparedStatementRunsAgainWithNewValues)
 {
     auto db = OwnDatabase();

@@ -237,6 +237,43 @@ TEST_F(BankFileTest, LinesOfAnyLengthAndEveryCharacterAreWrittenByteForByte)
     EXPECT_EQ(ToWindows1252(todos), bytes + "???");
 }
 
+// A file is read a piece at a time: its lines are those of all its bytes
+// split at once, wherever a line or a line end falls against the pieces
+// (a CR as the last byte read, its LF the first of the next piece), and a
+// line longer than a piece comes whole.
+TEST_F(BankFileTest, AFileReadsAsItsWholeBytesWhereverItsLinesFall)
+{
+    const QByteArray ends[] = {"\r\n", "\n", "\r", "\n\r", "\r\r\n"};
+    std::vector<QByteArray> files{QByteArray(), QByteArray("\r"), QByteArray(600000, 'L') + "\r\nfim"};
+    for (const qsizetype piece : {qsizetype(1) << 18, qsizetype(1) << 19})
+        for (qsizetype at = piece - 3; at <= piece + 2; ++at)
+            for (const QByteArray &end : ends)
+                for (const QByteArray &tail : {QByteArray(), QByteArray("\x80 fim"), end}) {
+                    QByteArray bytes(at, 'a');
+                    bytes[0] = '\xC3';
+                    files.push_back(bytes + end + "b" + end + tail);
+                }
+    for (size_t i = 0; i < files.size(); ++i) {
+        QFile f(PathOf("RET.RET"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(files[i]), files[i].size());
+        f.close();
+        const QStringList lines = ReadBankFile(PathOf("RET.RET"));
+        EXPECT_EQ(lines, SplitBankLines(files[i])) << "file " << i << ", " << files[i].size() << " bytes";
+    }
+}
+
+// A file that fails part way is an error, not a shorter file.
+TEST_F(BankFileTest, AReadErrorIsReportedNotTakenForTheFilesEnd)
+{
+    try {
+        ReadBankFile(QStringLiteral("/proc/self/mem"));   // opens, then its first bytes fail to read
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Erro ao ler o arquivo /proc/self/mem: "))) << e.Message().toStdString();
+    }
+}
+
 TEST_F(BankFileTest, NeverReplacesAnExistingFile)
 {
     {
