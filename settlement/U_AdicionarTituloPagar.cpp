@@ -16,6 +16,22 @@ const QString kSoma = QStringLiteral("#,0.00;-#,0.00");
 
 } // namespace
 
+QString SqlListaTitulosPagar(const QString &Colunas, const QString &Origem)
+{
+    // The flag VALOR_ABERTO takes: 1 when no foreign currency is configured.
+    return QStringLiteral(
+               "SELECT /*PRG #6025*/ X.*, SUM(X.VALOR) OVER () TOTAL_TIT_PAGAR\n"
+               "  FROM (SELECT TP.SEQUENCIAL_ESPECIE_TITULO, TP.SEQUENCIAL_TITULO_PAGAR, TP.NUMERO_TITULO,\n"
+               "               TP.DATA_EMISSAO, TP.DATA_VENCIMENTO, F.RAZAO_SOCIAL FAVORECIDO,\n"
+               "               KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(TP.SEQUENCIAL_TITULO_PAGAR, P.DATA_BASE,\n"
+               "                 CASE WHEN (SELECT MAX(C.MOEDA_ESTRANGEIRA1) FROM KORVA.CONFIG_KORVA C) IS NULL\n"
+               "                      THEN 1 ELSE 0 END) VALOR,\n"
+               "               %1\n"
+               "          FROM %2) X\n"
+               " ORDER BY X.DATA_EMISSAO, X.SEQUENCIAL_TITULO_PAGAR")
+        .arg(Colunas, Origem);
+}
+
 TF_AdicionarTituloPagar::TF_AdicionarTituloPagar(TComponent *AOwner) : TFilter(AOwner)
 {
     SetName(QStringLiteral("F_AdicionarTituloPagar"));
@@ -26,26 +42,19 @@ TF_AdicionarTituloPagar::TF_AdicionarTituloPagar(TComponent *AOwner) : TFilter(A
     // Open payables of the customer as supplier, not yet chosen in this
     // settlement. A title open at zero on the base date still shows while
     // it has no settlement date of its own.
-    Q_TitulosPagar = liquidacao::Consulta("Q_TitulosPagar", QStringLiteral(
-        "SELECT /*PRG #6025*/ X.*, SUM(X.VALOR) OVER () TOTAL_TIT_PAGAR\n"
-        "  FROM (SELECT TP.SEQUENCIAL_ESPECIE_TITULO, TP.SEQUENCIAL_TITULO_PAGAR, TP.NUMERO_TITULO,\n"
-        "               TP.DATA_EMISSAO, TP.DATA_VENCIMENTO, F.RAZAO_SOCIAL FAVORECIDO,\n"
-        "               KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(TP.SEQUENCIAL_TITULO_PAGAR, P.DATA_BASE,\n"
-        "                 CASE WHEN (SELECT MAX(C.MOEDA_ESTRANGEIRA1) FROM KORVA.CONFIG_KORVA C) IS NULL\n"
-        "                      THEN 1 ELSE 0 END) VALOR,\n"
-        "               TP.CODIGO_EMPRESA, TP.CODIGO_EMPRESA_LOCAL, I.CIFRA, 0 SELECIONA\n"
-        "          FROM (SELECT CAST(:DATA_BASE AS TIMESTAMP) DATA_BASE, CAST(:CODIGO_CLIENTE AS NUMERIC) CLIENTE,\n"
-        "                       NVL(CAST(:CODIGO_EMPRESA AS NUMERIC), 0) EMPRESA,\n"
-        "                       NVL(CAST(:MOEDA AS NUMERIC), 0) MOEDA) P\n"
-        "          JOIN KORVA_FIN.TITULO_PAGAR TP ON TP.CODIGO_FORNECEDOR = P.CLIENTE\n"
-        "          JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = TP.CODIGO_FORNECEDOR\n"
-        "          JOIN KORVA_FIN.INDICE I ON I.CODIGO_INDICE = TP.CODIGO_INDICE\n"
-        "         WHERE TP.DATA_BAIXA IS NULL\n"
-        "           AND (P.EMPRESA = 0 OR TP.CODIGO_EMPRESA = P.EMPRESA)\n"
-        "           AND (P.MOEDA = 0 OR TP.CODIGO_INDICE = P.MOEDA)\n"
-        "           AND NOT EXISTS (SELECT 1 FROM KORVA.CLAUSULA_IN CI\n"
-        "                            WHERE CI.CHAVE = 99 AND CI.NUMERO = TP.SEQUENCIAL_TITULO_PAGAR)) X\n"
-        " ORDER BY X.DATA_EMISSAO, X.SEQUENCIAL_TITULO_PAGAR"));
+    Q_TitulosPagar = liquidacao::Consulta("Q_TitulosPagar", SqlListaTitulosPagar(
+        QStringLiteral("TP.CODIGO_EMPRESA, TP.CODIGO_EMPRESA_LOCAL, I.CIFRA, 0 SELECIONA"),
+        QStringLiteral(
+            "(SELECT CAST(:DATA_BASE AS TIMESTAMP) DATA_BASE, CAST(:CODIGO_CLIENTE AS NUMERIC) CLIENTE,\n"
+            "        NVL(CAST(:CODIGO_EMPRESA AS NUMERIC), 0) EMPRESA, NVL(CAST(:MOEDA AS NUMERIC), 0) MOEDA) P\n"
+            "JOIN KORVA_FIN.TITULO_PAGAR TP ON TP.CODIGO_FORNECEDOR = P.CLIENTE\n"
+            "JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = TP.CODIGO_FORNECEDOR\n"
+            "JOIN KORVA_FIN.INDICE I ON I.CODIGO_INDICE = TP.CODIGO_INDICE\n"
+            "WHERE TP.DATA_BAIXA IS NULL\n"
+            "  AND (P.EMPRESA = 0 OR TP.CODIGO_EMPRESA = P.EMPRESA)\n"
+            "  AND (P.MOEDA = 0 OR TP.CODIGO_INDICE = P.MOEDA)\n"
+            "  AND NOT EXISTS (SELECT 1 FROM KORVA.CLAUSULA_IN CI\n"
+            "                   WHERE CI.CHAVE = 99 AND CI.NUMERO = TP.SEQUENCIAL_TITULO_PAGAR)")));
     // Cached, with no statements: the marks stay in this form.
     U_TitulosPagar = std::make_unique<TUpdateSQL>(QStringLiteral("U_TitulosPagar"));
     Q_TitulosPagar->SetCachedUpdates(true);

@@ -57,3 +57,8 @@ private:
     int FMoeda = 0;
     TDateTime FdataBase;
 };
+
+// A list of payable titles (TP) with the base date P.DATA_BASE: the columns
+// both payable lists show, the open value at that date, the extra columns
+// and sources given, and the total of the list on every row; by issue date.
+QString SqlListaTitulosPagar(const QString &Colunas, const QString &Origem);

@@ -27,22 +27,15 @@ void TF_Liquidacao_Titulo_Detalhe::LigaCompensacao()
 {
     // NOTA_DEVOLUCAO counts the return bulletins of the payable's incoming
     // invoice: such a payable must be compensated to the cent.
-    Q_TitulosPagar_Selecionados = liquidacao::Consulta("Q_TitulosPagar_Selecionados", QStringLiteral(
-        "SELECT /*PRG #6025*/ X.*, SUM(X.VALOR) OVER () TOTAL_TIT_PAGAR\n"
-        "  FROM (SELECT TP.SEQUENCIAL_ESPECIE_TITULO, TP.SEQUENCIAL_TITULO_PAGAR, TP.NUMERO_TITULO,\n"
-        "               TP.DATA_EMISSAO, TP.DATA_VENCIMENTO, F.RAZAO_SOCIAL FAVORECIDO,\n"
-        "               KORVA_FIN.PKG_TITULO_PAGAR.VALOR_ABERTO(TP.SEQUENCIAL_TITULO_PAGAR, P.DATA_BASE,\n"
-        "                 CASE WHEN (SELECT MAX(C.MOEDA_ESTRANGEIRA1) FROM KORVA.CONFIG_KORVA C) IS NULL\n"
-        "                      THEN 1 ELSE 0 END) VALOR,\n"
-        "               (SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA NE\n"
-        "                  JOIN KORVA_VEN.BOLETIM_OCORRENCIA_DEV BO\n"
-        "                    ON BO.ID_BOLETIM_OCORRENCIA_DEV = NE.ID_BOLETIM_OCORRENCIA_DEV\n"
-        "                 WHERE NE.SEQUENCIAL_NOTA_ENTRADA = TP.SEQUENCIAL_NOTA_ENTRADA) NOTA_DEVOLUCAO\n"
-        "          FROM (SELECT CAST(:DATA_BASE AS TIMESTAMP) DATA_BASE) P\n"
-        "          JOIN KORVA.CLAUSULA_IN CI ON CI.CHAVE = 99\n"
-        "          JOIN KORVA_FIN.TITULO_PAGAR TP ON TP.SEQUENCIAL_TITULO_PAGAR = CI.NUMERO\n"
-        "          LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = TP.CODIGO_FORNECEDOR) X\n"
-        " ORDER BY X.DATA_EMISSAO, X.SEQUENCIAL_TITULO_PAGAR"));
+    Q_TitulosPagar_Selecionados = liquidacao::Consulta("Q_TitulosPagar_Selecionados", SqlListaTitulosPagar(
+        QStringLiteral("(SELECT COUNT(*) FROM KORVA_MAT.NOTA_ENTRADA NE\n"
+                       "   JOIN KORVA_VEN.BOLETIM_OCORRENCIA_DEV BO\n"
+                       "     ON BO.ID_BOLETIM_OCORRENCIA_DEV = NE.ID_BOLETIM_OCORRENCIA_DEV\n"
+                       "  WHERE NE.SEQUENCIAL_NOTA_ENTRADA = TP.SEQUENCIAL_NOTA_ENTRADA) NOTA_DEVOLUCAO"),
+        QStringLiteral("(SELECT CAST(:DATA_BASE AS TIMESTAMP) DATA_BASE) P\n"
+                       "JOIN KORVA.CLAUSULA_IN CI ON CI.CHAVE = 99\n"
+                       "JOIN KORVA_FIN.TITULO_PAGAR TP ON TP.SEQUENCIAL_TITULO_PAGAR = CI.NUMERO\n"
+                       "LEFT JOIN KORVA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = TP.CODIGO_FORNECEDOR")));
     DS_TitulosPagar_Selecionados = std::make_unique<TDataSource>(QStringLiteral("DS_TitulosPagar_Selecionados"));
     DS_TitulosPagar_Selecionados->SetDataSet(Q_TitulosPagar_Selecionados.get());
 
