@@ -434,12 +434,13 @@ TF_Liquidacao_Titulo_Detalhe::TF_Liquidacao_Titulo_Detalhe(TComponent *AOwner) :
     LigaCabecalho();
     LigaConfirmacao();
     LigaRecebimento();
+    LigaCompensacao();
 }
 
 TF_Liquidacao_Titulo_Detalhe::~TF_Liquidacao_Titulo_Detalhe()
 {
     // The grids and edits go with the form; the datasets after them.
-    for (TDBGrid *grade : {DBGrid1, DBGrid2, DBGrid3, DBGrid4})
+    for (TDBGrid *grade : {DBGrid1, DBGrid2, DBGrid3, DBGrid4, CXGRID_TituloPagar})
         grade->SetDataSource(nullptr);
 }
 
@@ -521,6 +522,10 @@ void TF_Liquidacao_Titulo_Detalhe::FormShow(TObject *)
         autentica_documento_liquidacao = AutenticaNaImpressora(true, v_ramo_atividade, Contexto().ModeloImpressora());
 
     validarTitulos();
+    // A consultation shows a settled transaction: nothing is offered that
+    // would rewrite its types.
+    if (!v_consultando && !OfereceCompensacao())
+        Abort();
 
     DBGrid2->SetSelectedIndex(2);
     SetActiveControl(DBGrid2);
@@ -608,6 +613,7 @@ void TF_Liquidacao_Titulo_Detalhe::validarTitulos()
     Q_Transacao_Tipo_BaixaAfterScroll(Q_Transacao_Tipo_Baixa.get());
 
     AplicaControlesMoeda();
+    AbreTitulosPagar();
 }
 
 void TF_Liquidacao_Titulo_Detalhe::AbreTiposBaixa()

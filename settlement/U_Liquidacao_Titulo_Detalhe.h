@@ -213,6 +213,33 @@ public:
     void GravaObservacao();
     void VerificaRecebimentoGraos();
     void RetomaRecebimentoBanco();
+    // The compensation with payable titles
+    // (U_Liquidacao_Titulo_Detalhe_Compensacao.cpp): the payables chosen
+    // (key 99 of KORVA.CLAUSULA_IN), the offer at opening and the
+    // compensation type's value, the smaller of the two totals.
+    TPanel *Panel_Titulos_Pagar;
+    TDBGrid *CXGRID_TituloPagar;
+    TButton *B_AdicionaTitulo;
+    TButton *B_ExcluiTitulo;
+    std::unique_ptr<TQuery> Q_TitulosPagar_Selecionados;
+    std::unique_ptr<TDataSource> DS_TitulosPagar_Selecionados;
+    void LigaCompensacao();
+    // Reopens the chosen payables at the settlement date.
+    void AbreTitulosPagar();
+    void AtualizaValorCompensacao();
+    // Whether every settled title is of the first one's customer.
+    bool TitulosMesmoCliente();
+    void ExcluiClausulaIn(int Chave, double Numero);
+    // The payables picker for that customer, company and currency; the list
+    // is reopened whatever the picker did.
+    void AdicionaTitulosPagar(double Cliente, int Empresa, int Moeda);
+    void B_AdicionaTituloClick(TObject *Sender);
+    void B_ExcluiTituloClick(TObject *Sender);
+    // At opening: a customer with open payables is offered the compensation;
+    // false when the user accepted but the titles cannot be compensated
+    // together (the opening is then abandoned).
+    bool OfereceCompensacao();
+
     TPanel *Panel_Recebimento_Banco;
     TDBEdit *DBEdit2;
     TButton *b_conta;
