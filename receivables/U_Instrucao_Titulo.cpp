@@ -120,6 +120,13 @@ Currency Total(TDataSet *ds, const char *campo)
     return ds ? ds->FieldByName(QLatin1String(campo))->AsCurrency() : Currency();
 }
 
+// The representative's commission is made on the over-price ("O").
+bool ComposicaoSobrepreco(const ContextoDevolucao *contexto)
+{
+    return contexto->composicao && !contexto->composicao->IsEmpty() &&
+           contexto->composicao->FieldByName("COMPOSICAO")->AsString() == QLatin1String("O");
+}
+
 } // namespace
 
 // ---- TContaCorrente
@@ -584,13 +591,9 @@ void TF_Instrucao_Titulo::Edit_InstrucaoExit(TObject *)
             Edit_Especie->SetFocus();
         return;
     }
-    for (TEdit *e : {EdtEmpresaLocal, EdtContaCorrente, Edit_Especie})
-        e->Clear();
-    for (TLabel *l : {lblDescricaoEmpresaLocal, lblDescricaoContaCorrente, lblDescricaoBanco, lblDescricaoAgencia})
-        l->SetCaption(QString());
+    Edit_Especie->Clear();
     Lb_Especie->SetCaption(QString());
-    contaCorrenteSelecionada->limpaDados();
-    pnlContaCorrente->SetVisible(false);
+    LimpaConta();
     if (ComboBox1->Enabled() && ComboBox1->CanFocus())
         ComboBox1->SetFocus();
 }
@@ -660,8 +663,7 @@ void TF_Instrucao_Titulo::EscolheInstrucaoDevolucao(double IdEspecieCobranca)
 Currency TF_Instrucao_Titulo::ValorInstrucaoDevolucao()
 {
     TDataSet *itens = contexto->itens;
-    const bool sobrepreco = contexto->composicao && !contexto->composicao->IsEmpty() &&
-                            contexto->composicao->FieldByName("COMPOSICAO")->AsString() == QLatin1String("O");
+    const bool sobrepreco = ComposicaoSobrepreco(contexto);
     if (sobrepreco)
         return Truncar(Total(itens, "DESCONTO_SOBREPRECO"));
     if (contexto->pedido_agrupado == 1) {
@@ -683,8 +685,7 @@ bool TF_Instrucao_Titulo::VerificaFechamento()
 {
     if (!devolucao || !contexto)
         return true;
-    const bool sobrepreco = contexto->composicao && !contexto->composicao->IsEmpty() &&
-                            contexto->composicao->FieldByName("COMPOSICAO")->AsString() == QLatin1String("O");
+    const bool sobrepreco = ComposicaoSobrepreco(contexto);
     if (contexto->pedido_agrupado != 0 || (contexto->tipo_operacao != 0 && contexto->tipo_operacao != 1) ||
         contexto->abrangencia != 1 || sobrepreco)
         return true;
@@ -1069,6 +1070,16 @@ void TF_Instrucao_Titulo::b_confirmarClick(TObject *)
     MessageDlg(QStringLiteral("Operação confirmada !"), mtInformation, mbOK);
 }
 
+void TF_Instrucao_Titulo::LimpaConta()
+{
+    for (TEdit *e : {EdtEmpresaLocal, EdtContaCorrente})
+        e->Clear();
+    for (TLabel *l : {lblDescricaoEmpresaLocal, lblDescricaoContaCorrente, lblDescricaoBanco, lblDescricaoAgencia})
+        l->SetCaption(QString());
+    contaCorrenteSelecionada->limpaDados();
+    pnlContaCorrente->SetVisible(false);
+}
+
 void TF_Instrucao_Titulo::Atualiza_Dados()
 {
     Q_Instrucao->CancelUpdates();
@@ -1081,12 +1092,7 @@ void TF_Instrucao_Titulo::Atualiza_Dados()
     Edit_Especie->Clear();
     Lb_Especie->SetCaption(QString());
     Lb_Instrucao->SetCaption(QString());
-    for (TEdit *e : {EdtEmpresaLocal, EdtContaCorrente})
-        e->Clear();
-    for (TLabel *l : {lblDescricaoEmpresaLocal, lblDescricaoContaCorrente, lblDescricaoBanco, lblDescricaoAgencia})
-        l->SetCaption(QString());
-    contaCorrenteSelecionada->limpaDados();
-    pnlContaCorrente->SetVisible(false);
+    LimpaConta();
     valor_total = Currency();
     Label6->SetCaption(QStringLiteral("0,00"));
 }

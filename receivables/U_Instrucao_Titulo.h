@@ -152,6 +152,8 @@ private:
     void PreparaComplemento(bool TemComplemento, const QString &TipoComplemento);
     void PreencheLinha(const QString &Complemento, TDateTime Data, const QString &Observacao);
     void AtualizaBotoes();
+    // Empties the local company and the account, and hides their panel.
+    void LimpaConta();
     void GravaPendentes();
     QString m_filtroLigado;
     // Instruction rows written in this showing (return mode).

@@ -10,6 +10,8 @@
 #include "receivables/tests/DetalheTestSupport.h"
 #include "tests/support/FaultInjection.h"
 
+#include <QDir>
+
 using korvatest::FormDriver;
 using receivertest::Linhas;
 
@@ -235,6 +237,8 @@ TEST_F(InstrucaoTitulo, TheSearchBindsItsValueAndAddingMovesTheTitle)
         EXPECT_EQ(Chaves(), (QStringList{"590101", "590103"}));
         EXPECT_EQ(form->Label6->Caption(), QStringLiteral("100,00"));
         EXPECT_TRUE(form->b_confirmar->Enabled());
+        if (qEnvironmentVariableIsSet("KORVA_SHOT_DIR"))
+            FormDriver::Grab(form, QDir(qEnvironmentVariable("KORVA_SHOT_DIR")).filePath(QStringLiteral("TF_Instrucao_Titulo.png")));
         // removing brings it back
         FormDriver::Click(form->b_remove);
         EXPECT_EQ(Chaves(), (QStringList{"590101", "590102", "590103"}));
@@ -451,6 +455,20 @@ TEST_F(InstrucaoTituloDevolucao, TheComplementComesFromTheReturnsTotals)
     contexto.composicao = o.get();
     EXPECT_EQ(form->ValorInstrucaoDevolucao().ToString(), QStringLiteral("10.0100"));
     contexto.composicao = composicao.get();
+}
+
+TEST_F(InstrucaoTituloDevolucao, InstructionsThatAddUpCloseSilently)
+{
+    // 40,50 + 49,50 against the return's 90,00; another instruction code does not count
+    korvatest::AdminExec(QStringLiteral(
+        "INSERT INTO korva_fin.instrucao_titulo (sequencial_instrucao_receber, sequencial_titulo_receber,"
+        " codigo_instrucao_cobranca, data, complemento) VALUES (590101, 590101, 590112, localtimestamp(0), '40,50'),"
+        " (590102, 590102, 590112, localtimestamp(0), '49,50'), (590103, 590102, 590111, localtimestamp(0), '7,00')"));
+    FormDriver driver;
+    EXPECT_TRUE(form->VerificaFechamento());
+    EXPECT_TRUE(driver.MessagesSeen().empty());
+    driver.ExpectNoErrors();
+    EXPECT_EQ(Gravadas().size(), 3);
 }
 
 TEST_F(InstrucaoTituloDevolucao, ConfirmingLinksEveryInstructionInsideTheWizardsTransaction)
