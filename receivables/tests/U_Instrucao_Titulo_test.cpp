@@ -252,6 +252,24 @@ TEST_F(InstrucaoTitulo, TheSearchBindsItsValueAndAddingMovesTheTitle)
     });
 }
 
+TEST_F(InstrucaoTitulo, SearchAndIncludeKeepsOnlyTheMatchesAndAddsTheFirst)
+{
+    Mostra([&](FormDriver &driver) {
+        Instrucao("590101");
+        form->ComboBox1->SetItemIndex(form->ComboBox1->Items().indexOf(QStringLiteral("NUMERO")));
+        form->ComboBox2->SetItemIndex(form->ComboBox2->Items().indexOf(QStringLiteral("Iniciado")));
+        form->Word_Search->SetText(QStringLiteral("L-"));
+        driver.ExpectModal(QStringLiteral("F_Instrucao_Titulo_Detalhe"),
+                           [&](TForm *) { FormDriver::Click(form->F_Instrucao_Titulo_Detalhe->B_OK); });
+        FormDriver::Click(form->SpeedButton2);
+        ASSERT_EQ(form->Q_Instrucao->RecordCount(), 1);
+        const QString incluido = form->Q_Instrucao->FieldByName("SEQUENCIAL_TITULO_RECEBER")->AsString();
+        EXPECT_TRUE(incluido == QLatin1String("590101") || incluido == QLatin1String("590102"));
+        EXPECT_EQ(Chaves(), QStringList{incluido == QLatin1String("590101") ? QStringLiteral("590102")
+                                                                             : QStringLiteral("590101")});
+    });
+}
+
 TEST_F(InstrucaoTitulo, ConfirmingWritesEachRowAndTheChargesOfAnotherBank)
 {
     Mostra([&](FormDriver &driver) {
