@@ -2,6 +2,7 @@
 // the paying bank chooses, what a showing defaults, clears and locks, the
 // paying-bank edit, and the bar-code field list.
 
+#include "forms-base/C_PesquisaGlobal.h"
 #include "frame/KorvaFin.h"
 #include "frame/U_KORVA_Sessao.h"
 #include "frame/tests/FrameTestSupport.h"
@@ -408,6 +409,30 @@ TEST_F(TelaModalidade, AClosedEntryNoteOrTheReturnWizardLockTheScreenForThatShow
     EXPECT_FALSE(form->B_Novo->Enabled());
     M->Cancel();
     lista->utiliza_devolucao = 0;
+}
+
+TEST_F(TelaModalidade, F3SearchesOnlyBanksSetUpForPaymentFilesAndRunsTheExit)
+{
+    FormDriver driver;
+    Abre(93901);
+    M->Insert();
+    QStringList oferecidos;
+    driver.ExpectModal(QStringLiteral("F_PesquisaGlobal"), [&](TForm *) {
+        TQuery *lista = F_PesquisaGlobal->Query.get();
+        for (lista->First(); !lista->Eof(); lista->Next())
+            oferecidos << lista->Fields(1)->AsString();
+        ASSERT_TRUE(lista->Locate(lista->Fields(1)->FieldName(), 341));
+        FormDriver::Click(F_PesquisaGlobal->B_OK);
+    });
+    TKey f3 = VK_F3;
+    form->DBEdit2->OnKeyDown(form->DBEdit2, f3, 0);
+    driver.ExpectNoErrors();
+    EXPECT_TRUE(oferecidos.contains(QStringLiteral("341")));
+    EXPECT_FALSE(oferecidos.contains(QStringLiteral("104")));
+    EXPECT_EQ(Col("CODIGO_BANCO_MODALIDADE"), QStringLiteral("341"));
+    EXPECT_EQ(Col("BANCO_MODALIDADE"), QStringLiteral("Itaú"));
+    EXPECT_EQ(Abas(), QStringLiteral("TabItau"));
+    M->Cancel();
 }
 
 } // namespace
