@@ -344,22 +344,27 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaTela()
     for (const PainelFavorecido &p : PaineisFavorecido) {
         TWinControl *pai = Componente<TTabSheet>(p.SubAba);
         const QString sufixo = QString::fromLatin1(p.Sufixo);
+        // Without a panel of its own the party sits below the payee's account.
+        int topo = 45;
         if (p.Nome) {
-            auto *painel = Controle<TPanel>(this, pai, p.Nome, 5, 40, 600, 90);
-            pai = painel;
+            pai = Controle<TPanel>(this, pai, p.Nome, 5, 40, 600, 90);
+            topo = 5;
         }
         auto *nome = new TDBEdit(this, pai);
         nome->SetName(QStringLiteral("dbeRazaoFavorecido") + sufixo);
         nome->SetDataField(QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"));
-        nome->SetBounds(5, 5, 380, 22);
+        nome->SetBounds(5, topo, 380, 22);
         TWinControl *dados = pai;
-        if (p.Documento)
+        int topoDados = topo + 28;
+        if (p.Documento) {
             dados = Controle<TPanel>(this, pai, p.Documento, 0, 30, 600, 55);
-        RadioPessoa(this, dados, QStringLiteral("rgTipoPessoaFavorecido") + sufixo, 5, 5);
+            topoDados = 5;
+        }
+        RadioPessoa(this, dados, QStringLiteral("rgTipoPessoaFavorecido") + sufixo, 5, topoDados);
         auto *doc = new TDBEdit(this, dados);
         doc->SetName(QStringLiteral("dbeCnpjCpfFavorecido") + sufixo);
         doc->SetDataField(QStringLiteral("CNPJ_CPF_FAVORECIDO"));
-        doc->SetBounds(190, 20, 150, 22);
+        doc->SetBounds(190, topoDados + 15, 150, 22);
     }
     // The radio groups whose captions the credit sub-tabs show plain.
     Componente<TDBRadioGroup>("rgTipoPessoaFavorecidoBB")->SetName(QStringLiteral("rgTipoPessoaBB"));
