@@ -25,6 +25,14 @@ TF_Titulo_Pagar_Detalhe_Modalidade::TF_Titulo_Pagar_Detalhe_Modalidade(TComponen
 {
     SetName(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"));
     SetCaption(QStringLiteral("Modalidade de Pagamento"));
+    CriaTela();
+    auto criacao = OnCreate;
+    OnCreate = [this, criacao](TObject *s) {
+        if (criacao)
+            criacao(s);
+        FormCreate(s);
+    };
+    OnShow = [this](TObject *s) { FormShow(s); };
 }
 
 namespace {

@@ -8,13 +8,82 @@
 
 #include "forms-base/C_DetailGrid2.h"
 
+#include <memory>
+
+class TDBEdit;
+class TDBText;
+class TDataSource;
+class TPageControl;
+class TPanel;
+class TQuery;
+class TSpeedButton;
+class TTabSheet;
+class TUpdateSQL;
+
 class TF_Titulo_Pagar_Detalhe_Modalidade : public TF_DetailGrid2 {
     KORVA_CLASS(TF_Titulo_Pagar_Detalhe_Modalidade, TF_DetailGrid2)
 public:
     explicit TF_Titulo_Pagar_Detalhe_Modalidade(TComponent *AOwner);
 
+    ~TF_Titulo_Pagar_Detalhe_Modalidade() override;
+
     // The payment-file layout of the paying bank, as the paying-bank edit
     // last read it; empty until then.
     QString leiaute_pagfor;
+
+    // --- screen set-up and bank tabs
+    // The payee's bank as it stood when the form was last shown.
+    double NovoCodBanco = 0;
+
+    TPanel *Panel1;
+    TDBEdit *DBEdit2;
+    TSpeedButton *SpeedButton6;
+    TSpeedButton *SpeedButton7;
+    TDBText *DBText2;
+    TSpeedButton *B_AtualizaCadForn;
+    TSpeedButton *B_Leitor;
+    TPageControl *PageControl1;
+    std::unique_ptr<TQuery> Q_Grid;
+    std::unique_ptr<TUpdateSQL> Upd_Grid;
+    std::unique_ptr<TDataSource> DS_Grid;
+    std::unique_ptr<TQuery> Q_ModalidadePagFor, Q_FinalidadeDocPagto, Q_CompTipoServicoPagto, Q_FinalidadeTedPagto;
+    std::unique_ptr<TDataSource> DS_ModalidadePagFor, DS_FinalidadeDocPagto, DS_CompTipoServicoPagto,
+        DS_FinalidadeTedPagto;
+    std::unique_ptr<TQuery> Q_EmpresaLocal;
+
+    // A control of the form by its name; null when there is none.
+    template <class T> T *Componente(const char *nome) const
+    {
+        return dynamic_cast<T *>(FindComponent(QString::fromLatin1(nome)));
+    }
+
+    void FormCreate(TObject *Sender);
+    void FormShow(TObject *Sender);
+    void MostraTabBanco();
+    void AbreListasPagamentoBanco();
+    void AjustaTelaModalidade();
+    void PageControl1Change(TObject *Sender);
+    void Q_GridBeforeInsert(TDataSet *DataSet);
+    void Q_GridBeforeScroll(TDataSet *DataSet);
+    void Q_GridAfterScroll(TDataSet *DataSet);
+    // Writes the bar-code list's value into the record column its row names:
+    // the current row only, or every row.
+    void SetaValorCampoBoleto(bool TodosCampos);
+
+    // --- the paying bank
+    void DBEdit2Exit(TObject *Sender);
+    // The CitiBank branch list its search and exit select from.
+    const QString &ListaFiliaisCitiBank() const { return SQL_FilialCitiBank; }
+    void SpeedButton6Click(TObject *Sender);
+
+private:
+    void CriaTela();
+    void LigaControles();
+    void AbaBradescoPorModalidade();
+    void AbaHSBCPorModalidade();
+    void DestravaFavorecido();
+    QString V_ModalidadePagamento;
+    bool m_travadoPelaNota = false;
+    QString SQL_TipoDocUnb, SQL_FilialCitiBank, SQL_Boleto;
 };
 extern TF_Titulo_Pagar_Detalhe_Modalidade *F_Titulo_Pagar_Detalhe_Modalidade;

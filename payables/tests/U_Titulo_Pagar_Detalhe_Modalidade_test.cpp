@@ -55,6 +55,9 @@ DELETE FROM korva_fin.especie_titulo_usuario WHERE id_especie_titulo = 92901;
 INSERT INTO korva_fin.especie_titulo_usuario (id_especie_titulo, usuario) VALUES (92901, 'KORVA_APP');
 INSERT INTO korva_fin.banco (codigo_banco, nome) VALUES (237, 'Bradesco'), (341, 'Itaú'), (399, 'HSBC'),
   (33, 'Santander'), (756, 'Sicoob') ON CONFLICT DO NOTHING;
+-- The modality form refuses a paying bank not set up for payment files.
+UPDATE korva_fin.banco SET remessa_pagamento_eletronico = 'ex_gera_pagamento_eletronico_cnab240',
+  leiaute_pagfor = 'CNAB 240' WHERE codigo_banco IN (237, 341, 399, 33, 756);
 INSERT INTO korva_mat.fornecedor (codigo_fornecedor, razao_social, nome_fantasia) VALUES
   (92901, 'Granja Poupança Ltda', 'Poupança'), (92902, 'Sítio Entidade Ltda', 'Entidade')
   ON CONFLICT (codigo_fornecedor) DO NOTHING;
@@ -566,7 +569,8 @@ TEST_F(TituloPagarModalidade, TheCommandsSaveTheTitleFirstAndApplyAtOnce)
     driver.ExpectNoErrors();
     EXPECT_EQ(tituloAoAbrir, QStringLiteral("MOD-NOVO"));
     EXPECT_EQ(Q->State(), dsEdit);
-    EXPECT_EQ(Registros(92901), QStringLiteral("250.00:01:-"));
+    // A new record shown by the form takes the supplier's bank.
+    EXPECT_EQ(Registros(92901), QStringLiteral("250.00:01:341"));
     EXPECT_EQ(M->RecordCount(), 1);
     EXPECT_EQ(Carteira(92901), QStringLiteral("750.00"));
 
@@ -617,7 +621,8 @@ TEST_F(TituloPagarModalidade, InTheReturnWizardTheCommandsWorkOnTheCacheInsideTh
                   .join(QString()),
               QStringLiteral("2"));
     Database1()->Commit();
-    EXPECT_EQ(Registros(92901), QStringLiteral("500.00:01:341 500.00:01:-"));
+    // The new one took the supplier's bank when the form showed it.
+    EXPECT_EQ(Registros(92901), QStringLiteral("500.00:01:341 500.00:01:341"));
 
     // A deletion followed by the close's save of the title goes with it.
     Database1()->StartTransaction();
@@ -630,7 +635,7 @@ TEST_F(TituloPagarModalidade, InTheReturnWizardTheCommandsWorkOnTheCacheInsideTh
     driver.ExpectNoErrors();
     ASSERT_TRUE(Database1()->InTransaction());
     Database1()->Commit();
-    EXPECT_EQ(Registros(92901), QStringLiteral("500.00:01:-"));
+    EXPECT_EQ(Registros(92901), QStringLiteral("500.00:01:341"));
     EXPECT_EQ(Um(QStringLiteral("SELECT numero_titulo FROM korva_fin.titulo_pagar WHERE sequencial_titulo_pagar = 92901")),
               QStringLiteral("MOD-FECHA"));
 }
