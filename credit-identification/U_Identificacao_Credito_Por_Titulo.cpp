@@ -158,9 +158,10 @@ const QString InstrucaoCheque = QStringLiteral(R"SQL(/*PRG # 6746*/ SELECT C.SEQ
 const QString InstrucaoParametros = QStringLiteral(R"SQL(/*PRG # 6746*/ SELECT P.REC_ACRESCIMO1, P.REC_ACRESCIMO2,
        P.REC_DESCONTO1, P.REC_DESCONTO2, CA1.CONTA AS CONTA_ACRESCIMO1, CA2.CONTA AS CONTA_ACRESCIMO2,
        CD1.CONTA AS CONTA_DESCONTO1, CD2.CONTA AS CONTA_DESCONTO2,
-       P.REC_ACRESCIMO1_MULTA, P.REC_ACRESCIMO1_MORA, P.REC_ACRESCIMO2_MULTA, P.REC_ACRESCIMO2_MORA,
-       P.REC_DESCONTO1_DESCONTO_ATE, P.REC_DESCONTO1_ABATIMENTO, P.REC_DESCONTO2_DESCONTO_ATE,
-       P.REC_DESCONTO2_ABATIMENTO
+       P.REC_ACRESCIMO1_MULTA AS MULTA1, P.REC_ACRESCIMO1_MORA AS MORA1, P.REC_ACRESCIMO2_MULTA AS MULTA2,
+       P.REC_ACRESCIMO2_MORA AS MORA2, P.REC_DESCONTO1_DESCONTO_ATE AS DESCONTO_ATE1,
+       P.REC_DESCONTO1_ABATIMENTO AS ABATIMENTO1, P.REC_DESCONTO2_DESCONTO_ATE AS DESCONTO_ATE2,
+       P.REC_DESCONTO2_ABATIMENTO AS ABATIMENTO2
   FROM KORVA_FIN.PARAMETROS P
   LEFT JOIN KORVA_FIS.CONTA_CONTABIL CA1 ON CA1.CODIGO_CONTA_CONTABIL = P.REC_ACRESCIMO1
   LEFT JOIN KORVA_FIS.CONTA_CONTABIL CA2 ON CA2.CODIGO_CONTA_CONTABIL = P.REC_ACRESCIMO2
@@ -779,29 +780,10 @@ void TF_Identificacao_Credito_Por_Titulo::AtualizaDadosTitulo()
         if (t->IsEmpty())
             Recusa(credito::MsgTituloNaoEncontrado, edPesquisa);
         const std::unique_ptr<TQuery> p = Parametros(EmpresaLista());
-        auto liga = [&p](const char *flag) { return p->FieldByName(QString::fromLatin1(flag))->AsInteger() == 1; };
-        credito::TRegrasRecebimento regras;
-        regras.Multa1 = liga("REC_ACRESCIMO1_MULTA");
-        regras.Mora1 = liga("REC_ACRESCIMO1_MORA");
-        regras.Multa2 = liga("REC_ACRESCIMO2_MULTA");
-        regras.Mora2 = liga("REC_ACRESCIMO2_MORA");
-        regras.DescontoAte1 = liga("REC_DESCONTO1_DESCONTO_ATE");
-        regras.Abatimento1 = liga("REC_DESCONTO1_ABATIMENTO");
-        regras.DescontoAte2 = liga("REC_DESCONTO2_DESCONTO_ATE");
-        regras.Abatimento2 = liga("REC_DESCONTO2_ABATIMENTO");
-        credito::TTituloRecebimento dados;
-        dados.Aberto = Valor(t, "VALOR_ABERTO");
-        dados.Atualizado = Valor(t, "VALOR_ATUALIZADO");
-        dados.Multa = Valor(t, "VALOR_MULTA");
-        dados.Mora = Valor(t, "VALOR_MORA");
-        dados.Abatimento = Valor(t, "ABATIMENTO");
-        dados.PercentualDesconto = Valor(t, "DESCONTO");
-        if (!t->FieldByName("DATA_DESCONTO")->IsNull())
-            dados.DataDesconto = t->FieldByName("DATA_DESCONTO")->AsDateTime();
-        dados.DiasAtraso = t->FieldByName("DIAS_ATRASO")->AsInteger();
         // The same receipt the credit's own titles tab proposes for this
         // title at this date.
-        const credito::TValoresRecebimento v = credito::ValoresRecebimentoTitulo(dados, regras, Data_Base().DateOnly());
+        const credito::TValoresRecebimento v = credito::ValoresRecebimentoTitulo(
+            credito::TituloRecebimentoDe(t), credito::RegrasRecebimentoDe(p.get()), Data_Base().DateOnly());
 
         // The amounts go into the working row with the company's default
         // accounts on those that are not zero, so a confirmation made
