@@ -1,6 +1,7 @@
 #include "credit-identification/U_Identificacao_Credito.h"
 
 #include "credit-identification/U_Identificacao_Credito_Detalhe.h"
+#include "credit-identification/U_Identificacao_Credito_Por_Titulo.h"
 #include "credit-identification/U_Rel_Identificacao_credito.h"
 #include "forms-base/C_PesquisaGlobal.h"
 #include "frame/U_KORVA_Controles.h"
@@ -802,9 +803,20 @@ void TF_Identificacao_Credito::B_PrintClick(TObject *)
 
 void TF_Identificacao_Credito::btnPorTituloClick(TObject *)
 {
-    // The identification by title or cheque is its own screen, not in this
-    // module yet; a click says so instead of doing nothing.
-    throw Exception(QStringLiteral("Rotina não disponível neste módulo: Identificação por Título / Cheque."));
+    // One title or cheque against several credits: the form starts where
+    // the list stands (account, period, company, the current credit's date).
+    TF_Identificacao_Credito_Por_Titulo *f = nullptr;
+    struct Libera {
+        TF_Identificacao_Credito_Por_Titulo *&f;
+        ~Libera()
+        {
+            if (f)
+                TComponent::Free(f);
+        }
+    } libera{f};
+    f = CreateForm<TF_Identificacao_Credito_Por_Titulo>(Application, F_Identificacao_Credito_Por_Titulo);
+    f->Prepara(this);
+    f->ShowModal();
 }
 
 // ---------------------------------------------------------------- drill-down

@@ -442,26 +442,8 @@ void TF_Identificacao_Credito_Detalhe::Q_TituloAfterInsert(TDataSet *D)
         recusa(credito::MsgParametrosTitulo, nullptr);
 
     // 6. The values.
-    auto liga = [p](const char *flag) { return p->FieldByName(QString::fromLatin1(flag))->AsInteger() == 1; };
-    credito::TRegrasRecebimento regras;
-    regras.Multa1 = liga("MULTA1");
-    regras.Mora1 = liga("MORA1");
-    regras.Multa2 = liga("MULTA2");
-    regras.Mora2 = liga("MORA2");
-    regras.DescontoAte1 = liga("DESCONTO_ATE1");
-    regras.Abatimento1 = liga("ABATIMENTO1");
-    regras.DescontoAte2 = liga("DESCONTO_ATE2");
-    regras.Abatimento2 = liga("ABATIMENTO2");
-    credito::TTituloRecebimento t;
-    t.Aberto = Valor(s, "VALOR_ABERTO");
-    t.Atualizado = Valor(s, "VALOR_ATUALIZADO");
-    t.Multa = Valor(s, "VALOR_MULTA");
-    t.Mora = Valor(s, "VALOR_MORA");
-    t.Abatimento = Valor(s, "ABATIMENTO");
-    t.PercentualDesconto = Valor(s, "DESCONTO");
-    if (!s->FieldByName("DATA_DESCONTO")->IsNull())
-        t.DataDesconto = s->FieldByName("DATA_DESCONTO")->AsDateTime();
-    t.DiasAtraso = s->FieldByName("DIAS_ATRASO")->AsInteger();
+    const credito::TRegrasRecebimento regras = credito::RegrasRecebimentoDe(p);
+    const credito::TTituloRecebimento t = credito::TituloRecebimentoDe(s);
     const credito::TValoresRecebimento v =
         credito::ValoresRecebimentoTitulo(t, regras, c->FieldByName("DATA")->AsDateTime());
 

@@ -1,6 +1,47 @@
 #include "credit-identification/ValorRecebimentoTitulo.h"
 
+#include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
+
 namespace credito {
+
+namespace {
+Currency ValorDe(TDataSet *D, const char *Campo)
+{
+    TField *f = D->FieldByName(QString::fromLatin1(Campo));
+    return f->IsNull() ? Currency() : f->AsCurrency();
+}
+} // namespace
+
+TTituloRecebimento TituloRecebimentoDe(TDataSet *s)
+{
+    TTituloRecebimento t;
+    t.Aberto = ValorDe(s, "VALOR_ABERTO");
+    t.Atualizado = ValorDe(s, "VALOR_ATUALIZADO");
+    t.Multa = ValorDe(s, "VALOR_MULTA");
+    t.Mora = ValorDe(s, "VALOR_MORA");
+    t.Abatimento = ValorDe(s, "ABATIMENTO");
+    t.PercentualDesconto = ValorDe(s, "DESCONTO");
+    if (!s->FieldByName("DATA_DESCONTO")->IsNull())
+        t.DataDesconto = s->FieldByName("DATA_DESCONTO")->AsDateTime();
+    t.DiasAtraso = s->FieldByName("DIAS_ATRASO")->AsInteger();
+    return t;
+}
+
+TRegrasRecebimento RegrasRecebimentoDe(TDataSet *p)
+{
+    auto liga = [p](const char *flag) { return p->FieldByName(QString::fromLatin1(flag))->AsInteger() == 1; };
+    TRegrasRecebimento r;
+    r.Multa1 = liga("MULTA1");
+    r.Mora1 = liga("MORA1");
+    r.Multa2 = liga("MULTA2");
+    r.Mora2 = liga("MORA2");
+    r.DescontoAte1 = liga("DESCONTO_ATE1");
+    r.Abatimento1 = liga("ABATIMENTO1");
+    r.DescontoAte2 = liga("DESCONTO_ATE2");
+    r.Abatimento2 = liga("ABATIMENTO2");
+    return r;
+}
 
 Currency PercentualEmCentavos(Currency Valor, Currency Percentual)
 {

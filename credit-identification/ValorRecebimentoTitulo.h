@@ -9,6 +9,8 @@
 #include "platform/rtl/TDateTime.h"
 #include "settlement/ValorRecebimento.h"
 
+class TDataSet;
+
 namespace credito {
 
 // The title at the identification date, already in the credit's currency.
@@ -43,6 +45,15 @@ using TValoresRecebimento = valorrecebimento::TValores;
 // while the title's discount date is not before it.
 TValoresRecebimento ValoresRecebimentoTitulo(const TTituloRecebimento &Titulo, const TRegrasRecebimento &Regras,
                                              TDateTime DataCredito);
+
+// The title's values as the identification statements read them:
+// VALOR_ABERTO, VALOR_ATUALIZADO, VALOR_MULTA, VALOR_MORA, ABATIMENTO,
+// DESCONTO, DATA_DESCONTO and DIAS_ATRASO of the current row.
+TTituloRecebimento TituloRecebimentoDe(TDataSet *Titulo);
+
+// The company's eight switches, read as MULTA1, MORA1, MULTA2, MORA2,
+// DESCONTO_ATE1, ABATIMENTO1, DESCONTO_ATE2 and ABATIMENTO2 (on when 1).
+TRegrasRecebimento RegrasRecebimentoDe(TDataSet *Parametros);
 
 // Percent of Valor in whole cents, half away from zero.
 Currency PercentualEmCentavos(Currency Valor, Currency Percentual);
