@@ -5,6 +5,7 @@
 
 #include "settlement/U_AdicionarTituloPagar.h"
 #include "settlement/U_Liquidacao_Titulo_Detalhe.h"
+#include "settlement/tests/ContextoLiquidacaoTeste.h"
 #include "settlement/tests/RespostasLiquidacao.h"
 #include "settlement/tests/TransacaoLiquidacaoTeste.h"
 #include "forms-base/NumEdit.h"
@@ -32,17 +33,9 @@ using Detalhe = TF_Liquidacao_Titulo_Detalhe;
 
 // The receivable list's choice as the demo's user makes it: company 1, the
 // day the demo is looked at.
-class ContextoDemo : public IContextoLiquidacao {
+class ContextoDemo : public liquidacaoteste::ContextoTeste {
 public:
-    int EmpresaLocal() const override { return 1; }
-    int Empresa() const override { return 1; }
     TDateTime DataBase() const override { return TDateTime::FromDateTime(QDate::currentDate(), QTime(0, 0)); }
-    QString TaxaCambioLista() const override { return {}; }
-    QString ModeloImpressora() const override { return {}; }
-    QList<double> TitulosSelecionados() const override { return titulos; }
-    void AtualizaMoedaLiquidacao(double, int) override {}
-    void AtualizaLista() override {}
-    QList<double> titulos;
 };
 
 class LiquidacaoDemo : public formsbasetest::ModuleTest {
@@ -105,10 +98,7 @@ protected:
     void Lanca(int tipo, const char *valor)
     {
         Vai(tipo);
-        TQuery *q = d->Q_Transacao_Tipo_Baixa.get();
-        q->Edit();
-        q->FieldByName("VALOR")->SetAsCurrency(Currency::FromString(QString::fromLatin1(valor)));
-        q->Post();
+        liquidacaoteste::PostaValorTipo(d, Currency::FromString(QString::fromLatin1(valor)));
     }
     TField *Banco(const char *campo) { return d->Q_Transacao_Recebimento_Titulo->FieldByName(campo); }
     // What another connection reads: only what was committed.
