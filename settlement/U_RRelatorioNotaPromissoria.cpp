@@ -1,5 +1,6 @@
 #include "settlement/U_RRelatorioNotaPromissoria.h"
 
+#include "settlement/ImpressosLiquidacao.h"
 #include "frame/Rotinas.h"
 #include "platform/db/Query.h"
 #include "platform/report/DataSetPipeline.h"
@@ -54,24 +55,9 @@ QString Recorta(QString texto, const QFontMetricsF &metricas, double largura)
 }
 
 TQRLabel *Rotulo(TQRBand *banda, const QString &texto, double x, double y, double largura,
-                  TAlignment alinhamento = taLeftJustify, const QString &nome = QString())
+                 TAlignment alinhamento = taLeftJustify, const QString &nome = QString())
 {
-    auto *l = banda->Create<TQRLabel>(nome);
-    l->Caption = texto;
-    l->SetBounds(x, y, largura, 16);
-    l->Alignment = alinhamento;
-    return l;
-}
-
-TQRDBText *Campo(TQRBand *banda, TReportPipeline *dados, const QString &campo, double x, double y, double largura,
-                 TAlignment alinhamento = taLeftJustify)
-{
-    auto *t = banda->Create<TQRDBText>(campo);
-    t->DataSet = dados;
-    t->DataField = campo;
-    t->SetBounds(x, y, largura, 16);
-    t->Alignment = alinhamento;
-    return t;
+    return RotuloImpresso(banda, texto, x, y, largura, alinhamento, false, nome);
 }
 
 TQRShape *Linha(TQRBand *banda, double x, double y, double largura, Qt::PenStyle estilo = Qt::SolidLine)
@@ -185,15 +171,15 @@ TF_RRelatorioNotaPromissoria::TF_RRelatorioNotaPromissoria(TComponent *AOwner) :
     auto *moldura = DetailBand1->Create<TQRShape>(QStringLiteral("QRShape_Moldura"));
     moldura->SetBounds(0, 0, largura, 296);
     Rotulo(DetailBand1, QStringLiteral("Vencimento"), 380, 10, 70);
-    Campo(DetailBand1, dados, QStringLiteral("DIA_VENCIMENTO"), 452, 10, 20);
+    CampoImpresso(DetailBand1, dados, QStringLiteral("DIA_VENCIMENTO"), 452, 10, 20);
     Rotulo(DetailBand1, QStringLiteral("de"), 474, 10, 16);
-    Campo(DetailBand1, dados, QStringLiteral("MES_VENCIMENTO"), 492, 10, 90, taCenter);
+    CampoImpresso(DetailBand1, dados, QStringLiteral("MES_VENCIMENTO"), 492, 10, 90, taCenter);
     Rotulo(DetailBand1, QStringLiteral("de"), 584, 10, 16);
-    Campo(DetailBand1, dados, QStringLiteral("ANO_VENCIMENTO"), 602, 10, 40);
+    CampoImpresso(DetailBand1, dados, QStringLiteral("ANO_VENCIMENTO"), 602, 10, 40);
 
     auto *numero = Rotulo(DetailBand1, QStringLiteral("Nº"), 10, 40, 20);
     numero->Font.setBold(true);
-    Campo(DetailBand1, dados, QStringLiteral("NUMERO_TITULO"), 34, 40, 200)->Font.setBold(true);
+    CampoImpresso(DetailBand1, dados, QStringLiteral("NUMERO_TITULO"), 34, 40, 200)->Font.setBold(true);
     QRLabel_Valor = Rotulo(DetailBand1, QString(), largura - 190, 40, 180, taRightJustify, QStringLiteral("QRLabel_Valor"));
     QRLabel_Valor->Font.setBold(true);
 
@@ -205,9 +191,9 @@ TF_RRelatorioNotaPromissoria::TF_RRelatorioNotaPromissoria(TComponent *AOwner) :
     Rotulo(DetailBand1, QStringLiteral("pagarei por esta única via de NOTA PROMISSÓRIA"), 416, 94, largura - 426);
 
     Rotulo(DetailBand1, QStringLiteral("ao"), 10, 122, 20);
-    Campo(DetailBand1, dados, QStringLiteral("RAZAO_SOCIAL_EMPRESA"), 34, 122, 380);
+    CampoImpresso(DetailBand1, dados, QStringLiteral("RAZAO_SOCIAL_EMPRESA"), 34, 122, 380);
     Rotulo(DetailBand1, QStringLiteral("CPF/CNPJ"), 440, 122, 60);
-    Campo(DetailBand1, dados, QStringLiteral("CGC_EMPRESA"), 504, 122, largura - 514);
+    CampoImpresso(DetailBand1, dados, QStringLiteral("CGC_EMPRESA"), 504, 122, largura - 514);
 
     Rotulo(DetailBand1, QStringLiteral("ou à sua ordem, a quantia de"), 10, 150, 170);
     Linha1ValorExtenso = Rotulo(DetailBand1, QString(), 184, 150, largura - 194, taLeftJustify, QStringLiteral("Linha1ValorExtenso"));
@@ -218,16 +204,16 @@ TF_RRelatorioNotaPromissoria::TF_RRelatorioNotaPromissoria(TComponent *AOwner) :
     }
 
     Rotulo(DetailBand1, QStringLiteral("em moeda corrente deste país, pagável em "), 10, 198, 250);
-    Campo(DetailBand1, dados, QStringLiteral("CIDADE_UF"), 262, 198, 300);
+    CampoImpresso(DetailBand1, dados, QStringLiteral("CIDADE_UF"), 262, 198, 300);
 
     Rotulo(DetailBand1, QStringLiteral("Emitente:"), 10, 228, 64);
-    Campo(DetailBand1, dados, QStringLiteral("RAZAO_SOCIAL_CLIENTE"), 78, 228, 340);
-    Campo(DetailBand1, dados, QStringLiteral("DATA_EMISSAO"), 430, 228, largura - 440, taCenter);
+    CampoImpresso(DetailBand1, dados, QStringLiteral("RAZAO_SOCIAL_CLIENTE"), 78, 228, 340);
+    CampoImpresso(DetailBand1, dados, QStringLiteral("DATA_EMISSAO"), 430, 228, largura - 440, taCenter);
     Rotulo(DetailBand1, QStringLiteral("CPF/CNPJ:"), 10, 250, 64);
-    Campo(DetailBand1, dados, QStringLiteral("CGC_CLIENTE"), 78, 250, 150);
-    Campo(DetailBand1, dados, QStringLiteral("RG_CLIENTE"), 236, 250, 190);
+    CampoImpresso(DetailBand1, dados, QStringLiteral("CGC_CLIENTE"), 78, 250, 150);
+    CampoImpresso(DetailBand1, dados, QStringLiteral("RG_CLIENTE"), 236, 250, 190);
     Rotulo(DetailBand1, QStringLiteral("Endereço:"), 10, 272, 64);
-    Campo(DetailBand1, dados, QStringLiteral("ENDERECO_CLIENTE"), 78, 272, 340);
+    CampoImpresso(DetailBand1, dados, QStringLiteral("ENDERECO_CLIENTE"), 78, 272, 340);
     Linha(DetailBand1, 450, 284, largura - 470);
 
     // The settled titles: heading, one line each (one empty line when there
@@ -251,7 +237,7 @@ TF_RRelatorioNotaPromissoria::TF_RRelatorioNotaPromissoria(TComponent *AOwner) :
     direita->SetBounds(largura - 1, 0, 1, 18);
     qrl_mensagem = Rotulo(QRSubDetail1, QStringLiteral("Nota Promissória referente ao(s) Título(s) :"), 8, 1, 310,
                           taLeftJustify, QStringLiteral("qrl_mensagem"));
-    Campo(QRSubDetail1, m_titulos.get(), QStringLiteral("NUMERO_TITULO"), 330, 1, 120);
+    CampoImpresso(QRSubDetail1, m_titulos.get(), QStringLiteral("NUMERO_TITULO"), 330, 1, 120);
     QRLabel_ValorTitulo = Rotulo(QRSubDetail1, QString(), 460, 1, 110, taRightJustify, QStringLiteral("QRLabel_ValorTitulo"));
     QRLabel_ValorLiquidado =
         Rotulo(QRSubDetail1, QString(), 580, 1, 120, taRightJustify, QStringLiteral("QRLabel_ValorLiquidado"));
