@@ -227,6 +227,10 @@ TEST_F(ReciboTest, AnyOtherLayoutGivesTwoCopiesPerCustomerAndRemark)
                 esperado << via(n, liquido, extenso, QStringLiteral("Açougue Central Ltda"), QStringLiteral("A-1, A-2"),
                                 QStringLiteral("02/05/2025, 03/05/2025"));
         EXPECT_TRUE(EmOrdem(t, esperado));
+        // Place and issue date: the company's city and the server's day.
+        const QString hoje = liquidacaoteste::Linhas(QStringLiteral("SELECT KORVA_FIN.DATA_EXTENSO(SYSDATE()) L")).value(0);
+        EXPECT_TRUE(hoje.contains(QStringLiteral(" de ")));
+        EXPECT_EQ(t.simplified().count(QStringLiteral("Chapecó , ") + hoje.simplified()), 6);
     }
 }
 

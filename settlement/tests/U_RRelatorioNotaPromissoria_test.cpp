@@ -142,6 +142,18 @@ TEST_F(NotaPromissoriaTest, ADocumentsNoteShowsTheTitlesIssuerAndAMissingCity)
     EXPECT_FALSE(textos[0].contains(QStringLiteral("Açougue Central"))) << "the issuer, not the customer";
 }
 
+// The server's month names do not follow its locale; the receipts' issue
+// date spells the month in capitals padded to nine, as the original server.
+TEST_F(NotaPromissoriaTest, TheServerSpellsMonthsAndDatesInPortuguese)
+{
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT string_agg(KORVA_FIN.NOME_MES(make_date(2025, m, 1)), ',' ORDER BY m) L"
+                                    "  FROM generate_series(1, 12) m")),
+              QStringList(QStringLiteral("Janeiro,Fevereiro,Março,Abril,Maio,Junho,Julho,Agosto,Setembro,Outubro,"
+                                         "Novembro,Dezembro")));
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT KORVA_FIN.DATA_EXTENSO(TIMESTAMP '2025-03-05 14:00') || '|' L")),
+              QStringList(QStringLiteral("05 de MARÇO     de 2025|")));
+}
+
 // The text in words fills the first label and goes on on the second, which
 // is wider; both end in fillers and neither passes its label's width.
 TEST(LinhasExtensoTest, AShortTextIsFilledAndALongOneCarriesOn)
