@@ -200,11 +200,11 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(TComponent *AOwner) : TF_Single_Form(AO
     Word_Search = Controle<TEdit>(this, this, "Word_Search", 446, 170, 180, 22);
     // The case radios and the period's two sit on panels of their own: radios
     // exclude every other radio below their parent, nested ones included.
-    auto *caixa = Controle<TPanel>(this, this, "", 632, 150, 92, 58);
+    auto *caixa = Controle<TPanel>(this, this, "", 632, 145, 92, 52);
     caixa->SetBevelOuter(bvNone);
-    RadioMaiuscula = Controle<TRadioButton>(this, caixa, "RadioMaiuscula", 0, 2, 90, 18, "Maiúscula");
-    RadioMinuscula = Controle<TRadioButton>(this, caixa, "RadioMinuscula", 0, 20, 90, 18, "Minúscula");
-    RadioNormal = Controle<TRadioButton>(this, caixa, "RadioNormal", 0, 38, 90, 18, "Normal");
+    RadioMaiuscula = Controle<TRadioButton>(this, caixa, "RadioMaiuscula", 0, 0, 90, 17, "Maiúscula");
+    RadioMinuscula = Controle<TRadioButton>(this, caixa, "RadioMinuscula", 0, 17, 90, 17, "Minúscula");
+    RadioNormal = Controle<TRadioButton>(this, caixa, "RadioNormal", 0, 34, 90, 17, "Normal");
     RadioNormal->SetChecked(true);
     B_Pesquisa = Controle<TSpeedButton>(this, this, "B_Pesquisa", 730, 150, 150, 24, "&Pesquisar");
     SpeedButton2 = Controle<TSpeedButton>(this, this, "SpeedButton2", 730, 178, 150, 24, "Pesquisar e &Incluir");
@@ -237,22 +237,21 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(TComponent *AOwner) : TF_Single_Form(AO
     Label6 = Controle<TLabel>(this, this, "Label6", 760, 422, 120, 16, "0,00");
     DBGrid2 = Controle<TDBGrid>(this, this, "DBGrid2", 8, 446, 884, 186);
     DBGrid2->SetReadOnly(true);
-    PopupMenu1 = new TPopupMenu(this);
-    PopupMenu1->SetName(QStringLiteral("PopupMenu1"));
-    Adiciona1 = PopupMenu1->Add(QStringLiteral("Adiciona1"), QStringLiteral("&Adiciona"), QStringLiteral("Ins"),
-                                [this](TObject *) {
-                                    if (b_adiciona->Enabled())
-                                        b_adiciona->Click();
-                                });
-    DBGrid1->SetPopupMenu(PopupMenu1);
-    PopupMenu2 = new TPopupMenu(this);
-    PopupMenu2->SetName(QStringLiteral("PopupMenu2"));
-    Remove1 = PopupMenu2->Add(QStringLiteral("Remove1"), QStringLiteral("&Remove"), QStringLiteral("Ctrl+Del"),
-                              [this](TObject *) {
-                                  if (b_remove->Enabled())
-                                      b_remove->Click();
-                              });
-    DBGrid2->SetPopupMenu(PopupMenu2);
+    // Each grid's menu item clicks its button, while that is enabled.
+    const auto menu = [this](TDBGrid *grade, const char *nome, const char *item, const char *texto,
+                             const char *atalho, TSpeedButton *botao, TMenuItem *&Item) {
+        auto *m = new TPopupMenu(this);
+        m->SetName(QString::fromLatin1(nome));
+        Item = m->Add(QString::fromLatin1(item), QString::fromLatin1(texto), QString::fromLatin1(atalho),
+                      [botao](TObject *) {
+                          if (botao->Enabled())
+                              botao->Click();
+                      });
+        grade->SetPopupMenu(m);
+        return m;
+    };
+    PopupMenu1 = menu(DBGrid1, "PopupMenu1", "Adiciona1", "&Adiciona", "Ins", b_adiciona, Adiciona1);
+    PopupMenu2 = menu(DBGrid2, "PopupMenu2", "Remove1", "&Remove", "Ctrl+Del", b_remove, Remove1);
 
     Q_Titulo = Consulta("Q_Titulo", kColunas);
     Q_Titulo_Vencimento =

@@ -20,7 +20,7 @@ VALUES
    0, 'Carga fechada ontem', 0),
   (5902, 1, 1, '5902-01', 503, 503, 512, 501, 31101, 501, 237, 501, 1,
    date_trunc('day', localtimestamp) - interval '10 days', date_trunc('day', localtimestamp) + interval '20 days',
-   date_trunc('day', localtimestamp) + interval '20 days', 1875.00, 2, 0.0330, 0, 0, 0, 'D', 1, 'A', '1259',
+   date_trunc('day', localtimestamp) + interval '20 days', 1875.00, 2, 0.0330, 0, 0, 0, 'D', 1, 'A', NULL,
    0, NULL, 0),
   (5903, 1, 1, '5903-01', 504, 504, 512, 502, 31101, 502, NULL, NULL, 1,
    date_trunc('day', localtimestamp) - interval '3 days', date_trunc('day', localtimestamp) + interval '35 days',

@@ -15,6 +15,7 @@
 #include "tests/support/FaultInjection.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QDir>
 
 using korvatest::FormDriver;
@@ -147,6 +148,13 @@ protected:
             c << form->Q_Titulo->FieldByName("Chave")->AsString();
         return c;
     }
+    // The keys listed, in key order: the search itself orders nothing.
+    QStringList Listados()
+    {
+        QStringList c = Chaves();
+        std::sort(c.begin(), c.end());
+        return c;
+    }
     void Instrucao(const char *codigo)
     {
         FormDriver::Type(form->Edit_Instrucao, QString::fromLatin1(codigo));
@@ -251,12 +259,12 @@ TEST_F(InstrucaoTitulo, TheSearchBindsItsValueAndAddingMovesTheTitle)
     Mostra([&](FormDriver &driver) {
         // an empty "Contendo" keeps every row whose column is not null
         Pesquisa("NUMERO", "Contendo", "");
-        EXPECT_EQ(Chaves(), (QStringList{"590101", "590102", "590103"}));
+        EXPECT_EQ(Listados(), (QStringList{"590101", "590102", "590103"}));
         // a quote in the value is only a value
         Pesquisa("NUMERO", "Contendo", "L-' OR '1'='1");
         EXPECT_TRUE(Chaves().isEmpty());
         Pesquisa("NUMERO", "Iniciado", "L-");
-        EXPECT_EQ(Chaves(), (QStringList{"590101", "590102"}));
+        EXPECT_EQ(Listados(), (QStringList{"590101", "590102"}));
         // a column that is not the list's is refused
         form->ComboBox1->SetText(QStringLiteral("1) x; --"));
         form->ComboBox1->SetItemIndex(-1);
@@ -267,14 +275,14 @@ TEST_F(InstrucaoTitulo, TheSearchBindsItsValueAndAddingMovesTheTitle)
         EXPECT_EQ(form->Lb_Instrucao->Caption(), QStringLiteral("Protestar"));
         EXPECT_FALSE(form->Edit_Especie->Enabled());
         Adiciona(driver, 590102, true);
-        EXPECT_EQ(Chaves(), (QStringList{"590101", "590103"}));
+        EXPECT_EQ(Listados(), (QStringList{"590101", "590103"}));
         EXPECT_EQ(form->Label6->Caption(), QStringLiteral("100,00"));
         EXPECT_TRUE(form->b_confirmar->Enabled());
         if (qEnvironmentVariableIsSet("KORVA_SHOT_DIR"))
             FormDriver::Grab(form, QDir(qEnvironmentVariable("KORVA_SHOT_DIR")).filePath(QStringLiteral("TF_Instrucao_Titulo.png")));
         // removing brings it back
         FormDriver::Click(form->b_remove);
-        EXPECT_EQ(Chaves(), (QStringList{"590101", "590102", "590103"}));
+        EXPECT_EQ(Listados(), (QStringList{"590101", "590102", "590103"}));
         EXPECT_EQ(form->Label6->Caption(), QStringLiteral("0,00"));
         EXPECT_FALSE(form->b_confirmar->Enabled());
         // sorting keeps the rows, in the column's order
@@ -463,7 +471,7 @@ TEST_F(InstrucaoTitulo, ThePeriodSearchesByDueOrIssueDate)
             form->AdrockDateTimeEdit1->SetText(Dia(c.de));
             form->AdrockDateTimeEdit2->SetText(Dia(c.ate));
             Pesquisa("NUMERO", "Contendo", "");
-            EXPECT_EQ(Chaves(), c.chaves);
+            EXPECT_EQ(Listados(), c.chaves);
         }
         // the closed folders' box takes the period's place
         FormDriver::Click(form->CheckBox2);
@@ -825,14 +833,11 @@ TEST_F(InstrucaoTituloDevolucao, InstructionsThatAddUpCloseSilently)
 }
 
 // The links of return 590101, each as "title|instruction code".
-QStringList Ligacoes()
-{
-    return Linhas(QStringLiteral(
-        "SELECT i.sequencial_titulo_receber || '|' || i.codigo_instrucao_cobranca FROM"
-        " korva_ven.devolucao_pedido_instrucao l JOIN korva_fin.instrucao_titulo i"
-        " ON i.sequencial_instrucao_receber = l.sequencial_instrucao_receber WHERE l.id_devolucao_pedido = 590101"
-        " ORDER BY 1"));
-}
+const QString LigacoesSql = QStringLiteral(
+    "SELECT i.sequencial_titulo_receber || '|' || i.codigo_instrucao_cobranca AS l FROM"
+    " korva_ven.devolucao_pedido_instrucao d JOIN korva_fin.instrucao_titulo i"
+    " ON i.sequencial_instrucao_receber = d.sequencial_instrucao_receber WHERE d.id_devolucao_pedido = 590101"
+    " ORDER BY 1");
 
 TEST_F(InstrucaoTituloDevolucao, EveryInstructionOfSeveralTitlesIsLinkedToTheReturn)
 {
@@ -851,11 +856,7 @@ TEST_F(InstrucaoTituloDevolucao, EveryInstructionOfSeveralTitlesIsLinkedToTheRet
         FormDriver::Click(form->b_confirmar);
         // seen through the wizard's own connection, inside its transaction
         TQuery q(QString(), QStringLiteral("Data_Base"));
-        q.SQL().SetText(QStringLiteral(
-            "SELECT i.sequencial_titulo_receber || '|' || i.codigo_instrucao_cobranca AS l FROM"
-            " korva_ven.devolucao_pedido_instrucao d JOIN korva_fin.instrucao_titulo i"
-            " ON i.sequencial_instrucao_receber = d.sequencial_instrucao_receber WHERE d.id_devolucao_pedido = 590101"
-            " ORDER BY 1"));
+        q.SQL().SetText(LigacoesSql);
         q.Open();
         for (; !q.Eof(); q.Next())
             ligadas << q.FieldByName("l")->AsString();
@@ -872,7 +873,7 @@ TEST_F(InstrucaoTituloDevolucao, EveryInstructionOfSeveralTitlesIsLinkedToTheRet
     driver.ExpectNoErrors();
     EXPECT_EQ(ligadas, (QStringList{"590101|590112", "590102|590112"}));
     db->Rollback();
-    EXPECT_TRUE(Ligacoes().isEmpty());
+    EXPECT_TRUE(Linhas(LigacoesSql).isEmpty());
 }
 
 TEST_F(InstrucaoTituloDevolucao, ConfirmingLinksEveryInstructionInsideTheWizardsTransaction)
