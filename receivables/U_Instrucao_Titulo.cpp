@@ -955,11 +955,9 @@ bool TF_Instrucao_Titulo::ConfirmaContaCorrente(bool Pesquisa)
         qualquerNumero = true;
     }
     TQuery contas(QStringLiteral("Q_Contas"), kBanco);
-    contas.SQL().SetText(QStringLiteral("SELECT * FROM (") + lista + QStringLiteral(") L\n"
-                                                                                 "WHERE (:qualquer_numero = 1 OR "
-                                                                                 "\"número\" = :numero)\n"
-                                                                                 "AND (:chave = 0 OR \"chave\" = "
-                                                                                 ":chave)"));
+    contas.SQL().SetText(QStringLiteral("SELECT * FROM (") + lista +
+                         QStringLiteral(") L\nWHERE (:qualquer_numero = 1 OR \"número\" = :numero)\n"
+                                        "AND (:chave = 0 OR \"chave\" = :chave)"));
     ligaLista(&contas);
     contas.ParamByName("qualquer_numero").SetAsInteger(qualquerNumero ? 1 : 0);
     contas.ParamByName("numero").SetAsString(qualquerNumero ? QString() : QString::number(qint64(StrToFloat(numero))));
