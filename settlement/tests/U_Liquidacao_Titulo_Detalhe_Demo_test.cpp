@@ -3,7 +3,9 @@
 // bank receipt, grain and compensation panels, and the demo's confirmed
 // settlements looked at in consultation.
 
+#include "settlement/U_Liquidacao_Titulo_Recibo.h"
 #include "settlement/U_AdicionarTituloPagar.h"
+#include "settlement/U_LiquidacaoTitulo_ImprimeRecibo.h"
 #include "settlement/U_Liquidacao_Titulo_Detalhe.h"
 #include "settlement/tests/ContextoLiquidacaoTeste.h"
 #include "settlement/tests/RespostasLiquidacao.h"
@@ -57,6 +59,7 @@ protected:
         demo = std::make_unique<HostSession>(banco->ConnInfo());
         formsbasetest::HostExec(*demo, QStringLiteral("SELECT set_config('korva.empresa', '1', false)"));
         korvafin::DBSync(nullptr, demo.get(), nullptr);
+        RegistraDocumentosLiquidacao();
     }
     // A new settlement of the titles, the cashier account typed in reais as
     // the user types it.
@@ -104,11 +107,17 @@ protected:
     // What another connection reads: only what was committed.
     std::string Valor(const char *sql) const { return banco->Valor(sql).toStdString(); }
     // OK clicked; every question answered Yes; nothing but the listed texts
-    // shown and no error.
+    // shown and no error. The demo prints receipts, so the payee is asked;
+    // the user declines (the receipt itself is printed elsewhere).
     void Confirma(const QStringList &textos = {})
     {
         Respostas respostas;
+        FormDriver driver;
+        driver.ExpectModal(QStringLiteral("Imprimir o Recibo em nome do..."), [](TForm *f) {
+            FormDriver::Click(static_cast<TF_LiquidacaoTitulo_ImprimeRecibo *>(f)->B_Cancela);
+        });
         FormDriver::Click(d->B_OK);
+        EXPECT_TRUE(driver.Done()) << "the receipt was offered";
         EXPECT_EQ(respostas.Textos, textos);
         EXPECT_TRUE(respostas.Erros.isEmpty()) << respostas.Erros.join(QLatin1Char('|')).toStdString();
     }
