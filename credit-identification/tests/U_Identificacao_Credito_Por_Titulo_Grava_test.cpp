@@ -11,6 +11,7 @@
 #include "credit-identification/tests/CreditoTeste.h"
 #include "credit-identification/tests/FixtureCredito.h"
 #include "credit-identification/tests/ListaCreditoTeste.h"
+#include "frame/KorvaFin.h"
 #include "platform/rtl/TDateTime.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/TestDriver.h"
@@ -18,6 +19,9 @@
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <memory>
 
 using korvatest::FormDriver;
 
@@ -458,6 +462,80 @@ TEST_F(PorTituloGrava, AThreeCreditRunIsAllOrNothingWithTheWithdrawalInstruction
               QStringLiteral("1"));
     EXPECT_EQ(Identificacao(811), QStringLiteral("hoje"));
     EXPECT_TRUE(korvatest::FailsWholeAtEveryWrite(c));
+}
+
+// On the demo data, as the user goes: the list on the collection account,
+// the title found, its detail saved, three credits chosen with the last one
+// lowered, "&Grava".
+TEST_F(PorTituloGrava, OnTheDemoDataThreeDepositsIdentifyTheTitle)
+{
+    const receivertest::TBancoDemo banco(QStringLiteral("_por_titulo_demo"));
+    Fecha();
+    TComponent::Free(F_Identificacao_Credito);
+    auto demo = std::make_unique<HostSession>(banco.ConnInfo());
+    korvafin::DBSync(nullptr, demo.get(), nullptr);
+    {
+        FormDriver driver;
+        CriaLista();
+        form->Show();
+        form->DBLookupComboBox1->SetKeyValue(1);
+        form->Edit2->SetText(QStringLiteral("778899"));
+        form->CheckBox1->SetChecked(true);
+        form->CheckBox2->SetChecked(false);
+        form->CheckBox3->SetChecked(false);
+        const TDateTime hoje = Now().DateOnly();
+        form->AdrockDateTimeEdit1->SetDate(hoje - 10);
+        form->AdrockDateTimeEdit2->SetDate(hoje);
+        form->b_executaClick(form->b_executa);
+        ASSERT_TRUE(Q->Locate(QStringLiteral("ID_CREDITO_INDEFINIDO"), 8101));
+
+        driver.ExpectModal(QStringLiteral("TF_Identificacao_Credito_Por_Titulo"), [&](TForm *) {
+            f = F_Identificacao_Credito_Por_Titulo;
+            EXPECT_EQ(f->Label21->Caption(), QStringLiteral("Bradesco Cobrança Modelo"));
+            Titulo("8101");
+            EXPECT_EQ(f->lblTitulo->Caption(), QStringLiteral("8101-01"));
+            EXPECT_EQ(f->lblValorLiquido->Caption(), QStringLiteral("1.000,00"));
+            DetalheTitulo([&](TF_Identificacao_Credito_Por_Titulo_Detalhe *d) { FormDriver::Click(d->B_Grava); });
+            EXPECT_EQ(f->valor_liquido_titulo, Currency::FromInt(1000));
+            Escolhe({{8101, nullptr}, {8102, nullptr}, {8103, "100"}});
+            EXPECT_EQ(f->lblTotalCreditos->Caption(), QStringLiteral("1.000,00"));
+            EXPECT_TRUE(f->SpeedButton3->Enabled());
+            FormDriver::Click(f->SpeedButton3);
+            // What the user sees afterwards: the form emptied, the deposit
+            // used in part still offered with what is left of it.
+            EXPECT_EQ(f->lblTitulo->Caption(), QString());
+            EXPECT_TRUE(Escolhidos().isEmpty());
+            EXPECT_TRUE(f->qryCreditoIndefinido->Locate(QStringLiteral("ID_CREDITO_INDEFINIDO"), 8103));
+            EXPECT_EQ(f->qryCreditoIndefinido->FieldByName("VALOR")->AsCurrency(), Currency::FromInt(150));
+            EXPECT_FALSE(f->qryCreditoIndefinido->Locate(QStringLiteral("ID_CREDITO_INDEFINIDO"), 8101));
+            if (qEnvironmentVariableIsSet("KORVA_SHOT_DIR"))
+                FormDriver::Grab(f, QDir(qEnvironmentVariable("KORVA_SHOT_DIR"))
+                                        .filePath(QStringLiteral("TF_Identificacao_Credito_Por_Titulo_demo.png")));
+            FormDriver::Click(f->B_Sair);
+        });
+        form->btnPorTitulo->Click();
+        EXPECT_TRUE(driver.Done());
+        driver.ExpectNoErrors();
+        f = nullptr;
+        // What was written: one receipt and link per deposit, the title
+        // settled, the two deposits used whole identified today.
+        EXPECT_EQ(banco.Valor("SELECT string_agg(l.id_credito_indefinido || ':' || r.valor || ':' || r.valor_liquido, ' '"
+                              " ORDER BY l.id_credito_indefinido) FROM korva_fin.recebimento_titulo r"
+                              " JOIN korva_fin.credito_identificado l ON l.id_recebimento_titulo = r.id_recebimento_titulo"
+                              " WHERE r.sequencial_titulo_receber = 8101"),
+                  QStringLiteral("8101:600.00:600.00 8102:300.00:300.00 8103:100.00:100.00"));
+        EXPECT_EQ(banco.Valor("SELECT (data_baixa IS NOT NULL)::text FROM korva_fin.titulo_receber"
+                              " WHERE sequencial_titulo_receber = 8101"),
+                  QStringLiteral("true"));
+        EXPECT_EQ(banco.Valor("SELECT string_agg(id_credito_indefinido || ':' ||"
+                              " (data_identificacao = date_trunc('day', localtimestamp))::text, ' '"
+                              " ORDER BY id_credito_indefinido) FROM korva_fin.credito_indefinido"
+                              " WHERE id_credito_indefinido BETWEEN 8101 AND 8103"),
+                  QStringLiteral("8101:true 8102:true"));
+        TComponent::Free(F_Identificacao_Credito);
+    }
+    korvafin::DBSync(nullptr, host.get(), nullptr);
+    demo.reset();
 }
 
 } // namespace
