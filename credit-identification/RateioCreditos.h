@@ -15,6 +15,7 @@
 // last credit takes what remains.
 
 #include "platform/rtl/Currency.h"
+#include "settlement/ValorRecebimento.h"
 
 #include <vector>
 
@@ -27,14 +28,8 @@ struct TTotaisRateio {
     Currency Desconto2;
 };
 
-struct TLinhaRateio {
-    Currency Bruto;
-    Currency Liquido;
-    Currency Acrescimo1;
-    Currency Acrescimo2;
-    Currency Desconto1;
-    Currency Desconto2;
-};
+// One receipt: gross, net and its shares.
+using TLinhaRateio = valorrecebimento::TValores;
 
 // Amounts: what is taken from each chosen credit, in the grid's order.
 // Raises Exception with MsgRateioNegativo for a negative amount or total and

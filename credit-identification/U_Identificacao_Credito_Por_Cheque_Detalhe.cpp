@@ -22,30 +22,22 @@ TF_Identificacao_Credito_Por_Cheque_Detalhe::TF_Identificacao_Credito_Por_Cheque
     TF_Identificacao_Credito_Por_Titulo *porTitulo = F_Identificacao_Credito_Por_Titulo;
     TDataSource *fonte = porTitulo ? porTitulo->DS_Cheque : nullptr;
 
-    auto *cabecalho = credito::Controle<TPanel>(this, this, "PanelCheque", 0, 44, 660, 84);
-    auto texto = [&](const char *nome, const char *campo, int left, int top, int width) {
-        auto *t = credito::Controle<TDBText>(this, cabecalho, nome, left, top, width, 16);
-        t->SetDataSource(fonte);
-        t->SetDataField(QString::fromLatin1(campo));
-    };
-    auto rotulo = [&](const char *nome, const char *caption, int left, int top) {
-        credito::Controle<TLabel>(this, cabecalho, nome, left, top, 100, 16, caption);
-    };
-    rotulo("LabelCheque", "Cheque", 8, 4);
-    texto("DBTextCheque", "NUMERO_CHEQUE", 110, 4, 90);
-    rotulo("LabelTraco", "-", 202, 4);
-    texto("DBTextEspecie", "CODIGO_ESPECIE", 212, 4, 60);
-    rotulo("LabelVencimento", "Vencimento", 8, 22);
-    texto("DBTextVencimento", "VENCIMENTO", 110, 22, 90);
-    rotulo("LabelValor", "Valor", 220, 22);
-    texto("DBTextValor", "VALOR", 280, 22, 100);
-    rotulo("LabelValorAberto", "Valor em Aberto", 8, 40);
-    texto("DBTextValorAberto", "VALOR_ABERTO", 110, 40, 90);
-    rotulo("LabelEm1", "em", 204, 40);
-    texto("DBTextData", "DATA", 226, 40, 80);
-    texto("DBTextValorAbertoDia", "VALOR_ABERTO_DIA", 320, 40, 90);
-    rotulo("LabelEm2", "em", 414, 40);
-    texto("DBTextDataDia", "DATA_DIA", 436, 40, 80);
+    credito::CabecalhoDetalhe(this, "PanelCheque", fonte,
+                              {{"LabelCheque", nullptr, "Cheque", 8, 4, 100},
+                               {"DBTextCheque", "NUMERO_CHEQUE", nullptr, 110, 4, 90},
+                               {"LabelTraco", nullptr, "-", 202, 4, 10},
+                               {"DBTextEspecie", "CODIGO_ESPECIE", nullptr, 212, 4, 60},
+                               {"LabelVencimento", nullptr, "Vencimento", 8, 22, 100},
+                               {"DBTextVencimento", "VENCIMENTO", nullptr, 110, 22, 90},
+                               {"LabelValor", nullptr, "Valor", 220, 22, 60},
+                               {"DBTextValor", "VALOR", nullptr, 280, 22, 100},
+                               {"LabelValorAberto", nullptr, "Valor em Aberto", 8, 40, 100},
+                               {"DBTextValorAberto", "VALOR_ABERTO", nullptr, 110, 40, 90},
+                               {"LabelEm1", nullptr, "em", 204, 40, 20},
+                               {"DBTextData", "DATA", nullptr, 226, 40, 80},
+                               {"DBTextValorAbertoDia", "VALOR_ABERTO_DIA", nullptr, 320, 40, 90},
+                               {"LabelEm2", nullptr, "em", 414, 40, 20},
+                               {"DBTextDataDia", "DATA_DIA", nullptr, 436, 40, 80}});
 
     auto *valores = credito::Controle<TPanel>(this, this, "PanelValores", 0, 128, 660, 240);
     auto politica = credito::PoliticaPorTitulo(QStringLiteral("/*PRG # 6765*/"),

@@ -36,6 +36,20 @@ int EmpresaPorTitulo()
 
 } // namespace
 
+void CabecalhoDetalhe(TForm *Form, const char *Painel, TDataSource *Fonte, std::initializer_list<TItemCabecalho> Itens)
+{
+    auto *painel = Controle<TPanel>(Form, Form, Painel, 0, 44, 660, 84);
+    for (const TItemCabecalho &i : Itens) {
+        if (!i.Campo) {
+            Controle<TLabel>(Form, painel, i.Nome, i.Left, i.Top, i.Width, 16, i.Rotulo);
+            continue;
+        }
+        auto *t = Controle<TDBText>(Form, painel, i.Nome, i.Left, i.Top, i.Width, 16);
+        t->SetDataSource(Fonte);
+        t->SetDataField(QString::fromLatin1(i.Campo));
+    }
+}
+
 TPoliticaValorRecebimento PoliticaPorTitulo(const QString &Programa, std::function<double(int)> ContaPadrao)
 {
     TPoliticaValorRecebimento politica;
@@ -51,30 +65,8 @@ TPoliticaValorRecebimento PoliticaPorTitulo(const QString &Programa, std::functi
 void MostraDetalhePorTitulo(TF_DetailGrid2 *Form, TControlesLinha &Linha, const QString &Programa,
                             std::array<double, TEditorValorRecebimento::Linhas> &Padroes, TObject *Sender)
 {
-    TEditorValorRecebimento *editor = Linha.Editor.get();
-    editor->Verifica_Opcao();
-    Form->FirstTabField = editor->Bruto() ? Linha.DBEdit1 : Linha.DBEdit6;
-    Form->TF_DetailGrid2::FormShow(Sender);
-    Form->B_Novo->SetEnabled(false);
-    Form->Novo1->SetEnabled(false);
     // The values are always typed afresh here, as for a new line.
-    TDBEdit *digitado = editor->Bruto() ? Linha.DBEdit1 : Linha.DBEdit6;
-    TDBEdit *calculado = editor->Bruto() ? Linha.DBEdit6 : Linha.DBEdit1;
-    calculado->SetEnabled(false);
-    calculado->SetColor(clBtnFace);
-    digitado->SetEnabled(true);
-    digitado->SetColor(clWindow);
-
-    TQuery p(QStringLiteral("Q_Parametros"), QStringLiteral("Data_Base"));
-    p.SQL().SetLines(InstrucaoParametrosLinha(Programa));
-    p.ParamByName(QStringLiteral("empresa")).SetAsInteger(EmpresaPorTitulo());
-    p.Open();
-    const char *padroes[] = {"CONTA_ACRESCIMO1", "CONTA_ACRESCIMO2", "CONTA_DESCONTO1", "CONTA_DESCONTO2"};
-    for (int i = 0; i < TEditorValorRecebimento::Linhas; ++i) {
-        TField *f = p.IsEmpty() ? nullptr : p.FieldByName(QString::fromLatin1(padroes[i]));
-        Padroes[i] = !f || f->IsNull() ? 0 : f->AsFloat();
-    }
-    editor->AplicaPermissoes(&p, clWindow, false);
+    MostraLinha(Form, Linha, Programa, Padroes, Sender, EmpresaPorTitulo(), true);
 }
 
 void GravaDetalhePorTitulo(TF_DetailGrid2 *Form, TControlesLinha &Linha, bool Cheque)
@@ -139,30 +131,22 @@ TF_Identificacao_Credito_Por_Titulo_Detalhe::TF_Identificacao_Credito_Por_Titulo
     TDataSource *fonte = porTitulo ? porTitulo->DS_Titulo : nullptr;
     MainTable = porTitulo ? porTitulo->Q_Titulo : nullptr;
 
-    auto *cabecalho = credito::Controle<TPanel>(this, this, "PanelTitulo", 0, 44, 660, 84);
-    auto texto = [&](const char *nome, const char *campo, int left, int top, int width) {
-        auto *t = credito::Controle<TDBText>(this, cabecalho, nome, left, top, width, 16);
-        t->SetDataSource(fonte);
-        t->SetDataField(QString::fromLatin1(campo));
-    };
-    auto rotulo = [&](const char *nome, const char *caption, int left, int top) {
-        credito::Controle<TLabel>(this, cabecalho, nome, left, top, 100, 16, caption);
-    };
-    rotulo("LabelTitulo", "Título", 8, 4);
-    texto("DBTextEspecie", "CODIGO_ESPECIE", 110, 4, 60);
-    rotulo("LabelTraco", "-", 172, 4);
-    texto("DBTextTitulo", "NUMERO_TITULO", 182, 4, 120);
-    rotulo("LabelVencimento", "Vencimento", 8, 22);
-    texto("DBTextVencimento", "DATA_VENCIMENTO", 110, 22, 90);
-    rotulo("LabelValor", "Valor", 220, 22);
-    texto("DBTextValor", "VALOR", 280, 22, 100);
-    rotulo("LabelValorAberto", "Valor em Aberto", 8, 40);
-    texto("DBTextValorAberto", "VALOR_ABERTO", 110, 40, 90);
-    rotulo("LabelEm1", "em", 204, 40);
-    texto("DBTextDataBase", "DATA_BASE", 226, 40, 80);
-    texto("DBTextValorAbertoDia", "VALOR_ABERTO_DIA", 320, 40, 90);
-    rotulo("LabelEm2", "em", 414, 40);
-    texto("DBTextDataDia", "DATA_DIA", 436, 40, 80);
+    credito::CabecalhoDetalhe(this, "PanelTitulo", fonte,
+                              {{"LabelTitulo", nullptr, "Título", 8, 4, 100},
+                               {"DBTextEspecie", "CODIGO_ESPECIE", nullptr, 110, 4, 60},
+                               {"LabelTraco", nullptr, "-", 172, 4, 10},
+                               {"DBTextTitulo", "NUMERO_TITULO", nullptr, 182, 4, 120},
+                               {"LabelVencimento", nullptr, "Vencimento", 8, 22, 100},
+                               {"DBTextVencimento", "DATA_VENCIMENTO", nullptr, 110, 22, 90},
+                               {"LabelValor", nullptr, "Valor", 220, 22, 60},
+                               {"DBTextValor", "VALOR", nullptr, 280, 22, 100},
+                               {"LabelValorAberto", nullptr, "Valor em Aberto", 8, 40, 100},
+                               {"DBTextValorAberto", "VALOR_ABERTO", nullptr, 110, 40, 90},
+                               {"LabelEm1", nullptr, "em", 204, 40, 20},
+                               {"DBTextDataBase", "DATA_BASE", nullptr, 226, 40, 80},
+                               {"DBTextValorAbertoDia", "VALOR_ABERTO_DIA", nullptr, 320, 40, 90},
+                               {"LabelEm2", nullptr, "em", 414, 40, 20},
+                               {"DBTextDataDia", "DATA_DIA", nullptr, 436, 40, 80}});
 
     auto *valores = credito::Controle<TPanel>(this, this, "PanelValores", 0, 128, 660, 240);
     auto politica = credito::PoliticaPorTitulo(QStringLiteral("/*PRG # 6747*/"), [this](int linha) {

@@ -63,6 +63,15 @@ void GravaDetalhePorTitulo(TF_DetailGrid2 *Form, TControlesLinha &Linha, bool Ch
 // The exit: the pending exit and the formula, then the frame's exit; the
 // opener cancels the row's edit, so nothing goes back and nothing is asked.
 void SaiDetalhePorTitulo(TF_DetailGrid2 *Form, TControlesLinha &Linha);
+// One item of a detail's header: a caption (Campo null) or a field of the
+// working row.
+struct TItemCabecalho {
+    const char *Nome;
+    const char *Campo;
+    const char *Rotulo;
+    int Left, Top, Width;
+};
+void CabecalhoDetalhe(TForm *Form, const char *Painel, TDataSource *Fonte, std::initializer_list<TItemCabecalho> Itens);
 // The block's member switches common to both details.
 TPoliticaValorRecebimento PoliticaPorTitulo(const QString &Programa, std::function<double(int)> ContaPadrao);
 } // namespace credito

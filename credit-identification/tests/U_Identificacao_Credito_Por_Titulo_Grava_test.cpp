@@ -271,8 +271,9 @@ TEST_F(PorTituloGrava, EachSwitchOfTheCompanyEnablesItsEditInBothDetails)
             TDBEdit *e = c.Conta ? l.Editor->Conta[c.Linha] : l.Editor->Valor[c.Linha];
             EXPECT_EQ(e->Enabled(), c.Habilitado);
             EXPECT_EQ(e->Color(), c.Habilitado ? clWindow : clBtnFace);
-            if (c.Conta)
+            if (c.Conta) {
                 EXPECT_EQ(l.Editor->Pesquisa[c.Linha]->Enabled(), c.Habilitado);
+            }
         }
     };
     Titulo("7651");
