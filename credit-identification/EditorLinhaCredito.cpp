@@ -41,6 +41,13 @@ int EmpresaDe(const TComponent *Editor)
 void MostraLinha(TF_DetailGrid2 *Form, TControlesLinha &Linha, const QString &Programa,
                  std::array<double, TEditorValorRecebimento::Linhas> &Padroes, TObject *Sender)
 {
+    MostraLinha(Form, Linha, Programa, Padroes, Sender, EmpresaDe(Form), Form->Tag() == 0);
+}
+
+void MostraLinha(TF_DetailGrid2 *Form, TControlesLinha &Linha, const QString &Programa,
+                 std::array<double, TEditorValorRecebimento::Linhas> &Padroes, TObject *Sender, int Empresa,
+                 bool Nova)
+{
     TEditorValorRecebimento *editor = Linha.Editor.get();
     editor->Verifica_Opcao();
     Linha.DBEdit6->SetEnabled(true);
@@ -48,7 +55,7 @@ void MostraLinha(TF_DetailGrid2 *Form, TControlesLinha &Linha, const QString &Pr
     Form->TF_DetailGrid2::FormShow(Sender);
     Form->B_Novo->SetEnabled(false);
     Form->Novo1->SetEnabled(false);
-    const bool nova = Form->Tag() == 0;
+    const bool nova = Nova;
     if (nova) {
         TDBEdit *digitado = editor->Bruto() ? Linha.DBEdit1 : Linha.DBEdit6;
         TDBEdit *calculado = editor->Bruto() ? Linha.DBEdit6 : Linha.DBEdit1;
@@ -60,7 +67,7 @@ void MostraLinha(TF_DetailGrid2 *Form, TControlesLinha &Linha, const QString &Pr
 
     TQuery p(QStringLiteral("Q_Parametros"), QStringLiteral("Data_Base"));
     p.SQL().SetLines(InstrucaoParametrosLinha(Programa));
-    p.ParamByName(QStringLiteral("empresa")).SetAsInteger(EmpresaDe(Form));
+    p.ParamByName(QStringLiteral("empresa")).SetAsInteger(Empresa);
     p.Open();
     const char *padroes[] = {"CONTA_ACRESCIMO1", "CONTA_ACRESCIMO2", "CONTA_DESCONTO1", "CONTA_DESCONTO2"};
     for (int i = 0; i < TEditorValorRecebimento::Linhas; ++i)

@@ -47,5 +47,10 @@ int EmpresaDe(const TComponent *Editor);
 // into Padroes (0 when none).
 void MostraLinha(TF_DetailGrid2 *Form, TControlesLinha &Linha, const QString &Programa,
                  std::array<double, TEditorValorRecebimento::Linhas> &Padroes, TObject *Sender);
+// The same for the company Empresa, the line new (Nova: the typed edit
+// white, the switches applied to every edit) or saved.
+void MostraLinha(TF_DetailGrid2 *Form, TControlesLinha &Linha, const QString &Programa,
+                 std::array<double, TEditorValorRecebimento::Linhas> &Padroes, TObject *Sender, int Empresa,
+                 bool Nova);
 
 } // namespace credito

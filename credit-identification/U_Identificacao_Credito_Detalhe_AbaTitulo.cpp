@@ -284,23 +284,12 @@ QString TF_Identificacao_Credito_Detalhe::SituacaoAprovacaoTitulo()
 
 double TF_Identificacao_Credito_Detalhe::TituloComRemessa(double Titulo)
 {
-    TQuery q(QStringLiteral("Q_TituloComRemessa"), QStringLiteral("Data_Base"));
-    q.SQL().SetText(Programa + QStringLiteral(
-        " SELECT 1 FROM KORVA_FIN.INSTRUCAO_TITULO I WHERE I.SEQUENCIAL_TITULO_RECEBER = CAST(:TITULO AS NUMERIC)"
-        " AND I.SEQUENCIAL_REMESSA IS NOT NULL AND I.CODIGO_INSTRUCAO_COBRANCA = 1 LIMIT 1"));
-    q.ParamByName(QStringLiteral("TITULO")).SetAsFloat(Titulo);
-    q.Open();
-    return q.IsEmpty() ? 0 : Titulo;
+    return credito::TituloComRemessa(Titulo, Programa);
 }
 
 void TF_Identificacao_Credito_Detalhe::InstrucaoRetirada(double Titulo)
 {
-    const double comRemessa = TituloComRemessa(Titulo);
-    if (comRemessa > 0)
-        Executa(QStringLiteral("Q_InstrucaoRetirada"),
-                QStringLiteral("CALL KORVA_FIN.PKG_INSTRUCAO_TITULO.GERAR_INSTRUCAO_RETIRADA_AUTO("
-                               "CAST(:sequencial_titulo_receber AS NUMERIC))"),
-                {{QStringLiteral("sequencial_titulo_receber"), comRemessa}});
+    credito::InstrucaoRetirada(Titulo, Programa);
 }
 
 void TF_Identificacao_Credito_Detalhe::GravaClientePrimeiraIdentificacao(double Cliente)

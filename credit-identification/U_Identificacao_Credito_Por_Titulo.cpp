@@ -4,6 +4,8 @@
 #include "credit-identification/CreditoControles.h"
 #include "credit-identification/U_Identificacao_Credito.h"
 #include "credit-identification/U_Identificacao_Credito_Detalhe.h"
+#include "credit-identification/U_Identificacao_Credito_Por_Cheque_Detalhe.h"
+#include "credit-identification/U_Identificacao_Credito_Por_Titulo_Detalhe.h"
 #include "credit-identification/ValorRecebimentoTitulo.h"
 #include "frame/U_KORVA_SQL.h"
 #include "platform/rtl/Exceptions.h"
@@ -244,6 +246,7 @@ TF_Identificacao_Credito_Por_Titulo::TF_Identificacao_Credito_Por_Titulo(TCompon
     SpeedButton3->SetHint(QStringLiteral("Grava os dados"));
     SpeedButton3->SetShowHint(true);
     SpeedButton3->SetFlat(true);
+    SpeedButton3->OnClick = [this](TObject *s) { SpeedButton3Click(s); };
     ToolBar1->Arrange();
 
     PageControl1 = Controle<TPageControl>(this, this, "PageControl1", 0, 40, 1000, 150);
@@ -266,7 +269,16 @@ TF_Identificacao_Credito_Por_Titulo::TF_Identificacao_Credito_Por_Titulo(TCompon
 
 TF_Identificacao_Credito_Por_Titulo::~TF_Identificacao_Credito_Por_Titulo()
 {
-    for (TDataSource *d : {DS_Empresa, dsCreditoIndefinido, dsCredito})
+    // The value details live as long as this form and are bound to its rows.
+    if (F_Identificacao_Credito_Por_Titulo_Detalhe) {
+        TComponent::Free(F_Identificacao_Credito_Por_Titulo_Detalhe);
+        F_Identificacao_Credito_Por_Titulo_Detalhe = nullptr;
+    }
+    if (F_Identificacao_Credito_Por_Cheque_Detalhe) {
+        TComponent::Free(F_Identificacao_Credito_Por_Cheque_Detalhe);
+        F_Identificacao_Credito_Por_Cheque_Detalhe = nullptr;
+    }
+    for (TDataSource *d : {DS_Empresa, dsCreditoIndefinido, dsCredito, DS_Titulo, DS_Cheque})
         d->SetDataSet(nullptr);
     delete Q_Empresa;
     delete qryCreditoIndefinido;
@@ -277,6 +289,8 @@ TF_Identificacao_Credito_Por_Titulo::~TF_Identificacao_Credito_Por_Titulo()
     delete Q_Cheque_Selecionado;
     delete Upd_Cheque_Aberto;
     delete DS_Empresa;
+    delete DS_Titulo;
+    delete DS_Cheque;
     delete dsCreditoIndefinido;
     delete dsCredito;
     if (F_Identificacao_Credito_Por_Titulo == this)
@@ -330,6 +344,8 @@ void TF_Identificacao_Credito_Por_Titulo::CriaConsultas()
                               "ACRESCIMOS", "DESCONTOS", "VALOR_ABERTO_DIA"})
             d->FieldByName(QString::fromLatin1(c))->DisplayFormat = QStringLiteral("##,###,###,##0.00");
     };
+    DS_Titulo = new TDataSource(QStringLiteral("DS_Titulo"));
+    DS_Titulo->SetDataSet(Q_Titulo);
     Q_Cheque_Selecionado =
         LinhaEmMemoria("Q_Cheque_Selecionado", InstrucaoCheque, Upd_Cheque_Aberto, "Upd_Cheque_Aberto");
     Q_Cheque_Selecionado->BeforePost = [this](TDataSet *d) { Q_Cheque_SelecionadoBeforePost(d); };
@@ -339,6 +355,8 @@ void TF_Identificacao_Credito_Por_Titulo::CriaConsultas()
                               "VALOR_ATUALIZADO"})
             d->FieldByName(QString::fromLatin1(c))->DisplayFormat = QStringLiteral("##,###,###,##0.00");
     };
+    DS_Cheque = new TDataSource(QStringLiteral("DS_Cheque"));
+    DS_Cheque->SetDataSet(Q_Cheque_Selecionado);
 }
 
 namespace {
@@ -530,6 +548,8 @@ void TF_Identificacao_Credito_Por_Titulo::Prepara(TF_Identificacao_Credito *List
 void TF_Identificacao_Credito_Por_Titulo::FormCreate(TObject *Sender)
 {
     TF_Single_Form::FormCreate(Sender);
+    CreateForm<TF_Identificacao_Credito_Por_Titulo_Detalhe>(Application, F_Identificacao_Credito_Por_Titulo_Detalhe);
+    CreateForm<TF_Identificacao_Credito_Por_Cheque_Detalhe>(Application, F_Identificacao_Credito_Por_Cheque_Detalhe);
     Q_Empresa->Open();
     m_textoCreditoIndefinido = qryCreditoIndefinido->SQL().Text();
     b_baixar->SetEnabled(false);
@@ -896,8 +916,7 @@ void TF_Identificacao_Credito_Por_Titulo::b_baixardetalheClick(TObject *)
     } volta{m_baixaDetalhes};
     LocalizaTitulo();
     AtualizaDadosTitulo();
-    // The value detail of the title is not part of this module yet.
-    throw Exception(QStringLiteral("Rotina não disponível neste módulo: Detalhes do Título."));
+    F_Identificacao_Credito_Por_Titulo_Detalhe->AlteraRegistro(Q_Titulo);
 }
 
 // ---------------------------------------------------------------- cheque
@@ -1072,8 +1091,7 @@ void TF_Identificacao_Credito_Por_Titulo::b_baixardetalheChClick(TObject *)
 {
     LocalizaCheque();
     AtualizaDadosCheque();
-    // The value detail of the cheque is not part of this module yet.
-    throw Exception(QStringLiteral("Rotina não disponível neste módulo: Detalhes do Cheque."));
+    F_Identificacao_Credito_Por_Cheque_Detalhe->AlteraRegistro(Q_Cheque_Selecionado);
 }
 
 // ---------------------------------------------------------------- clearing

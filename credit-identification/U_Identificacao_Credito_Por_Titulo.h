@@ -92,8 +92,10 @@ public:
     TUpdateSQL *updCredito;
     TQuery *Q_Titulo;
     TUpdateSQL *Upd_Titulo_Aberto;
+    TDataSource *DS_Titulo;
     TQuery *Q_Cheque_Selecionado;
     TUpdateSQL *Upd_Cheque_Aberto;
+    TDataSource *DS_Cheque;
 
     // ---- state read and written by the value details and the confirmation
     TDateTime Data_Base() const { return FData_Base; }
@@ -128,6 +130,10 @@ public:
     void AtualizaDadosTitulo();
     void AtualizaDadosCheque();
     void LimpaCampos();
+    // The identification date of the chosen credit the grid reads now: set
+    // when its identified receipts, cheque movements and returns add up to
+    // its value (or it was returned whole), cleared otherwise.
+    void AtualizaDataCredito();
 
     // ---- handlers
     void FormCreate(TObject *Sender);
@@ -151,6 +157,7 @@ public:
     void Q_Cheque_SelecionadoBeforePost(TDataSet *DataSet);
     void qryCreditoBeforePost(TDataSet *DataSet);
     void qryCreditoBeforeDelete(TDataSet *DataSet);
+    void SpeedButton3Click(TObject *Sender);
 
     // The list's company: cheques, parameters and accounts follow it.
     QVariant EmpresaLista() const;
@@ -169,6 +176,8 @@ private:
     void AbreCreditos();
     void RemoveEscolhidos();
     void TextoCreditosInicial();
+    void GravaCreditos(bool Cheque);
+    void VerificaMoedas(bool Cheque);
 
     TDateTime FData_Base;
     QString m_textoCreditoIndefinido; // the statement as created, marker included
@@ -187,4 +196,7 @@ extern const QString MsgValorCreditoMaior;
 extern const QString MsgValorCreditoZero;
 extern const QString MarcadorFiltro;
 extern const QString FiltroEscolhidos;
+extern const QString MsgSomaCreditosTitulo;
+extern const QString MsgSomaCreditosCheque;
+extern const QString MsgMoedaTitulo;
 } // namespace credito

@@ -2,6 +2,7 @@
 
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
+#include "platform/db/Query.h"
 
 namespace credito {
 
@@ -100,6 +101,29 @@ TValoresRecebimento ValoresRecebimentoTitulo(const TTituloRecebimento &T, const 
     v.Desconto1 = d1 + falta;
     v.Desconto2 = d2;
     return v;
+}
+
+double TituloComRemessa(double Titulo, const QString &Programa)
+{
+    TQuery q(QStringLiteral("Q_TituloComRemessa"), QStringLiteral("Data_Base"));
+    q.SQL().SetText(Programa + QStringLiteral(
+        " SELECT 1 FROM KORVA_FIN.INSTRUCAO_TITULO I WHERE I.SEQUENCIAL_TITULO_RECEBER = CAST(:TITULO AS NUMERIC)"
+        " AND I.SEQUENCIAL_REMESSA IS NOT NULL AND I.CODIGO_INSTRUCAO_COBRANCA = 1 LIMIT 1"));
+    q.ParamByName(QStringLiteral("TITULO")).SetAsFloat(Titulo);
+    q.Open();
+    return q.IsEmpty() ? 0 : Titulo;
+}
+
+void InstrucaoRetirada(double Titulo, const QString &Programa)
+{
+    const double comRemessa = TituloComRemessa(Titulo, Programa);
+    if (comRemessa <= 0)
+        return;
+    TQuery q(QStringLiteral("Q_InstrucaoRetirada"), QStringLiteral("Data_Base"));
+    q.SQL().SetText(QStringLiteral("CALL KORVA_FIN.PKG_INSTRUCAO_TITULO.GERAR_INSTRUCAO_RETIRADA_AUTO("
+                                   "CAST(:sequencial_titulo_receber AS NUMERIC))"));
+    q.ParamByName(QStringLiteral("sequencial_titulo_receber")).SetValue(comRemessa);
+    q.ExecSQL();
 }
 
 } // namespace credito

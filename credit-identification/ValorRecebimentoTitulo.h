@@ -58,4 +58,11 @@ TRegrasRecebimento RegrasRecebimentoDe(TDataSet *Parametros);
 // Percent of Valor in whole cents, half away from zero.
 Currency PercentualEmCentavos(Currency Valor, Currency Percentual);
 
+// The title when a registration instruction of it went out to the bank in
+// a remittance, else 0.
+double TituloComRemessa(double Titulo, const QString &Programa);
+// A title still at the bank gets its withdrawal instruction; the caller's
+// unit of work holds it with the settlement that asks for it.
+void InstrucaoRetirada(double Titulo, const QString &Programa);
+
 } // namespace credito
