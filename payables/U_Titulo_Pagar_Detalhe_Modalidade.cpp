@@ -60,6 +60,18 @@ const char *const ColunasGravadas[] = {
     "CHAVE_PIX", "PIX_QRCODE", "INDICATIVO_FORMA_PAGAMENTO", "COMP_TIPO_SERVICO", "FINALIDADE_TED",
 };
 
+} // namespace
+
+bool ColunaGravadaModalidade(const QString &Nome)
+{
+    for (const char *c : ColunasGravadas)
+        if (Nome == QLatin1String(c))
+            return true;
+    return false;
+}
+
+namespace {
+
 // Columns the listing fills from the supplier's register (then from the
 // first active account of its entity) when the record has none, so that
 // saving the record keeps what was shown.

@@ -76,7 +76,32 @@ public:
     const QString &ListaFiliaisCitiBank() const { return SQL_FilialCitiBank; }
     void SpeedButton6Click(TObject *Sender);
 
+    // --- bills and utility codes (U_Titulo_Pagar_Detalhe_Modalidade_Contas.cpp)
+    // The handler families of the bills tabs and of the tabs for bills and
+    // taxes with a bar code; each control runs its family's handler with its
+    // own tab, and none depends on the sender.
+    void SetarCodBarraBoleto();
+    void CarregaCamposConfigBoleto();
+    // The bank's default bar-code type; 0 when it has none.
+    static double TipoCodBarPadrao(double CodigoBanco);
+    bool VencimentoCodBarraArrecadacao(const QString &Codigo) const;
+    void AjustaLinhaOuBarra(const QString &Modo);
+    // By the name of the tab's code edit (bills) or code edit (utilities).
+    void CodigoBoletoExit(const QString &EditCodigo);
+    void CodigoBoletoKeyDown(const QString &EditCodigo, TKey &Key);
+    void LeiauteBoletoClick(const QString &EditCodigo);
+    void TipoCodBarExit(const QString &EditCodigo);
+    void TipoCodBarClick(const QString &EditCodigo);
+    void BancoBoletoExit(const QString &EditCodigo);
+    void BancoBoletoClick(const QString &EditCodigo);
+    void LimpaCodigoBoletoClick(const QString &EditCodigo);
+    void CodigoArrecadacaoExit(int CodigoBanco);
+    void BlocoArrecadacaoExit(int CodigoBanco, int Bloco);
+    void LeiauteArrecadacaoClick(int CodigoBanco);
+    void LimpaLinhaArrecadacaoClick(int CodigoBanco);
+
 private:
+    void CriaAbasContas();
     void CriaTela();
     void LigaControles();
     void AbaBradescoPorModalidade();
@@ -87,3 +112,7 @@ private:
     QString SQL_TipoDocUnb, SQL_FilialCitiBank, SQL_Boleto;
 };
 extern TF_Titulo_Pagar_Detalhe_Modalidade *F_Titulo_Pagar_Detalhe_Modalidade;
+
+// A column the record's save writes: what a bar-code field map may fill,
+// keys aside.
+bool ColunaGravadaModalidade(const QString &Nome);

@@ -495,6 +495,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaTela()
     Q_EmpresaLocal = std::make_unique<TQuery>(QStringLiteral("Q_EmpresaLocal"), QStringLiteral("Data_Base"));
     Q_EmpresaLocal->SQL().SetText(QStringLiteral("SELECT cgc, razao_social, tipo_pessoa FROM korva_fis.empresa"
                                                  " WHERE codigo_empresa = :codigo_empresa"));
+
+    CriaAbasContas();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate(TObject *)
@@ -669,45 +671,6 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::Q_GridBeforeInsert(TDataSet *) { Abort(
 void TF_Titulo_Pagar_Detalhe_Modalidade::Q_GridBeforeScroll(TDataSet *) { SetaValorCampoBoleto(false); }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::Q_GridAfterScroll(TDataSet *) { SetaValorCampoBoleto(false); }
-
-// Only the row's own column is written, and never a key: the list's rows name
-// the column they fill, and a name that is not a plain column of the record
-// is refused before anything is written.
-void TF_Titulo_Pagar_Detalhe_Modalidade::SetaValorCampoBoleto(bool TodosCampos)
-{
-    if (!Q_Grid->Active() || Q_Grid->IsEmpty() || !MainTable || !MainTable->Active())
-        return;
-    auto escreve = [this] {
-        const QString nome = Campo(Q_Grid.get(), "NOME_CAMPO")->AsString().trimmed().toUpper();
-        TField *alvo = nome.isEmpty() ? nullptr : MainTable->FindField(nome);
-        if (!alvo || nome == QStringLiteral("ID_TITULO_PAGAR_MODALIDADE") ||
-            nome == QStringLiteral("SEQUENCIAL_TITULO_PAGAR")) {
-            MessageDlg(QStringLiteral("Nome de Campo Inválido!"), mtError, {mbOK});
-            Abort();
-        }
-        if (!detalhe::EmEdicao(MainTable))
-            MainTable->Edit();
-        alvo->SetAsString(Campo(Q_Grid.get(), "VALOR_CAMPO")->AsString());
-    };
-    if (!TodosCampos) {
-        escreve();
-        return;
-    }
-    const TBookmark marca = Q_Grid->GetBookmark();
-    auto eventos = std::make_pair(Q_Grid->BeforeScroll, Q_Grid->AfterScroll);
-    Q_Grid->BeforeScroll = nullptr;
-    Q_Grid->AfterScroll = nullptr;
-    try {
-        for (Q_Grid->First(); !Q_Grid->Eof(); Q_Grid->Next())
-            escreve();
-    } catch (...) {
-        Q_Grid->GotoBookmark(marca);
-        std::tie(Q_Grid->BeforeScroll, Q_Grid->AfterScroll) = eventos;
-        throw;
-    }
-    Q_Grid->GotoBookmark(marca);
-    std::tie(Q_Grid->BeforeScroll, Q_Grid->AfterScroll) = eventos;
-}
 
 // ---------------------------------------------------------------- showing
 
