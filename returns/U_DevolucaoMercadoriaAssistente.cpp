@@ -32,12 +32,12 @@ TF_DevolucaoMercadoriaAssistente::TF_DevolucaoMercadoriaAssistente(TComponent *A
 {
     SetName(QStringLiteral("F_DevolucaoMercadoriaAssistente"));
     SetCaption(QStringLiteral("Assistente - Devolução Mercadoria"));
-    SetBounds(0, 0, 560, 330);
+    SetBounds(0, 0, 620, 330);
     SetPosition(poScreenCenter);
     // Only the minimize icon: the wizard is left through its own buttons.
     SetBorderIcons(biMinimize);
 
-    Notebook1 = Controle<TPageControl>(this, this, "Notebook1", 0, 0, 560, 330);
+    Notebook1 = Controle<TPageControl>(this, this, "Notebook1", 0, 0, 620, 330);
     Notebook1->SetAlign(alClient);
     // A notebook: pages without tabs, turned by the buttons only.
     Notebook1->tabBar()->hide();
@@ -52,13 +52,13 @@ TF_DevolucaoMercadoriaAssistente::TF_DevolucaoMercadoriaAssistente(TComponent *A
         int top = 20;
         for (const QString &linha : TPaginasAssistente::Textos(p)) {
             auto *rotulo = new TLabel(this, pagina);
-            rotulo->SetBounds(145, top, 400, 18);
+            rotulo->SetBounds(145, top, 460, 18);
             rotulo->SetCaption(linha);
             m_textos[p] << rotulo;
             top += 20;
         }
         // the bottom row: step buttons above it, the navigation at the right
-        int esquerda = 545;
+        int esquerda = 605;
         int passo = 0;
         const QList<TPaginasAssistente::TBotao> botoes = Paginas.BotoesDaPagina(p);
         for (auto it = botoes.crbegin(); it != botoes.crend(); ++it) {

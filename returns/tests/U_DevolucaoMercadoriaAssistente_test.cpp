@@ -311,7 +311,9 @@ TEST_F(AssistenteDevolucao, TheReasonIsRequiredLookedUpAndRegistered)
         });
         FormDriver::Click(B("SpeedButton21"));
         EXPECT_TRUE(F_MotivoDevolucao.isNull());
-        // Page 6's cancel asks nothing and gives every item back.
+        // Page 6's cancel asks nothing and gives every item back, also with
+        // a 0 typed and not yet checked.
+        FormDriver::Type(W()->CurrencyEdit1, QStringLiteral("0"));
         FormDriver::Click(B("SpeedButton13"));
     });
     EXPECT_EQ(driver.MessageTexts(), QStringList{QStringLiteral("É necessário informar o motivo da Devolução! ")});
