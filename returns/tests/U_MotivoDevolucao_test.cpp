@@ -153,6 +153,13 @@ TEST_F(MotivoDevolucao, InactiveListsInactiveReasonsAndAReasonSavedActiveLeavesI
     EXPECT_TRUE(Lista().isEmpty());
     F_MotivoDevolucao->rdgAtivos->SetItemIndex(0);
     EXPECT_EQ(Lista().size(), 3);
+
+    // A reason is deleted after the question.
+    ASSERT_TRUE(Q()->Locate(QStringLiteral("CODIGO_MOTIVO_DEVOLUCAO_VENDA"), 1));
+    driver.ExpectMessage(QStringLiteral("Deseja excluir registro?"), mrYes);
+    FormDriver::Click(F_MotivoDevolucao->B_Exclui);
+    driver.ExpectNoErrors();
+    EXPECT_EQ(Tabela(), (QStringList{"2 Quebra no transporte 111 1", "3 Desistência 011 2"}));
 }
 
 TEST_F(MotivoDevolucao, TheListingIsTitledAfterTheRegister)
