@@ -286,12 +286,23 @@ void BM_ProcessarRetornoCNAB240(benchmark::State &state)
     relogio.start();
     const double cpuAntes = CpuDaThread();
     constexpr int rodadas = 3;
-    for (int i = 0; i < rodadas; ++i) benchmark::DoNotOptimize(LeArquivoRetorno(nome));
+    double rodadaMaisCurta = 0;
+    for (int i = 0; i < rodadas; ++i) {
+        QElapsedTimer rodada;
+        rodada.start();
+        benchmark::DoNotOptimize(LeArquivoRetorno(nome));
+        const double s = double(rodada.nsecsElapsed()) / 1e9;
+        if (i == 0 || s < rodadaMaisCurta) rodadaMaisCurta = s;
+    }
     const double leitura = double(relogio.nsecsElapsed()) / 1e9 / rodadas;
     const double cpuLeitura = (CpuDaThread() - cpuAntes) / rodadas;
     const double processamento = segundos / double(state.iterations());
     state.counters["reader_items_per_s"] = double(itens) / leitura;
     state.counters["pct_of_reader"] = 100.0 * leitura / processamento;
+    // Against the reader's fastest round alone: the round that reuses memory
+    // a round before it freed. While the processor's rows stay in the list,
+    // the reader's first round here has to take new memory for its lines.
+    state.counters["pct_of_fastest_reader"] = 100.0 * rodadaMaisCurta / processamento;
     // The same in the thread's CPU time: on a shared machine the wall time
     // also counts waiting for a core. The processor's figure leaves out the
     // server's work, the reader has none.
