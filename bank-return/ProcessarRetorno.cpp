@@ -185,7 +185,7 @@ namespace {
 // What the reading had set in the form is left there, also when it stops on
 // an error, as it would have been set record by record.
 void ExecutaRetorno(TF_Processar_Retorno *form,
-                    const std::function<void(const QStringList &, const TGravaLinhaRetorno &)> &le,
+                    const std::function<void(QStringList &, const TGravaLinhaRetorno &)> &le,
                     const std::function<TEstadoRetorno()> &estado)
 {
     TQuery &lista = *form->Q_Retorno;
@@ -193,7 +193,7 @@ void ExecutaRetorno(TF_Processar_Retorno *form,
     lista.Open();
     if (!lista.IsEmpty()) lista.Delete();
 
-    const QStringList linhas = ReadBankFile(form->Edit2->Text());
+    QStringList linhas = ReadBankFile(form->Edit2->Text());
     form->repaint();
 
     // The host's grid shows the list once, when the run has filled it (or
@@ -224,7 +224,7 @@ void ProcessaRetornoCnab240(TF_Processar_Retorno **variavel, const TLeiauteRetor
     std::optional<TLeituraRetornoCnab240> leitura;
     ExecutaRetorno(
         *variavel,
-        [&](const QStringList &linhas, const TGravaLinhaRetorno &grava) {
+        [&](QStringList &linhas, const TGravaLinhaRetorno &grava) {
             localiza.emplace(leiaute);
             leitura.emplace(
                 leiaute,
@@ -237,7 +237,8 @@ void ProcessaRetornoCnab240(TF_Processar_Retorno **variavel, const TLeiauteRetor
             leitura->Antecipa(
                 [&localiza](const std::vector<TChaveRetorno> &chaves) { localiza->Antecipa(chaves); },
                 RegistrosPorBloco);
-            leitura->Processa(linhas);
+            // The lines go as they are read: the rows take their place in memory.
+            leitura->Processa(std::move(linhas));
         },
         [&leitura] { return leitura ? leitura->Estado() : TEstadoRetorno(); });
 }
@@ -247,7 +248,7 @@ void ProcessaRetornoBanco(TF_Processar_Retorno **variavel, const TCriaLeituraRet
     std::unique_ptr<TLeituraRetornoBanco> leitura;
     ExecutaRetorno(
         *variavel,
-        [&](const QStringList &linhas, const TGravaLinhaRetorno &grava) {
+        [&](QStringList &linhas, const TGravaLinhaRetorno &grava) {
             leitura = cria(*variavel, grava);
             leitura->Processa(linhas);
         },

@@ -559,7 +559,13 @@ void TLeituraRetornoCnab240::Antecipa(TAntecipaItensRetorno antecipa, int regist
     m_registrosPorBloco = std::max(registros, 1);
 }
 
-void TLeituraRetornoCnab240::Processa(const QStringList &linhas)
+void TLeituraRetornoCnab240::Processa(const QStringList &linhas) { Le(linhas, nullptr); }
+
+void TLeituraRetornoCnab240::Processa(QStringList &&linhas) { Le(linhas, &linhas); }
+
+// `lidas`, when given, is `linhas` itself: each line is emptied once read
+// (never read again: the blocks only look ahead).
+void TLeituraRetornoCnab240::Le(const QStringList &linhas, QStringList *lidas)
 {
     ConfereArquivoRetorno(linhas, EstruturaRetornoCnab240());
     const qsizetype total = linhas.size();
@@ -588,6 +594,7 @@ void TLeituraRetornoCnab240::Processa(const QStringList &linhas)
     for (qsizetype i = inicio; i < total && m_examinados < total - 2; ++i) {
         if (m_antecipa && i == fimDoBloco) fimDoBloco = AntecipaBloco(linhas, i);
         Linha(linhas.at(i));
+        if (lidas) (*lidas)[i] = QString();
     }
     EstadoFinal();
 }

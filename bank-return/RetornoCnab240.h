@@ -234,6 +234,9 @@ public:
     void Antecipa(TAntecipaItensRetorno antecipa, int registros);
 
     void Processa(const QStringList &linhas);
+    // The same, letting each line go once it is read: the file's text does
+    // not stay in memory beside the rows made of it.
+    void Processa(QStringList &&linhas);
     const TEstadoRetorno &Estado() const { return m_estado; }
     std::int64_t Examinados() const { return m_examinados; }
 
@@ -245,6 +248,7 @@ private:
         bool Transferencia = false;
     };
 
+    void Le(const QStringList &linhas, QStringList *lidas);
     void PrimeiraLinha(const QString &linha);
     void Linha(const QString &linha);
     // A lot header is read into `lote`; a record the layout examines gives

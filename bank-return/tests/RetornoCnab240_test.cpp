@@ -592,8 +592,11 @@ TEST(RetornoCnab240, EachBlockTellsAheadTheKeysItsRecordsLookUp)
         QStringList esperado;
         for (const TLinhaRetorno &r : semAntecipar.Linhas) esperado << Descreve(r);
 
-        for (const int porBloco : {1, 2, 3, 7, 1000}) {
+        // Each size also with the lines handed over, let go as they are read.
+        for (const auto [porBloco, entregues] : {std::pair{1, false}, {2, false}, {3, false}, {7, false},
+                                                 {1000, false}, {1, true}, {7, true}, {1000, true}}) {
             SCOPED_TRACE(porBloco);
+            SCOPED_TRACE(entregues);
             ItensFalsos itens;
             itens.Ausentes = semAntecipar.Itens.Ausentes;
             std::vector<std::pair<std::int64_t, bool>> anunciados;
@@ -618,7 +621,14 @@ TEST(RetornoCnab240, EachBlockTellsAheadTheKeysItsRecordsLookUp)
                     for (const TChaveRetorno &c : chaves) anunciados.emplace_back(c.Chave, c.Transferencia);
                 },
                 porBloco);
-            leitura.Processa(linhas);
+            QStringList entrega = linhas;
+            if (entregues) {
+                leitura.Processa(std::move(entrega));
+                // Only the file's header and what follows the last record remain.
+                EXPECT_GE(entrega.count(QString()), entrega.size() - 3);
+            } else {
+                leitura.Processa(linhas);
+            }
             EXPECT_EQ(anunciados, semAntecipar.Itens.Procurados);
             EXPECT_EQ(itens.Procurados, semAntecipar.Itens.Procurados);
             EXPECT_EQ(obtido, esperado);

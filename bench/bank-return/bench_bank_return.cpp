@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <cstring>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 namespace {
@@ -221,6 +223,29 @@ TDatabase *BancoDeItens()
     return db;
 }
 
+double PicoMb()
+{
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return double(uso.ru_maxrss) / 1024.0;
+}
+
+// How fast this machine gives memory the process never touched before, in
+// MB/s: 64 MB mapped, written once and given back. On some virtual machines
+// this is slower than any work done on the memory.
+double MemoriaNovaMbPorSegundo()
+{
+    constexpr size_t tamanho = size_t(64) << 20;
+    void *p = mmap(nullptr, tamanho, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return 0;
+    QElapsedTimer relogio;
+    relogio.start();
+    std::memset(p, 1, tamanho);
+    const double segundos = double(relogio.nsecsElapsed()) / 1e9;
+    munmap(p, tamanho);
+    return 64.0 / segundos;
+}
+
 void BM_ProcessarRetornoCNAB240(benchmark::State &state)
 {
     const int itens = int(state.range(0));
@@ -235,6 +260,10 @@ void BM_ProcessarRetornoCNAB240(benchmark::State &state)
     TF_Processar_Retorno form(nullptr);
     form.Edit2->SetText(nome);
     TF_Processar_Retorno *variavel = &form;
+    // The first run's time beside what the memory it takes costs here: the
+    // growth of the process's peak, and (at the end) the machine's rate for
+    // new memory.
+    const double picoAntes = PicoMb();
     double segundos = 0, cpu = 0;
     for (auto _ : state) {
         QElapsedTimer relogio;
@@ -246,9 +275,8 @@ void BM_ProcessarRetornoCNAB240(benchmark::State &state)
     }
     if (form.Q_Retorno->RecordCount() != itens) state.SkipWithError("not every item was matched");
     state.SetItemsProcessed(state.iterations() * itens);
-    rusage uso{};
-    getrusage(RUSAGE_SELF, &uso);
-    state.counters["peak_rss_mb"] = double(uso.ru_maxrss) / 1024.0;
+    state.counters["peak_rss_mb"] = PicoMb();
+    state.counters["first_run_peak_growth_mb"] = PicoMb() - picoAntes;
     state.counters["seconds"] = segundos / double(state.iterations());
 
     // The baseline: the reader alone over the same file, read from disk as
@@ -258,12 +286,23 @@ void BM_ProcessarRetornoCNAB240(benchmark::State &state)
     relogio.start();
     const double cpuAntes = CpuDaThread();
     constexpr int rodadas = 3;
-    for (int i = 0; i < rodadas; ++i) benchmark::DoNotOptimize(LeArquivoRetorno(nome));
+    double rodadaMaisCurta = 0;
+    for (int i = 0; i < rodadas; ++i) {
+        QElapsedTimer rodada;
+        rodada.start();
+        benchmark::DoNotOptimize(LeArquivoRetorno(nome));
+        const double s = double(rodada.nsecsElapsed()) / 1e9;
+        if (i == 0 || s < rodadaMaisCurta) rodadaMaisCurta = s;
+    }
     const double leitura = double(relogio.nsecsElapsed()) / 1e9 / rodadas;
     const double cpuLeitura = (CpuDaThread() - cpuAntes) / rodadas;
     const double processamento = segundos / double(state.iterations());
     state.counters["reader_items_per_s"] = double(itens) / leitura;
     state.counters["pct_of_reader"] = 100.0 * leitura / processamento;
+    // Against the reader's fastest round alone: the round that reuses memory
+    // a round before it freed. While the processor's rows stay in the list,
+    // the reader's first round here has to take new memory for its lines.
+    state.counters["pct_of_fastest_reader"] = 100.0 * rodadaMaisCurta / processamento;
     // The same in the thread's CPU time: on a shared machine the wall time
     // also counts waiting for a core. The processor's figure leaves out the
     // server's work, the reader has none.
@@ -287,6 +326,7 @@ void BM_ProcessarRetornoCNAB240(benchmark::State &state)
     state.counters["second_run_seconds"] = segunda;
     state.counters["second_run_pct_of_reader"] = 100.0 * leitura / segunda;
     state.counters["second_run_cpu_pct_of_reader"] = 100.0 * cpuLeitura / (CpuDaThread() - cpuSegunda);
+    state.counters["new_memory_mb_per_s"] = MemoriaNovaMbPorSegundo();
 }
 // 108,000 items are 216,004 records, a file of 52 MB: the size of the
 // largest return file seen in use.
