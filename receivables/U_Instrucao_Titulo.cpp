@@ -1,5 +1,6 @@
 #include "receivables/U_Instrucao_Titulo.h"
 
+#include "forms-base/C_PesquisaGlobal.h"
 #include "forms-base/ControleNomeado.h"
 #include "frame/U_KORVA_SQL.h"
 #include "frame/U_KORVA_Sessao.h"
@@ -197,23 +198,32 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(TComponent *AOwner) : TF_Single_Form(AO
     ComboBox2 = Controle<TComboBox>(this, this, "ComboBox2", 350, 170, 90, 22);
     ComboBox2->SetItems(kOperadores);
     Word_Search = Controle<TEdit>(this, this, "Word_Search", 446, 170, 180, 22);
-    RadioMaiuscula = Controle<TRadioButton>(this, this, "RadioMaiuscula", 632, 152, 90, 18, "Maiúscula");
-    RadioMinuscula = Controle<TRadioButton>(this, this, "RadioMinuscula", 632, 170, 90, 18, "Minúscula");
-    RadioNormal = Controle<TRadioButton>(this, this, "RadioNormal", 632, 188, 90, 18, "Normal");
+    // The case radios and the period's two sit on panels of their own: radios
+    // exclude every other radio below their parent, nested ones included.
+    auto *caixa = Controle<TPanel>(this, this, "", 632, 145, 92, 52);
+    caixa->SetBevelOuter(bvNone);
+    RadioMaiuscula = Controle<TRadioButton>(this, caixa, "RadioMaiuscula", 0, 0, 90, 17, "Maiúscula");
+    RadioMinuscula = Controle<TRadioButton>(this, caixa, "RadioMinuscula", 0, 17, 90, 17, "Minúscula");
+    RadioNormal = Controle<TRadioButton>(this, caixa, "RadioNormal", 0, 34, 90, 17, "Normal");
     RadioNormal->SetChecked(true);
     B_Pesquisa = Controle<TSpeedButton>(this, this, "B_Pesquisa", 730, 150, 150, 24, "&Pesquisar");
     SpeedButton2 = Controle<TSpeedButton>(this, this, "SpeedButton2", 730, 178, 150, 24, "Pesquisar e &Incluir");
     CheckBox1 = Controle<TCheckBox>(this, this, "CheckBox1", 8, 200, 80, 18, "Período");
-    RadioButton1 = Controle<TRadioButton>(this, this, "RadioButton1", 90, 200, 100, 18, "Vencimento");
-    RadioButton2 = Controle<TRadioButton>(this, this, "RadioButton2", 190, 200, 100, 18, "Emissão");
+    auto *periodo = Controle<TPanel>(this, this, "", 90, 199, 196, 20);
+    periodo->SetBevelOuter(bvNone);
+    RadioButton1 = Controle<TRadioButton>(this, periodo, "RadioButton1", 0, 1, 100, 18, "Vencimento");
+    RadioButton2 = Controle<TRadioButton>(this, periodo, "RadioButton2", 100, 1, 96, 18, "Emissão");
     RadioButton1->SetChecked(true);
     AdrockDateTimeEdit1 = Controle<TEdit>(this, this, "AdrockDateTimeEdit1", 290, 198, 90, 22);
     AdrockDateTimeEdit2 = Controle<TEdit>(this, this, "AdrockDateTimeEdit2", 384, 198, 90, 22);
     CheckBox2 = Controle<TCheckBox>(this, this, "CheckBox2", 480, 200, 240, 18, "Todos os Títulos de Pastas Fechadas");
     cbEspecie = Controle<TCheckBox>(this, this, "cbEspecie", 480, 220, 70, 18, "Espécie");
     edEspecie = Controle<TEdit>(this, this, "edEspecie", 552, 218, 60, 22);
-    for (TWinControl *c : std::initializer_list<TWinControl *>{RadioButton1, RadioButton2, AdrockDateTimeEdit1,
-                                                               AdrockDateTimeEdit2, cbEspecie, edEspecie})
+    SpeedButton1 = Controle<TSpeedButton>(this, this, "SpeedButton1", 614, 218, 22, 22, "...");
+    lbEspecie = Controle<TLabel>(this, this, "lbEspecie", 640, 222, 200, 16);
+    for (TControl *c : std::initializer_list<TControl *>{RadioButton1, RadioButton2, AdrockDateTimeEdit1,
+                                                         AdrockDateTimeEdit2, cbEspecie, edEspecie, SpeedButton1,
+                                                         lbEspecie})
         c->SetVisible(false);
 
     DBGrid1 = Controle<TDBGrid>(this, this, "DBGrid1", 8, 244, 884, 170);
@@ -227,6 +237,21 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(TComponent *AOwner) : TF_Single_Form(AO
     Label6 = Controle<TLabel>(this, this, "Label6", 760, 422, 120, 16, "0,00");
     DBGrid2 = Controle<TDBGrid>(this, this, "DBGrid2", 8, 446, 884, 186);
     DBGrid2->SetReadOnly(true);
+    // Each grid's menu item clicks its button, while that is enabled.
+    const auto menu = [this](TDBGrid *grade, const char *nome, const char *item, const char *texto,
+                             const char *atalho, TSpeedButton *botao, TMenuItem *&Item) {
+        auto *m = new TPopupMenu(this);
+        m->SetName(QString::fromLatin1(nome));
+        Item = m->Add(QString::fromLatin1(item), QString::fromLatin1(texto), QString::fromLatin1(atalho),
+                      [botao](TObject *) {
+                          if (botao->Enabled())
+                              botao->Click();
+                      });
+        grade->SetPopupMenu(m);
+        return m;
+    };
+    PopupMenu1 = menu(DBGrid1, "PopupMenu1", "Adiciona1", "&Adiciona", "Ins", b_adiciona, Adiciona1);
+    PopupMenu2 = menu(DBGrid2, "PopupMenu2", "Remove1", "&Remove", "Ctrl+Del", b_remove, Remove1);
 
     Q_Titulo = Consulta("Q_Titulo", kColunas);
     Q_Titulo_Vencimento =
@@ -262,6 +287,18 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(TComponent *AOwner) : TF_Single_Form(AO
     Q_Parametro = Consulta("Q_Parametro", QStringLiteral("SELECT codigo_instrucao_cobranca FROM korva_fin.parametros\n"
                                                          "WHERE codigo_empresa = :codigo_empresa"));
 
+    // Amounts show as "1.234,56"; the controls that showed the rows while
+    // they opened show them again, formatted.
+    const auto valores = [](const char *campo) {
+        return [campo](TDataSet *d) {
+            if (TField *f = d->FindField(QString::fromLatin1(campo))) {
+                f->DisplayFormat = QStringLiteral(",0.00");
+                d->DataEvent(deDataSetChange);
+            }
+        };
+    };
+    Q_Titulo->AfterOpen = valores("valor");
+    Q_Instrucao->AfterOpen = valores("VALOR");
     DS_Titulo = std::make_unique<TDataSource>(QStringLiteral("DS_Titulo"));
     DS_Titulo->SetDataSet(Q_Titulo.get());
     DBGrid1->SetDataSource(DS_Titulo.get());
@@ -281,6 +318,24 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(TComponent *AOwner) : TF_Single_Form(AO
     for (const auto &[campo, titulo] : colunasPendentes)
         DBGrid2->AddColumn(QString::fromUtf8(campo), QString::fromUtf8(titulo), 100);
 
+    // F3 in an edit clicks the lookup beside it, when that is enabled.
+    const std::pair<TEdit *, TSpeedButton *> f3[] = {{Edit_Instrucao, b_instrucao},
+                                                     {Edit_Especie, b_especie},
+                                                     {edEspecie, SpeedButton1},
+                                                     {EdtEmpresaLocal, b_pesquisaEmpresaLocal},
+                                                     {EdtContaCorrente, b_pesquisaContaCorrente}};
+    for (const auto &[edit, botao] : f3) {
+        edit->OnKeyDown = [botao = botao](TObject *, TKey &Key, TShiftState) {
+            if (Key == VK_F3 && botao->Enabled())
+                botao->Click();
+        };
+    }
+    b_instrucao->OnClick = [this](TObject *s) { b_instrucaoClick(s); };
+    b_especie->OnClick = [this](TObject *s) { b_especieClick(s); };
+    SpeedButton1->OnClick = [this](TObject *s) { SpeedButton1Click(s); };
+    edEspecie->OnExit = [this](TObject *s) { edEspecieExit(s); };
+    b_pesquisaEmpresaLocal->OnClick = [this](TObject *) { ConfirmaEmpresaLocal(true); };
+    b_pesquisaContaCorrente->OnClick = [this](TObject *) { ConfirmaContaCorrente(true); };
     Edit_Instrucao->OnExit = [this](TObject *s) { Edit_InstrucaoExit(s); };
     Edit_Especie->OnExit = [this](TObject *s) { Edit_EspecieExit(s); };
     B_Pesquisa->OnClick = [this](TObject *s) { B_PesquisaClick(s); };
@@ -309,14 +364,23 @@ TF_Instrucao_Titulo::TF_Instrucao_Titulo(TComponent *AOwner) : TF_Single_Form(AO
     };
     CheckBox2->OnClick = [this](TObject *) {
         const bool v = CheckBox2->Checked();
-        cbEspecie->SetVisible(v);
-        edEspecie->SetVisible(v);
+        for (TControl *c : std::initializer_list<TControl *>{cbEspecie, edEspecie, SpeedButton1, lbEspecie})
+            c->SetVisible(v);
         cbEspecie->SetChecked(false);
-        edEspecie->SetEnabled(false);
         if (v)
             CheckBox1->SetChecked(false);
     };
-    cbEspecie->OnClick = [this](TObject *) { edEspecie->SetEnabled(cbEspecie->Checked()); };
+    cbEspecie->OnClick = [this](TObject *) {
+        const bool v = cbEspecie->Checked();
+        edEspecie->SetEnabled(v);
+        SpeedButton1->SetEnabled(v);
+        edEspecie->SetColor(v ? clWindow : clBtnFace);
+        if (v && edEspecie->CanFocus())
+            edEspecie->SetFocus();
+    };
+    edEspecie->SetEnabled(false);
+    SpeedButton1->SetEnabled(false);
+    edEspecie->SetColor(clBtnFace);
     OnCreate = [this](TObject *s) { FormCreate(s); };
     OnShow = [this](TObject *s) { FormShow(s); };
     OnCloseQuery = [this](TObject *, bool &PodeFechar) { PodeFechar = VerificaFechamento(); };
@@ -726,8 +790,85 @@ bool TF_Instrucao_Titulo::VerificaFechamento()
     return false;
 }
 
-void TF_Instrucao_Titulo::ConfirmaEmpresaLocal(bool)
+QVariant TF_Instrucao_Titulo::Pesquisa(const QString &Sql, int Resultado, pgStyle Estilo,
+                                       const std::function<void(TQuery *)> &Liga)
 {
+    // The dialog wraps the statement; parameters set beforehand keep their
+    // values through the wrapping.
+    TF_PesquisaGlobal2 *p = F_PesquisaGlobal2;
+    p->Query->Close();
+    p->Query->SQL().SetText(Sql);
+    if (Liga)
+        Liga(p->Query.get());
+    p->WordSearch = Estilo == pgWordSearch;
+    return p->Open(Sql, Resultado, 1, 1, Estilo);
+}
+
+void TF_Instrucao_Titulo::b_instrucaoClick(TObject *)
+{
+    QString sql = QStringLiteral(
+        "SELECT UPPER(descricao) \"descrição\", codigo_instrucao_cobranca \"código\"\n"
+        "FROM KORVA_FIN.Instrucao_Cobranca\n"
+        "WHERE korva_fin.pkg_instrucao_cobranca.permissao_usuario(codigo_instrucao_cobranca) = 1");
+    // The company's ceiling: 0 offers nothing, Null everything permitted.
+    if (Q_Parametro->Active() && !Q_Parametro->IsEmpty()) {
+        TField *teto = Q_Parametro->FieldByName("codigo_instrucao_cobranca");
+        if (!teto->IsNull())
+            sql += QStringLiteral(" AND codigo_instrucao_cobranca <= ") + TextoChave(teto);
+    }
+    const QVariant codigo = Pesquisa(sql, 2, pgWordSearch);
+    if (codigo.isNull())
+        return;
+    Edit_Instrucao->SetText(QString::number(codigo.toLongLong()));
+    Edit_InstrucaoExit(Edit_Instrucao);
+}
+
+void TF_Instrucao_Titulo::b_especieClick(TObject *)
+{
+    const QVariant codigo =
+        Pesquisa(QStringLiteral("SELECT id_especie_cobranca \"código\", descricao \"descrição\"\n"
+                                "FROM KORVA_FIN.ESPECIE_COBRANCA"),
+                 1, pgWordSearch);
+    if (codigo.isNull())
+        return;
+    Edit_Especie->SetText(QString::number(codigo.toLongLong()));
+    Edit_EspecieExit(Edit_Especie);
+}
+
+void TF_Instrucao_Titulo::SpeedButton1Click(TObject *)
+{
+    TF_PesquisaGlobal *p = F_PesquisaGlobal;
+    p->Query->Close();
+    p->Query->SQL().SetText(QStringLiteral("SELECT descricao \"descrição\", Codigo_especie \"código\"\n"
+                                           "FROM korva_fin.especie_titulo"));
+    p->ResultField = 2;
+    p->WordSearch = false;
+    const QVariant codigo = p->Open();
+    if (codigo.isNull())
+        return;
+    edEspecie->SetText(codigo.toString());
+    edEspecieExit(edEspecie);
+}
+
+void TF_Instrucao_Titulo::edEspecieExit(TObject *)
+{
+    lbEspecie->SetCaption(BuscaValor(QStringLiteral("korva_fin.especie_titulo"), QStringLiteral("descricao"),
+                                     QStringLiteral("codigo_especie"), QString(), edEspecie->Text().trimmed())
+                              .toString());
+}
+
+void TF_Instrucao_Titulo::ConfirmaEmpresaLocal(bool Pesquisa)
+{
+    if (Pesquisa && b_pesquisaEmpresaLocal->Enabled()) {
+        // Only the companies the user may see are offered.
+        const QVariant escolhida = this->Pesquisa(
+            QStringLiteral("SELECT codigo_empresa \"código\", razao_social \"razão social\"\n"
+                           "FROM korva_fis.empresa WHERE KORVA.PERMISSAO_EMPRESA(codigo_empresa) = 1\n"
+                           "ORDER BY codigo_empresa"),
+            1, pgSingle);
+        if (!escolhida.isNull())
+            EdtEmpresaLocal->SetText(QString::number(escolhida.toLongLong()));
+    }
     const QString codigo = EdtEmpresaLocal->Text().trimmed();
     if (codigo.isEmpty())
         return;
@@ -782,23 +923,47 @@ bool TF_Instrucao_Titulo::ConfirmaContaCorrente(bool Pesquisa)
             EdtContaCorrente->SetFocus();
         return false;
     }
-    TQuery contas(QStringLiteral("Q_Contas"), kBanco);
-    contas.SQL().SetText(QStringLiteral(
-        "SELECT cc.sequencial_conta_corrente \"chave\"\n"
+    // The accounts of the species' bank that belong to the local company or
+    // to one of its branches; bank and company enter as numbers.
+    const QString lista = QStringLiteral(
+        "SELECT cc.numero_conta \"número\", cc.nome \"descrição\", a.codigo_banco \"banco\",\n"
+        " b.nome \"nome banco\", a.codigo_agencia \"agência\", a.nome \"nome agência\",\n"
+        " cc.sequencial_conta_corrente \"chave\"\n"
         "FROM korva_fin.conta_corrente cc, korva_fin.agencia a, korva_fin.banco b\n"
         "WHERE a.sequencial_agencia = cc.sequencial_agencia AND b.codigo_banco = a.codigo_banco\n"
         "AND a.codigo_banco = :codigo_banco\n"
         "AND (cc.codigo_empresa = :empresa_local OR cc.codigo_empresa IN\n"
         "     (SELECT f.codigo_empresa FROM korva_fis.filial f WHERE f.codigo_empresa_filial = :empresa_local))\n"
-        "AND (:numero = 0 OR cc.numero_conta = :numero_texto)\n"
-        "ORDER BY a.codigo_banco, cc.numero_conta"));
-    contas.ParamByName("codigo_banco").SetAsFloat(banco.FieldByName("codigo_banco")->AsFloat());
-    contas.ParamByName("empresa_local").SetAsFloat(StrToFloat(local));
-    const double numeroConta = numero.isEmpty() ? 0.0 : StrToFloat(numero);
-    contas.ParamByName("numero").SetAsFloat(numeroConta);
-    contas.ParamByName("numero_texto").SetAsString(QString::number(qint64(numeroConta)));
+        "ORDER BY a.codigo_banco, cc.numero_conta");
+    const double codigoBanco = banco.FieldByName("codigo_banco")->AsFloat();
+    const double empresaLocal = StrToFloat(local);
+    auto ligaLista = [&](TQuery *q) {
+        q->ParamByName("codigo_banco").SetAsFloat(codigoBanco);
+        q->ParamByName("empresa_local").SetAsFloat(empresaLocal);
+    };
+    auto escolheNaLista = [&]() -> double {
+        const QVariant chave = this->Pesquisa(lista, 7, pgWordSearch, ligaLista);
+        return chave.isNull() ? 0.0 : chave.toDouble();
+    };
+    double chave = 0;
+    bool qualquerNumero = numero.isEmpty();
+    if (Pesquisa && b_pesquisaContaCorrente->Enabled()) {
+        chave = escolheNaLista();
+        // A cancelled lookup chooses nothing.
+        if (chave == 0)
+            return false;
+        qualquerNumero = true;
+    }
+    TQuery contas(QStringLiteral("Q_Contas"), kBanco);
+    contas.SQL().SetText(QStringLiteral("SELECT * FROM (") + lista +
+                         QStringLiteral(") L\nWHERE (:qualquer_numero = 1 OR \"número\" = :numero)\n"
+                                        "AND (:chave = 0 OR \"chave\" = :chave)"));
+    ligaLista(&contas);
+    contas.ParamByName("qualquer_numero").SetAsInteger(qualquerNumero ? 1 : 0);
+    contas.ParamByName("numero").SetAsString(qualquerNumero ? QString() : QString::number(qint64(StrToFloat(numero))));
+    contas.ParamByName("chave").SetAsFloat(chave);
     contas.Open();
-    if (contas.IsEmpty() || contas.RecordCount() > 1) {
+    if (contas.IsEmpty()) {
         for (TLabel *l : {lblDescricaoContaCorrente, lblDescricaoBanco, lblDescricaoAgencia})
             l->SetCaption(QString());
         Avisa(QStringLiteral("Conta Corrente não cadastrada ou não pertence ao banco da Espécie de Cobrança!"));
@@ -806,7 +971,8 @@ bool TF_Instrucao_Titulo::ConfirmaContaCorrente(bool Pesquisa)
             EdtContaCorrente->SetFocus();
         return false;
     }
-    contaCorrenteSelecionada->carregaDados(contas.FieldByName("Chave")->AsFloat());
+    chave = contas.RecordCount() == 1 ? contas.FieldByName("chave")->AsFloat() : escolheNaLista();
+    contaCorrenteSelecionada->carregaDados(chave);
     if (contaCorrenteSelecionada->getSequencialContaCorrente() <= 0)
         return false;
     lblDescricaoContaCorrente->SetCaption(contaCorrenteSelecionada->descricaoConta);

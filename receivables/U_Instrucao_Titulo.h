@@ -11,9 +11,13 @@
 #include "platform/rtl/Currency.h"
 #include "platform/ui/DBGrids.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "returns/ContextoDevolucao.h"
 
+#include "forms-base/C_PesquisaGlobal2.h"
+
+#include <functional>
 #include <memory>
 
 class TF_Instrucao_Titulo_Detalhe;
@@ -83,6 +87,8 @@ public:
     TCheckBox *CheckBox2;           // closed folders
     TCheckBox *cbEspecie;
     TEdit *edEspecie;
+    TSpeedButton *SpeedButton1;     // title species lookup
+    TLabel *lbEspecie;
     TSpeedButton *B_Pesquisa;
     TSpeedButton *SpeedButton2;     // "Pesquisar e &Incluir"
     TSpeedButton *b_seleciona;
@@ -93,6 +99,10 @@ public:
     TSpeedButton *b_remove;
     TSpeedButton *b_confirmar;
     TLabel *Label6;
+    TPopupMenu *PopupMenu1;         // titles grid: "&Adiciona"
+    TMenuItem *Adiciona1;
+    TPopupMenu *PopupMenu2;         // pending grid: "&Remove"
+    TMenuItem *Remove1;
 
     std::unique_ptr<TQuery> Q_Titulo;
     std::unique_ptr<TQuery> Q_Titulo_Vencimento;
@@ -134,6 +144,11 @@ public:
     void b_removeClick(TObject *Sender);
     void b_confirmarClick(TObject *Sender);
     bool ConfirmaContaCorrente(bool Pesquisa);
+    // The lookups beside the edits (F3 in the edit clicks them).
+    void b_instrucaoClick(TObject *Sender);
+    void b_especieClick(TObject *Sender);
+    void SpeedButton1Click(TObject *Sender);
+    void edEspecieExit(TObject *Sender);
     // Return mode: the instruction the return parameters give for the
     // species, the complement the return's totals give for the current
     // title, and the check that the instructions add up to the return.
@@ -155,6 +170,10 @@ private:
     // Empties the local company and the account, and hides their panel.
     void LimpaConta();
     void GravaPendentes();
+    // Runs the word-search lookup over Sql (parameters set by Liga) and
+    // gives the chosen row's column Resultado (from 1), Null when cancelled.
+    QVariant Pesquisa(const QString &Sql, int Resultado, pgStyle Estilo,
+                      const std::function<void(TQuery *)> &Liga = {});
     QString m_filtroLigado;
     // Instruction rows written in this showing (return mode).
     QList<double> m_escritas;

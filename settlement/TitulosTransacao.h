@@ -9,3 +9,9 @@
 #include <QString>
 
 QString SqlTitulosTransacao(const QString &Tag);
+
+// The open, updated and received values of a title, converted into the
+// transaction's currency when a foreign currency is configured: the column
+// Nome of KORVA_FIN.PKG_TITULO_RECEBER.Funcao for the title TR, the
+// transaction TL and the configuration row CFG, ending in a comma.
+QString ValorConvertido(const char *Funcao, const char *Nome);

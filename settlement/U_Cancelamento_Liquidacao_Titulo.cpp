@@ -19,6 +19,7 @@
 #include "settlement/ControlesLiquidacao.h"
 #include "settlement/LinhaAutenticacao.h"
 #include "settlement/TitulosTransacao.h"
+#include "settlement/U_Liquidacao_Titulo_Recibo.h"
 #include "settlement/U_Cancelamento_DetalhesLiquidacao.h"
 #include "settlement/U_Liquidacao_Titulo_Autenticacao.h"
 #include "settlement/U_Liquidacao_Titulo_Detalhe.h"
@@ -1010,6 +1011,7 @@ void TF_Cancelamento_Liquidacao_Titulo::b_reabertura_caixaClick(TObject *)
 
 void RegistraFormulariosLiquidacao()
 {
+    RegistraDocumentosLiquidacao();
     RegistraRotina("Ex_F_Cancelamento_Liquidacao_Titulo", +[](TComponent *AOwner) -> TForm * {
         return CreateForm<TF_Cancelamento_Liquidacao_Titulo>(AOwner, F_Cancelamento_Liquidacao_Titulo);
     });

@@ -1,4 +1,5 @@
 #include "settlement/U_Liquidacao_Titulo_Detalhe.h"
+#include "settlement/TitulosTransacao.h"
 
 #include "forms-base/C_PesquisaGlobal.h"
 #include "frame/U_KORVA_Controles.h"
@@ -138,8 +139,8 @@ QString SqlTipoBaixa()
            QStringLiteral(" ORDER BY 1");
 }
 
-// The open, updated and received values of a title, converted into the
-// transaction's currency when a foreign currency is configured.
+} // namespace
+
 QString ValorConvertido(const char *Funcao, const char *Nome)
 {
     return QStringLiteral(
@@ -152,6 +153,8 @@ QString ValorConvertido(const char *Funcao, const char *Nome)
                "                                            TL.CODIGO_INDICE, SYSDATE(), 'R') END %2,\n")
         .arg(QString::fromLatin1(Funcao), QString::fromLatin1(Nome));
 }
+
+namespace {
 
 QString SqlTitulos()
 {

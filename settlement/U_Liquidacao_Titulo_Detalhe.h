@@ -416,8 +416,8 @@ private:
 };
 extern QPointer<TF_Liquidacao_Titulo_Detalhe> F_Liquidacao_Titulo_Detalhe;
 // Previews the promissory note of one conversion line (its
-// ID_TRANSACAO_RECEBIMENTO); the settlement documents' report is called
-// through it.
+// ID_TRANSACAO_RECEBIMENTO) through the promissory-note report; a test may
+// put a stand-in in its place.
 extern std::function<void(double IdTransacaoRecebimento)> VisualizaNotaPromissoriaLinha;
 // An active last-level account of that number for the connection's
 // current company or one of its branches.

@@ -500,7 +500,14 @@ void TF_Liquidacao_Titulo_Detalhe::ArquivaRelatoriosAprovacao(double IdTransacao
                          "       '(' || TO_CHAR(TR.CODIGO_EMPRESA_LOCAL, 'FM00') || ') ' || EL.RAZAO_SOCIAL\n"
                          "         DESCRICAO_EMPRESA_LOCAL,\n"
                          "       TR.CODIGO_CLIENTE || ' - ' || CL.RAZAO_SOCIAL DESCRICAO_CLIENTE,\n"
-                         "       WF.CODIGO_TIPO_BAIXA || ' - ' || TB.DESCRICAO DESCRICAO_TIPO_BAIXA\n"
+                         "       WF.CODIGO_TIPO_BAIXA || ' - ' || TB.DESCRICAO DESCRICAO_TIPO_BAIXA,\n"
+                         "       CONCAT(TR.CODIGO_INDICE, NVL2(I.DESCRICAO, ' - ', ''), I.DESCRICAO) DESCRICAO_INDICE,\n"
+                         "       CONCAT(TR.ID_ESPECIE_COBRANCA, NVL2(EC.DESCRICAO, ' - ', ''), EC.DESCRICAO)\n"
+                         "         DESCRICAO_ESPECIE_COBRANCA,\n"
+                         "       CONCAT(TR.CODIGO_BANCO, NVL2(B.NOME, ' - ', ''), B.NOME) DESCRICAO_BANCO,\n"
+                         "       CONCAT(CC.NUMERO_CONTA, NVL2(CC.DIGITO, '-', ''), CC.DIGITO) NUMERO_CONTA,\n"
+                         "%2%3%4"
+                         "       TL.CODIGO_INDICE\n"
                          "  FROM KORVA_FIN.TRANSACAO_TITULO_RECEBER TTR\n"
                          "  JOIN KORVA_FIN.TRANSACAO_LIQUIDACAO TL ON TL.ID_TRANSACAO_LIQUIDACAO = TTR.ID_TRANSACAO_LIQUIDACAO\n"
                          "  JOIN KORVA_FIN.TITULO_RECEBER TR ON TR.SEQUENCIAL_TITULO_RECEBER = TTR.SEQUENCIAL_TITULO_RECEBER\n"
@@ -509,9 +516,18 @@ void TF_Liquidacao_Titulo_Detalhe::ArquivaRelatoriosAprovacao(double IdTransacao
                          "  LEFT JOIN KORVA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = TR.CODIGO_EMPRESA\n"
                          "  LEFT JOIN KORVA_FIS.EMPRESA EL ON EL.CODIGO_EMPRESA = TR.CODIGO_EMPRESA_LOCAL\n"
                          "  LEFT JOIN KORVA_FIN.CLIENTE CL ON CL.CODIGO_CLIENTE = TR.CODIGO_CLIENTE\n"
+                         "  LEFT JOIN KORVA_FIN.INDICE I ON I.CODIGO_INDICE = TR.CODIGO_INDICE\n"
+                         "  LEFT JOIN KORVA_FIN.ESPECIE_COBRANCA EC ON EC.ID_ESPECIE_COBRANCA = TR.ID_ESPECIE_COBRANCA\n"
+                         "  LEFT JOIN KORVA_FIN.BANCO B ON B.CODIGO_BANCO = TR.CODIGO_BANCO\n"
+                         "  LEFT JOIN KORVA_FIN.CONTA_CORRENTE CC ON CC.SEQUENCIAL_CONTA_CORRENTE = TR.SEQUENCIAL_CONTA_CORRENTE\n"
+                         "  LEFT JOIN (SELECT MAX(MOEDA_NACIONAL) MOEDA_NACIONAL, MAX(MOEDA_ESTRANGEIRA1) MOEDA_ESTRANGEIRA1,\n"
+                         "                    MAX(MOEDA_ESTRANGEIRA2) MOEDA_ESTRANGEIRA2\n"
+                         "               FROM KORVA.CONFIG_KORVA) CFG ON 1 = 1\n"
                          " WHERE TTR.ID_TRANSACAO_LIQUIDACAO = :id_transacao_liquidacao\n"
                          " ORDER BY TTR.ID_TRANSACAO_TITULO_RECEBER, WF.ID_RECEBIMENTO_FATURA_WF")
-                         .arg(kTag));
+                         .arg(kTag, ValorConvertido("VALOR_ABERTO", "TIT_VALOR_ABERTO"),
+                              ValorConvertido("VALOR_ATUALIZADO", "TIT_VALOR_ATUALIZADO"),
+                              ValorConvertido("VALOR_RECEBIDO", "TIT_VALOR_LIQUIDADO")));
     wf.ParamByName("id_transacao_liquidacao").SetAsFloat(IdTransacao);
     wf.Open();
     for (; !wf.Eof(); wf.Next()) {

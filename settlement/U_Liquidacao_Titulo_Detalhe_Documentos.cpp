@@ -22,6 +22,7 @@
 #include "settlement/ControlesLiquidacao.h"
 #include "settlement/U_Liquidacao_Titulo_Detalhe_Cheque.h"
 #include "settlement/U_Liquidacao_Titulo_Detalhe_Conversao.h"
+#include "settlement/U_RRelatorioNotaPromissoria.h"
 
 #include <array>
 
@@ -658,6 +659,6 @@ void TF_Liquidacao_Titulo_Detalhe::B_ImprimeClick(TObject *)
     VisualizaNotaPromissoriaLinha(linhas->FieldByName("ID_TRANSACAO_RECEBIMENTO")->AsFloat());
 }
 
-std::function<void(double)> VisualizaNotaPromissoriaLinha = [](double) {
-    throw Exception(QStringLiteral("Impressão da nota promissória não disponível neste módulo."));
+std::function<void(double)> VisualizaNotaPromissoriaLinha = [](double IdTransacaoRecebimento) {
+    MostraNotaPromissoriaRecebimento(IdTransacaoRecebimento);
 };

@@ -6,7 +6,7 @@ INSERT INTO korva_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, des
 VALUES (3407, 1, 'Juros Pagos');
 
 INSERT INTO korva_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao)
-VALUES (3407, 'DUP', 'Duplicata');
+VALUES (3407, 'DM', 'Duplicata Mercantil');
 
 INSERT INTO korva_mat.fornecedor (codigo_fornecedor, razao_social, tipo_pessoa, cgc_fornecedor, endereco, numero,
   bairro, cidade, cep, uf, codigo_conta_contabil)

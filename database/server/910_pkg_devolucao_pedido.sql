@@ -44,8 +44,10 @@ BEGIN
   END IF;
 END $$;
 
--- RELACIONA_INSTRUCAO: links a collection instruction to the return; a
--- return that does not exist raises rather than linking nothing silently.
+-- RELACIONA_INSTRUCAO: links a collection instruction to the return. Every
+-- instruction of the return keeps its own link row (several titles, several
+-- instructions); the return's own column keeps the latest, as it always did.
+-- A return that does not exist raises rather than linking nothing silently.
 CREATE OR REPLACE PROCEDURE korva_ven.pkg_devolucao_pedido__relaciona_instrucao(
   p_id_devolucao_pedido numeric, p_sequencial_instrucao_receber numeric)
 LANGUAGE plpgsql AS $$
@@ -55,6 +57,9 @@ BEGIN
   IF NOT FOUND THEN
     RAISE EXCEPTION 'Devolução % não encontrada.', p_id_devolucao_pedido;
   END IF;
+  INSERT INTO korva_ven.devolucao_pedido_instrucao (id_devolucao_pedido, sequencial_instrucao_receber)
+  VALUES (p_id_devolucao_pedido, p_sequencial_instrucao_receber)
+  ON CONFLICT DO NOTHING;
 END $$;
 
 -- ATUALIZA_CONSIST_ITEM_RECEPCAO: a moved box's reception-consistency rows

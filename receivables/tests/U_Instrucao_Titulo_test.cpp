@@ -1,6 +1,9 @@
 // One collection instruction given to many open titles: the title search,
 // the pending list and the confirmation, driven against the real database.
 
+#include "forms-base/C_PesquisaGlobal.h"
+#include "forms-base/C_PesquisaGlobal2.h"
+#include "frame/KorvaFin.h"
 #include "frame/U_KORVA_Sessao.h"
 #include "platform/db/Database.h"
 #include "platform/rtl/Exceptions.h"
@@ -8,8 +11,11 @@
 #include "receivables/U_Instrucao_Titulo.h"
 #include "receivables/U_Instrucao_Titulo_Detalhe.h"
 #include "receivables/tests/DetalheTestSupport.h"
+#include "receivables/tests/ReceberTestSupport.h"
 #include "tests/support/FaultInjection.h"
 
+#include <QDate>
+#include <algorithm>
 #include <QDir>
 
 using korvatest::FormDriver;
@@ -78,6 +84,8 @@ DELETE FROM korva_ven.devolucao_pedido WHERE id_devolucao_pedido = 590101;
 INSERT INTO korva_ven.devolucao_pedido (id_devolucao_pedido, sequencial_pedido, tipo_devolucao)
   VALUES (590101, 590101, 'D');
 UPDATE korva.config_korva SET calculo_mora = 'METODO_C', calculo_multa = 'METODO_X';
+DELETE FROM korva_fin.conta_corrente WHERE sequencial_conta_corrente = 590102;
+UPDATE korva_fin.especie_titulo SET remessa_bancaria = 1 WHERE sequencial_especie_titulo = 590101;
 )SQL");
 
 // A manual title of company 5901 at bank 591 with fine 1 and daily interest 0,1.
@@ -140,6 +148,13 @@ protected:
             c << form->Q_Titulo->FieldByName("Chave")->AsString();
         return c;
     }
+    // The keys listed, in key order: the search itself orders nothing.
+    QStringList Listados()
+    {
+        QStringList c = Chaves();
+        std::sort(c.begin(), c.end());
+        return c;
+    }
     void Instrucao(const char *codigo)
     {
         FormDriver::Type(form->Edit_Instrucao, QString::fromLatin1(codigo));
@@ -162,6 +177,32 @@ protected:
     }
     TF_Instrucao_Titulo *form = nullptr;
 };
+
+// The column `coluna` (from 0) of every row a lookup dialog offers.
+QStringList Oferecidas(TQuery *q, int coluna)
+{
+    QStringList r;
+    for (q->First(); !q->Eof(); q->Next())
+        r << q->Fields(coluna)->AsString();
+    return r;
+}
+
+// Answers the next word-search lookup with the row whose column `coluna`
+// shows `valor` (a cancel when it is empty), keeping what it offered.
+void Escolhe2(FormDriver &driver, int coluna, const QString &valor, QStringList *oferecidas = nullptr)
+{
+    driver.ExpectModal(QStringLiteral("TF_PesquisaGlobal2"), [=](TForm *f) {
+        auto *p = static_cast<TF_PesquisaGlobal2 *>(f);
+        if (oferecidas)
+            *oferecidas = Oferecidas(p->Query.get(), coluna);
+        if (valor.isEmpty()) {
+            FormDriver::Click(p->B_Cancela);
+            return;
+        }
+        ASSERT_TRUE(p->Query->Locate(p->Query->Fields(coluna)->FieldName(), valor));
+        FormDriver::Click(p->B_OK);
+    });
+}
 
 // The instructions of the returned order's titles the wizard's connection sees.
 void Q_Conta(TDatabase *, int esperado)
@@ -218,12 +259,12 @@ TEST_F(InstrucaoTitulo, TheSearchBindsItsValueAndAddingMovesTheTitle)
     Mostra([&](FormDriver &driver) {
         // an empty "Contendo" keeps every row whose column is not null
         Pesquisa("NUMERO", "Contendo", "");
-        EXPECT_EQ(Chaves(), (QStringList{"590101", "590102", "590103"}));
+        EXPECT_EQ(Listados(), (QStringList{"590101", "590102", "590103"}));
         // a quote in the value is only a value
         Pesquisa("NUMERO", "Contendo", "L-' OR '1'='1");
         EXPECT_TRUE(Chaves().isEmpty());
         Pesquisa("NUMERO", "Iniciado", "L-");
-        EXPECT_EQ(Chaves(), (QStringList{"590101", "590102"}));
+        EXPECT_EQ(Listados(), (QStringList{"590101", "590102"}));
         // a column that is not the list's is refused
         form->ComboBox1->SetText(QStringLiteral("1) x; --"));
         form->ComboBox1->SetItemIndex(-1);
@@ -234,14 +275,14 @@ TEST_F(InstrucaoTitulo, TheSearchBindsItsValueAndAddingMovesTheTitle)
         EXPECT_EQ(form->Lb_Instrucao->Caption(), QStringLiteral("Protestar"));
         EXPECT_FALSE(form->Edit_Especie->Enabled());
         Adiciona(driver, 590102, true);
-        EXPECT_EQ(Chaves(), (QStringList{"590101", "590103"}));
+        EXPECT_EQ(Listados(), (QStringList{"590101", "590103"}));
         EXPECT_EQ(form->Label6->Caption(), QStringLiteral("100,00"));
         EXPECT_TRUE(form->b_confirmar->Enabled());
         if (qEnvironmentVariableIsSet("KORVA_SHOT_DIR"))
             FormDriver::Grab(form, QDir(qEnvironmentVariable("KORVA_SHOT_DIR")).filePath(QStringLiteral("TF_Instrucao_Titulo.png")));
         // removing brings it back
         FormDriver::Click(form->b_remove);
-        EXPECT_EQ(Chaves(), (QStringList{"590101", "590102", "590103"}));
+        EXPECT_EQ(Listados(), (QStringList{"590101", "590102", "590103"}));
         EXPECT_EQ(form->Label6->Caption(), QStringLiteral("0,00"));
         EXPECT_FALSE(form->b_confirmar->Enabled());
         // sorting keeps the rows, in the column's order
@@ -250,6 +291,256 @@ TEST_F(InstrucaoTitulo, TheSearchBindsItsValueAndAddingMovesTheTitle)
         EXPECT_EQ(form->Q_Titulo->SQL().Text().count(QStringLiteral("/* Clausula ORDER BY T */")), 1);
         EXPECT_EQ(Chaves(), (QStringList{"590101", "590102", "590103"}));
     });
+}
+
+TEST_F(InstrucaoTitulo, TheScreenShowsAmountsAndTheCaseRuleAsGiven)
+{
+    Mostra([&](FormDriver &driver) {
+        // the case rule and the period's date kind are two separate choices
+        EXPECT_TRUE(form->RadioNormal->Checked());
+        EXPECT_FALSE(form->RadioMaiuscula->Checked());
+        EXPECT_FALSE(form->RadioMinuscula->Checked());
+        EXPECT_TRUE(form->RadioButton1->Checked());
+        // each choice keeps its own: picking one does not clear the other group
+        FormDriver::Click(form->RadioMaiuscula);
+        EXPECT_TRUE(form->RadioMaiuscula->Checked());
+        EXPECT_FALSE(form->RadioNormal->Checked());
+        EXPECT_TRUE(form->RadioButton1->Checked());
+        FormDriver::Click(form->RadioNormal);
+        Pesquisa("NUMERO", "Contendo", "");
+        ASSERT_TRUE(form->Q_Titulo->Locate(QStringLiteral("Chave"), 590101));
+        EXPECT_EQ(form->Q_Titulo->FieldByName("Valor")->DisplayText(), QStringLiteral("100,00"));
+        Instrucao("590101");
+        Adiciona(driver, 590101, true);
+        EXPECT_EQ(form->Q_Instrucao->FieldByName("VALOR")->DisplayText(), QStringLiteral("100,00"));
+        // the pending grid's menu removes, the titles grid's adds
+        FormDriver::Click(form->Remove1);
+        EXPECT_TRUE(form->Q_Instrucao->IsEmpty());
+        ASSERT_TRUE(form->Q_Titulo->Locate(QStringLiteral("Chave"), 590103));
+        driver.ExpectModal(QStringLiteral("F_Instrucao_Titulo_Detalhe"),
+                           [&](TForm *) { FormDriver::Click(form->F_Instrucao_Titulo_Detalhe->B_OK); });
+        FormDriver::Click(form->Adiciona1);
+        EXPECT_EQ(form->Q_Instrucao->RecordCount(), 1);
+    });
+}
+
+// F3 in the instruction edit: the company's ceiling decides what is offered.
+TEST_F(InstrucaoTitulo, TheInstructionLookupFollowsTheCompanysCeiling)
+{
+    Mostra([&](FormDriver &driver) {
+        const struct {
+            const char *teto;
+            bool oferece101, oferece103;
+        } casos[] = {{"0", false, false}, {"590102", true, false}, {"NULL", true, true}};
+        for (const auto &c : casos) {
+            SCOPED_TRACE(c.teto);
+            korvatest::AdminExec(
+                QStringLiteral("UPDATE korva_fin.parametros SET codigo_instrucao_cobranca = %1 WHERE codigo_empresa = 5901")
+                    .arg(QString::fromLatin1(c.teto)));
+            form->Q_Parametro->Close();
+            form->Q_Parametro->Open();
+            QStringList codigos;
+            Escolhe2(driver, 1, QString(), &codigos);
+            FormDriver::PressKey(form->Edit_Instrucao, Qt::Key_F3);
+            EXPECT_TRUE(driver.Done());
+            if (QString::fromLatin1(c.teto) == u"0") {
+                EXPECT_TRUE(codigos.isEmpty());
+            }
+            EXPECT_EQ(codigos.contains(QStringLiteral("590101")), c.oferece101);
+            EXPECT_EQ(codigos.contains(QStringLiteral("590102")), c.oferece101);
+            EXPECT_EQ(codigos.contains(QStringLiteral("590103")), c.oferece103);
+            EXPECT_EQ(form->Edit_Instrucao->Text(), QString());
+        }
+        // the code chosen goes into the edit and is checked as typed
+        Escolhe2(driver, 1, QStringLiteral("590101"));
+        FormDriver::PressKey(form->Edit_Instrucao, Qt::Key_F3);
+        EXPECT_EQ(form->Edit_Instrucao->Text(), QStringLiteral("590101"));
+        EXPECT_EQ(form->Lb_Instrucao->Caption(), QStringLiteral("Protestar"));
+        // the species lookup is closed to an instruction that keeps the species
+        EXPECT_FALSE(form->b_especie->Enabled());
+    });
+}
+
+// The species, local company and account chosen through their lookups.
+TEST_F(InstrucaoTitulo, TheLookupsFillTheSpeciesTheCompanyAndTheAccount)
+{
+    // a second account of the same number and bank, at another agency
+    korvatest::AdminExec(QStringLiteral(
+        "INSERT INTO korva_fin.agencia (codigo_banco, codigo_agencia, nome, sequencial_agencia)"
+        " VALUES (591, '5902', 'Norte', 590102) ON CONFLICT DO NOTHING;"
+        "INSERT INTO korva_fin.conta_corrente (sequencial_conta_corrente, sequencial_agencia, codigo_banco,"
+        " codigo_agencia, codigo_empresa, numero_conta, nome) VALUES (590102, 590102, 591, '5902', 5901, '77',"
+        " 'Cobrança Norte')"));
+    Mostra([&](FormDriver &driver) {
+        // the title species lookup of the closed folders opens only with its box checked
+        FormDriver::Click(form->CheckBox2);
+        EXPECT_TRUE(form->SpeedButton1->Visible());
+        EXPECT_FALSE(form->SpeedButton1->Enabled());
+        FormDriver::Click(form->cbEspecie);
+        ASSERT_TRUE(form->SpeedButton1->Enabled());
+        driver.ExpectModal(QStringLiteral("F_PesquisaGlobal"), [&](TForm *f) {
+            auto *p = static_cast<TF_PesquisaGlobal *>(f);
+            ASSERT_TRUE(p->Query->Locate(p->Query->Fields(1)->FieldName(), QStringLiteral("DL")));
+            FormDriver::Click(p->B_OK);
+        });
+        FormDriver::PressKey(form->edEspecie, Qt::Key_F3);
+        EXPECT_EQ(form->edEspecie->Text(), QStringLiteral("DL"));
+        EXPECT_EQ(form->lbEspecie->Caption(), QStringLiteral("Duplicata"));
+        FormDriver::Click(form->cbEspecie);
+        EXPECT_FALSE(form->edEspecie->Enabled());
+        EXPECT_FALSE(form->SpeedButton1->Enabled());
+
+        Instrucao("590103");
+        ASSERT_TRUE(form->b_especie->Enabled());
+        QStringList especies;
+        Escolhe2(driver, 0, QStringLiteral("590101"), &especies);
+        FormDriver::PressKey(form->Edit_Especie, Qt::Key_F3);
+        EXPECT_TRUE(especies.contains(QStringLiteral("590103")));
+        EXPECT_EQ(form->Edit_Especie->Text(), QStringLiteral("590101"));
+        EXPECT_EQ(form->Lb_Especie->Caption(), QStringLiteral("Cobrança banco 591"));
+        ASSERT_TRUE(form->pnlContaCorrente->Visible());
+
+        // only the companies the user may see are offered
+        QStringList empresas;
+        driver.ExpectModal(QStringLiteral("TF_PesquisaGlobal2"), [&](TForm *f) {
+            auto *p = static_cast<TF_PesquisaGlobal2 *>(f);
+            empresas = Oferecidas(p->Query.get(), 0);
+            ASSERT_TRUE(p->Query->Locate(p->Query->Fields(0)->FieldName(), 5901));
+            FormDriver::Click(p->B_OK);
+        });
+        FormDriver::PressKey(form->EdtEmpresaLocal, Qt::Key_F3);
+        EXPECT_TRUE(empresas.contains(QStringLiteral("5901")));
+        EXPECT_FALSE(empresas.contains(QStringLiteral("5902")));
+        EXPECT_EQ(form->EdtEmpresaLocal->Text(), QStringLiteral("5901"));
+        EXPECT_EQ(form->lblDescricaoEmpresaLocal->Caption(), QStringLiteral("Frigorífico Lote"));
+
+        // the account lookup offers the bank's accounts of the company and gives the key
+        QStringList chaves;
+        Escolhe2(driver, 6, QStringLiteral("590101"), &chaves);
+        FormDriver::PressKey(form->EdtContaCorrente, Qt::Key_F3);
+        EXPECT_EQ(chaves, (QStringList{"590101", "590102"}));
+        EXPECT_EQ(form->EdtContaCorrente->Text(), QStringLiteral("77"));
+        EXPECT_EQ(form->lblDescricaoAgencia->Caption(), QStringLiteral("5901 - Centro"));
+        EXPECT_EQ(form->contaCorrenteSelecionada->getSequencialContaCorrente(), 590101);
+        // a cancelled lookup chooses nothing
+        Escolhe2(driver, 6, QString());
+        EXPECT_FALSE(form->ConfirmaContaCorrente(true));
+        // a typed number two accounts share: the lookup decides
+        Escolhe2(driver, 6, QStringLiteral("590102"));
+        EXPECT_TRUE(form->ConfirmaContaCorrente(false));
+        EXPECT_EQ(form->lblDescricaoAgencia->Caption(), QStringLiteral("5902 - Norte"));
+        EXPECT_TRUE(driver.Done());
+
+        // leaving the account edit would check it again
+        form->EdtContaCorrente->Clear();
+    });
+    korvatest::AdminExec(QStringLiteral("DELETE FROM korva_fin.conta_corrente WHERE sequencial_conta_corrente = 590102"));
+}
+
+// A date as the period edits take it, days from today.
+QString Dia(int dias)
+{
+    return QDate::currentDate().addDays(dias).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+TEST_F(InstrucaoTitulo, ThePeriodSearchesByDueOrIssueDate)
+{
+    Titulo(590104, "P-4");
+    korvatest::AdminExec(QStringLiteral(
+        "UPDATE korva_fin.titulo_receber SET data_vencimento = date_trunc('day', localtimestamp) + interval '40 days',"
+        " data_emissao = date_trunc('day', localtimestamp) - interval '5 days' WHERE sequencial_titulo_receber = 590104"));
+    Mostra([&](FormDriver &) {
+        FormDriver::Click(form->CheckBox1);
+        ASSERT_TRUE(form->AdrockDateTimeEdit1->Visible());
+        EXPECT_EQ(form->AdrockDateTimeEdit1->Text(), Dia(0));
+        EXPECT_EQ(form->AdrockDateTimeEdit2->Text(), Dia(0));
+        const struct {
+            TRadioButton *tipo;
+            int de, ate;
+            QStringList chaves;
+        } casos[] = {
+            {form->RadioButton1, 30, 50, {"590104"}},
+            {form->RadioButton1, 10, 10, {"590101", "590102", "590103"}},
+            {form->RadioButton2, -6, -4, {"590104"}},
+            {form->RadioButton2, 0, 0, {"590101", "590102", "590103"}},
+            {form->RadioButton2, 1, 50, {}},
+        };
+        for (const auto &c : casos) {
+            SCOPED_TRACE(c.de);
+            FormDriver::Click(c.tipo);
+            form->AdrockDateTimeEdit1->SetText(Dia(c.de));
+            form->AdrockDateTimeEdit2->SetText(Dia(c.ate));
+            Pesquisa("NUMERO", "Contendo", "");
+            EXPECT_EQ(Listados(), c.chaves);
+        }
+        // the closed folders' box takes the period's place
+        FormDriver::Click(form->CheckBox2);
+        EXPECT_FALSE(form->CheckBox1->Checked());
+        EXPECT_FALSE(form->AdrockDateTimeEdit1->Visible());
+    });
+}
+
+// Titles of closed folders: related to an order of a closed load list, of a
+// title species sent to the bank, of a "CO" collection species, and with no
+// instruction that goes in a remittance.
+TEST_F(InstrucaoTitulo, TheClosedFoldersSearchKeepsTheTitlesNotYetSent)
+{
+    korvatest::AdminExec(QStringLiteral(
+        "DELETE FROM korva_ven.item_romaneio WHERE sequencial_romaneio = 590101;"
+        "DELETE FROM korva_ven.romaneio WHERE sequencial_romaneio = 590101;"
+        "INSERT INTO korva_ven.romaneio (sequencial_romaneio, data_baixa) VALUES (590101, localtimestamp(0));"
+        "INSERT INTO korva_ven.item_romaneio (sequencial_romaneio, sequencial_pedido) VALUES (590101, 590101);"
+        "INSERT INTO korva_fin.relacionamento_titulo_receber (id_relacionamento_titulo_receb,"
+        " sequencial_titulo_receber, sequencial_pedido) VALUES (590111, 590101, 590101), (590112, 590102, 590101),"
+        " (590113, 590103, 590101);"
+        "UPDATE korva_fin.titulo_receber SET id_especie_cobranca = 590101 WHERE sequencial_titulo_receber IN (590101, 590102);"
+        "UPDATE korva_fin.titulo_receber SET id_especie_cobranca = 590103 WHERE sequencial_titulo_receber = 590103;"
+        "INSERT INTO korva_fin.instrucao_cobranca (codigo_instrucao_cobranca, descricao, complemento, gera_remessa,"
+        " visivel_titulo_receber) VALUES (590104, 'Remessa', 0, 1, 1) ON CONFLICT DO NOTHING;"
+        "INSERT INTO korva_fin.instrucao_titulo (sequencial_instrucao_receber, sequencial_titulo_receber,"
+        " codigo_instrucao_cobranca, data, complemento) VALUES (590104, 590102, 590104, localtimestamp(0), '.')"));
+    Mostra([&](FormDriver &) {
+        FormDriver::Click(form->CheckBox2);
+        Pesquisa("NUMERO", "Contendo", "");
+        EXPECT_EQ(Chaves(), QStringList{"590101"});
+        FormDriver::Click(form->cbEspecie);
+        for (const auto &[especie, chaves] : {std::pair{"XX", QStringList{}}, std::pair{"DL", QStringList{"590101"}}}) {
+            form->edEspecie->SetText(QString::fromLatin1(especie));
+            Pesquisa("NUMERO", "Contendo", "");
+            EXPECT_EQ(Chaves(), chaves) << especie;
+        }
+    });
+    korvatest::AdminExec(QStringLiteral("DELETE FROM korva_ven.item_romaneio WHERE sequencial_romaneio = 590101;"
+                                        "DELETE FROM korva_ven.romaneio WHERE sequencial_romaneio = 590101;"));
+}
+
+// Several titles selected: one dialog, one pending row each.
+TEST_F(InstrucaoTitulo, SeveralSelectedTitlesShareOneInstruction)
+{
+    Mostra([&](FormDriver &driver) {
+        Pesquisa("NUMERO", "Contendo", "");
+        Instrucao("590102");
+        for (int chave : {590101, 590103}) {
+            ASSERT_TRUE(form->Q_Titulo->Locate(QStringLiteral("Chave"), chave));
+            form->DBGrid1->SelectedRows().SetCurrentRowSelected(true);
+        }
+        driver.ExpectModal(QStringLiteral("F_Instrucao_Titulo_Detalhe"), [&](TForm *) {
+            form->Q_Instrucao->FieldByName("COMPLEMENTO")->SetAsString(QStringLiteral("ligar antes"));
+            form->Q_Instrucao->FieldByName("OBSERVACAO")->SetAsString(QStringLiteral("dois de uma vez"));
+            FormDriver::Click(form->F_Instrucao_Titulo_Detalhe->B_OK);
+        });
+        FormDriver::Click(form->b_adiciona);
+        EXPECT_TRUE(driver.Done());
+        EXPECT_EQ(form->Q_Instrucao->RecordCount(), 2);
+        EXPECT_EQ(Chaves(), QStringList{"590102"});
+        EXPECT_EQ(form->Label6->Caption(), QStringLiteral("200,00"));
+        driver.ExpectMessage(QStringLiteral("Operação confirmada !"));
+        FormDriver::Click(form->b_confirmar);
+    });
+    EXPECT_EQ(Gravadas(), (QStringList{"590101|590102|ligar antes|<null>", "590103|590102|ligar antes|<null>"}));
+    EXPECT_EQ(Linhas(QStringLiteral("SELECT DISTINCT observacao FROM korva_fin.instrucao_titulo WHERE"
+                                    " sequencial_titulo_receber BETWEEN 590101 AND 590199")),
+              QStringList{"dois de uma vez"});
 }
 
 TEST_F(InstrucaoTitulo, SearchAndIncludeKeepsOnlyTheMatchesAndAddsTheFirst)
@@ -329,6 +620,58 @@ TEST_F(InstrucaoTitulo, TheAccountPanelChecksTheSpeciesAndTheAccount)
     EXPECT_EQ(Linhas(QStringLiteral("SELECT multa || '|' || mora_diaria FROM korva_fin.titulo_receber WHERE "
                                     "sequencial_titulo_receber = 590101")),
               QStringList{"1.0000|0.1000"});
+}
+
+// The screen on the demo data, as the user meets it: every open title of
+// the visible companies (the list compares the local company, so a title
+// without one is not listed), the closed folder's title, one instruction given.
+TEST_F(InstrucaoTitulo, OnTheDemoDataTheTitlesAreFoundAndInstructed)
+{
+    const receivertest::TBancoDemo banco(QStringLiteral("_instrucao_demo"));
+    const int abertos = banco.Valor("SELECT count(*) FROM korva_fin.titulo_receber t JOIN korva.empresa_usuario u"
+                                    " ON u.codigo_empresa = t.codigo_empresa AND u.usuario = 'KORVA_APP'"
+                                    " WHERE t.data_baixa IS NULL AND t.codigo_empresa_local IS NOT NULL")
+                            .toInt();
+    TComponent::Free(form);
+    form = nullptr;
+    auto demo = std::make_unique<HostSession>(banco.ConnInfo());
+    korvafin::DBSync(nullptr, demo.get(), nullptr);
+    {
+        CreateForm<TF_Instrucao_Titulo>(Application, form);
+        FormDriver driver;
+        driver.ExpectModal(QStringLiteral("F_Instrucao_Titulo"), [&](TForm *) {
+            EXPECT_EQ(form->DBLookupComboBox1->Text(), QStringLiteral("<Todas>"));
+            const QStringList todos = Chaves();
+            EXPECT_EQ(todos.size(), abertos);
+            for (const char *chave : {"5901", "5902", "5903"})
+                EXPECT_TRUE(todos.contains(QString::fromLatin1(chave))) << chave;
+            FormDriver::Click(form->CheckBox2);
+            Pesquisa("NUMERO", "Contendo", "");
+            EXPECT_EQ(Chaves(), QStringList{"5901"});
+            FormDriver::Click(form->CheckBox2);
+            Pesquisa("FAVORECIDO", "Contendo", "");
+            Instrucao("9");
+            EXPECT_EQ(form->Lb_Instrucao->Caption(), QStringLiteral("Protestar"));
+            Adiciona(driver, 5902, true);
+            EXPECT_EQ(form->Label6->Caption(), QStringLiteral("1875,00"));
+            EXPECT_FALSE(Chaves().contains(QStringLiteral("5902")));
+            if (qEnvironmentVariableIsSet("KORVA_SHOT_DIR"))
+                FormDriver::Grab(form, QDir(qEnvironmentVariable("KORVA_SHOT_DIR"))
+                                           .filePath(QStringLiteral("TF_Instrucao_Titulo_demo.png")));
+            driver.ExpectMessage(QStringLiteral("Operação confirmada !"));
+            FormDriver::Click(form->b_confirmar);
+            FormDriver::Click(form->B_Sair);
+        });
+        form->ShowModal();
+        driver.ExpectNoErrors();
+        TComponent::Free(form);
+        form = nullptr;
+    }
+    korvafin::DBSync(nullptr, host.get(), nullptr);
+    demo.reset();
+    EXPECT_EQ(banco.Valor("SELECT count(*) || '|' || min(complemento) FROM korva_fin.instrucao_titulo"
+                          " WHERE sequencial_titulo_receber = 5902 AND codigo_instrucao_cobranca = 9"),
+              QStringLiteral("1|."));
 }
 
 // Several titles, one unit of work: the instruction rows and the recomputed
@@ -487,6 +830,50 @@ TEST_F(InstrucaoTituloDevolucao, InstructionsThatAddUpCloseSilently)
     EXPECT_TRUE(driver.MessagesSeen().empty());
     driver.ExpectNoErrors();
     EXPECT_EQ(Gravadas().size(), 3);
+}
+
+// The links of return 590101, each as "title|instruction code".
+const QString LigacoesSql = QStringLiteral(
+    "SELECT i.sequencial_titulo_receber || '|' || i.codigo_instrucao_cobranca AS l FROM"
+    " korva_ven.devolucao_pedido_instrucao d JOIN korva_fin.instrucao_titulo i"
+    " ON i.sequencial_instrucao_receber = d.sequencial_instrucao_receber WHERE d.id_devolucao_pedido = 590101"
+    " ORDER BY 1");
+
+TEST_F(InstrucaoTituloDevolucao, EveryInstructionOfSeveralTitlesIsLinkedToTheReturn)
+{
+    TDatabase *db = TDatabase::FindDatabase(QStringLiteral("Data_Base"));
+    db->StartTransaction();
+    FormDriver driver;
+    QStringList ligadas;
+    driver.ExpectModal(QStringLiteral("F_Instrucao_Titulo"), [&](TForm *) {
+        for (int chave : {590101, 590102}) {
+            ASSERT_TRUE(form->Q_Titulo->Locate(QStringLiteral("Chave"), chave));
+            driver.ExpectModal(QStringLiteral("F_Instrucao_Titulo_Detalhe"),
+                               [&](TForm *) { FormDriver::Click(form->F_Instrucao_Titulo_Detalhe->B_OK); });
+            FormDriver::Click(form->b_adiciona);
+        }
+        driver.ExpectMessage(QStringLiteral("Operação confirmada !"));
+        FormDriver::Click(form->b_confirmar);
+        // seen through the wizard's own connection, inside its transaction
+        TQuery q(QString(), QStringLiteral("Data_Base"));
+        q.SQL().SetText(LigacoesSql);
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            ligadas << q.FieldByName("l")->AsString();
+        // 65,00 twice against 90,00: No takes the instructions and their links away
+        driver.ExpectMessageContaining(QStringLiteral("Valor da Instrução (R$ 130,00)"), mrNo);
+        FormDriver::Click(form->B_Sair);
+        q.Close();
+        q.Open();
+        EXPECT_TRUE(q.IsEmpty());
+        driver.ExpectMessageContaining(QStringLiteral("Valor da Instrução (R$ 0,00)"), mrYes);
+        FormDriver::Click(form->B_Sair);
+    });
+    form->ShowModal();
+    driver.ExpectNoErrors();
+    EXPECT_EQ(ligadas, (QStringList{"590101|590112", "590102|590112"}));
+    db->Rollback();
+    EXPECT_TRUE(Linhas(LigacoesSql).isEmpty());
 }
 
 TEST_F(InstrucaoTituloDevolucao, ConfirmingLinksEveryInstructionInsideTheWizardsTransaction)

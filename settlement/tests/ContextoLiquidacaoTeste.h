@@ -5,6 +5,8 @@
 // refreshes counted (one may be made to fail).
 
 #include "settlement/U_Liquidacao_Titulo_Detalhe.h"
+#include "platform/db/Query.h"
+#include "platform/rtl/Currency.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace liquidacaoteste {
@@ -28,5 +30,15 @@ public:
     int atualizacoes = 0;
     bool falhaLista = false;
 };
+
+// The value typed into the type grid's current row and posted, as the grid
+// would post it.
+inline void PostaValorTipo(TF_Liquidacao_Titulo_Detalhe *d, Currency valor)
+{
+    TQuery *q = d->Q_Transacao_Tipo_Baixa.get();
+    q->Edit();
+    q->FieldByName("VALOR")->SetAsCurrency(valor);
+    q->Post();
+}
 
 } // namespace liquidacaoteste

@@ -7,6 +7,9 @@
 #include "settlement/U_Liquidacao_Titulo_Detalhe.h"
 #include "settlement/U_Liquidacao_Titulo_Autenticacao.h"
 #include "settlement/U_Liquidacao_Titulo_Detalhe_Confirmacao.h"
+#include "settlement/U_Liquidacao_Titulo_Recibo.h"
+#include "settlement/U_LiquidacaoTitulo_ImprimeRecibo.h"
+#include "settlement/tests/DocumentosLiquidacaoTeste.h"
 #include "settlement/tests/ContextoLiquidacaoTeste.h"
 #include "settlement/tests/OperadorCaixa.h"
 #include "settlement/tests/RespostasLiquidacao.h"
@@ -15,6 +18,7 @@
 #include "frame/RelogioServidor.h"
 #include "frame/U_KORVA.h"
 #include "frame/U_KORVA_SQL.h"
+#include "platform/db/Query.h"
 #include "platform/db/StatementLog.h"
 #include "platform/matrix/PortaImpressora.h"
 #include "platform/report/Printers.h"
@@ -601,6 +605,66 @@ TEST_F(ConfirmacaoTest, ApprovalCopiesAreFiledAfterTheCommitAndTheirFailureKeeps
     EXPECT_EQ(Junta(Linhas(QStringLiteral("SELECT SITUACAO L FROM KORVA_FIN.TRANSACAO_LIQUIDACAO"
                                           " WHERE ID_TRANSACAO_LIQUIDACAO = %1").arg(id))),
               "L");
+}
+
+// The settlement's own documents registered: the approval copy is the real
+// report, filed as a PDF; the receipt offer follows the configuration and a
+// cancelled payee choice ends the confirmation as usual.
+TEST_F(ConfirmacaoTest, TheRealDocumentsFileTheApprovalReportAndOfferTheReceipt)
+{
+    RegistraDocumentosLiquidacao();
+    Admin(QStringLiteral(
+        "UPDATE korva.config_korva SET utiliza_caixa_financeira = 0, imprime_recibo_receber = 1;"
+        "UPDATE korva_fin.parametros SET aprovacao_liq_cancel_receber = 1;"
+        "INSERT INTO korva_ger.recebimento_fatura_wf (id_recebimento_fatura_wf, sequencial_titulo_receber,"
+        "  codigo_tipo_baixa, valor_bruto, acrescimo1, desconto1, valor_liquido, usuario, situacao, observacao) VALUES"
+        "  (6601, 6601, 9, 100.00, 2.50, 1.25, 101.25, 'KORVA_APP', 'P', 'Cancelado a pedido do cliente');"));
+    Abre();
+    const double id = d->v_id_transacao_liquidacao;
+    Tipo(1, "150.00");
+    {
+        FormDriver driver;
+        driver.ExpectModal(QStringLiteral("Imprimir o Recibo em nome do..."), [](TForm *f) {
+            FormDriver::Click(static_cast<TF_LiquidacaoTitulo_ImprimeRecibo *>(f)->B_Cancela);
+        });
+        FormDriver::Click(d->B_OK);
+        EXPECT_TRUE(driver.Done()) << "the payee was asked";
+        driver.ExpectNoErrors();
+    }
+    EXPECT_FALSE(d->Visible()) << "the confirmation ended";
+    EXPECT_EQ(d->v_id_transacao_liquidacao, 0);
+    EXPECT_EQ(Junta(Linhas(QStringLiteral("SELECT SITUACAO L FROM KORVA_FIN.TRANSACAO_LIQUIDACAO"
+                                          " WHERE ID_TRANSACAO_LIQUIDACAO = %1").arg(id))),
+              "L");
+
+    // The stored approval copy, read back.
+    TQuery q(QStringLiteral("Q_Pdf"), QStringLiteral("Data_Base"));
+    q.SQL().SetText(QStringLiteral("SELECT RELATORIO_LIQUIDACAO FROM KORVA_GER.RECEBIMENTO_FATURA_WF"
+                                   " WHERE ID_RECEBIMENTO_FATURA_WF = 6601"));
+    q.Open();
+    const QByteArray bytes = q.FieldByName(u"RELATORIO_LIQUIDACAO")->AsBytes();
+    ASSERT_TRUE(bytes.startsWith("%PDF")) << bytes.left(40).toStdString();
+    const QString pdf = pasta.filePath(QStringLiteral("aprovacao.pdf"));
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    documentosteste::GuardaCopia(pdf, QStringLiteral("ppRelatorio.pdf"));
+    EXPECT_TRUE(documentosteste::EmOrdem(documentosteste::TextoPdf(pdf), {
+        QStringLiteral("Liquidação por Cancelamento - Receber"), QStringLiteral("Chave:: 6601"), QStringLiteral("Número: T1"),
+        QStringLiteral("Local:: (01) Frigorífico Korva Ltda"), QStringLiteral("Empresa: (01) Frigorífico Korva Ltda"),
+        QStringLiteral("Cliente: 6601 - Açougue Central Ltda"), QStringLiteral("Espécie Cobrança:"),
+        QStringLiteral("Banco:"), QStringLiteral("Conta Corrente:"), QStringLiteral("Emissão: 01/11/2026"),
+        QStringLiteral("Vencimento: 01/12/2026"), QStringLiteral("Moeda: 1 - Real"),
+        QStringLiteral("Valor Original: 100,00"), QStringLiteral("Atualizado: 0,00"), QStringLiteral("Liquidado: 100,00"),
+        QStringLiteral("Em Aberto: 0,00"),
+        QStringLiteral("Dados da Baixa"), QStringLiteral("Data:"), QStringLiteral("Tipo de Baixa: 9 - Cancelamento"),
+        QStringLiteral("Moeda: 1 - Real"), QStringLiteral("Documento: T1"), QStringLiteral("Usuário: KORVA_APP"),
+        QStringLiteral("Data:"), QStringLiteral("Valor Bruto: 100,00"), QStringLiteral("Acréscimos: 2,50"),
+        QStringLiteral("Descontos: 1,25"), QStringLiteral("Valor Líquido: 101,25"),
+        QStringLiteral("Observações: Cancelado a pedido do cliente"),
+    }));
 }
 
 } // namespace

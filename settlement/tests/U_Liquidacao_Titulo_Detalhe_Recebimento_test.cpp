@@ -184,10 +184,7 @@ protected:
     void Lanca(int tipo, const char *valor)
     {
         Vai(tipo);
-        TQuery *q = d->Q_Transacao_Tipo_Baixa.get();
-        q->Edit();
-        q->FieldByName("VALOR")->SetAsCurrency(C(valor));
-        q->Post();
+        liquidacaoteste::PostaValorTipo(d, C(valor));
     }
     TField *Banco(const char *campo) { return d->Q_Transacao_Recebimento_Titulo->FieldByName(campo); }
     static std::string Recebimentos()
