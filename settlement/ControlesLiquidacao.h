@@ -4,6 +4,8 @@
 
 #include "forms-base/C_PesquisaGlobal.h"
 #include "forms-base/ControleNomeado.h"
+#include "frame/U_KORVA_Sessao.h"
+#include "platform/db/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -71,6 +73,24 @@ inline TDBLookupComboBox *Lista(TForm *Form, const char *Nome, TDataSource *Font
     c->SetKeyField(QStringLiteral("CODIGO_EMPRESA"));
     c->SetListField(QStringLiteral("RAZAO_SOCIAL"));
     return c;
+}
+
+// The description of a line's typed code into its field, fetched by the
+// code as the server reads it; null (empty) when the code is empty or
+// unknown.
+inline void Descricao(TDataSet *Linha, const char *Campo, const char *Tabela, const char *Coluna, const char *Chave,
+                      const char *CampoCodigo)
+{
+    const TField *codigo = Linha->FieldByName(CampoCodigo);
+    const QVariant v = codigo->IsNull() || codigo->AsString().trimmed().isEmpty()
+                           ? QVariant()
+                           : BuscaValor(QString::fromLatin1(Tabela), QString::fromLatin1(Coluna),
+                                        QString::fromLatin1(Chave), QString(), codigo->AsString().trimmed());
+    TField *f = Linha->FieldByName(Campo);
+    if (v.isNull())
+        f->Clear();
+    else
+        f->SetAsString(v.toString());
 }
 
 } // namespace liquidacao

@@ -438,6 +438,7 @@ TF_Liquidacao_Titulo_Detalhe::TF_Liquidacao_Titulo_Detalhe(TComponent *AOwner) :
     LigaConfirmacao();
     LigaRecebimento();
     LigaCompensacao();
+    LigaDocumentos();
 }
 
 TF_Liquidacao_Titulo_Detalhe::~TF_Liquidacao_Titulo_Detalhe()

@@ -17,6 +17,7 @@
 #include "forms-base/C_Filter.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/rtl/Currency.h"
 #include "platform/rtl/TDateTime.h"
 #include "platform/ui/Controls.h"
 #include "settlement/MoedaLiquidacao.h"
@@ -268,6 +269,48 @@ public:
     std::unique_ptr<TDataSource> DS_Transacao_Recebimento_Titulo;
     std::unique_ptr<TDataSource> DS_Recebimento_Graos;
 
+    // The cheque and conversion lines of a type row, their total, the
+    // cheque change and the promissory note of a line
+    // (U_Liquidacao_Titulo_Detalhe_Documentos.cpp). Declared before the
+    // documents' datasets, which use the update objects.
+    std::unique_ptr<TUpdateSQL> Upd_Transacao_Recebimento_Cheque;
+    std::unique_ptr<TUpdateSQL> Upd_Transacao_Recebimento_Conversao;
+    std::unique_ptr<TQuery> Q_Total_Recebimento;
+    std::unique_ptr<TDataSource> DS_Total_Recebimento;
+    TButton *b_novo_cheque = nullptr;
+    TButton *b_modifica_cheque = nullptr;
+    TButton *b_exclui_cheque = nullptr;
+    TButton *b_novo_conversao = nullptr;
+    TButton *b_modifica_conversao = nullptr;
+    TButton *b_exclui_conversao = nullptr;
+    TButton *B_Imprime = nullptr;
+    TPopupMenu *PopupMenu_Cheque = nullptr;
+    TPopupMenu *PopupMenu_Conversao = nullptr;
+    TDBText *DBText_TotalCheque = nullptr;
+    TDBText *DBText_TotalConversao = nullptr;
+    TDBEdit *DBEdit7 = nullptr;
+    void LigaDocumentos();
+    // Reopens the lines' total of the current type row, less its change.
+    void AtualizaTotalRecebimento();
+    // What a new line proposes: the type's value less the lines' total.
+    Currency ValorRestante();
+    void Q_Transacao_Recebimento_ChequeNewRecord(TDataSet *DataSet);
+    void Q_Transacao_Recebimento_ChequeBeforePost(TDataSet *DataSet);
+    void Q_Transacao_Recebimento_ConversaoNewRecord(TDataSet *DataSet);
+    void Q_Transacao_Recebimento_ConversaoBeforePost(TDataSet *DataSet);
+    void b_novo_chequeClick(TObject *Sender);
+    void b_modifica_chequeClick(TObject *Sender);
+    void b_exclui_chequeClick(TObject *Sender);
+    void b_novo_conversaoClick(TObject *Sender);
+    void b_modifica_conversaoClick(TObject *Sender);
+    void b_exclui_conversaoClick(TObject *Sender);
+    // Leaving the change stores it with the type row and refreshes the total.
+    void DBEdit7Exit(TObject *Sender);
+    // Leaving the type grid's column: the row posted, and a cheque type
+    // without cheques asks for its first one.
+    void DBGrid2ColExit(TObject *Sender);
+    void B_ImprimeClick(TObject *Sender);
+
     TSpeedButton *B_Sair;
     TPanel *Panel1;
     TDBEdit *DBEdit1;
@@ -372,6 +415,10 @@ private:
     bool m_preparado = false;
 };
 extern QPointer<TF_Liquidacao_Titulo_Detalhe> F_Liquidacao_Titulo_Detalhe;
+// Previews the promissory note of one conversion line (its
+// ID_TRANSACAO_RECEBIMENTO) through the promissory-note report; a test may
+// put a stand-in in its place.
+extern std::function<void(double IdTransacaoRecebimento)> VisualizaNotaPromissoriaLinha;
 // An active last-level account of that number for the connection's
 // current company or one of its branches.
 bool ContaContabilAtiva(const QString &Conta);

@@ -232,6 +232,15 @@ void TF_Liquidacao_Titulo_Detalhe::AparenciaDocumentos(TPanel *Painel, bool Edit
     // grid itself is never typed into.
     TDBGrid *grade = Painel == Panel_Recebimento_Cheque ? DBGrid3 : DBGrid4;
     grade->SetColor(Editavel ? clWhite : clMenu);
+    // The lines' actions follow the look; the promissory note is printed
+    // only from the read-only look (consultation).
+    const bool cheque = Painel == Panel_Recebimento_Cheque;
+    for (TButton *b : {cheque ? b_novo_cheque : b_novo_conversao, cheque ? b_modifica_cheque : b_modifica_conversao,
+                       cheque ? b_exclui_cheque : b_exclui_conversao})
+        if (b)
+            b->SetEnabled(Editavel);
+    if (!cheque && B_Imprime)
+        B_Imprime->SetEnabled(!Editavel);
 }
 
 void TF_Liquidacao_Titulo_Detalhe::Q_Transacao_Tipo_BaixaBeforeScroll(TDataSet *DataSet)

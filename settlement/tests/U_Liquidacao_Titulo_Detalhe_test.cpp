@@ -471,8 +471,8 @@ TEST_F(LiquidacaoDetalheTest, TitleClicksSortTheFourGridsAscendingThenDescending
         };
         const Caso casos[] = {{d->DBGrid1, 1, QStringLiteral("NUMERO_TITULO")},
                               {d->DBGrid2, 1, QStringLiteral("DESCRICAO")},
-                              {d->DBGrid3, 0, QStringLiteral("NUMERO_CHEQUE")},
-                              {d->DBGrid4, 0, QStringLiteral("NUMERO_TITULO")}};
+                              {d->DBGrid3, 3, QStringLiteral("NUMERO_CHEQUE")},
+                              {d->DBGrid4, 1, QStringLiteral("NUMERO_TITULO")}};
         for (const Caso &c : casos) {
             SCOPED_TRACE(c.grade->Name().toStdString());
             auto *q = static_cast<TQuery *>(c.grade->DataSource()->DataSet());
