@@ -690,73 +690,54 @@ TEST_F(FocoModalidade, AnUnsetPayingBankIsRefusedWithEveryTabHiddenAndTheFocusKe
     Fecha();
 }
 
-TEST_F(FocoModalidade, ATypeWithoutPayeeBankSendsTheFocusToTheTabsBankEdit)
+// Leaving a type edit, or a bills code edit of the banks that ask for the
+// payee bank first, with no payee bank.
+TEST_F(FocoModalidade, WithoutPayeeBankTheFocusGoesToTheTabsBankEdit)
 {
     struct Caso {
         int banco;
         const char *leiaute;
         const char *subAba;
-        const char *tipo;
-        const char *codigo;   // where the user goes from the type edit
+        const char *deixado;
+        const char *proximo;   // where the user goes from it
         const char *bancoEdit;
+        bool codigo;   // the left edit is the bills code edit
     } casos[] = {
         {237, "CNAB 240", "TabDupBancariaBradesco", "dbtTipoCodBarBradesco", "edtCodBarBradesco",
-         "dbtCodBancoFornBradesco"},
-        {1, "", "TabDupBancariaBB", "dbtTipoCodBarBB", "edtCodBarBB", "dbtCodBancoFornBB"},
-        {33, "", "TabDupBancariaSantander", "dbtTipoCodBarSantander", "edtCodBarSantander", "dbtCodBancoFornSantander"},
-        {341, "", "TabDupBancariaItau", "dbtTipoCodBarItau", "edtCodBarItau", "dbtCodBancoFornItau"},
-        {41, "", "tabBanrisulTT", "edtBanrisulTipoCodBarraTT", "edtBanrisulCodBarraTT", "edtBanrisulBancoFornecedorTT"},
-        {637, "", "tabSofisaTT", "edtSofisaTipoCodBarraTT", "edtSofisaCodBarraTT", "edtSofisaBancoFornecedorTT"},
-        {756, "", "TbSDupBancariaSicoob", "DBEdTipoCodBarSicoob", "EdtCodBarraSicoob", "DBEdtCodBancoFornSicoob"},
+         "dbtCodBancoFornBradesco", false},
+        {1, "", "TabDupBancariaBB", "dbtTipoCodBarBB", "edtCodBarBB", "dbtCodBancoFornBB", false},
+        {33, "", "TabDupBancariaSantander", "dbtTipoCodBarSantander", "edtCodBarSantander", "dbtCodBancoFornSantander",
+         false},
+        {341, "", "TabDupBancariaItau", "dbtTipoCodBarItau", "edtCodBarItau", "dbtCodBancoFornItau", false},
+        {41, "", "tabBanrisulTT", "edtBanrisulTipoCodBarraTT", "edtBanrisulCodBarraTT", "edtBanrisulBancoFornecedorTT",
+         false},
+        {637, "", "tabSofisaTT", "edtSofisaTipoCodBarraTT", "edtSofisaCodBarraTT", "edtSofisaBancoFornecedorTT", false},
+        {756, "", "TbSDupBancariaSicoob", "DBEdTipoCodBarSicoob", "EdtCodBarraSicoob", "DBEdtCodBancoFornSicoob", false},
+        {41, "", "tabBanrisulTT", "edtBanrisulCodBarraTT", "edtBanrisulTipoCodBarraTT", "edtBanrisulBancoFornecedorTT",
+         true},
+        {637, "", "tabSofisaTT", "edtSofisaCodBarraTT", "edtSofisaTipoCodBarraTT", "edtSofisaBancoFornecedorTT", true},
+        {756, "", "TbSDupBancariaSicoob", "EdtCodBarraSicoob", "DBEdTipoCodBarSicoob", "DBEdtCodBancoFornSicoob", true},
     };
     for (const Caso &c : casos) {
         FormDriver driver;
         Novo(c.banco, "31", c.leiaute);
         Exibe(c.subAba);
-        Deixa(c.tipo);
+        Deixa(c.deixado);
         M->FieldByName("CODIGO_BANCO_FORNECEDOR")->Clear();
+        if (c.codigo)
+            C<TEdit>(c.deixado)->SetText(Barra);
         driver.ExpectMessage(QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"));
-        Deixa(c.codigo);
-        EXPECT_TRUE(driver.Done()) << c.tipo;
-        EXPECT_EQ(driver.MessagesSeen().size(), 1u) << c.tipo;
-        EXPECT_EQ(Foco(), c.bancoEdit) << c.tipo;
-        EXPECT_EQ(Col("ID_TIPO_CODBAR"), QStringLiteral("94001")) << c.tipo;
+        Deixa(c.proximo);
+        EXPECT_TRUE(driver.Done()) << c.deixado;
+        EXPECT_EQ(driver.MessagesSeen().size(), 1u) << c.deixado;
+        EXPECT_EQ(Foco(), c.bancoEdit) << c.deixado;
+        EXPECT_EQ(Col("ID_TIPO_CODBAR"), QStringLiteral("94001")) << c.deixado;
+        if (c.codigo)
+            EXPECT_EQ(C<TEdit>(c.deixado)->Text(), Barra) << c.deixado;
         // With the bank back the user leaves the bank edit freely.
         Poe("CODIGO_BANCO_FORNECEDOR", QStringLiteral("237"));
-        Deixa(c.codigo);
-        EXPECT_EQ(Foco(), c.codigo) << c.tipo;
-        driver.ExpectNoErrors();
-        Fecha();
-    }
-}
-
-TEST_F(FocoModalidade, ABillCodeWithoutPayeeBankSendsTheFocusToTheBankEditOnTheBanksThatAskFirst)
-{
-    struct Caso {
-        int banco;
-        const char *subAba;
-        const char *codigo;
-        const char *tipo;   // where the user goes from the code edit
-        const char *bancoEdit;
-    } casos[] = {
-        {41, "tabBanrisulTT", "edtBanrisulCodBarraTT", "edtBanrisulTipoCodBarraTT", "edtBanrisulBancoFornecedorTT"},
-        {637, "tabSofisaTT", "edtSofisaCodBarraTT", "edtSofisaTipoCodBarraTT", "edtSofisaBancoFornecedorTT"},
-        {756, "TbSDupBancariaSicoob", "EdtCodBarraSicoob", "DBEdTipoCodBarSicoob", "DBEdtCodBancoFornSicoob"},
-    };
-    for (const Caso &c : casos) {
-        FormDriver driver;
-        Novo(c.banco, "31");
-        Exibe(c.subAba);
-        Deixa(c.codigo);
-        M->FieldByName("CODIGO_BANCO_FORNECEDOR")->Clear();
-        C<TEdit>(c.codigo)->SetText(Barra);
-        driver.ExpectMessage(QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"));
-        Deixa(c.tipo);
-        EXPECT_TRUE(driver.Done()) << c.codigo;
-        EXPECT_EQ(driver.MessagesSeen().size(), 1u) << c.codigo;
-        EXPECT_EQ(Foco(), c.bancoEdit) << c.codigo;
-        EXPECT_EQ(C<TEdit>(c.codigo)->Text(), Barra) << c.codigo;
-        Poe("CODIGO_BANCO_FORNECEDOR", QStringLiteral("237"));
+        Deixa(c.proximo);
+        EXPECT_EQ(Foco(), c.proximo) << c.deixado;
         driver.ExpectNoErrors();
         Fecha();
     }
