@@ -150,17 +150,24 @@ private:
 };
 
 // The focus moved by a refused exit: given once the move that ran the exit
-// has put it back on the control that was left.
-void FocaDepois(TWinControl *c)
+// has put it back on the control that was left. That control's exit has
+// already refused and shown its box; it is not run a second time by this
+// move (it would refuse again and send the focus back, over and over).
+void FocaDepois(TWinControl *c, TWinControl *Deixado = nullptr)
 {
     if (!c)
         return;
     QPointer<QWidget> w(c->Widget());
+    QPointer<QWidget> d(Deixado ? Deixado->Widget() : nullptr);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [w, c] {
-            if (w && c->CanFocus())
-                c->SetFocus();
+        [w, c, d, Deixado] {
+            if (!w || !c->CanFocus())
+                return;
+            TForm *form = c->ParentForm();
+            if (d && form && form->ActiveControl() == Deixado)
+                form->ForgetControl(Deixado);
+            c->SetFocus();
         },
         Qt::QueuedConnection);
 }
@@ -363,7 +370,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodigoBoletoExit(const QString &EditCod
         else
             MessageDlg(s.Recusa->Mensagem, TipoCaixa(s.Recusa->Caixa), mbOK);
         if (foco != EditCodigo)
-            FocaDepois(Componente<TWinControl>(foco.toLatin1().constData()));
+            FocaDepois(Componente<TWinControl>(foco.toLatin1().constData()), edit);
         Abort();
     }
     if (s.CodigoBarraBoleto && EmEdicao(M))
@@ -521,7 +528,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::TipoCodBarExit(const QString &EditCodig
     TField *banco = Campo(M, "CODIGO_BANCO_FORNECEDOR");
     if (Vazio(banco)) {
         Application->MessageBox(MensagensPagar::InformeBancoFornecedor, LegendaAdvertencia, MB_OK | MB_ICONWARNING);
-        FocaDepois(Componente<TWinControl>(a.Banco));
+        FocaDepois(Componente<TWinControl>(a.Banco), Componente<TWinControl>(a.Tipo));
         Abort();
     }
     QString descricao;
@@ -680,7 +687,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BlocoArrecadacaoExit(int CodigoBanco, i
         const QString foco = s.Recusa->Foco;
         MostraRecusa(*s.Recusa, [&] {
             if (foco != deixado)
-                FocaDepois(Componente<TWinControl>(foco.toLatin1().constData()));
+                FocaDepois(Componente<TWinControl>(foco.toLatin1().constData()),
+                           Componente<TWinControl>(deixado.toLatin1().constData()));
         });
     }
     if (!s.CodigoBarra || !EmEdicao(M))

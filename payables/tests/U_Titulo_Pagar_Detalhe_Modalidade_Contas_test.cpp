@@ -8,6 +8,7 @@
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "payables/core/CodigoBarraArrecadacao.h"
 #include "payables/core/CodigoBarraBoleto.h"
 #include "payables/tests/PagarTestSupport.h"
 #include "receivables/tests/ReceberTestSupport.h"
@@ -630,6 +631,198 @@ TEST_F(ContasModalidade, OnTheDemoTitleTheFormOpensOnEachPayingBanksTab)
     }
     korvafin::DBSync(nullptr, host.get(), nullptr);
     demo.reset();
+}
+
+// The same form on screen, where a refusal also decides where the focus
+// lands: the control the user was leaving, or the one the rule names.
+class FocoModalidade : public ContasModalidade {
+protected:
+    // Brings the sub-tab `subAba` (and every tab above it) to the front of
+    // the form shown on screen.
+    void Exibe(const char *subAba)
+    {
+        FormDriver::Activate(form->Widget());
+        for (TWinControl *w = C<TTabSheet>(subAba); w; w = w->Parent())
+            if (auto *t = dynamic_cast<TTabSheet *>(w)) {
+                t->SetTabVisible(true);
+                t->PageControl()->SetVisible(true);
+                t->PageControl()->SetActivePage(t);
+            }
+        FormDriver::FlushEvents();
+    }
+    // Leaves the focused control for `proximo`, as a click there would.
+    void Deixa(const char *proximo) { FormDriver::Focus(C<TWinControl>(proximo)); }
+    std::string Foco() const
+    {
+        return form->ActiveControl() ? form->ActiveControl()->Name().toStdString() : std::string("(nenhum)");
+    }
+    void Fecha()
+    {
+        if (M->State() == dsEdit || M->State() == dsInsert)
+            M->Cancel();
+        form->Hide();
+        FormDriver::FlushEvents();
+    }
+};
+
+TEST_F(FocoModalidade, AnUnsetPayingBankIsRefusedWithEveryTabHiddenAndTheFocusKept)
+{
+    korvatest::AdminExec(QStringLiteral(
+        "INSERT INTO korva_fin.banco (codigo_banco, nome) VALUES (104, 'Caixa') ON CONFLICT DO NOTHING;"
+        " UPDATE korva_fin.banco SET remessa_pagamento_eletronico = NULL, leiaute_pagfor = NULL"
+        " WHERE codigo_banco = 104;"));
+    FormDriver driver;
+    Novo(341, "01");
+    Exibe("TabItau");
+    FormDriver::Type(form->DBEdit2, QStringLiteral("104"));
+    driver.ExpectMessage(QStringLiteral("Banco não Localizado! Por favor, verifique!"));
+    FormDriver::Focus(form->PageControl1);
+    EXPECT_TRUE(driver.Done());
+    EXPECT_EQ(form->ActiveControl(), form->DBEdit2) << Foco();
+    for (int i = 0; i < form->PageControl1->PageCount(); ++i)
+        EXPECT_FALSE(form->PageControl1->Pages(i)->TabVisible()) << form->PageControl1->Pages(i)->Name().toStdString();
+    // A bank set up for payment files lets the user go on.
+    FormDriver::Type(form->DBEdit2, QStringLiteral("341"));
+    FormDriver::Focus(form->PageControl1);
+    EXPECT_EQ(form->ActiveControl(), form->PageControl1) << Foco();
+    EXPECT_TRUE(C<TTabSheet>("TabItau")->TabVisible());
+    driver.ExpectNoErrors();
+    Fecha();
+}
+
+// Leaving a type edit, or a bills code edit of the banks that ask for the
+// payee bank first, with no payee bank.
+TEST_F(FocoModalidade, WithoutPayeeBankTheFocusGoesToTheTabsBankEdit)
+{
+    struct Caso {
+        int banco;
+        const char *leiaute;
+        const char *subAba;
+        const char *deixado;
+        const char *proximo;   // where the user goes from it
+        const char *bancoEdit;
+        bool codigo;   // the left edit is the bills code edit
+    } casos[] = {
+        {237, "CNAB 240", "TabDupBancariaBradesco", "dbtTipoCodBarBradesco", "edtCodBarBradesco",
+         "dbtCodBancoFornBradesco", false},
+        {1, "", "TabDupBancariaBB", "dbtTipoCodBarBB", "edtCodBarBB", "dbtCodBancoFornBB", false},
+        {33, "", "TabDupBancariaSantander", "dbtTipoCodBarSantander", "edtCodBarSantander", "dbtCodBancoFornSantander",
+         false},
+        {341, "", "TabDupBancariaItau", "dbtTipoCodBarItau", "edtCodBarItau", "dbtCodBancoFornItau", false},
+        {41, "", "tabBanrisulTT", "edtBanrisulTipoCodBarraTT", "edtBanrisulCodBarraTT", "edtBanrisulBancoFornecedorTT",
+         false},
+        {637, "", "tabSofisaTT", "edtSofisaTipoCodBarraTT", "edtSofisaCodBarraTT", "edtSofisaBancoFornecedorTT", false},
+        {756, "", "TbSDupBancariaSicoob", "DBEdTipoCodBarSicoob", "EdtCodBarraSicoob", "DBEdtCodBancoFornSicoob", false},
+        {41, "", "tabBanrisulTT", "edtBanrisulCodBarraTT", "edtBanrisulTipoCodBarraTT", "edtBanrisulBancoFornecedorTT",
+         true},
+        {637, "", "tabSofisaTT", "edtSofisaCodBarraTT", "edtSofisaTipoCodBarraTT", "edtSofisaBancoFornecedorTT", true},
+        {756, "", "TbSDupBancariaSicoob", "EdtCodBarraSicoob", "DBEdTipoCodBarSicoob", "DBEdtCodBancoFornSicoob", true},
+    };
+    for (const Caso &c : casos) {
+        FormDriver driver;
+        Novo(c.banco, "31", c.leiaute);
+        Exibe(c.subAba);
+        Deixa(c.deixado);
+        M->FieldByName("CODIGO_BANCO_FORNECEDOR")->Clear();
+        if (c.codigo)
+            C<TEdit>(c.deixado)->SetText(Barra);
+        driver.ExpectMessage(QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"));
+        Deixa(c.proximo);
+        EXPECT_TRUE(driver.Done()) << c.deixado;
+        EXPECT_EQ(driver.MessagesSeen().size(), 1u) << c.deixado;
+        EXPECT_EQ(Foco(), c.bancoEdit) << c.deixado;
+        EXPECT_EQ(Col("ID_TIPO_CODBAR"), QStringLiteral("94001")) << c.deixado;
+        if (c.codigo)
+            EXPECT_EQ(C<TEdit>(c.deixado)->Text(), Barra) << c.deixado;
+        // With the bank back the user leaves the bank edit freely.
+        Poe("CODIGO_BANCO_FORNECEDOR", QStringLiteral("237"));
+        Deixa(c.proximo);
+        EXPECT_EQ(Foco(), c.proximo) << c.deixado;
+        driver.ExpectNoErrors();
+        Fecha();
+    }
+}
+
+TEST_F(FocoModalidade, TheBbTypeLookupWithoutPayeeBankOnlyFocusesTheBankEdit)
+{
+    FormDriver driver;
+    Novo(1, "31");
+    Exibe("TabDupBancariaBB");
+    Deixa("edtCodBarBB");
+    M->FieldByName("CODIGO_BANCO_FORNECEDOR")->Clear();
+    FormDriver::Click(C<TSpeedButton>("psqTipoCodBarBB"));
+    EXPECT_EQ(Foco(), "dbtCodBancoFornBB");
+    EXPECT_TRUE(driver.MessagesSeen().empty());
+    EXPECT_TRUE(driver.UnexpectedDialogs().isEmpty());
+    Poe("CODIGO_BANCO_FORNECEDOR", QStringLiteral("237"));
+    driver.ExpectNoErrors();
+    Fecha();
+}
+
+TEST_F(FocoModalidade, ARefusedTypedLineBlockFocusesAsEachTabSays)
+{
+    const QString cod = Arrecadacao(u'2', u'8', QStringLiteral("00000050000"), Futuro);
+    const QString bloco[4] = {Bloco(cod, 0), Bloco(cod, 1), Bloco(cod, 2), Bloco(cod, 3)};
+    const QString digitoErrado = bloco[2].left(11) + QString::number((Digito(bloco[2].at(11)) + 1) % 10);
+    struct Caso {
+        int banco;
+        const char *leiaute;
+        const char *subAba;
+        const char *radio;
+        const char *focoBloco1;   // after a later block before block 1
+        const char *focoDigito;   // after a block with a wrong digit
+    } casos[] = {
+        {237, "CNAB 240", "TabContasTributosComCodigoBarras", "rgTipoLayoutBradescoCtaTriComCodigoBarra",
+         "edtLinDig2BradescoCtaTriComCodigoBarra",
+         "edtLinDig3BradescoCtaTriComCodigoBarra"},
+        {33, "", "TabContasTributosComCodigoBarrasSantander", "rgTipoLayoutSantanderCtaTriComCodigoBarra",
+         "edtLinDig2SantanderCtaTriComCodigoBarra",
+         "edtLinDig3SantanderCtaTriComCodigoBarra"},
+        {756, "", "TbSContasTributosComCodigoBarrasSicoob", "RdGTipoLayoutTributosSicoob", "EdtLinDig2SicoobCtaTriComCodigoBarra",
+         "EdtLinDig3SicoobCtaTriComCodigoBarra"},
+        {637, "", "tabSofisaContasTributosComCodigoBarras", "RdGTipoLayoutTributosSofisa", "EdtCodBarraSofisaCtaTriComCodigoBarra",
+         "EdtLinDig1SofisaCtaTriComCodigoBarra"},
+        {41, "", "tabBanrisulContasTributosComCodigoBarras", "RdGTipoLayoutTributosBanrisul", "EdtCodBarraBanrisulCtaTriComCodigoBarra",
+         "EdtLinDig1BanrisulCtaTriComCodigoBarra"},
+    };
+    for (const Caso &c : casos) {
+        const TAbaArrecadacao *aba = AbaArrecadacao(c.banco);
+        ASSERT_NE(aba, nullptr) << c.banco;
+        auto edit = [&](int n) { return aba->EditBloco[n - 1].toLatin1(); };
+        FormDriver driver;
+        Novo(c.banco, "11", c.leiaute);
+        Exibe(c.subAba);
+        Escolhe(c.radio, 1);
+        // Block 2 while block 1 still lacks a digit.
+        Poe("LINHA_DIGITAVEL_BLOCO1", bloco[0].left(11));
+        Poe("LINHA_DIGITAVEL_BLOCO2", bloco[1]);
+        Deixa(edit(2).constData());
+        driver.ExpectMessage(QStringLiteral(
+            "Atenção! O Bloco 1 deve ser preenchido antes de preencher os demais blocos. Por favor verifique."));
+        Deixa(edit(3).constData());
+        EXPECT_TRUE(driver.Done()) << c.banco;
+        EXPECT_EQ(Foco(), c.focoBloco1) << c.banco;
+        // A block short of a digit keeps the focus on every tab.
+        Poe("LINHA_DIGITAVEL_BLOCO1", bloco[0]);
+        Poe("LINHA_DIGITAVEL_BLOCO3", bloco[2].left(11));
+        Deixa(edit(3).constData());
+        driver.ExpectMessage(
+            QStringLiteral("Atenção! O Bloco da Linha digitável deverá conter 12 dígitos. Por favor verifique."));
+        Deixa(edit(4).constData());
+        EXPECT_TRUE(driver.Done()) << c.banco;
+        EXPECT_EQ(Foco(), edit(3).toStdString()) << c.banco;
+        // A wrong check digit.
+        Poe("LINHA_DIGITAVEL_BLOCO3", digitoErrado);
+        driver.ExpectMessage(QStringLiteral("Atenção! Dígito Verificardo não confere!"));
+        Deixa(edit(4).constData());
+        EXPECT_TRUE(driver.Done()) << c.banco;
+        EXPECT_EQ(Foco(), c.focoDigito) << c.banco;
+        EXPECT_EQ(driver.MessagesSeen().size(), 3u) << c.banco;
+        for (int n = 1; n <= 4; ++n)
+            M->FieldByName(QStringLiteral("LINHA_DIGITAVEL_BLOCO%1").arg(n))->Clear();
+        driver.ExpectNoErrors();
+        Fecha();
+    }
 }
 
 } // namespace
