@@ -8,8 +8,11 @@
 #include "platform/db/Db.h"
 #include "platform/ui/TestDriver.h"
 #include "receivables/U_Instrucao_Titulo.h"
+#include "receivables/U_Instrucao_Titulo_Detalhe.h"
 #include "receivables/tests/ReceberTestSupport.h"
 #include "returns/U_DevolucaoMercadoriaAssistente.h"
+#include "returns/U_MotivoDevolucao.h"
+#include "returns/U_MotivoDevolucaoDetalhe.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +37,8 @@ const QString MsgCancelamento =
 const char *const P0 = "0: &Atualiza Pedido Devolvido < &Voltar (&Avançar >) &Cancelar";
 const char *const P0Registrado = "0: (&Atualiza Pedido Devolvido) (< &Voltar) &Avançar > &Cancelar";
 
-// The open titles of an order, as the return screen gives them.
+// The open titles of an order, as the return screen gives them; the
+// instruction form adds its own conditions at the end.
 const char *const SqlTitulosPedido =
     "SELECT T.Sequencial_Titulo_Receber \"chave\", T.Numero_Titulo \"numero\", T.Codigo_Empresa \"codigo empresa\",\n"
     " T.Codigo_Especie \"especie\", T.Descricao_Titulo \"favorecido\", T.Data_Vencimento \"vencimento\",\n"
@@ -44,8 +48,7 @@ const char *const SqlTitulosPedido =
     "FROM KORVA_FIN.V_Titulo_Receber T\n"
     "WHERE T.Data_Baixa is null\n"
     "AND T.Sequencial_Titulo_Receber IN (SELECT R.Sequencial_Titulo_Receber FROM KORVA_FIN.Relacionamento_Titulo_Receber R\n"
-    "  WHERE R.Sequencial_Pedido = :SEQUENCIAL_PEDIDO)\n"
-    "ORDER BY T.Numero_Titulo";
+    "  WHERE R.Sequencial_Pedido = :SEQUENCIAL_PEDIDO)";
 
 class RegistroDevolucao : public ::testing::Test {
 protected:
@@ -167,7 +170,8 @@ protected:
                     "DELETE FROM korva_ven.devolucao_pedido WHERE sequencial_pedido > 10600;"
                     "UPDATE korva_ven.item_pedido SET desconto = NULL, valor_devolucao = NULL,"
                     " quantidade_devolvida = NULL, codigo_motivo_devolucao = NULL WHERE sequencial_pedido > 10600;"
-                    "DELETE FROM korva_ven.t_chamada_atualiza; SELECT 1");
+                    "DELETE FROM korva_ven.t_chamada_atualiza;"
+                    "DELETE FROM korva_ven.motivo_devolucao_venda WHERE descricao = 'Embalagem violada'; SELECT 1");
     }
 
     static TF_DevolucaoMercadoriaAssistente *W() { return F_DevolucaoMercadoriaAssistente; }
@@ -428,4 +432,163 @@ TEST_F(RegistroDevolucao, WithoutTheCallersTransactionTheWizardRefusesAndWritesN
     EXPECT_EQ(contexto.assistente_iniciado, 0);
     EXPECT_EQ(Devolucoes(10601), QStringLiteral("-"));
     driver.ExpectNoErrors();
+}
+
+TEST_F(RegistroDevolucao, TheInstructionStartsWithTheCodeOfTheKindOnTheOrdersTitles)
+{
+    struct Caso {
+        int tipo;
+        int abrangencia;
+        bool quebra;
+        const char *letra;
+        double abatimento;
+        const char *codigo;
+        const char *descricao;
+        const char *titulos;
+    };
+    const Caso casos[] = {
+        {0, 0, false, "D", 0, "10601", "Abatimento parcial devolução", "106101-01"},
+        {0, 1, false, "D", 0, "10602", "Abatimento integral devolução", "106101-01"},
+        {0, 1, true, "Q", 0, "10603", "Classificação sem envio", "106101-01"},
+        {1, 0, true, "Q", 0, "10601", "Abatimento parcial devolução", "106101-01"},
+        {3, 0, false, "B", 0, "10604", "Bonificação devolvida", "106101-01"},
+        {4, 1, true, "Q", 0, "10604", "Bonificação devolvida", "106101-01"},
+        {6, 0, false, "D", 0, "10603", "Classificação sem envio", "106101-01"},
+        // the other sale's titles receive the abatement, but not a weight loss's
+        {8, 0, false, "O", 10603, "10605", "Abatimento outra venda sem envio", "106103-01"},
+        {8, 0, true, "Q", 10603, "10605", "Abatimento outra venda sem envio", "106101-01"},
+        {2, 0, false, "", 0, "", nullptr, "106101-01"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(testing::Message() << c.tipo << " " << c.letra);
+        NovoAssistente();
+        contexto.tipo_operacao = c.tipo;
+        contexto.abrangencia = c.abrangencia;
+        contexto.quebra_peso = c.quebra;
+        TInstrucao lida;
+        FormDriver driver;
+        Joga(driver, [&] {
+            // as the registration and page 10 leave them
+            W()->tipo_devolucao = QString::fromLatin1(c.letra);
+            W()->sequencial_pedido_abatimento = c.abatimento;
+            driver.ExpectModal(QStringLiteral("Instruções"), [&](TForm *f) {
+                lida = Le(f);
+                f->Close();
+            });
+            EXPECT_TRUE(W()->PassoProprio(A::Instrucao));
+            if (W()->Paginas.Pagina() == 6) {
+                FormDriver::Click(B("SpeedButton13"));
+            } else {
+                driver.ExpectMessage(MsgCancelamento, mrYes);
+                FormDriver::Click(B("SpeedButton30"));
+            }
+        });
+        driver.ExpectNoErrors();
+        EXPECT_EQ(lida.titulos.join(u' '), QString::fromLatin1(c.titulos));
+        EXPECT_EQ(lida.codigo, QString::fromLatin1(c.codigo));
+        if (c.descricao)
+            EXPECT_EQ(lida.descricao, QString::fromUtf8(c.descricao));
+        EXPECT_EQ(lida.habilitados, (QList<bool>{false, false, false, false, false, false}));
+    }
+}
+
+TEST_F(RegistroDevolucao, AfterTheInstructionTheWayForwardIsOpenAlsoWhenTheFormRaised)
+{
+    // "Instruções" on a fresh wizard: the returned order's titles, nothing filled in
+    contexto.tipo_operacao = 2;
+    TInstrucao lida;
+    FormDriver driver;
+    Joga(driver, [&] {
+        driver.ExpectModal(QStringLiteral("Instruções"), [&](TForm *f) {
+            lida = Le(f);
+            f->Close();
+        });
+        FormDriver::Click(B("SpeedButton4"));
+        EXPECT_EQ(Estado(), QStringLiteral("5: &Instrução &Concluir (< &Voltar) &Cancelar"));
+        for (const char *n : {"SpeedButton5", "SpeedButton35"})
+            EXPECT_FALSE(W()->Paginas.Botao(QString::fromLatin1(n)).enabled) << n;
+        for (const char *n : {"SpeedButton3", "SpeedButton34"})
+            EXPECT_TRUE(W()->Paginas.Botao(QString::fromLatin1(n)).enabled) << n;
+        // a list the form cannot open: the error is shown, the way forward opens all the same
+        W()->Paginas.Habilita(QStringLiteral("SpeedButton8"), false);
+        contexto.sql_titulos_pedido = QStringLiteral("SELECT * FROM korva_fin.tabela_que_nao_existe WHERE 1 = :SEQUENCIAL_PEDIDO");
+        FormDriver::Click(B("SpeedButton4"));
+        ASSERT_EQ(driver.Errors().size(), 1);
+        driver.ClearErrors();
+        EXPECT_EQ(Estado(), QStringLiteral("5: &Instrução &Concluir (< &Voltar) &Cancelar"));
+        EXPECT_FALSE(W()->Paginas.Botao(QStringLiteral("SpeedButton35")).enabled);
+        EXPECT_TRUE(W()->Paginas.Botao(QStringLiteral("SpeedButton34")).enabled);
+        FormDriver::Click(B("SpeedButton8"));
+    });
+    driver.ExpectNoErrors();
+    EXPECT_TRUE(contexto.concluido);
+    EXPECT_EQ(lida.titulos.join(u' '), QStringLiteral("106101-01"));
+    EXPECT_EQ(lida.codigo, QString());
+    EXPECT_EQ(Devolucoes(10601), QStringLiteral("-"));
+}
+
+TEST_F(RegistroDevolucao, AWholeReturnIsUndoneByTheCallersRollbackAndKeptByItsCommit)
+{
+    const QString instrucoes = QStringLiteral(
+        "SELECT coalesce(string_agg(i.sequencial_titulo_receber || '|' || i.codigo_instrucao_cobranca || '|' ||"
+        " (l.id_devolucao_pedido = d.id_devolucao_pedido), ' '), '-') FROM korva_fin.instrucao_titulo i"
+        " LEFT JOIN korva_ven.devolucao_pedido_instrucao l ON l.sequencial_instrucao_receber = i.sequencial_instrucao_receber"
+        " LEFT JOIN korva_ven.devolucao_pedido d ON d.sequencial_pedido = 10601"
+        " WHERE i.sequencial_titulo_receber = 10601");
+    const QString motivo = QStringLiteral(
+        "SELECT count(*) FROM korva_ven.motivo_devolucao_venda WHERE descricao = 'Embalagem violada'");
+    for (bool conclui : {false, true}) {
+        SCOPED_TRACE(conclui);
+        NovoAssistente();
+        Itens({{10411, "2.000", "25.50"}, {10412, "1.000", "12.00"}});
+        FormDriver driver;
+        Joga(driver, [&] {
+            // a reason added through page 6's register
+            driver.ExpectModal(QStringLiteral("Motivo Devolução"), [&](TForm *) {
+                driver.ExpectModal(QStringLiteral("Motivo Devolução Detalhe"), [&](TForm *) {
+                    FormDriver::Type(F_MotivoDevolucaoDetalhe->DBEdit1, QStringLiteral("Embalagem violada"));
+                    F_MotivoDevolucaoDetalhe->cmbSetorOcorrenciaDevolucao->SelectByUser(0);
+                    FormDriver::Click(F_MotivoDevolucaoDetalhe->B_Grava);
+                    FormDriver::Click(F_MotivoDevolucaoDetalhe->B_Sair);
+                });
+                FormDriver::Click(F_MotivoDevolucao->B_Novo);
+                FormDriver::Click(F_MotivoDevolucao->B_Sair);
+            });
+            FormDriver::Click(B("SpeedButton21"));
+            AtePagina0();
+            Registra(driver);
+            FormDriver::Click(B("SpeedButton2"));
+            driver.ExpectModal(QStringLiteral("Instruções"), [&](TForm *f) {
+                auto *form = dynamic_cast<TF_Instrucao_Titulo *>(f);
+                ASSERT_NE(form, nullptr);
+                ASSERT_TRUE(form->Q_Titulo->Locate(QStringLiteral("Chave"), 10601));
+                driver.ExpectModal(QStringLiteral("F_Instrucao_Titulo_Detalhe"),
+                                   [&](TForm *) { FormDriver::Click(form->F_Instrucao_Titulo_Detalhe->B_OK); });
+                FormDriver::Click(form->b_adiciona);
+                driver.ExpectMessage(QStringLiteral("Operação confirmada !"));
+                FormDriver::Click(form->b_confirmar);
+                FormDriver::Click(form->B_Sair);
+            });
+            FormDriver::Click(B("B_Instrucao"));
+            if (conclui) {
+                FormDriver::Click(B("SpeedButton3"));
+            } else {
+                driver.ExpectMessage(MsgCancelamento, mrYes);
+                FormDriver::Click(B("SpeedButton26"));
+            }
+        });
+        driver.ExpectNoErrors();
+        EXPECT_EQ(contexto.concluido, conclui);
+        if (conclui) {
+            EXPECT_EQ(Devolucoes(10601), QStringLiteral("10601 D NULL 10411"));
+            EXPECT_EQ(ItensPedido(10601), QStringLiteral("10411:2.000/25.50 10412:1.000/12.00 10416:-/-"));
+            EXPECT_EQ(Valor(instrucoes), QStringLiteral("10601|10601|true"));
+            EXPECT_EQ(Valor(motivo), QStringLiteral("1"));
+        } else {
+            EXPECT_EQ(Devolucoes(10601), QStringLiteral("-"));
+            EXPECT_EQ(ItensPedido(10601), QStringLiteral("10411:-/- 10412:-/- 10416:-/-"));
+            EXPECT_EQ(Valor(instrucoes), QStringLiteral("-"));
+            EXPECT_EQ(Valor(motivo), QStringLiteral("0"));
+        }
+    }
 }
