@@ -35,6 +35,17 @@ QString Numero(const QVariant &valor)
     return QString::number(valor.toDouble(), 'f', 0);
 }
 
+// The key, or a NULL of the number type for none (0).
+void LigaNumero(TParam &Parametro, double Chave)
+{
+    if (Chave != 0) {
+        Parametro.SetAsFloat(Chave);
+        return;
+    }
+    Parametro.SetDataType(ftFloat);
+    Parametro.Clear();
+}
+
 } // namespace
 
 TF_DevolucaoMercadoriaAssistente::TF_DevolucaoMercadoriaAssistente(TComponent *AOwner) : TForm(AOwner)
@@ -369,13 +380,7 @@ void TF_DevolucaoMercadoriaAssistente::RegistraDevolucao()
     }
     p.ParamByName("P_CODIGO_MOTIVO_DEVOLUCAO").SetAsFloat(motivo);
     p.ParamByName("P_TIPO_DEVOLUCAO").SetAsString(tipo_devolucao);
-    TParam &abatimento = p.ParamByName("P_SEQUENCIAL_PEDIDO_ABATIMENTO");
-    if (sequencial_pedido_abatimento != 0)
-        abatimento.SetAsFloat(sequencial_pedido_abatimento);
-    else {
-        abatimento.SetDataType(ftFloat);
-        abatimento.Clear();
-    }
+    LigaNumero(p.ParamByName("P_SEQUENCIAL_PEDIDO_ABATIMENTO"), sequencial_pedido_abatimento);
     p.ParamByName("P_ID_DEVOLUCAO_PEDIDO").SetDataType(ftFloat);
     p.ParamByName("P_ID_DEVOLUCAO_PEDIDO").Clear();
     StoredProc1->ExecProc();
@@ -401,13 +406,7 @@ void TF_DevolucaoMercadoriaAssistente::RegistraDevolucao()
             else
                 atualiza.ParamByName("desconto").SetAsCurrency(desconto->AsCurrency());
             atualiza.ParamByName("quantidade_devolvida").SetAsFloat(itens->FieldByName("QUANTIDADE")->AsFloat());
-            TParam &pedidoAbatimento = atualiza.ParamByName("sequencial_pedido_abatimento");
-            if (sequencial_pedido_abatimento != 0)
-                pedidoAbatimento.SetAsFloat(sequencial_pedido_abatimento);
-            else {
-                pedidoAbatimento.SetDataType(ftFloat);
-                pedidoAbatimento.Clear();
-            }
+            LigaNumero(atualiza.ParamByName("sequencial_pedido_abatimento"), sequencial_pedido_abatimento);
             atualiza.ExecSQL();
             itens->Next();
         }
