@@ -13,6 +13,7 @@
 #include "returns/U_DevolucaoMercadoriaAssistente.h"
 #include "returns/U_MotivoDevolucao.h"
 #include "returns/U_MotivoDevolucaoDetalhe.h"
+#include "returns/tests/AssistenteDevolucaoTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -176,25 +177,8 @@ protected:
 
     static TF_DevolucaoMercadoriaAssistente *W() { return F_DevolucaoMercadoriaAssistente; }
     static TSpeedButton *B(const char *nome) { return W()->Botao(QString::fromLatin1(nome)); }
-    static bool Fechou() { return W()->ModalResult() != mrNone || !W()->Visible(); }
-    // The current page and its buttons: the caption, in brackets when disabled.
-    static QString Estado()
-    {
-        if (Fechou())
-            return QStringLiteral("fechado");
-        const int p = W()->Notebook1->ActivePageIndex();
-        QStringList botoes;
-        for (const auto &b : W()->Paginas.BotoesDaPagina(p)) {
-            if (b.nome == QLatin1String("SpeedButton17") || b.nome == QLatin1String("SpeedButton21") ||
-                b.nome == QLatin1String("SpeedButton38"))
-                continue;
-            TSpeedButton *botao = W()->Botao(b.nome);
-            if (!botao->Visible())
-                continue;
-            botoes << (botao->Enabled() ? botao->Caption() : QLatin1Char('(') + botao->Caption() + QLatin1Char(')'));
-        }
-        return QStringLiteral("%1: %2").arg(p).arg(botoes.join(QStringLiteral(" ")));
-    }
+    static bool Fechou() { return assistentetest::Fechou(W()); }
+    static QString Estado() { return assistentetest::Estado(W()); }
 
     // Page 6's reason typed and page 0 opened.
     static void AtePagina0(const char *motivo = "10411")
@@ -210,19 +194,9 @@ protected:
         FormDriver::Click(B("B_GerarPedido"));
     }
 
-    // Plays the return screen: a transaction, the wizard shown, the run's
-    // end committed or rolled back by concluido.
     void Joga(FormDriver &driver, const std::function<void()> &Passos)
     {
-        TDatabase *db = TDatabase::FindDatabase(QStringLiteral("Data_Base"));
-        db->StartTransaction();
-        driver.ExpectModal(Titulo, [&](TForm *) { Passos(); });
-        W()->ShowModal();
-        EXPECT_TRUE(db->InTransaction()) << "the wizard ended the caller's transaction";
-        if (contexto.concluido)
-            db->Commit();
-        else
-            db->Rollback();
+        assistentetest::Joga(driver, W(), contexto, Passos);
     }
 
     static QString Valor(const QString &sql) { return demo->Valor(sql.toUtf8().constData()); }
@@ -486,8 +460,9 @@ TEST_F(RegistroDevolucao, TheInstructionStartsWithTheCodeOfTheKindOnTheOrdersTit
         driver.ExpectNoErrors();
         EXPECT_EQ(lida.titulos.join(u' '), QString::fromLatin1(c.titulos));
         EXPECT_EQ(lida.codigo, QString::fromLatin1(c.codigo));
-        if (c.descricao)
+        if (c.descricao) {
             EXPECT_EQ(lida.descricao, QString::fromUtf8(c.descricao));
+        }
         EXPECT_EQ(lida.habilitados, (QList<bool>{false, false, false, false, false, false}));
     }
 }
