@@ -2,7 +2,8 @@
 // Unit U_DevolucaoMercadoriaAssistente: the merchandise-return wizard. The
 // host's return screen fills a ContextoDevolucao, opens a transaction, shows
 // the wizard modally and commits when it reports concluido (rolls back
-// otherwise); the wizard itself starts and ends no transaction. Its pages,
+// otherwise); the wizard itself starts and ends no transaction (its
+// registration is a savepoint released into the caller's). Its pages,
 // buttons and routes live in TPaginasAssistente; the form draws them and
 // runs what a click asks for. When it drives a receivable title, the
 // title's detail form leaves the saving to it (titulo_devolucao).
