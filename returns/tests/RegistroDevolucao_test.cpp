@@ -567,3 +567,33 @@ TEST_F(RegistroDevolucao, AWholeReturnIsUndoneByTheCallersRollbackAndKeptByItsCo
         }
     }
 }
+
+TEST_F(RegistroDevolucao, AnAbatementOnAnotherSaleIsRegisteredAndInstructedOnThatSale)
+{
+    contexto.tipo_operacao = 8;
+    TInstrucao lida;
+    FormDriver driver;
+    Joga(driver, [&] {
+        FormDriver::Type(W()->CurrencyEdit1, QStringLiteral("10411"));
+        FormDriver::PressKey(W()->CurrencyEdit1, Qt::Key_Return);
+        FormDriver::Click(B("SpeedButton14"));
+        W()->CurrencyEdit2->SetValue(10603);
+        W()->CurrencyEdit2Exit(W()->CurrencyEdit2);
+        FormDriver::Click(B("SpeedButton39"));
+        Registra(driver);
+        EXPECT_EQ(Estado(), P0Registrado);
+        FormDriver::Click(B("SpeedButton2"));
+        driver.ExpectModal(QStringLiteral("Instruções"), [&](TForm *f) {
+            lida = Le(f);
+            f->Close();
+        });
+        FormDriver::Click(B("SpeedButton4"));
+        FormDriver::Click(B("SpeedButton8"));
+    });
+    driver.ExpectNoErrors();
+    EXPECT_TRUE(contexto.concluido);
+    EXPECT_EQ(Devolucoes(10601), QStringLiteral("10601 O 10603 10411"));
+    EXPECT_EQ(Chamadas(), QStringLiteral("10411:10603 10412:10603"));
+    EXPECT_EQ(lida.titulos.join(u' '), QStringLiteral("106103-01"));
+    EXPECT_EQ(lida.codigo, QStringLiteral("10605"));
+}
