@@ -244,6 +244,18 @@ protected:
         return r;
     }
 
+    // The instruction form opened by a button of the wizard, read and closed.
+    static TInstrucao AbreInstrucao(FormDriver &driver, const char *botao)
+    {
+        TInstrucao lida;
+        driver.ExpectModal(QStringLiteral("Instruções"), [&](TForm *f) {
+            lida = Le(f);
+            f->Close();
+        });
+        FormDriver::Click(B(botao));
+        return lida;
+    }
+
     static receivertest::TBancoDemo *demo;
     std::unique_ptr<HostSession> host;
     ContextoDevolucao contexto;
@@ -283,11 +295,7 @@ TEST_F(RegistroDevolucao, AGroupedOrderRegistersWithItsGroupingInvoiceWhenThatHa
             Registra(driver);
             EXPECT_EQ(Estado(), P0Registrado);
             FormDriver::Click(B("SpeedButton2"));
-            driver.ExpectModal(QStringLiteral("Instruções"), [&](TForm *f) {
-                lida = Le(f);
-                f->Close();
-            });
-            FormDriver::Click(B("B_Instrucao"));
+            lida = AbreInstrucao(driver, "B_Instrucao");
             FormDriver::Click(B("SpeedButton3"));
         });
         driver.ExpectNoErrors();
@@ -474,11 +482,7 @@ TEST_F(RegistroDevolucao, AfterTheInstructionTheWayForwardIsOpenAlsoWhenTheFormR
     TInstrucao lida;
     FormDriver driver;
     Joga(driver, [&] {
-        driver.ExpectModal(QStringLiteral("Instruções"), [&](TForm *f) {
-            lida = Le(f);
-            f->Close();
-        });
-        FormDriver::Click(B("SpeedButton4"));
+        lida = AbreInstrucao(driver, "SpeedButton4");
         EXPECT_EQ(Estado(), QStringLiteral("5: &Instrução &Concluir (< &Voltar) &Cancelar"));
         for (const char *n : {"SpeedButton5", "SpeedButton35"})
             EXPECT_FALSE(W()->Paginas.Botao(QString::fromLatin1(n)).enabled) << n;
@@ -583,11 +587,7 @@ TEST_F(RegistroDevolucao, AnAbatementOnAnotherSaleIsRegisteredAndInstructedOnTha
         Registra(driver);
         EXPECT_EQ(Estado(), P0Registrado);
         FormDriver::Click(B("SpeedButton2"));
-        driver.ExpectModal(QStringLiteral("Instruções"), [&](TForm *f) {
-            lida = Le(f);
-            f->Close();
-        });
-        FormDriver::Click(B("SpeedButton4"));
+        lida = AbreInstrucao(driver, "SpeedButton4");
         FormDriver::Click(B("SpeedButton8"));
     });
     driver.ExpectNoErrors();
