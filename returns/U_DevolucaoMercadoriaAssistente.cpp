@@ -4,8 +4,13 @@
 #include "forms-base/ControleNomeado.h"
 #include "frame/U_KORVA_Sessao.h"
 #include "platform/db/DataSet.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Dialogs.h"
+#include "receivables/U_Instrucao_Titulo.h"
+#include "returns/RegrasDevolucao.h"
 #include "returns/U_MotivoDevolucao.h"
+
+#include <QPointer>
 
 TF_DevolucaoMercadoriaAssistente *F_DevolucaoMercadoriaAssistente = nullptr;
 
@@ -16,6 +21,10 @@ using formularios::Controle;
 const QString MsgMotivoObrigatorio = QStringLiteral("É necessário informar o motivo da Devolução! ");
 const QString MsgCancelamento =
     QStringLiteral("Todo processo já realizado será desfeito! Deseja Continuar o Cancelamento? ");
+const QString MsgSemTransacao = QStringLiteral("A devolução de mercadoria precisa de uma transação aberta.");
+const QString MsgConfirmaAtualizacao = QStringLiteral("Confirma atualização do pedido? ");
+const QString MsgProcessamentoConcluido = QStringLiteral("Processamento Concluído!");
+const QString BancoCompartilhado = QStringLiteral("Data_Base");
 const QString MsgItensRestantes = QStringLiteral("Não foi possível retirar todos os itens devolvidos. O cancelamento "
                                                  "não foi concluído.");
 
@@ -24,6 +33,17 @@ QString Numero(const QVariant &valor)
     if (valor.isNull() || !valor.isValid())
         return QStringLiteral("NULL");
     return QString::number(valor.toDouble(), 'f', 0);
+}
+
+// The key, or a NULL of the number type for none (0).
+void LigaNumero(TParam &Parametro, double Chave)
+{
+    if (Chave != 0) {
+        Parametro.SetAsFloat(Chave);
+        return;
+    }
+    Parametro.SetDataType(ftFloat);
+    Parametro.Clear();
 }
 
 } // namespace
@@ -118,6 +138,30 @@ TF_DevolucaoMercadoriaAssistente::TF_DevolucaoMercadoriaAssistente(TComponent *A
         "  JOIN KORVA_VEN.CATEGORIA_PEDIDO C ON C.SEQUENCIAL_CATEGORIA_PEDIDO = P.SEQUENCIAL_CATEGORIA_PEDIDO\n"
         " WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"));
 
+    StoredProc1 = std::make_unique<TStoredProc>(QStringLiteral("StoredProc1"), BancoCompartilhado);
+    StoredProc1->SetStoredProcName(QStringLiteral("KORVA_VEN.PKG_DEVOLUCAO_PEDIDO.INCLUI_DEVOLUCAO"));
+    StoredProc1->Params().CreateParam(ftFloat, QStringLiteral("P_SEQUENCIAL_PEDIDO"), ptInput);
+    StoredProc1->Params().CreateParam(ftFloat, QStringLiteral("P_SEQUENCIAL_NOTA_SAIDA"), ptInput);
+    StoredProc1->Params().CreateParam(ftFloat, QStringLiteral("P_CODIGO_MOTIVO_DEVOLUCAO"), ptInput);
+    StoredProc1->Params().CreateParam(ftString, QStringLiteral("P_TIPO_DEVOLUCAO"), ptInput);
+    StoredProc1->Params().CreateParam(ftFloat, QStringLiteral("P_SEQUENCIAL_PEDIDO_ABATIMENTO"), ptInput);
+    StoredProc1->Params().CreateParam(ftFloat, QStringLiteral("P_ID_DEVOLUCAO_PEDIDO"), ptOutput);
+
+    Q_PedidoAgrupado = std::make_unique<TQuery>(QStringLiteral("Q_PedidoAgrupado"), BancoCompartilhado);
+    Q_PedidoAgrupado->SQL().SetText(QStringLiteral(
+        "SELECT D.SEQUENCIAL_PEDIDO, N.SEQUENCIAL_NOTA_SAIDA, N.NOTA_SAIDA, N.VALOR_TOTAL\n"
+        "  FROM KORVA_VEN.DISTRIBUICAO_PEDIDO D, KORVA_VEN.ITEM_DISTRIBUICAO_PEDIDO IP, KORVA_MAT.NOTA_SAIDA N\n"
+        " WHERE D.ID_DISTRIBUICAO_PEDIDO = IP.ID_DISTRIBUICAO_PEDIDO\n"
+        "   AND N.SEQUENCIAL_PEDIDO = D.SEQUENCIAL_PEDIDO\n"
+        "   AND IP.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO\n"
+        "   AND EXISTS (SELECT 1\n"
+        "                 FROM KORVA_FIN.RELACIONAMENTO_TITULO_RECEBER R, KORVA_FIN.TITULO_RECEBER T\n"
+        "                WHERE R.SEQUENCIAL_TITULO_RECEBER = T.SEQUENCIAL_TITULO_RECEBER\n"
+        "                  AND R.SEQUENCIAL_PEDIDO = D.SEQUENCIAL_PEDIDO)\n"
+        " ORDER BY N.SEQUENCIAL_NOTA_SAIDA"));
+
+    ExecutaPasso = [this](TAcaoAssistente Passo) { return PassoProprio(Passo); };
+
     OnShow = [this](TObject *s) { FormShow(s); };
     Desenha();
 }
@@ -189,8 +233,20 @@ void TF_DevolucaoMercadoriaAssistente::Desenha()
 void TF_DevolucaoMercadoriaAssistente::FormShow(TObject *)
 {
     const ContextoDevolucao &c = Contexto();
+    // Everything a return writes must be undone by the caller's cancel:
+    // without its transaction there is nothing to undo it with.
+    TDatabase *db = TDatabase::FindDatabase(BancoCompartilhado);
+    if (!db || !db->InTransaction()) {
+        contexto->concluido = false;
+        MessageDlg(MsgSemTransacao, mtError, mbOK);
+        Close();
+        return;
+    }
+    // A run registers one return of its own.
+    m_registro.reset();
     sequencial_pedido_abatimento = 0;
     atualiza_item = false;
+    tipo_devolucao.clear();
     Paginas.Inicia(c.tipo_operacao);
     contexto->assistente_iniciado = 1;
     Desenha();
@@ -259,8 +315,197 @@ void TF_DevolucaoMercadoriaAssistente::Executa(TAcaoAssistente Acao)
         Paginas.PassoConcluido(Acao);
 }
 
+bool TF_DevolucaoMercadoriaAssistente::PassoProprio(TAcaoAssistente Passo)
+{
+    switch (Passo) {
+    case TAcaoAssistente::AtualizaPedido:
+        return AtualizaPedidoDevolvido();
+    case TAcaoAssistente::Instrucao:
+        return InstrucaoDevolucao();
+    default:
+        throw Exception(QStringLiteral("Rotina não disponível neste módulo: %1.").arg(TPaginasAssistente::NomePasso(Passo)));
+    }
+}
+
+bool TF_DevolucaoMercadoriaAssistente::AtualizaPedidoDevolvido()
+{
+    const QString botao = QStringLiteral("B_GerarPedido");
+    if (MessageDlg(MsgConfirmaAtualizacao, mtConfirmation, mbYesNo) != mrYes) {
+        Paginas.Habilita(botao, !atualiza_item);
+        return false;
+    }
+    try {
+        RegistraDevolucao();
+    } catch (...) {
+        // Nothing of the return stays; the user may mend the data and retry
+        // or go back, and sees why it failed.
+        atualiza_item = false;
+        Paginas.Habilita(QStringLiteral("SpeedButton2"), false);
+        Paginas.Habilita(QStringLiteral("SpeedButton1"), true);
+        Paginas.Habilita(botao, true);
+        throw;
+    }
+    MessageDlg(MsgProcessamentoConcluido, mtInformation, mbOK);
+    atualiza_item = true;
+    Paginas.Habilita(botao, false);
+    // the model disables page 0's back and enables its forward
+    return true;
+}
+
+void TF_DevolucaoMercadoriaAssistente::RegistraDevolucao()
+{
+    ContextoDevolucao &c = *contexto;
+    // A repeated registration replaces the run's earlier one.
+    if (m_registro) {
+        std::unique_ptr<TUnitOfWork> anterior = std::move(m_registro);
+        c.id_devolucao_pedido = 0;
+        anterior->Rollback();
+    }
+    auto unidade = std::make_unique<TUnitOfWork>(TDatabase::FindDatabase(BancoCompartilhado));
+
+    tipo_devolucao = devolucao::LetraDevolucao(c.tipo_operacao, c.quebra_peso);
+    QVariant notaSaida = c.sequencial_nota_saida;
+    if (c.pedido_agrupado == 1) {
+        QVariant agrupado, notaAgrupada;
+        if (PedidoAgrupado(agrupado, notaAgrupada))
+            notaSaida = notaAgrupada;
+    }
+    const double motivo = CurrencyEdit1->Value();
+    TParams &p = StoredProc1->Params();
+    p.ParamByName("P_SEQUENCIAL_PEDIDO").SetAsFloat(c.sequencial_pedido);
+    if (notaSaida.isNull()) {
+        p.ParamByName("P_SEQUENCIAL_NOTA_SAIDA").Clear();
+    } else {
+        p.ParamByName("P_SEQUENCIAL_NOTA_SAIDA").SetAsFloat(notaSaida.toDouble());
+    }
+    p.ParamByName("P_CODIGO_MOTIVO_DEVOLUCAO").SetAsFloat(motivo);
+    p.ParamByName("P_TIPO_DEVOLUCAO").SetAsString(tipo_devolucao);
+    LigaNumero(p.ParamByName("P_SEQUENCIAL_PEDIDO_ABATIMENTO"), sequencial_pedido_abatimento);
+    p.ParamByName("P_ID_DEVOLUCAO_PEDIDO").SetDataType(ftFloat);
+    p.ParamByName("P_ID_DEVOLUCAO_PEDIDO").Clear();
+    StoredProc1->ExecProc();
+    const double id = p.ParamByName("P_ID_DEVOLUCAO_PEDIDO").AsFloat();
+
+    if (TDataSet *itens = c.itens; itens && itens->Active() && !itens->IsEmpty()) {
+        itens->First();
+        while (!itens->Eof()) {
+            TQuery atualiza(QStringLiteral("Q_AtualizaPedido"), BancoCompartilhado);
+            atualiza.SQL().SetText(QStringLiteral(
+                " CALL /* PRG #5123 */ "
+                " KORVA_VEN.PKG_DEVOLUCAO_PEDIDO.ATUALIZA_PEDIDO(:id_devolucao_pedido, :sequencial_pedido, "
+                ":codigo_motivo_devolucao, :sequencial_produto, :tipo_devolucao, :desconto, :quantidade_devolvida, "
+                ":sequencial_pedido_abatimento) "));
+            atualiza.ParamByName("id_devolucao_pedido").SetAsFloat(id);
+            atualiza.ParamByName("sequencial_pedido").SetAsFloat(c.sequencial_pedido);
+            atualiza.ParamByName("codigo_motivo_devolucao").SetAsFloat(motivo);
+            atualiza.ParamByName("sequencial_produto").SetAsFloat(itens->FieldByName("SEQUENCIAL_PRODUTO")->AsFloat());
+            atualiza.ParamByName("tipo_devolucao").SetAsString(tipo_devolucao);
+            TField *desconto = itens->FieldByName("DESCONTO");
+            if (desconto->IsNull())
+                atualiza.ParamByName("desconto").Clear();
+            else
+                atualiza.ParamByName("desconto").SetAsCurrency(desconto->AsCurrency());
+            atualiza.ParamByName("quantidade_devolvida").SetAsFloat(itens->FieldByName("QUANTIDADE")->AsFloat());
+            LigaNumero(atualiza.ParamByName("sequencial_pedido_abatimento"), sequencial_pedido_abatimento);
+            atualiza.ExecSQL();
+            itens->Next();
+        }
+    }
+    c.id_devolucao_pedido = id;
+    m_registro = std::move(unidade);
+}
+
+bool TF_DevolucaoMercadoriaAssistente::PedidoAgrupado(QVariant &Pedido, QVariant &NotaSaida)
+{
+    Q_PedidoAgrupado->Close();
+    Q_PedidoAgrupado->ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(Contexto().sequencial_pedido);
+    Q_PedidoAgrupado->Open();
+    const bool achou = !Q_PedidoAgrupado->IsEmpty();
+    if (achou) {
+        Pedido = Q_PedidoAgrupado->FieldByName("SEQUENCIAL_PEDIDO")->Value();
+        NotaSaida = Q_PedidoAgrupado->FieldByName("SEQUENCIAL_NOTA_SAIDA")->Value();
+    }
+    Q_PedidoAgrupado->Close();
+    return achou;
+}
+
+bool TF_DevolucaoMercadoriaAssistente::InstrucaoDevolucao()
+{
+    const ContextoDevolucao &c = Contexto();
+    // a "Classificação" gets an instruction or a payable, not both
+    Paginas.Habilita(QStringLiteral("SpeedButton37"), false);
+
+    TF_Instrucao_Titulo *criado = nullptr;
+    CreateForm<TF_Instrucao_Titulo>(this, criado);
+    QPointer<TF_Instrucao_Titulo> form(criado);
+    // Whatever happened, the form goes and the way forward opens: the
+    // wizard does not judge what the user did in it.
+    struct Limpeza {
+        TF_DevolucaoMercadoriaAssistente *w;
+        QPointer<TF_Instrucao_Titulo> &form;
+        ~Limpeza()
+        {
+            if (form) {
+                form->devolucao = false;
+                TComponent::Free(form.data());
+            }
+            for (const char *n : {"SpeedButton5", "SpeedButton35"})
+                w->Paginas.Habilita(QString::fromLatin1(n), false);
+            for (const char *n : {"SpeedButton3", "SpeedButton8", "SpeedButton34"})
+                w->Paginas.Habilita(QString::fromLatin1(n), true);
+        }
+    } limpeza{this, form};
+
+    form->devolucao = true;
+    form->contexto = contexto;
+    TQuery *titulos = form->Q_Titulo.get();
+    titulos->Close();
+    titulos->SQL().SetText(c.sql_titulos_pedido);
+    QVariant pedido = c.sequencial_pedido;
+    if (tipo_devolucao == QLatin1String("O")) {
+        pedido = sequencial_pedido_abatimento;
+    } else if (c.pedido_agrupado == 1) {
+        QVariant agrupado, nota;
+        if (PedidoAgrupado(agrupado, nota) && !agrupado.isNull())
+            pedido = agrupado;
+    }
+    titulos->ParamByName("SEQUENCIAL_PEDIDO").SetAsFloat(pedido.toDouble());
+    titulos->Open();
+    for (TControl *controle : std::initializer_list<TControl *>{form->ComboBox1, form->ComboBox2, form->CheckBox1,
+                                                                  form->DBLookupComboBox1, form->B_Pesquisa,
+                                                                  form->b_seleciona})
+        controle->SetEnabled(false);
+
+    const QString coluna = devolucao::ColunaInstrucao(c.tipo_operacao, c.abrangencia, c.quebra_peso);
+    if (!coluna.isEmpty()) {
+        if (!c.parametros || !c.parametros->Active() || c.parametros->IsEmpty())
+            throw Exception(QStringLiteral("Os parâmetros financeiros da empresa não foram informados."));
+        const QVariant codigo = c.parametros->FieldByName(coluna)->Value();
+        form->Edit_Instrucao->SetText(codigo.isNull() ? QString() : Numero(codigo));
+        form->Lb_Instrucao->SetCaption(BuscaValor(QStringLiteral("KORVA_FIN.INSTRUCAO_COBRANCA"),
+                                                  QStringLiteral("DESCRICAO"),
+                                                  QStringLiteral("CODIGO_INSTRUCAO_COBRANCA"), QString(),
+                                                  codigo.isNull() ? QVariant() : QVariant(Numero(codigo)))
+                                           .toString());
+    }
+    form->ShowModal();
+    // the model enables the forward buttons of pages 1, 5 and 9
+    return true;
+}
+
+void TF_DevolucaoMercadoriaAssistente::EntregaRegistro()
+{
+    // The registration's savepoint is released into the caller's
+    // transaction, which commits or rolls back the whole return.
+    if (m_registro) {
+        std::unique_ptr<TUnitOfWork> registro = std::move(m_registro);
+        registro->Commit();
+    }
+}
+
 void TF_DevolucaoMercadoriaAssistente::Conclui()
 {
+    EntregaRegistro();
     contexto->concluido = true;
     Close();
 }
@@ -270,6 +515,7 @@ void TF_DevolucaoMercadoriaAssistente::Cancela(bool Pergunta)
     if (Pergunta && MessageDlg(MsgCancelamento, mtWarning, mbYesNo) != mrYes)
         return;
     EsvaziaItens();
+    EntregaRegistro();
     contexto->concluido = false;
     Close();
 }

@@ -2,12 +2,14 @@
 // Unit U_DevolucaoMercadoriaAssistente: the merchandise-return wizard. The
 // host's return screen fills a ContextoDevolucao, opens a transaction, shows
 // the wizard modally and commits when it reports concluido (rolls back
-// otherwise); the wizard itself starts and ends no transaction. Its pages,
+// otherwise); the wizard itself starts and ends no transaction (its
+// registration is a savepoint released into the caller's). Its pages,
 // buttons and routes live in TPaginasAssistente; the form draws them and
 // runs what a click asks for. When it drives a receivable title, the
 // title's detail form leaves the saving to it (titulo_devolucao).
 
 #include "platform/db/Query.h"
+#include "platform/db/UnitOfWork.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -17,6 +19,7 @@
 #include <QMap>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class TF_DevolucaoMercadoriaAssistente : public TForm {
     KORVA_CLASS(TF_DevolucaoMercadoriaAssistente, TForm)
@@ -44,7 +47,11 @@ public:
     // Runs a step of the other screens of the return (the registration, the
     // instruction, the titles, the re-invoicing order and its boxes) and
     // answers whether it ended well. A step that is not there raises.
+    // Starts as PassoProprio.
     std::function<bool(TAcaoAssistente Passo)> ExecutaPasso;
+    // The steps the wizard runs itself: the registration of the return and
+    // the collection instruction; any other step raises.
+    bool PassoProprio(TAcaoAssistente Passo);
 
     TPaginasAssistente Paginas;
     TPageControl *Notebook1;
@@ -54,6 +61,9 @@ public:
     TcxRadioGroup *cxRadioGroup1;   // page 11
     TQuery *Q_ValidaPedido;
     TQuery *Q_Verifica_Categoria;
+    // the registration of the return and the grouped order it was invoiced in
+    std::unique_ptr<TStoredProc> StoredProc1;
+    std::unique_ptr<TQuery> Q_PedidoAgrupado;
 
     TTabSheet *Pagina(int indice) const { return Notebook1->Pages(indice); }
     TSpeedButton *Botao(const QString &nome) const { return m_botoes.value(nome); }
@@ -80,9 +90,20 @@ private:
     QString ComandoValidaPedido(bool ComPedido) const;
     QVariant RepresentantePedido() const;
     const ContextoDevolucao &Contexto() const;
+    bool AtualizaPedidoDevolvido();
+    void RegistraDevolucao();
+    bool InstrucaoDevolucao();
+    // The first row of Q_PedidoAgrupado for the returned order; false when
+    // it has none.
+    bool PedidoAgrupado(QVariant &Pedido, QVariant &NotaSaida);
+    // Hands the run's registration to the caller's transaction.
+    void EntregaRegistro();
 
     QMap<QString, TSpeedButton *> m_botoes;
     QMap<int, QList<TLabel *>> m_textos;
+    // The registration of this run, kept open until the run ends so that a
+    // repeated registration can undo it first.
+    std::unique_ptr<TUnitOfWork> m_registro;
 };
 
 extern TF_DevolucaoMercadoriaAssistente *F_DevolucaoMercadoriaAssistente;

@@ -13,6 +13,7 @@
 #include "receivables/tests/ReceberTestSupport.h"
 #include "returns/U_DevolucaoMercadoriaAssistente.h"
 #include "returns/U_MotivoDevolucao.h"
+#include "returns/tests/AssistenteDevolucaoTestSupport.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -84,26 +85,8 @@ protected:
     static TF_DevolucaoMercadoriaAssistente *W() { return F_DevolucaoMercadoriaAssistente; }
     static TSpeedButton *B(const char *nome) { return W()->Botao(QString::fromLatin1(nome)); }
 
-    // The current page and its buttons as the user sees them: the caption,
-    // in brackets when disabled; the lookup and register buttons left out.
-    static bool Fechou() { return W()->ModalResult() != mrNone || !W()->Visible(); }
-    static QString Estado()
-    {
-        if (Fechou())
-            return QStringLiteral("fechado");
-        const int p = W()->Notebook1->ActivePageIndex();
-        QStringList botoes;
-        for (const auto &b : W()->Paginas.BotoesDaPagina(p)) {
-            if (b.nome == QLatin1String("SpeedButton17") || b.nome == QLatin1String("SpeedButton21") ||
-                b.nome == QLatin1String("SpeedButton38"))
-                continue;
-            TSpeedButton *botao = W()->Botao(b.nome);
-            if (!botao->Visible())
-                continue;
-            botoes << (botao->Enabled() ? botao->Caption() : QLatin1Char('(') + botao->Caption() + QLatin1Char(')'));
-        }
-        return QStringLiteral("%1: %2").arg(p).arg(botoes.join(QStringLiteral(" ")));
-    }
+    static bool Fechou() { return assistentetest::Fechou(W()); }
+    static QString Estado() { return assistentetest::Estado(W()); }
 
     static void Motivo(const QString &codigo)
     {
@@ -111,19 +94,9 @@ protected:
         FormDriver::PressKey(W()->CurrencyEdit1, Qt::Key_Return);
     }
 
-    // Plays the return screen: a transaction, the wizard shown, the run's
-    // end committed or rolled back by concluido.
     void Joga(FormDriver &driver, const std::function<void()> &Passos)
     {
-        TDatabase *db = TDatabase::FindDatabase(QStringLiteral("Data_Base"));
-        db->StartTransaction();
-        driver.ExpectModal(Titulo, [&](TForm *) { Passos(); });
-        W()->ShowModal();
-        EXPECT_TRUE(db->InTransaction()) << "the wizard ended the caller's transaction";
-        if (contexto.concluido)
-            db->Commit();
-        else
-            db->Rollback();
+        assistentetest::Joga(driver, W(), contexto, Passos);
     }
 
     static void Grava(const QString &nome)
