@@ -354,9 +354,11 @@ TEST_F(LeitorModalidade, LampsFollowThePortAndAHangUpTurnsThemOff)
     NovaLista();
     // Before any opening: the design captions.
     EXPECT_EQ(Rotulo("lblCodBarBrd"), QStringLiteral("Leitor CodBar desativado"));
-    for (const char *r : RotulosAlterados)
-        if (qstrcmp(r, "lblCodBarBrd") != 0)
+    for (const char *r : RotulosAlterados) {
+        if (qstrcmp(r, "lblCodBarBrd") != 0) {
             EXPECT_EQ(Rotulo(r), QStringLiteral("Leitor CodBar")) << r;
+        }
+    }
     Parametros(pty.SlavePath());
     Mostra(756, "31", "", [&] {
         ASSERT_TRUE(form->ComPortLeitor->Connected());
