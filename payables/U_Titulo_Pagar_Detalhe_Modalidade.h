@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class TComDataPacket;
+class TComPort;
 class TDBEdit;
 class TDBText;
 class TDataSource;
@@ -100,7 +102,25 @@ public:
     void LeiauteArrecadacaoClick(int CodigoBanco);
     void LimpaLinhaArrecadacaoClick(int CodigoBanco);
 
+    // --- serial bar-code scanner (U_Titulo_Pagar_Detalhe_Modalidade_Leitor.cpp)
+    // The port stays open between showings; each showing reopens it with the
+    // workstation's settings.
+    TComPort *ComPortLeitor = nullptr;
+    TComDataPacket *ComDataPacketLeitor = nullptr;
+    std::unique_ptr<TQuery> Q_ParametroPerifericos;
+    void AbreLeitorCodBar();
+    void B_LeitorClick(TObject *Sender);
+    void ComDataPacketLeitorPacket(TObject *Sender, const QString &Str);
+    // The status label a lamp's change writes (the lamp handlers share it).
+    void ComLedChange(const QString &Rotulo, bool Ligado);
+    // The edit a reading lands in for the paying bank and modality; empty
+    // when the bank has none.
+    static QString EditLeitorCodBar(int CodigoBanco, const QString &Modalidade, const QString &LeiautePagFor);
+    // The clear buttons of the tabs for bills and taxes with a bar code.
+    void LimpaCodigoArrecadacaoClick(int CodigoBanco);
+
 private:
+    void CriaLeitorCodBar();
     void CriaAbasContas();
     void CriaTela();
     void LigaControles();

@@ -497,6 +497,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaTela()
                                                  " WHERE codigo_empresa = :codigo_empresa"));
 
     CriaAbasContas();
+    CriaLeitorCodBar();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate(TObject *)
@@ -779,7 +780,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(TObject *Sender)
 
     const int favorecido = tituloCampo("CODIGO_FAVORECIDO").toInt();
     B_AtualizaCadForn->SetEnabled(favorecido == 0);
-    // The serial bar-code scanner is opened here once it is built.
+    AbreLeitorCodBar();
 
     if (det && det->v_nota_entrada_fechado) {
         HabilitaControles(PageControl1, false);
