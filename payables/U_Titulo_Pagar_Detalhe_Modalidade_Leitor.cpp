@@ -6,6 +6,7 @@
 
 #include "forms-base/ControleNomeado.h"
 #include "frame/ConfiguracaoInstalacao.h"
+#include "frame/ParametrosLeitor.h"
 #include "frame/U_KORVA_Sessao.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "payables/core/CodigoBarraArrecadacao.h"
@@ -199,42 +200,6 @@ QString Apara(const QString &s)
     return s.mid(i, f - i);
 }
 
-// The settings row's recognised values given to the port; anything else
-// leaves the port's value, but for the stop bits (two) and the parity
-// (space), which take every other value.
-void AplicaParametros(TDataSet &q, TComSettings &s)
-{
-    s.Port = q.FieldByName(QStringLiteral("PORTA_LEITOR"))->AsString();
-    TField *baud = q.FieldByName(QStringLiteral("BITS_SEGUNDOS_LEITOR"));
-    if (!baud->IsNull()) {
-        const int v = baud->AsInteger();
-        if (v == 2400 || v == 4800 || v == 9600 || v == 14400 || v == 19200 || v == 38400)
-            s.BaudRate = v;
-    }
-    TField *dados = q.FieldByName(QStringLiteral("BITS_DADOS_LEITOR"));
-    if (!dados->IsNull() && dados->AsInteger() >= 5 && dados->AsInteger() <= 8)
-        s.DataBits = TDataBits(dados->AsInteger());
-    // Stop bits travel as exact decimal text ("1", "1.0", "1.5").
-    TField *parada = q.FieldByName(QStringLiteral("BITS_PARADA_LEITOR"));
-    QString p = parada->IsNull() ? QString() : parada->AsString().trimmed();
-    while (p.contains(QLatin1Char('.')) && (p.endsWith(QLatin1Char('0')) || p.endsWith(QLatin1Char('.'))))
-        p.chop(1);
-    s.StopBits = p == QLatin1String("1") ? sbOneStopBit : p == QLatin1String("1.5") ? sbOne5StopBits : sbTwoStopBits;
-    const QString paridade = q.FieldByName(QStringLiteral("PARIDADE_LEITOR"))->AsString();
-    s.Parity = paridade == QLatin1String("Nenhum")    ? prNone
-               : paridade == QLatin1String("Par")     ? prEven
-               : paridade == QStringLiteral("Ímpar")  ? prOdd
-               : paridade == QLatin1String("Marca")   ? prMark
-                                                      : prSpace;
-    const QString fluxo = q.FieldByName(QStringLiteral("CONTROLE_FLUXO_LEITOR"))->AsString();
-    if (fluxo == QLatin1String("Nenhum"))
-        s.FlowControl = fcNone;
-    else if (fluxo == QLatin1String("Hardware"))
-        s.FlowControl = fcHardware;
-    else if (fluxo == QLatin1String("Software"))
-        s.FlowControl = fcSoftware;
-}
-
 bool EmEdicao(TDataSet *d) { return d && d->Active() && (d->State() == dsEdit || d->State() == dsInsert); }
 
 } // namespace
@@ -321,7 +286,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AbreLeitorCodBar()
         q.Open();
         if (q.IsEmpty())
             return;
-        AplicaParametros(q, ComPortLeitor->Settings());
+        AplicaParametrosLeitor(LeParametrosLeitor(q), ComPortLeitor->Settings());
         ComDataPacketLeitor->StartString.clear();
         ComDataPacketLeitor->StopString = FimLinha;
         ComPortLeitor->Open();

@@ -11,6 +11,7 @@
 // FormShow from its show handler and, where it closes the port on close,
 // FormClose from its close handler.
 
+#include "frame/ParametrosLeitor.h"
 #include "platform/serial/ComPort.h"
 #include "platform/ui/Forms.h"
 
@@ -36,21 +37,6 @@ struct TPoliticaLeitor {
     bool FechaAoFechar;          // closing the form closes the port
 };
 TPoliticaLeitor PoliticaLeitor(TFormularioCheque formulario);
-
-// The reader's settings of a workstation, as its settings row holds them
-// (null read as empty).
-struct TParametrosLeitor {
-    QString Porta;
-    QString BitsSegundos;
-    QString BitsDados;
-    QString BitsParada;
-    QString Paridade;
-    QString ControleFluxo;
-};
-// Gives the row's recognised values to the port; anything else leaves the
-// port's value as it was, but for the stop bits (two) and the parity
-// (space), which take every other value.
-void AplicaParametrosLeitor(const TParametrosLeitor &parametros, TComSettings &porta);
 
 // The parts of a cleaned CMC-7 line of 30 characters.
 struct TCamposCMC7 {
