@@ -497,6 +497,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaTela()
                                                  " WHERE codigo_empresa = :codigo_empresa"));
 
     CriaAbasContas();
+    CriaRegrasModalidade();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate(TObject *)
@@ -566,14 +567,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaTelaModalidade()
     Mostra(Componente<TPanel>("pnlObservacao"), false);
     if (!MainTable || !MainTable->Active())
         return;
-    // The per-bank rules of each tab are dispatched here as they are built;
-    // until then a tab keeps what its designer gave it.
-
     TDataSet *M = MainTable;
     const bool novo = M->State() == dsInsert;
     TDataSet *titulo = F_Titulo_Pagar ? F_Titulo_Pagar->Q_TituloPagar : nullptr;
     const int banco = Campo(M, "CODIGO_BANCO_MODALIDADE")->AsInteger();
     const bool cnab240 = leiaute_pagfor == QStringLiteral("CNAB 240");
+    AjustaTelaBanco(banco, cnab240);
     auto visivel = [this](std::initializer_list<const char *> nomes) {
         for (const char *n : nomes) {
             auto *c = Componente<TControl>(n);

@@ -1,0 +1,257 @@
+// What each paying bank's tab shows for the record's payment kind, on the
+// real form against the real database: the sub-tab, the other sub-tabs' tabs,
+// the favoured and tax panels, captions, enabled edits and the columns
+// written; every case adjusts the screen twice and must end in the same state.
+
+#include "frame/tests/FrameTestSupport.h"
+#include "payables/U_Titulo_Pagar.h"
+#include "payables/U_Titulo_Pagar_Detalhe.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "payables/tests/PagarTestSupport.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DBCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/TestDriver.h"
+#include "tests/support/TestDatabase.h"
+
+using korvatest::FormDriver;
+
+namespace {
+
+// Company 945, title 94501 of supplier 94501 (bank 237 in its register).
+const QString Fixture = QStringLiteral(R"SQL(
+DELETE FROM korva_fin.titulo_pagar_modalidade WHERE sequencial_titulo_pagar BETWEEN 94501 AND 94599;
+DELETE FROM korva_fin.titulo_pagar WHERE sequencial_titulo_pagar BETWEEN 94501 AND 94599;
+DELETE FROM korva.config_korva;
+INSERT INTO korva.config_korva (moeda_nacional, ativa_log_auditoria, aprovacao_pagamento, validar_cnpj_cpf)
+  VALUES (1, 0, 0, 0);
+INSERT INTO korva_fin.indice (codigo_indice, descricao, cifra) VALUES (1, 'Real', 'R$') ON CONFLICT DO NOTHING;
+INSERT INTO korva_fis.empresa (codigo_empresa, razao_social, codigo_indice) VALUES (945, 'Frigorífico Regras', 1)
+  ON CONFLICT DO NOTHING;
+DELETE FROM korva_fin.parametros WHERE codigo_empresa = 945;
+INSERT INTO korva_fin.parametros (codigo_empresa, altera_titulo_pagar) VALUES (945, 1);
+DELETE FROM korva.empresa_usuario WHERE codigo_empresa = 945;
+INSERT INTO korva.empresa_usuario (usuario, codigo_empresa) VALUES ('KORVA_APP', 945);
+INSERT INTO korva_fin.especie_titulo (sequencial_especie_titulo, codigo_especie, descricao) VALUES
+  (94501, 'R95', 'Regras') ON CONFLICT DO NOTHING;
+DELETE FROM korva_fin.especie_titulo_usuario WHERE id_especie_titulo = 94501;
+INSERT INTO korva_fin.especie_titulo_usuario (id_especie_titulo, usuario) VALUES (94501, 'KORVA_APP');
+INSERT INTO korva_fin.banco (codigo_banco, nome) VALUES (237, 'Bradesco'), (341, 'Itaú'), (33, 'Santander'),
+  (1, 'Banco do Brasil'), (356, 'Real'), (409, 'Unibanco'), (745, 'CitiBank') ON CONFLICT DO NOTHING;
+UPDATE korva_fin.banco SET remessa_pagamento_eletronico = 'ex_gera_pagamento_eletronico_cnab240'
+  WHERE codigo_banco IN (237, 341, 33, 1, 356, 409, 745);
+INSERT INTO korva_mat.fornecedor (codigo_fornecedor, razao_social, nome_fantasia) VALUES
+  (94501, 'Granja Regras Ltda', 'Regras') ON CONFLICT (codigo_fornecedor) DO NOTHING;
+UPDATE korva_mat.fornecedor SET situacao = 'A', bloqueado = 0, tipo_pessoa = 'J', codigo_banco = 237,
+  codigo_agencia = '1234', digito_agencia = '5', conta_corrente_fornecedor = '98765', digito_conta_corrente = '0'
+  WHERE codigo_fornecedor = 94501;
+INSERT INTO korva_rh.funcionario (id_funcionario, nome, username, visualizar_titulo_pagar)
+  VALUES (94501, 'Operador', 'KORVA_APP', 1)
+  ON CONFLICT (username) DO UPDATE SET visualizar_titulo_pagar = 1;
+INSERT INTO korva_fin.titulo_pagar (sequencial_titulo_pagar, codigo_empresa, codigo_empresa_local, codigo_fornecedor,
+  numero_titulo, valor, data_emissao, data_vencimento_original, data_vencimento, sequencial_especie_titulo,
+  origem, usuario_criacao, codigo_indice, situacao_aprovacao, tipo_desconto)
+VALUES (94501, 945, 945, 94501, 'REGRAS-1', 1000, current_date, current_date + 40, current_date + 40, 94501, 'D',
+  'KORVA_APP', 1, 'N', 'P');
+INSERT INTO korva_fin.titulo_pagar_modalidade (id_titulo_pagar_modalidade, sequencial_titulo_pagar, valor,
+  modalidade_pagamento, descricao_modalidade, codigo_banco_modalidade, codigo_indice)
+VALUES (94501, 94501, 100.00, '01', 'Descrição gravada', 1, 1);
+)SQL");
+
+class RegrasModalidade : public pagartest::ListaPagarTeste {
+protected:
+    void SetUp() override { Prepara(Fixture); }
+    void AposNovaLista() override
+    {
+        form = F_Titulo_Pagar_Detalhe_Modalidade;
+        M = det->Q_Titulo_Modalidade;
+    }
+    // A record of title 94501 on paying bank `banco` with kind `mod`, shown
+    // by the form: new (insert) or stored and changed (edit).
+    void Mostra(int banco, const char *mod, int fgts, bool novo, const char *leiaute = "",
+                const char *bancoFornecedor = "237")
+    {
+        pagartest::AbreComoChamador(lista, 0, 94501);
+        ASSERT_FALSE(Q->IsEmpty());
+        det->MainTable = Q;
+        form->MainTable = M;
+        M->Close();
+        M->ParamByName("CHAVE").SetValue(Q->FieldByName("SEQUENCIAL_TITULO_PAGAR")->Value());
+        M->Open();
+        det->AbreTotalModalidade();
+        // A stored record is changed (edit); a new one inserted.
+        if (novo)
+            M->Insert();
+        else
+            M->Edit();
+        M->FieldByName("CODIGO_BANCO_MODALIDADE")->SetAsInteger(banco);
+        Poe("MODALIDADE_PAGAMENTO", QString::fromLatin1(mod));
+        Poe("DESCRICAO_MODALIDADE", QStringLiteral("Descrição gravada"));
+        Poe("CODIGO_BANCO_FORNECEDOR", QString::fromLatin1(bancoFornecedor));
+        M->FieldByName("PAGAMENTO_FGTS")->SetAsInteger(fgts);
+        Poe("FINALIDADE_DOC", QStringLiteral("01"));
+        form->leiaute_pagfor = QString::fromLatin1(leiaute);
+        form->FormShow(nullptr);
+    }
+    void Poe(const char *c, const QString &v) { M->FieldByName(QString::fromLatin1(c))->SetAsString(v); }
+    QString Col(const char *c) { return M->FieldByName(QString::fromLatin1(c))->AsString(); }
+    TControl *C(const QString &nome)
+    {
+        auto *c = form->Componente<TControl>(nome.toLatin1().constData());
+        EXPECT_NE(c, nullptr) << nome.toStdString();
+        return c;
+    }
+    // One control's state as the rules set it: "tab"/"-tab" for a sub-tab's
+    // tab (plus "*" when active), else "v"/"h" and "e"/"d", and the caption.
+    QString Estado(const QString &nome)
+    {
+        TControl *c = C(nome);
+        if (!c)
+            return QStringLiteral("?");
+        if (auto *t = dynamic_cast<TTabSheet *>(c))
+            return QString(t->TabVisible() ? "tab" : "-tab") +
+                   (t->PageControl()->ActivePage() == t ? QStringLiteral("*") : QString()) + u'|' + t->Caption();
+        QString s = QString(c->Visible() ? "v" : "h") + (c->Enabled() ? "e" : "d");
+        if (dynamic_cast<TLabel *>(c))
+            s += u'|' + c->Caption();
+        return s;
+    }
+    // Every control's state and the record's columns, for the second run.
+    QString Tudo()
+    {
+        QStringList v;
+        for (int i = 0; i < form->ComponentCount(); ++i) {
+            auto *c = dynamic_cast<TControl *>(form->Components(i));
+            if (!c || c->Name().isEmpty())
+                continue;
+            QString s = c->Name() + u'=' + Estado(c->Name());
+            if (auto *r = dynamic_cast<TCustomRadioGroup *>(c))
+                for (int b = 0; b < r->Items().size(); ++b)
+                    s += r->ItemEnabled(b) ? u'1' : u'0';
+            v << s;
+        }
+        for (int i = 0; i < M->FieldCount(); ++i)
+            v << M->Fields(i)->FieldName() + u'=' + M->Fields(i)->AsString();
+        return v.join(u'\n');
+    }
+
+    TF_Titulo_Pagar_Detalhe_Modalidade *form = nullptr;
+    TQuery *M = nullptr;
+};
+
+struct Caso {
+    int banco;
+    const char *mod;
+    int fgts;
+    bool novo;
+    // "control=state" pairs (Estado's form) and "COLUMN:value" pairs.
+    std::vector<const char *> espera;
+};
+
+const Caso Casos[] = {
+    // Banco do Brasil.
+    {1, "01", 0, true, {"TabCreditoCCBB=tab*|Crédito em Conta Corrente", "TabDupBancariaBB=-tab|" 
+                        "Liquidação de Títulos em Carteira de Cobrança", "TabTributoBB=-tab|Tributo",
+                        "pnlFavorecidoBB=ve", "pnlDadosFavorecidoBB=ve", "dbAgFornBB=ve", "ckPagFGTSBB=he"}},
+    {1, "11", 0, true, {"TabDupBancariaBB=tab*|Liquidação de Títulos em Carteira de Cobrança",
+                        "TabTributoBB=-tab|Tributo", "TabCreditoCCBB=-tab|Crédito em Conta Corrente",
+                        "pnlFavorecidoBB=ve", "pnlDadosFavorecidoBB=he", "pnlFGTSBB=he", "pnlReceitaTributoBB=he",
+                        "pnlDataExercicioBB=he", "ckPagFGTSBB=ve", "FINALIDADE_DOC:98"}},
+    {1, "11", 1, false, {"TabDupBancariaBB=tab*|Liquidação de Títulos em Carteira de Cobrança",
+                         "TabTributoBB=tab|Tributo", "pnlFGTSBB=ve", "pnlTipoServicoTributoBB=he",
+                         "FINALIDADE_DOC:01"}},
+    {1, "16", 0, false, {"TabTributoBB=tab*|Tributo", "pnlFavorecidoBB=he", "pnlDadosFavorecidoBB=he",
+                         "pnlDataExercicioBB=ve", "pnlValorOutrasEntidadesBB=ve", "pnlReceitaTributoBB=he",
+                         "pnlFGTSBB=he", "lblExercicioBB=ve|Exercício (DDMMAAAA)"}},
+    {1, "18", 0, true, {"pnlReceitaTributoBB=ve", "pnlIeTributoBB=he", "lblExercicioBB=ve|Exercício (MMAAAA)"}},
+    {1, "21", 0, true, {"pnlIeTributoBB=ve", "pnlValorOutrasEntidadesBB=he",
+                        "lblExercicioBB=ve|Exercício (MMAAAA) / N° Parcela"}},
+    {1, "23", 0, true, {"pnlParcelaTributoBB=ve", "pnlDividaAtivaTributoBB=ve", "pnlReceitaTributoBB=he"}},
+    {1, "10", 0, true, {"dbeCodBancoForn=vd", "dbAgFornBB=vd", "dbDigCcFornBB=vd"}},
+    {1, "02", 0, true, {"dbeCodBancoForn=ve", "dbAgFornBB=vd", "dbCcFornBB=vd"}},
+    {1, "04", 0, true, {"pnlTipoServPagBB=he", "dbeCodBancoForn=ve"}},
+    {1, "30", 0, false, {"TabDupBancariaBB=tab*|Liquidação de Títulos em Carteira de Cobrança",
+                         "rgTipoServicoDupBB=vd"}},
+    // Santander.
+    {33, "03", 0, true, {"TabCreditoCCSantander=tab*|Descrição gravada", "pnlTipoContaSantander=ve",
+                         "pnlCamaraCompensacaoSantander=ve", "pnlObservacao=ve", "pnlFGTSSantander=he",
+                         "dbeCodBancoFornSantander=ve"}},
+    {33, "01", 0, true, {"TabCreditoCCSantander=tab*|Descrição gravada", "pnlTipoContaSantander=he",
+                         "pnlCamaraCompensacaoSantander=he", "pnlObservacao=ve", "dbeCodBancoFornSantander=vd",
+                         "psqBancoSantander1=vd"}},
+    {33, "35", 0, false, {"TabCreditoCCSantander=tab*|Descrição gravada", "pnlObservacao=he",
+                          "pnlTipoContaSantander=he"}},
+    {33, "16", 0, true, {"TabTributoSantander=tab*|Tributos e Impostos SEM código de barras - Descrição gravada",
+                         "TabCreditoCCSantander=-tab|Descrição gravada",
+                         "lblExercicioSantander=ve|Exercício (\"DDMMAAAA\")", "lblReferenciaTributoSantander=ve|"
+                         "Referência", "pnlValorOutrasEntidadesSantander=ve", "pnlParcelaTributoSantander=he",
+                         "pnlFavorecidoSantander=he", "pnlObservacao=he"}},
+    {33, "17", 0, true, {"lblExercicioSantander=ve|Exercício (\"MMAAAA\")", "dbeReferenciaTributoSantander=vd"}},
+    {33, "11", 0, true, {"TabContasTributosComCodigoBarrasSantander=tab*|Descrição gravada", "FINALIDADE_DOC:98"}},
+    {33, "26", 0, false, {"TabIpvaSantander=tab*|Tributos e Impostos SEM código de barras - Descrição gravada"}},
+};
+
+TEST_F(RegrasModalidade, EachBanksKindShowsItsSubTabAndPanelsAndASecondRunChangesNothing)
+{
+    FormDriver driver;
+    for (const Caso &c : Casos) {
+        SCOPED_TRACE(QStringLiteral("%1 \"%2\" FGTS %3 %4")
+                         .arg(c.banco)
+                         .arg(QString::fromLatin1(c.mod))
+                         .arg(c.fgts)
+                         .arg(c.novo ? "novo" : "gravado")
+                         .toStdString());
+        Mostra(c.banco, c.mod, c.fgts, c.novo);
+        for (const char *e : c.espera) {
+            const QString s = QString::fromUtf8(e);
+            const int i = s.indexOf(u'=');
+            if (i > 0)
+                EXPECT_EQ(Estado(s.left(i)), s.mid(i + 1)) << e;
+            else
+                EXPECT_EQ(Col(s.section(u':', 0, 0).toLatin1().constData()), s.section(u':', 1)) << e;
+        }
+        const QString primeira = Tudo();
+        form->AjustaTelaModalidade();
+        EXPECT_EQ(Tudo(), primeira);
+        M->Cancel();
+    }
+    driver.ExpectNoErrors();
+}
+
+TEST_F(RegrasModalidade, KindsOutsideABanksListsChangeNothingOnItsTab)
+{
+    FormDriver driver;
+    for (int banco : {1, 33}) {
+        Mostra(banco, "16", 0, true);
+        const QString antes = Tudo();
+        Poe("MODALIDADE_PAGAMENTO", QStringLiteral("99"));
+        form->AjustaTelaModalidade();
+        QString depois = Tudo();
+        // Only the kind itself, and the controls every kind follows, differ.
+        QStringList mudou;
+        const QStringList a = antes.split(u'\n'), d = depois.split(u'\n');
+        for (int i = 0; i < a.size() && i < d.size(); ++i)
+            if (a[i] != d[i])
+                mudou << d[i].section(u'=', 0, 0);
+        EXPECT_EQ(mudou.join(u','), QStringLiteral("MODALIDADE_PAGAMENTO")) << banco;
+        M->Cancel();
+    }
+    driver.ExpectNoErrors();
+}
+
+TEST_F(RegrasModalidade, SantanderWithAnEmptySelectorTitlesTheSubTabWithTheStoredDescription)
+{
+    FormDriver driver;
+    Mostra(33, "30", 0, false);
+    form->Componente<TDBComboBox>("dbFormaLancamentoSantander")->SetText(QStringLiteral("Boleto escolhido"));
+    form->AjustaTelaModalidade();
+    EXPECT_EQ(Estado(QStringLiteral("TabDupBancariaSantander")), QStringLiteral("tab*|Boleto escolhido"));
+    form->Componente<TDBComboBox>("dbFormaLancamentoSantander")->SetText(QString());
+    form->AjustaTelaModalidade();
+    EXPECT_EQ(Estado(QStringLiteral("TabDupBancariaSantander")), QStringLiteral("tab*|Descrição gravada"));
+    M->Cancel();
+    driver.ExpectNoErrors();
+}
+
+} // namespace
