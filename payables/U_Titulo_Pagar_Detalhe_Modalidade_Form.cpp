@@ -1005,4 +1005,11 @@ TF_Titulo_Pagar_Detalhe_Modalidade::~TF_Titulo_Pagar_Detalhe_Modalidade()
 {
     if (F_Titulo_Pagar_Detalhe_Modalidade == this)
         F_Titulo_Pagar_Detalhe_Modalidade = nullptr;
+    // Pages are taken out one by one as the controls go; the page that comes
+    // up meanwhile must not run its handlers over controls already freed.
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto *pagina = dynamic_cast<TTabSheet *>(Components(i))) {
+            pagina->OnShow = nullptr;
+            pagina->OnHide = nullptr;
+        }
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <deque>
 #include <vector>
 
 using formularios::Controle;
@@ -257,9 +258,143 @@ RegrasBanco Santander()
             }};
 }
 
+
+// ---------------------------------------------------------------- Itaú and Bradesco CNAB 240
+
+// The tax sub-tab of Itaú and of Bradesco CNAB 240 follow one rule.
+Passos TributoItau(const char *sufixo, const char *rotulo, const QString &mod)
+{
+    const bool v22 = mod == QLatin1String("22"), v18 = mod == QLatin1String("18"),
+               v16 = mod == QLatin1String("16");
+    const QString s = QString::fromLatin1(sufixo);
+    Passos p = Tributos(sufixo, {DataExercicio, TipoServicoTributo}, {});
+    for (Tributo t : {Parcela, Ie, DividaAtiva, Honorario})
+        p.push_back(Ve(PainelTributo(t, s), v22));
+    p.push_back(Ve(PainelTributo(Receita, s), v18));
+    p.push_back(Ve(PainelTributo(ValorOutrasEntidades, s), !v22));
+    p.push_back(Ve(PainelTributo(CodigoPagamento, s), v16));
+    p.push_back(Ve(PainelTributo(NumReferencia, s), v16));
+    p.push_back(Titulo(rotulo, v16 || v18 ? "Exercício (DDMMAAAA)" : "Exercício (MMAAAA)"));
+    return p;
+}
+
+std::vector<Linha> LinhasTributoItau(const char *sufixo, const char *rotulo, Passos inicio)
+{
+    std::vector<Linha> l;
+    for (const char *mod : {"16", "17", "18", "22"})
+        l.push_back({mod, inicio + TributoItau(sufixo, rotulo, QString::fromLatin1(mod))});
+    return l;
+}
+
+// Table C: the service-type buttons 0 to 8 of Bradesco CNAB 240 and Itaú,
+// each enabled exactly for its kinds; later buttons keep their state.
+const char *const TipoServicoBradesco[] = {
+    "01,02,03,05,10,41", "01,02,03,10,41", "01,02,03,05,10,30,31,41,43", "16,17,18,19,21,22,25,27",
+    "01,02,03,04,10,41", "01,02,03,05,10,41", "01,02,03,10,41", "01,02,03,10,41",
+    "01,02,03,05,06,10,30,31,41,43"};
+const char *const TipoServicoItau[] = {
+    "01,02,03,05,10,41", "01,02,03,10,41", "01,02,03,05,06,07,10,13,30,31,41,43",
+    "16,17,18,19,21,22,25,27,28,29", "01,02,03,10,41,60", "01,02,03,05,10,41", "01,02,03,10,41", "01,02,03,10,41",
+    "01,02,03,05,06,07,10,13,30,31,41,43"};
+const char *const TipoServicoDupBradesco[] = {"30,31", "13,30,31", "19,28"};
+const char *const TipoServicoDupItau[] = {"13,30,31", "13,30,31", "19,28"};
+
+template <std::size_t N> void Botoes(std::vector<Sempre> &s, const char *grupo, const char *const (&conjuntos)[N])
+{
+    for (std::size_t i = 0; i < N; ++i)
+        s.push_back({Op::Hab, grupo, conjuntos[i], true, int(i)});
+}
+
+std::vector<Sempre> ContaETipoServico(const char *sufixo, const char *grupo, const char *dup,
+                                      const char *const (&servico)[9], const char *const (&servicoDup)[3])
+{
+    static std::deque<QByteArray> nomes; // the names outlive the tables
+    std::vector<Sempre> s;
+    for (const char *base : {"dbAgForn", "dbDigAgForn", "dbCcForn", "dbDigCcForn", "lblAgForn", "lblDigAgForn",
+                             "lblContaForn", "lblDigContaForn"}) {
+        nomes.push_back(QByteArray(base) + sufixo);
+        s.push_back({Op::Hab, nomes.back().constData(), "02,10", false});
+    }
+    Botoes(s, grupo, servico);
+    Botoes(s, dup, servicoDup);
+    return s;
+}
+
+RegrasBanco Itau()
+{
+    std::vector<Linha> linhas{
+        {"01,02,03,05,06,07,10,41,43,60", {Sub("TabCreditoCCItau"), Fav(2)}},
+        {"30,31", {Sub("TabDupBancariaItau"), Fav(2), Ve("pnlPagadorItau", true), Cccb()}},
+        {"13,19,28", {Sub("TabDupBancariaItau"), Fav(2), Ve("pnlPagadorItau", false), Cccb()}},
+        {"25,27", {Sub("TabIpvaItau"), Fav(1)}},
+        {"45", {Aba("tbPIX", true), Aba("TabDupBancariaItau", false), Aba("TabTributoItau", false),
+                Aba("TabIpvaItau", false), Hab("memoQRCode", false), Hab("cxTipoChave", true),
+                Hab("memoChave", true), Item("cxDBRG_itau_pix", 2)}},
+        {"47", {Aba("tbPIX", true), Aba("TabDupBancariaItau", false), Aba("TabTributoItau", false),
+                Aba("TabIpvaItau", false), Hab("memoQRCode", true), Hab("cxTipoChave", false),
+                Hab("memoChave", false), Item("cxDBRG_itau_pix", 2)}},
+    };
+    for (Linha &l : LinhasTributoItau("Itau", "lblExercicioItau",
+                                      {Ativa("TabTributoItau"), Aba("TabDupBancariaItau", false),
+                                       Aba("TabIpvaItau", false), Aba("tbPIX", false), Fav(1)}))
+        linhas.push_back(std::move(l));
+    return {341, false, "pnlFavorecidoItau", "pnlDadosFavorecidoItau", nullptr, {}, std::move(linhas),
+            ContaETipoServico("Itau", "rgTipoServicoItau", "rgTipoServicoDupItau", TipoServicoItau,
+                              TipoServicoDupItau)};
+}
+
+Passos PixBradesco(bool chave)
+{
+    return {Aba("TabDupBancariaBradesco", false), Aba("TabTributoBradesco", false), Aba("TabIpvaBradeco", false),
+            Aba("TabContasTributosComCodigoBarras", false), Aba("TabCreditoCCBradesco", false), Aba("TabPix", true),
+            Hab("cxDBRG_tipo_chave_pix", chave), Hab("DBM_chave_pix", chave), Hab("DBM_pix_qrcode", !chave),
+            Item("cxDBRG_tipo_do_pagamento", 0)};
+}
+
+RegrasBanco BradescoCnab240()
+{
+    std::vector<Linha> linhas{
+        {"01,02,03,04,05,10,41,43", {Sub("TabCreditoCCBradesco"), Fav(2)}},
+        {"11", {Sub("TabContasTributosComCodigoBarras"), Fav(2), Alb()}},
+        {"19,30,31", {Sub("TabDupBancariaBradesco"), Fav(2), Cccb()}},
+        {"25,27", {Sub("TabIpvaBradeco"), Fav(1)}},
+        {"45", PixBradesco(true)},
+        {"47", PixBradesco(false)},
+    };
+    for (Linha &l : LinhasTributoItau("Bradesco", "lblExercicioBradesco", {Sub("TabTributoBradesco"), Fav(1)}))
+        linhas.push_back(std::move(l));
+    return {237, true, "pnlFavorecidoBradesco", "pnlDadosFavorecidoBradesco", nullptr, {}, std::move(linhas),
+            ContaETipoServico("Bradesco", "rgTipoServicoBradesco", "rgTipoServicoDupBradesco", TipoServicoBradesco,
+                              TipoServicoDupBradesco)};
+}
+
+// ---------------------------------------------------------------- Bradesco PagFor
+
+RegrasBanco BradescoPagFor()
+{
+    const Passo visivel = Ve("PageControl2", true);
+    return {237, false, nullptr, nullptr, nullptr, {},
+            {
+                {"01", {Sub("TabSheet_cc"), Titulo("TabSheet_cc", "Crédito em Conta Corrente"),
+                        GravaNovo("TIPO_DOCUMENTO", "05")}},
+                {"02", {visivel, Sub("TabSheet_ChequeOp")}},
+                {"03", {visivel, Sub("TabSheet_doc"), Titulo("TabSheet_doc", "DOC - Documento de Ordem de Crédito")}},
+                {"05", {visivel, Sub("TabSheet_cc"), Titulo("TabSheet_cc", "Crédito em Conta Corrente Real Time")}},
+                {"07", {visivel, Sub("TabSheet_doc"), Titulo("TabSheet_doc", "TED CIP"),
+                        GravaNovo("CAMPO_LIVRE", "C")}},
+                {"08", {visivel, Sub("TabSheet_doc"), Titulo("TabSheet_doc", "TED STR")}},
+                {"31", {visivel, Aba("TabSheet_cc", false), Aba("TabSheet_doc", false),
+                        Aba("TabSheet_ChequeOp", false), Aba("TabSheet_terceiro", true)}},
+                {"30", {visivel, Sub("TabDDA"), Titulo("TabDDA", "Rastreamento de Titulos (DDA)"),
+                        VePagaOutro("Panel14")}},
+            },
+            {}};
+}
+
 const std::vector<RegrasBanco> &Regras()
 {
-    static const std::vector<RegrasBanco> regras{BancoDoBrasil(), Santander()};
+    static const std::vector<RegrasBanco> regras{BancoDoBrasil(), Santander(), Itau(), BradescoPagFor(),
+                                                 BradescoCnab240()};
     return regras;
 }
 
@@ -271,7 +406,7 @@ bool NaLista(const char *codigos, const QString &mod)
 // ---------------------------------------------------------------- controls
 
 // The controls the rows name that the tabs do not hold yet.
-enum class Tipo { Painel, Rotulo, Edit, Radio, Caixa };
+enum class Tipo { Painel, Rotulo, Edit, Radio, Caixa, Memo };
 
 struct Criado {
     const char *nome;
@@ -291,6 +426,27 @@ const Criado Criados[] = {
     {"pnlFGTSSantander", Tipo::Painel, "TabCreditoCCSantander", nullptr},
     {"lblReferenciaTributoSantander", Tipo::Rotulo, "TabTributoSantander", "Referência"},
     {"dbeReferenciaTributoSantander", Tipo::Edit, "TabTributoSantander", "NUMERO_REFERENCIA_TRIBUTO"},
+    {"rgTipoServicoItau", Tipo::Radio, "TabCreditoCCItau", "FINALIDADE_DOC"},
+    {"rgTipoServicoDupItau", Tipo::Radio, "TabDupBancariaItau", "FINALIDADE_DOC"},
+    {"lblAgFornItau", Tipo::Rotulo, "TabCreditoCCItau", "Agência"},
+    {"lblDigAgFornItau", Tipo::Rotulo, "TabCreditoCCItau", "Dígito"},
+    {"lblContaFornItau", Tipo::Rotulo, "TabCreditoCCItau", "Conta"},
+    {"lblDigContaFornItau", Tipo::Rotulo, "TabCreditoCCItau", "Dígito"},
+    {"cxDBRG_itau_pix", Tipo::Radio, "tbPIX", nullptr},
+    {"cxTipoChave", Tipo::Radio, "tbPIX", "TIPO_CHAVE"},
+    {"memoChave", Tipo::Memo, "tbPIX", "CHAVE_PIX"},
+    {"memoQRCode", Tipo::Memo, "tbPIX", "PIX_QRCODE"},
+    {"rgTipoServicoBradesco", Tipo::Radio, "TabCreditoCCBradesco", "FINALIDADE_DOC"},
+    {"rgTipoServicoDupBradesco", Tipo::Radio, "TabDupBancariaBradesco", "FINALIDADE_DOC"},
+    {"lblAgFornBradesco", Tipo::Rotulo, "TabCreditoCCBradesco", "Agência"},
+    {"lblDigAgFornBradesco", Tipo::Rotulo, "TabCreditoCCBradesco", "Dígito"},
+    {"lblContaFornBradesco", Tipo::Rotulo, "TabCreditoCCBradesco", "Conta"},
+    {"lblDigContaFornBradesco", Tipo::Rotulo, "TabCreditoCCBradesco", "Dígito"},
+    {"cxDBRG_tipo_do_pagamento", Tipo::Radio, "TabPix", nullptr},
+    {"cxDBRG_tipo_chave_pix", Tipo::Radio, "TabPix", "TIPO_CHAVE"},
+    {"DBM_chave_pix", Tipo::Memo, "TabPix", "CHAVE_PIX"},
+    {"DBM_pix_qrcode", Tipo::Memo, "TabPix", "PIX_QRCODE"},
+    {"Panel14", Tipo::Painel, "TabDDA", nullptr},
 };
 
 // Edits the credit sub-tabs already hold, under the names the rules use.
@@ -299,22 +455,38 @@ const char *const Renomeados[][2] = {
     {"dbeDigAgenciaFornBB", "dbDigAgFornBB"},
     {"dbeContaFornBB", "dbCcFornBB"},
     {"dbeDigContaFornBB", "dbDigCcFornBB"},
+    {"dbeAgenciaFornItau", "dbAgFornItau"},
+    {"dbeDigAgenciaFornItau", "dbDigAgFornItau"},
+    {"dbeContaFornItau", "dbCcFornItau"},
+    {"dbeDigContaFornItau", "dbDigCcFornItau"},
+    {"dbeAgenciaFornBradesco", "dbAgFornBradesco"},
+    {"dbeDigAgenciaFornBradesco", "dbDigAgFornBradesco"},
+    {"dbeContaFornBradesco", "dbCcFornBradesco"},
+    {"dbeDigContaFornBradesco", "dbDigCcFornBradesco"},
 };
 
+// Items of the radio groups the rules address, "value=caption" each (a
+// group bound to no column only by caption).
 QStringList ItensRadio(const char *nome)
 {
-    if (qstrcmp(nome, "rgTipoServicoBB") == 0)
-        return {QStringLiteral("Pagamento Fornecedor"), QStringLiteral("Pagamento Salários"),
-                QStringLiteral("Pagamentos Diversos")};
-    return {QStringLiteral("Pagamento Fornecedores"), QStringLiteral("Pagamentos Diversos"),
-            QStringLiteral("Tributos")};
-}
-
-QStringList ValoresRadio(const char *nome)
-{
-    if (qstrcmp(nome, "rgTipoServicoBB") == 0)
-        return {QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("98")};
-    return {QStringLiteral("20"), QStringLiteral("98"), QStringLiteral("22")};
+    static const struct {
+        const char *nome;
+        const char *itens;
+    } radios[] = {
+        {"rgTipoServicoBB", "20=Pagamento Fornecedor;30=Pagamento Salários;98=Pagamentos Diversos"},
+        {"rgTipoServicoItau", "10=10;15=15;20=20;22=22;30=30;40=40;50=50;60=60;80=80;90=90;98=98"},
+        {"rgTipoServicoBradesco",
+         "01=01;02=02;03=03;04=04;05=05;06=06;07=07;08=08;09=09;10=10;11=11;12=12;13=13;16=16;17=17;18=18;19=19"},
+        {"cxDBRG_itau_pix", "Chave PIX;Dados Bancários;QR Code"},
+        {"cxDBRG_tipo_do_pagamento", "PIX;Dados Bancários"},
+        {"cxTipoChave", "01=Telefone;02=E-mail;03=CPF/CNPJ;04=Chave Aleatória"},
+        {"cxDBRG_tipo_chave_pix", "01=Telefone;02=E-mail;03=CPF/CNPJ;04=Chave Aleatória"},
+    };
+    for (const auto &r : radios)
+        if (qstrcmp(r.nome, nome) == 0)
+            return QString::fromUtf8(r.itens).split(u';');
+    return {QStringLiteral("20=Pagamento Fornecedores"), QStringLiteral("98=Pagamentos Diversos"),
+            QStringLiteral("22=Tributos")};
 }
 
 } // namespace
@@ -340,13 +512,25 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaRegrasModalidade()
             break;
         }
         case Tipo::Radio: {
+            QStringList itens, valores;
+            for (const QString &i : ItensRadio(c.nome)) {
+                itens << i.section(u'=', -1);
+                valores << i.section(u'=', 0, 0);
+            }
+            if (!c.campo) {
+                Controle<TRadioGroup>(this, pai, c.nome, 10, 5, 380, 40)->SetItems(itens);
+                break;
+            }
             auto *r = Controle<TDBRadioGroup>(this, pai, c.nome, 10, 5, 380, 40, "Tipo de Serviço");
-            r->SetItems(ItensRadio(c.nome));
-            r->Values = ValoresRadio(c.nome);
+            r->SetItems(itens);
+            r->Values = valores;
             r->SetColumns(3);
             r->SetDataField(QString::fromLatin1(c.campo));
             break;
         }
+        case Tipo::Memo:
+            Controle<TDBMemo>(this, pai, c.nome, 10, topo, 380, 60)->SetDataField(QString::fromLatin1(c.campo));
+            break;
         case Tipo::Caixa: {
             auto *k = Controle<TDBCheckBox>(this, pai, c.nome, 10, 240, 200, 20, "Pagamento de FGTS");
             k->ValueChecked = QStringLiteral("1");

@@ -91,6 +91,8 @@ protected:
         Poe("CODIGO_BANCO_FORNECEDOR", QString::fromLatin1(bancoFornecedor));
         M->FieldByName("PAGAMENTO_FGTS")->SetAsInteger(fgts);
         Poe("FINALIDADE_DOC", QStringLiteral("01"));
+        // A stored record brings its paying bank's layout with it.
+        Poe("LEIAUTE_PAGFOR", QString::fromLatin1(leiaute));
         form->leiaute_pagfor = QString::fromLatin1(leiaute);
         form->FormShow(nullptr);
     }
@@ -145,8 +147,11 @@ struct Caso {
     const char *mod;
     int fgts;
     bool novo;
-    // "control=state" pairs (Estado's form) and "COLUMN:value" pairs.
+    // "control=state" pairs (Estado's form), "control?start" (the state
+    // begins so) and "COLUMN:value" pairs.
     std::vector<const char *> espera;
+    const char *leiaute = "";
+    const char *fornecedor = "237";
 };
 
 const Caso Casos[] = {
@@ -190,6 +195,48 @@ const Caso Casos[] = {
     {33, "17", 0, true, {"lblExercicioSantander=ve|Exercício (\"MMAAAA\")", "dbeReferenciaTributoSantander=vd"}},
     {33, "11", 0, true, {"TabContasTributosComCodigoBarrasSantander=tab*|Descrição gravada", "FINALIDADE_DOC:98"}},
     {33, "26", 0, false, {"TabIpvaSantander=tab*|Tributos e Impostos SEM código de barras - Descrição gravada"}},
+    // Itaú.
+    {341, "22", 0, true, {"TabTributoItau=tab*|Tributo", "TabDupBancariaItau=-tab|Liquidação de Títulos em Carteira de "
+                          "Cobrança", "tbPIX=-tab|Pix", "pnlFavorecidoItau=ve", "pnlDadosFavorecidoItau=he",
+                          "pnlParcelaTributoItau=ve", "pnlIeTributoItau=ve", "pnlDividaAtivaTributoItau=ve",
+                          "pnlHonorarioItau=ve", "pnlReceitaTributoItau=he", "pnlValorOutrasEntidadesItau=he",
+                          "pnlCodigoPagamento=he", "lblExercicioItau=ve|Exercício (MMAAAA)"}},
+    {341, "18", 0, false, {"TabTributoItau=tab*|Tributo", "pnlReceitaTributoItau=ve", "pnlValorOutrasEntidadesItau=ve",
+                           "pnlParcelaTributoItau=he", "pnlIeTributoItau=he", "pnlDividaAtivaTributoItau=he",
+                           "pnlHonorarioItau=he", "pnlCodigoPagamento=he", "pnlNumReferenciaItau=he",
+                           "lblExercicioItau=ve|Exercício (DDMMAAAA)"}},
+    {341, "16", 0, true, {"pnlCodigoPagamento=ve", "pnlNumReferenciaItau=ve", "pnlValorOutrasEntidadesItau=ve",
+                          "lblExercicioItau=ve|Exercício (DDMMAAAA)"}},
+    {341, "45", 0, true, {"tbPIX?tab", "TabTributoItau=-tab|Tributo", "memoQRCode=vd", "cxTipoChave=ve",
+                          "memoChave=ve"}},
+    {341, "47", 0, false, {"tbPIX?tab", "memoQRCode=ve", "cxTipoChave=vd", "memoChave=vd"}},
+    {341, "30", 0, true, {"TabDupBancariaItau=tab*|Liquidação de Títulos em Carteira de Cobrança",
+                          "pnlPagadorItau=ve", "pnlDadosFavorecidoItau=ve"}},
+    {341, "13", 0, true, {"TabDupBancariaItau=tab*|Liquidação de Títulos em Carteira de Cobrança",
+                          "pnlPagadorItau=he"}},
+    {341, "02", 0, true, {"TabCreditoCCItau=tab*|Crédito em Conta Corrente", "dbAgFornItau=vd",
+                          "lblDigContaFornItau=vd|Dígito", "dbCcFornItau=vd"}},
+    {341, "25", 0, true, {"TabIpvaItau=tab*|Ipva", "pnlDadosFavorecidoItau=he", "dbAgFornItau=ve"}},
+    // Bradesco, layout CNAB 240.
+    {237, "47", 0, true, {"TabPix?tab", "TabCreditoCCBradesco=-tab|Crédito em Conta Corrente", "DBM_pix_qrcode=ve",
+                           "DBM_chave_pix=vd", "cxDBRG_tipo_chave_pix=vd"}, "CNAB 240"},
+    {237, "45", 0, true, {"TabPix?tab", "DBM_pix_qrcode=vd", "DBM_chave_pix=ve", "cxDBRG_tipo_chave_pix=ve"},
+     "CNAB 240"},
+    {237, "17", 0, true, {"TabTributoBradesco=tab*|Tributo", "pnlFavorecidoBradesco=ve",
+                          "pnlDadosFavorecidoBradesco=he", "pnlCodigoPagamentoBradesco=he",
+                          "lblExercicioBradesco=ve|Exercício (MMAAAA)"}, "CNAB 240"},
+    {237, "11", 0, true, {"TabContasTributosComCodigoBarras=tab*|Contas e Tributos com Código de Barras"},
+     "CNAB 240"},
+    {237, "10", 0, true, {"TabCreditoCCBradesco=tab*|Crédito em Conta Corrente", "dbAgFornBradesco=vd",
+                          "lblAgFornBradesco=vd|Agência"}, "CNAB 240"},
+    // Bradesco PagFor.
+    {237, "30", 0, false, {"TabDDA=tab*|Rastreamento de Titulos (DDA)", "TabSheet_cc=-tab|Crédito em Conta Corrente",
+                           "Panel14=he"}, "CNAB 400", "237"},
+    {237, "30", 0, false, {"Panel14=ve"}, "CNAB 400", "341"},
+    {237, "07", 0, true, {"TabSheet_doc=tab*|TED CIP", "CAMPO_LIVRE:C"}, "CNAB 400", "341"},
+    {237, "07", 0, false, {"TabSheet_doc=tab*|TED CIP", "CAMPO_LIVRE:"}, "CNAB 400", "341"},
+    {237, "01", 0, true, {"TabSheet_cc=tab*|Crédito em Conta Corrente", "TIPO_DOCUMENTO:05"}, "", "341"},
+    {237, "08", 0, true, {"TabSheet_doc=tab*|TED STR", "PageControl2=ve"}, "", "341"},
 };
 
 TEST_F(RegrasModalidade, EachBanksKindShowsItsSubTabAndPanelsAndASecondRunChangesNothing)
@@ -202,11 +249,13 @@ TEST_F(RegrasModalidade, EachBanksKindShowsItsSubTabAndPanelsAndASecondRunChange
                          .arg(c.fgts)
                          .arg(c.novo ? "novo" : "gravado")
                          .toStdString());
-        Mostra(c.banco, c.mod, c.fgts, c.novo);
+        Mostra(c.banco, c.mod, c.fgts, c.novo, c.leiaute, c.fornecedor);
         for (const char *e : c.espera) {
             const QString s = QString::fromUtf8(e);
             const int i = s.indexOf(u'=');
-            if (i > 0)
+            if (s.contains(u'?'))
+                EXPECT_TRUE(Estado(s.section(u'?', 0, 0)).startsWith(s.section(u'?', 1))) << e;
+            else if (i > 0)
                 EXPECT_EQ(Estado(s.left(i)), s.mid(i + 1)) << e;
             else
                 EXPECT_EQ(Col(s.section(u':', 0, 0).toLatin1().constData()), s.section(u':', 1)) << e;
@@ -222,8 +271,16 @@ TEST_F(RegrasModalidade, EachBanksKindShowsItsSubTabAndPanelsAndASecondRunChange
 TEST_F(RegrasModalidade, KindsOutsideABanksListsChangeNothingOnItsTab)
 {
     FormDriver driver;
-    for (int banco : {1, 33}) {
-        Mostra(banco, "16", 0, true);
+    // From kinds whose service-type buttons are all off (those follow every
+    // kind, in a list or not).
+    const struct {
+        int banco;
+        const char *mod;
+        const char *leiaute;
+    } casos[] = {{1, "16", ""}, {33, "16", ""}, {341, "45", ""}, {237, "11", "CNAB 240"}, {237, "30", "CNAB 400"}};
+    for (const auto &c : casos) {
+        const int banco = c.banco;
+        Mostra(banco, c.mod, 0, true, c.leiaute);
         const QString antes = Tudo();
         Poe("MODALIDADE_PAGAMENTO", QStringLiteral("99"));
         form->AjustaTelaModalidade();
@@ -251,6 +308,59 @@ TEST_F(RegrasModalidade, SantanderWithAnEmptySelectorTitlesTheSubTabWithTheStore
     form->AjustaTelaModalidade();
     EXPECT_EQ(Estado(QStringLiteral("TabDupBancariaSantander")), QStringLiteral("tab*|Descrição gravada"));
     M->Cancel();
+    driver.ExpectNoErrors();
+}
+
+// Table C, written out again per button: the kinds that enable it.
+const char *const BotoesBradesco[] = {
+    "01 02 03 05 10 41", "01 02 03 10 41", "01 02 03 05 10 30 31 41 43", "16 17 18 19 21 22 25 27",
+    "01 02 03 04 10 41", "01 02 03 05 10 41", "01 02 03 10 41", "01 02 03 10 41",
+    "01 02 03 05 06 10 30 31 41 43"};
+const char *const BotoesItau[] = {
+    "01 02 03 05 10 41", "01 02 03 10 41", "01 02 03 05 06 07 10 13 30 31 41 43",
+    "16 17 18 19 21 22 25 27 28 29", "01 02 03 10 41 60", "01 02 03 05 10 41", "01 02 03 10 41", "01 02 03 10 41",
+    "01 02 03 05 06 07 10 13 30 31 41 43"};
+
+TEST_F(RegrasModalidade, ServiceTypeButtonsFollowTheirKindsAndLaterButtonsKeepTheirState)
+{
+    FormDriver driver;
+    struct Grupo {
+        int banco;
+        const char *leiaute;
+        const char *radio;
+        const char *const *botoes;
+        const char *dup;
+        std::vector<const char *> botoesDup;
+    } grupos[] = {
+        {237, "CNAB 240", "rgTipoServicoBradesco", BotoesBradesco, "rgTipoServicoDupBradesco",
+         {"30 31", "13 30 31", "19 28"}},
+        {341, "", "rgTipoServicoItau", BotoesItau, "rgTipoServicoDupItau", {"13 30 31", "13 30 31", "19 28"}},
+    };
+    const QStringList codigos = QStringLiteral("01 02 03 04 05 06 07 10 13 16 17 18 19 21 22 25 27 28 29 30 31 41 "
+                                               "43 45 47 60 99")
+                                    .split(u' ');
+    for (const Grupo &g : grupos) {
+        Mostra(g.banco, "01", 0, true, g.leiaute);
+        auto *radio = form->Componente<TCustomRadioGroup>(g.radio);
+        auto *dup = form->Componente<TCustomRadioGroup>(g.dup);
+        ASSERT_TRUE(radio && dup);
+        ASSERT_GE(radio->Items().size(), 11);
+        radio->SetItemEnabled(9, false);
+        radio->SetItemEnabled(10, true);
+        for (const QString &mod : codigos) {
+            Poe("MODALIDADE_PAGAMENTO", mod);
+            form->AjustaTelaModalidade();
+            for (int b = 0; b < 9; ++b)
+                EXPECT_EQ(radio->ItemEnabled(b), QString::fromLatin1(g.botoes[b]).split(u' ').contains(mod))
+                    << g.radio << " " << b << " " << mod.toStdString();
+            EXPECT_FALSE(radio->ItemEnabled(9)) << mod.toStdString();
+            EXPECT_TRUE(radio->ItemEnabled(10)) << mod.toStdString();
+            for (int b = 0; b < 3; ++b)
+                EXPECT_EQ(dup->ItemEnabled(b), QString::fromLatin1(g.botoesDup[b]).split(u' ').contains(mod))
+                    << g.dup << " " << b << " " << mod.toStdString();
+        }
+        M->Cancel();
+    }
     driver.ExpectNoErrors();
 }
 
