@@ -39,6 +39,7 @@ enum class Op {
     Grava,        // column := text, while the record is edited or inserted
     GravaNovo,    // column := text, only while the record is inserted
     GravaSemFgts, // column := text, while edited or inserted with PAGAMENTO_FGTS 0
+    Filial,       // the CitiBank branch edit's exit, once the credit sub-tab is up
 };
 
 struct Passo {
@@ -391,10 +392,109 @@ RegrasBanco BradescoPagFor()
             {}};
 }
 
+
+// ---------------------------------------------------------------- Real
+
+Passos TributoReal(bool exercicio, bool parcela, bool receita, bool outras, const char *rotulo, int referencia)
+{
+    Passos p{Sub("TabTributoReal"), Fav(0), Ve("pnlFGTSReal", false), Ve("pnlTipoServicoTributoReal", true),
+             Ve("pnlDataExercicio", exercicio)};
+    for (Tributo t : {Parcela, Ie, DividaAtiva})
+        p.push_back(Ve(PainelTributo(t, QStringLiteral("Real")), parcela));
+    p.push_back(Ve(PainelTributo(Receita, QStringLiteral("Real")), receita));
+    p.push_back(Ve(PainelTributo(ValorOutrasEntidades, QStringLiteral("Real")), outras));
+    if (rotulo)
+        p.push_back(Titulo("lblExercicio", rotulo));
+    // 1 enabled, 0 disabled, -1 left as it was.
+    if (referencia >= 0) {
+        p.push_back(Hab("lblReferenciaTributo", referencia == 1));
+        p.push_back(Hab("dbeReferenciaTributo", referencia == 1));
+    }
+    return p;
+}
+
+RegrasBanco Real()
+{
+    return {356, false, "pnlFavorecidoReal", "pnlDadosFavorecidoReal", nullptr, {},
+            {
+                {"01,02,03,10", {Sub("TabCreditoCCReal"), Fav(2), Ve("pnlDataExercicio", false),
+                                 Ve("pnlFGTSReal", false)}},
+                {"20,41,43", {Sub("TabCreditoCCReal"), Fav(2)}},
+                {"11", Passos{Sub("TabDupBancariaReal"), Fav(1), VeFgts("pnlFGTSReal"), AbaFgts("TabTributoReal"),
+                              Ve("pnlDataExercicio", false)} +
+                           Tributos("Real", {}, {Parcela, Receita, ValorOutrasEntidades, Ie, DividaAtiva,
+                                                 TipoServicoTributo}) +
+                           Passos{GravaSemFgts("FINALIDADE_DOC", "98"), Cccb()}},
+                {"30,31", {Sub("TabDupBancariaReal"), Fav(2), Cccb()}},
+                {"16", TributoReal(true, false, false, true, "Exercício (\"DDMMAAAA\")", 1)},
+                {"17", TributoReal(true, false, false, true, "Exercício (\"MMAAAA\")", 0)},
+                {"18", TributoReal(true, false, true, true, "Exercício (\"DDMMAAAA\")", -1)},
+                {"19", TributoReal(false, false, false, false, nullptr, -1)},
+                {"22,23,24", TributoReal(true, true, false, false, "Exercício (\"MMAAAA\")", -1)},
+                {"25,26,27", {Sub("TabIpvaReal"), Fav(0)}},
+            },
+            {
+                {Op::Ve, "pnlParcelaIpvaReal", "27", false},
+                {Op::Hab, "dbeCodBancoFornReal", "01", false},
+                {Op::Hab, "psqBancoReal1", "01", false},
+                {Op::Hab, "dbCcFornReal", "02,10", false},
+                {Op::Hab, "dbDigCcFornReal", "02,10", false},
+                {Op::Hab, "rgTipoServicoDupReal", "30,31", false},
+                {Op::Ve, "ckPagFGTSReal", "11", true},
+            }};
+}
+
+// ---------------------------------------------------------------- Unibanco
+
+Passos TributoUnb(const char *mod)
+{
+    const bool v05 = qstrcmp(mod, "05") == 0, v07 = qstrcmp(mod, "07") == 0;
+    return Passos{Sub("TabTributoUnb"), Fav(1), Ve("pnlReceitaTributoUnb", v05), Ve("pnlTipoDocumentoTribUnb", v07),
+                  Titulo("lblExercicioUnb", v07 ? "Exercício (AAAAMM)" : "Exercício (AAAAMMDD)"),
+                  Hab("lblReferenciaTributoUnb", !v05), Hab("dbeReferenciaTributoUnb", !v05)} +
+           Tributos("Unb", {DataExercicio, ValorOutrasEntidades, TipoServicoTributo},
+                    {FGTS, Parcela, Ie, DividaAtiva});
+}
+
+RegrasBanco Unibanco()
+{
+    std::vector<Sempre> sempre{
+        {Op::Ve, "pnlReceitaTributoUnb", "05", true},
+        {Op::Ve, "psqCodPagGPSUnb", "07", true},
+        {Op::Hab, "rgCamaraCompensacaoUnb", "01", true, 2},
+    };
+    for (int b = 0; b < 4; ++b)
+        sempre.push_back({Op::Hab, "rgTipoServicoUnb", "01,02", true, b});
+    // An empty kind counts as the administrative kinds.
+    for (int b = 4; b < 6; ++b)
+        sempre.push_back({Op::Hab, "rgTipoServicoUnb", "04,", true, b});
+    return {409, false, "pnlFavorecidoUnb", "pnlDadosFavorecidoUnb", nullptr, {},
+            {
+                {"01,02,03,04", {Sub("TabCreditoCCUnb"), Fav(2)}},
+                {"30,31", {Sub("TabDupBancariaUnb"), Fav(2), Cccb()}},
+                {"05", TributoUnb("05")},
+                {"06", TributoUnb("06")},
+                {"07", TributoUnb("07")},
+            },
+            std::move(sempre)};
+}
+
+// ---------------------------------------------------------------- CitiBank
+
+RegrasBanco CitiBank()
+{
+    return {745, false, "pnlFavorecidoCtb", "pnlDadosFavorecidoCtb", nullptr, {},
+            {
+                {"071,072,073,083", {Sub("TabCreditoCCCtb"), Fav(2), {Op::Filial}}},
+                {"081", {Sub("TabDupBancariaCtb"), Fav(2), Cccb()}},
+            },
+            {{Op::Ve, "pnlFilialCCCtb", "073", true}}};
+}
+
 const std::vector<RegrasBanco> &Regras()
 {
-    static const std::vector<RegrasBanco> regras{BancoDoBrasil(), Santander(), Itau(), BradescoPagFor(),
-                                                 BradescoCnab240()};
+    static const std::vector<RegrasBanco> regras{BancoDoBrasil(), Santander(), Itau(), Real(), Unibanco(),
+                                                 BradescoPagFor(), BradescoCnab240(), CitiBank()};
     return regras;
 }
 
@@ -406,7 +506,7 @@ bool NaLista(const char *codigos, const QString &mod)
 // ---------------------------------------------------------------- controls
 
 // The controls the rows name that the tabs do not hold yet.
-enum class Tipo { Painel, Rotulo, Edit, Radio, Caixa, Memo };
+enum class Tipo { Painel, Rotulo, Edit, Radio, Caixa, Memo, Botao };
 
 struct Criado {
     const char *nome;
@@ -447,6 +547,19 @@ const Criado Criados[] = {
     {"DBM_chave_pix", Tipo::Memo, "TabPix", "CHAVE_PIX"},
     {"DBM_pix_qrcode", Tipo::Memo, "TabPix", "PIX_QRCODE"},
     {"Panel14", Tipo::Painel, "TabDDA", nullptr},
+    {"pnlParcelaIpvaReal", Tipo::Painel, "TabIpvaReal", nullptr},
+    {"rgTipoServicoDupReal", Tipo::Radio, "TabDupBancariaReal", "FINALIDADE_DOC"},
+    {"ckPagFGTSReal", Tipo::Caixa, "TabDupBancariaReal", "PAGAMENTO_FGTS"},
+    {"lblReferenciaTributo", Tipo::Rotulo, "TabTributoReal", "Referência"},
+    {"dbeReferenciaTributo", Tipo::Edit, "TabTributoReal", "NUMERO_REFERENCIA_TRIBUTO"},
+    {"pnlTipoDocumentoTribUnb", Tipo::Painel, "TabTributoUnb", nullptr},
+    {"lblReferenciaTributoUnb", Tipo::Rotulo, "TabTributoUnb", "Referência"},
+    {"dbeReferenciaTributoUnb", Tipo::Edit, "TabTributoUnb", "NUMERO_REFERENCIA_TRIBUTO"},
+    {"psqCodPagGPSUnb", Tipo::Botao, "TabTributoUnb", "..."},
+    {"rgCamaraCompensacaoUnb", Tipo::Radio, "TabCreditoCCUnb", "CODIGO_COMPENSACAO"},
+    {"rgTipoServicoUnb", Tipo::Radio, "TabCreditoCCUnb", "FINALIDADE_DOC"},
+    {"pnlFilialCCCtb", Tipo::Painel, "TabCreditoCCCtb", nullptr},
+    {"dbeFilialCitiBank", Tipo::Edit, "pnlFilialCCCtb", "CODIGO_FILIAL"},
 };
 
 // Edits the credit sub-tabs already hold, under the names the rules use.
@@ -463,6 +576,8 @@ const char *const Renomeados[][2] = {
     {"dbeDigAgenciaFornBradesco", "dbDigAgFornBradesco"},
     {"dbeContaFornBradesco", "dbCcFornBradesco"},
     {"dbeDigContaFornBradesco", "dbDigCcFornBradesco"},
+    {"dbeContaFornReal", "dbCcFornReal"},
+    {"dbeDigContaFornReal", "dbDigCcFornReal"},
 };
 
 // Items of the radio groups the rules address, "value=caption" each (a
@@ -478,6 +593,9 @@ QStringList ItensRadio(const char *nome)
         {"rgTipoServicoBradesco",
          "01=01;02=02;03=03;04=04;05=05;06=06;07=07;08=08;09=09;10=10;11=11;12=12;13=13;16=16;17=17;18=18;19=19"},
         {"cxDBRG_itau_pix", "Chave PIX;Dados Bancários;QR Code"},
+        {"rgCamaraCompensacaoUnb", "0=DOC;1=TED;8=TED Especial"},
+        {"rgTipoServicoUnb", "1=Salários;2=Fornecedores;3=Terceiros;4=Serviços;7=Ordem de Pagamento;"
+                             "8=Cheque Administrativo"},
         {"cxDBRG_tipo_do_pagamento", "PIX;Dados Bancários"},
         {"cxTipoChave", "01=Telefone;02=E-mail;03=CPF/CNPJ;04=Chave Aleatória"},
         {"cxDBRG_tipo_chave_pix", "01=Telefone;02=E-mail;03=CPF/CNPJ;04=Chave Aleatória"},
@@ -528,6 +646,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaRegrasModalidade()
             r->SetDataField(QString::fromLatin1(c.campo));
             break;
         }
+        case Tipo::Botao:
+            Controle<TSpeedButton>(this, pai, c.nome, 260, topo, 22, 22, c.campo);
+            break;
         case Tipo::Memo:
             Controle<TDBMemo>(this, pai, c.nome, 10, topo, 380, 60)->SetDataField(QString::fromLatin1(c.campo));
             break;
@@ -548,7 +669,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaRegrasModalidade()
         if (!aba)
             continue;
         const QString sufixo = QString::fromLatin1(a.sufixo);
+        const bool itau = sufixo == QLatin1String("Itau") || sufixo == QLatin1String("Bradesco");
         for (int t = 0; t < QtdTributos; ++t) {
+            if (!itau && (t == Honorario || t == CodigoPagamento || t == NumReferencia))
+                continue;
             const QString nome = PainelTributo(Tributo(t), sufixo);
             if (Componente<TControl>(nome.toLatin1().constData()))
                 continue;
@@ -673,6 +797,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaTelaBanco(int Banco, bool Cnab240
             case Op::GravaSemFgts:
                 if (!fgts)
                     grava(p);
+                break;
+            case Op::Filial:
+                // The branch exit comes with the form's save and branch
+                // search; until then the branch name stays as it is.
                 break;
             }
         }

@@ -237,6 +237,41 @@ const Caso Casos[] = {
     {237, "07", 0, false, {"TabSheet_doc=tab*|TED CIP", "CAMPO_LIVRE:"}, "CNAB 400", "341"},
     {237, "01", 0, true, {"TabSheet_cc=tab*|Crédito em Conta Corrente", "TIPO_DOCUMENTO:05"}, "", "341"},
     {237, "08", 0, true, {"TabSheet_doc=tab*|TED STR", "PageControl2=ve"}, "", "341"},
+    // Real.
+    {356, "19", 0, true, {"TabTributoReal=tab*|Tributo", "pnlTipoServicoTributoReal=ve", "pnlDataExercicio=he",
+                          "pnlParcelaTributoReal=he", "pnlIeTributoReal=he", "pnlDividaAtivaTributoReal=he",
+                          "pnlReceitaTributoReal=he", "pnlValorOutrasEntidadesReal=he", "pnlFGTSReal=he",
+                          "pnlFavorecidoReal=he", "pnlDadosFavorecidoReal=he"}},
+    {356, "16", 0, true, {"pnlDataExercicio=ve", "pnlValorOutrasEntidadesReal=ve", "pnlReceitaTributoReal=he",
+                          "lblExercicio=ve|Exercício (\"DDMMAAAA\")", "dbeReferenciaTributo=ve"}},
+    {356, "17", 0, false, {"lblExercicio=ve|Exercício (\"MMAAAA\")", "dbeReferenciaTributo=vd",
+                           "lblReferenciaTributo=vd|Referência"}},
+    {356, "22", 0, true, {"pnlParcelaTributoReal=ve", "pnlValorOutrasEntidadesReal=he",
+                          "lblExercicio=ve|Exercício (\"MMAAAA\")"}},
+    {356, "11", 0, true, {"TabDupBancariaReal=tab*|Liquidação de Títulos em Carteira de Cobrança",
+                          "TabTributoReal=-tab|Tributo", "pnlFGTSReal=he", "ckPagFGTSReal=ve", "FINALIDADE_DOC:98",
+                          "pnlDadosFavorecidoReal=he", "pnlFavorecidoReal=ve"}},
+    {356, "11", 1, true, {"TabTributoReal=tab|Tributo", "pnlFGTSReal=ve", "FINALIDADE_DOC:01"}},
+    {356, "01", 0, true, {"TabCreditoCCReal=tab*|Crédito em Conta Corrente", "dbeCodBancoFornReal=vd",
+                          "psqBancoReal1=vd", "dbCcFornReal=ve", "ckPagFGTSReal=he"}},
+    {356, "10", 0, true, {"dbeCodBancoFornReal=ve", "dbCcFornReal=vd", "dbDigCcFornReal=vd"}},
+    {356, "27", 0, true, {"TabIpvaReal=tab*|Ipva", "pnlParcelaIpvaReal=he"}},
+    {356, "30", 0, true, {"rgTipoServicoDupReal=vd", "pnlParcelaIpvaReal=ve"}},
+    // Unibanco.
+    {409, "07", 0, true, {"TabTributoUnb=tab*|Tributo", "psqCodPagGPSUnb=ve", "pnlTipoDocumentoTribUnb=ve",
+                          "pnlReceitaTributoUnb=he", "pnlFGTSUnb=he", "pnlDataExercicioUnb=ve",
+                          "lblExercicioUnb=ve|Exercício (AAAAMM)", "dbeReferenciaTributoUnb=ve",
+                          "pnlFavorecidoUnb=ve", "pnlDadosFavorecidoUnb=he"}},
+    {409, "05", 0, true, {"pnlReceitaTributoUnb=ve", "psqCodPagGPSUnb=he", "pnlTipoDocumentoTribUnb=he",
+                          "lblExercicioUnb=ve|Exercício (AAAAMMDD)", "dbeReferenciaTributoUnb=vd"}},
+    {409, "02", 0, true, {"TabCreditoCCUnb=tab*|Crédito em Conta Corrente", "pnlDadosFavorecidoUnb=ve"}},
+    {409, "31", 0, false, {"TabDupBancariaUnb=tab*|Liquidação de Títulos em Carteira de Cobrança"}},
+    // CitiBank.
+    {745, "073", 0, true, {"TabCreditoCCCtb=tab*|Crédito em Conta Corrente", "pnlFilialCCCtb=ve",
+                           "pnlFavorecidoCtb=ve", "pnlDadosFavorecidoCtb=ve"}},
+    {745, "071", 0, true, {"TabCreditoCCCtb=tab*|Crédito em Conta Corrente", "pnlFilialCCCtb=he"}},
+    {745, "081", 0, false, {"TabDupBancariaCtb=tab*|Liquidação de Títulos em Carteira de Cobrança",
+                            "TabCreditoCCCtb=-tab|Crédito em Conta Corrente"}},
 };
 
 TEST_F(RegrasModalidade, EachBanksKindShowsItsSubTabAndPanelsAndASecondRunChangesNothing)
@@ -277,7 +312,8 @@ TEST_F(RegrasModalidade, KindsOutsideABanksListsChangeNothingOnItsTab)
         int banco;
         const char *mod;
         const char *leiaute;
-    } casos[] = {{1, "16", ""}, {33, "16", ""}, {341, "45", ""}, {237, "11", "CNAB 240"}, {237, "30", "CNAB 400"}};
+    } casos[] = {{1, "16", ""},   {33, "16", ""},  {341, "45", ""},  {237, "11", "CNAB 240"}, {237, "30", "CNAB 400"},
+                 {356, "16", ""}, {409, "31", ""}, {745, "081", ""}};
     for (const auto &c : casos) {
         const int banco = c.banco;
         Mostra(banco, c.mod, 0, true, c.leiaute);
@@ -361,6 +397,31 @@ TEST_F(RegrasModalidade, ServiceTypeButtonsFollowTheirKindsAndLaterButtonsKeepTh
         }
         M->Cancel();
     }
+    driver.ExpectNoErrors();
+}
+
+TEST_F(RegrasModalidade, UnibancoServiceTypesFollowTheKindAndAnEmptyKindIsAdministrative)
+{
+    FormDriver driver;
+    Mostra(409, "01", 0, true);
+    auto *servico = form->Componente<TCustomRadioGroup>("rgTipoServicoUnb");
+    auto *camara = form->Componente<TCustomRadioGroup>("rgCamaraCompensacaoUnb");
+    ASSERT_TRUE(servico && camara);
+    const struct {
+        const char *mod;
+        const char *botoes; // buttons 0-5 of the service type, then button 2 of the clearing
+    } casos[] = {{"01", "111100|1"}, {"02", "111100|0"}, {"04", "000011|0"}, {"", "000011|0"}, {"03", "000000|0"}};
+    for (const auto &c : casos) {
+        Poe("MODALIDADE_PAGAMENTO", QString::fromLatin1(c.mod));
+        form->AjustaTelaModalidade();
+        QString v;
+        for (int b = 0; b < 6; ++b)
+            v += servico->ItemEnabled(b) ? u'1' : u'0';
+        v += u'|';
+        v += camara->ItemEnabled(2) ? u'1' : u'0';
+        EXPECT_EQ(v, QString::fromLatin1(c.botoes)) << c.mod;
+    }
+    M->Cancel();
     driver.ExpectNoErrors();
 }
 
