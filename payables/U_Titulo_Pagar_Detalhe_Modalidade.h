@@ -121,6 +121,13 @@ public:
 
 private:
     void CriaLeitorCodBar();
+    // --- sub-tab rules per paying bank (U_Titulo_Pagar_Detalhe_Modalidade_Regras.cpp)
+    // The paying bank's rules for the record's payment kind; a bank without
+    // rules here changes nothing.
+    void AjustaTelaBanco(int Banco, bool Cnab240);
+
+private:
+    void CriaRegrasModalidade();
     void CriaAbasContas();
     void CriaTela();
     void LigaControles();

@@ -498,6 +498,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CriaTela()
 
     CriaAbasContas();
     CriaLeitorCodBar();
+    CriaRegrasModalidade();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate(TObject *)
@@ -567,14 +568,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaTelaModalidade()
     Mostra(Componente<TPanel>("pnlObservacao"), false);
     if (!MainTable || !MainTable->Active())
         return;
-    // The per-bank rules of each tab are dispatched here as they are built;
-    // until then a tab keeps what its designer gave it.
-
     TDataSet *M = MainTable;
     const bool novo = M->State() == dsInsert;
     TDataSet *titulo = F_Titulo_Pagar ? F_Titulo_Pagar->Q_TituloPagar : nullptr;
     const int banco = Campo(M, "CODIGO_BANCO_MODALIDADE")->AsInteger();
     const bool cnab240 = leiaute_pagfor == QStringLiteral("CNAB 240");
+    AjustaTelaBanco(banco, cnab240);
     auto visivel = [this](std::initializer_list<const char *> nomes) {
         for (const char *n : nomes) {
             auto *c = Componente<TControl>(n);
@@ -1007,4 +1006,11 @@ TF_Titulo_Pagar_Detalhe_Modalidade::~TF_Titulo_Pagar_Detalhe_Modalidade()
 {
     if (F_Titulo_Pagar_Detalhe_Modalidade == this)
         F_Titulo_Pagar_Detalhe_Modalidade = nullptr;
+    // Pages are taken out one by one as the controls go; the page that comes
+    // up meanwhile must not run its handlers over controls already freed.
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto *pagina = dynamic_cast<TTabSheet *>(Components(i))) {
+            pagina->OnShow = nullptr;
+            pagina->OnHide = nullptr;
+        }
 }

@@ -366,13 +366,13 @@ TEST_F(TelaModalidade, ACommonTailFillsTheFavouredPartyAndTheItauPayer)
     EXPECT_EQ(Col("RAZAO_SOCIAL_FAVORECIDO"), Q->FieldByName("RAZAO_SOCIAL_FORNECEDOR")->AsString());
     EXPECT_EQ(Col("TIPO_PESSOA_FAVORECIDO"), Q->FieldByName("TIPO_PESSOA_FORNECEDOR")->AsString());
     M->Cancel();
-    // Banco do Brasil's name panel hidden: the name is dropped.
-    C("pnlFavorecidoBB")->SetVisible(false);
-    Novo(1, "01");
+    // Banco do Brasil's name panel hidden (its tax kinds show no favoured
+    // panel): the name is dropped.
+    Novo(1, "16");
     form->FormShow(nullptr);
+    EXPECT_FALSE(C("pnlFavorecidoBB")->Visible());
     EXPECT_EQ(Col("RAZAO_SOCIAL_FAVORECIDO"), QString());
     M->Cancel();
-    C("pnlFavorecidoBB")->SetVisible(true);
 
     Novo(341, "01");
     form->FormShow(nullptr);
